@@ -1,5 +1,6 @@
 // The paper dialog in the program: a user opens a copy of the sample form, sets 300 × 200 mm in
-// the paper dialog from the View menu and saves the form as JSON, which holds the new paper.
+// the paper dialog (任意のサイズ below the paper gallery) and saves the form as JSON, which holds
+// the new paper.
 #include <platform/testing/goldens.h>
 #include <platform/ui/screenshot.h>
 
@@ -23,7 +24,7 @@ TEST(TablonXPaperInTheProgram, ThePaperDialogSetsThreeHundredByTwoHundredMillime
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     const QString json = home.filePath(QStringLiteral("用紙"));
 
-    // The dialog from the menu command, both sides typed, OK; the fonts keep their size.
+    // The dialog from its command, both sides typed, OK; the fonts keep their size.
     const QByteArray script = "size 1200,800\nwait 800\ncommand 32891\nwait 300\nshot dialog paper\n"
                               "click left #1003 5,5\nkey ctrl+a\ntype \"300\"\n"
                               "click left #1004 5,5\nkey ctrl+a\ntype \"200\"\n"
