@@ -271,22 +271,27 @@ void CMainFrame::BuildRibbon()
              {{ID_PANE_PROPERTIES, u"プロパティ"}, {ID_PANE_LIBRARY, u"ライブラリ"}, {ID_PANE_PRINT, u"印刷"}});
     add_menu(paper->AddPanel(u"ウィンドウ"), ID_WINDOW_MANAGER, u"ウィンドウ",
              {{ID_WINDOW_NEW, u"新しいウィンドウを開く(&N)"}});
-    // The looks the program offers.
-    auto* looks = add_menu(paper->AddPanel(u"スタイル"), 0, u"スタイル",
-                           {{215, u"ブルー(&B)"}, {216, u"ブラック(&L)"}, {217, u"シルバー(&S)"}, {218, u"アクア(&A)"}});
-    looks->SetToolTip(u"表示スタイルの変更");
 
     CommandCategory* help = m_wndRibbonBar.AddCategory(u"ヘルプ");
     CommandPanel* documents = help->AddPanel(u"ドキュメント");
-    const std::pair<UINT, const char16_t*> pages[] = {{ID_HELP_MANUAL, u"マニュアル"},
-                                                      {ID_HELP_SERVICE, u"サービスサイト"},
-                                                      {ID_HELP_TECH, u"テクニカルサイト"},
-                                                      {ID_APP_ABOUT, u"バージョン情報"}};
-    const char16_t* const page_icons[] = {u"help-manual", u"help-support", u"help-tech", u"help-version"};
-    for (int i = 0; i < 4; ++i) {
+    const std::pair<UINT, const char16_t*> pages[] = {
+        {ID_HELP_MANUAL, u"マニュアル"}, {ID_HELP_SERVICE, u"サービスサイト"}, {ID_HELP_TECH, u"テクニカルサイト"}};
+    const char16_t* const page_icons[] = {u"help-manual", u"help-support", u"help-tech"};
+    for (int i = 0; i < 3; ++i) {
         help->SetIcon(i, platform::ui::suite_icon(page_icons[i]));
         documents->Add(std::make_unique<ButtonElement>(pages[i].first, pages[i].second, i, i));
     }
+
+    // Beside the tabs: the quick commands, and at the right the looks and the about button.
+    for (const auto& [id, text] : {std::pair{ID_FILE_NEW, u"新規作成"}, std::pair{ID_FILE_OPEN, u"開く"},
+                                   std::pair{ID_FILE_SAVE, u"保存"}, std::pair{ID_PANE_PRINT, u"印刷 ビュー"}})
+        m_wndRibbonBar.QuickAccess()->Add(std::make_unique<ButtonElement>(id, text));
+    auto* looks = add_menu(m_wndRibbonBar.TabRow(), 0, u"スタイル",
+                           {{215, u"ブルー(&B)"}, {216, u"ブラック(&L)"}, {217, u"シルバー(&S)"}, {218, u"アクア(&A)"}});
+    looks->SetToolTip(u"表示スタイルの変更");
+    auto* about = m_wndRibbonBar.TabRow()->Add(std::make_unique<ButtonElement>(ID_APP_ABOUT, u"\na", 0));
+    about->SetOwnIcons({{0, platform::ui::suite_icon(u"help-version")}});
+    about->SetToolTip(u"バージョン情報");
 
     BuildDesignCategory();
     for (int i = 0; i < m_wndRibbonBar.GetCategoryCount(); ++i)

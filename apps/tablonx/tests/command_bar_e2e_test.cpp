@@ -51,7 +51,7 @@ TEST(TablonXCommandBarInTheProgram, TheDesignTabFormatsTwoTextsAsOneStepEachAndT
                               "dblclick left 170,42\ntype \"14\"\nkey return\nwait 300\n" +
                               save_json("formatted") +
                               "click left 235,151\nwait 200\nkey ctrl+z\nwait 200\nkey ctrl+z\nwait 300\n" + save_json("undone") +
-                              "click left 163,14\nwait 300\nclick left 45,45\nwait 300\nanswer IDNO\n"
+                              "click left 392,14\nwait 300\nclick left 45,45\nwait 300\nanswer IDNO\n"
                               "click left 90,210\nwait 500\nshot a3\n" +
                               save_json("a3") + "quit\n";
     const auto run = tablonx_test::run_tablonx(home, script, {file});

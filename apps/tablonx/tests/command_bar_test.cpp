@@ -123,8 +123,8 @@ TEST_F(CommandBar, ElementsAreFoundByIdInTheirCategoriesAndTheApplicationMenu)
           32792, 32794, 32793, 32795, 32796, 32823, 32856, 32797, 32824, 32834, 32880, 32818}},
         {u"用紙/表示",
          {33031, 33032, 32803, 32805, 32807, 32808, 32811, 32813, 32814, 32816, 33056, 33058, 33048, 150, 133, 33036,
-          131, 215, 218}},
-        {u"ヘルプ", {33050, 33052, 33054, 57664}},
+          131}},
+        {u"ヘルプ", {33050, 33052, 33054}},
         {u"デザイン",
          {32911, 32912, 32916, 32917, 32918, 32919, 32924, 32898, 32894, 32892, 32896, 32890, 33005, 32801, 32799,
           32798, 32800, 32862, 32864, 32866, 32868, 32870, 32872, 32882, 32874, 32876, 32878}},
@@ -134,6 +134,19 @@ TEST_F(CommandBar, ElementsAreFoundByIdInTheirCategoriesAndTheApplicationMenu)
             EXPECT_EQ(category_of(id), name) << id;
     for (UINT id : {57600u, 57601u, 33041u, 57603u, 57604u, 33046u, 57607u, 57606u, 57602u, 32885u, 57665u})
         EXPECT_TRUE(platform::ui::find_menu_item(main_->m_hAppMenu, id, MF_BYCOMMAND)) << id;
+    // Beside the tabs: the quick commands, then the looks' menu and the about button.
+    const auto ids = [](const platform::frame::CommandPanel& panel) {
+        std::vector<UINT> out;
+        for (const auto& e : panel.elements()) {
+            out.push_back(e->GetID());
+            for (const auto& child : e->children())
+                out.push_back(child->GetID());
+        }
+        return out;
+    };
+    EXPECT_EQ(ids(*bar().QuickAccess()), (std::vector<UINT>{57600, 57601, 57603, 33036}));
+    EXPECT_EQ(ids(*bar().TabRow()), (std::vector<UINT>{0, 215, 216, 217, 218, 57664}));
+    EXPECT_TRUE(bar().FindByID(57664));
     // The kinds the commands read: lists, galleries, colour buttons and boxes.
     EXPECT_EQ(element<GalleryElement>(ID_PAPER_SIZE).GetCount(), 12);
     EXPECT_EQ(element<GalleryElement>(ID_PAPER_ORIENTATION).GetCount(), 2);

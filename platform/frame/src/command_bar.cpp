@@ -901,15 +901,7 @@ void CommandBar::build_category(int index)
         auto* items = new QHBoxLayout;
         items->setSpacing(1);
         for (const auto& e : panel->elements()) {
-            e->bar_ = this;
-            e->small_list_ = cat->small_images();
-            e->large_list_ = cat->large_images();
-            e->icons_ = &cat->icons();
-            e->widget_ = e->build(box);
-            e->widget_->setObjectName(QString::number(e->GetID()));
-            e->widget_->setEnabled(e->IsEnabled());
-            if (!e->tip_.empty()) e->widget_->setToolTip(detail::qstr(e->tip_));
-            e->refresh();
+            place(*e, box, cat);
             // Labels are laid out at their full width: a narrow window scrolls the bar instead.
             e->widget_->setSizePolicy(QSizePolicy::Fixed, e->widget_->sizePolicy().verticalPolicy());
             items->addWidget(e->widget_, 0, Qt::AlignTop);
@@ -944,6 +936,52 @@ void CommandBar::build_category(int index)
     }
     tabs_->insertTab(index, scroller, detail::qstr(cat->GetName()));
     apply_tab_state(index);
+}
+
+void CommandBar::place(CommandElement& e, QWidget* parent, const CommandCategory* category)
+{
+    e.bar_ = this;
+    e.small_list_ = category ? category->small_images() : nullptr;
+    e.large_list_ = category ? category->large_images() : nullptr;
+    e.icons_ = category ? &category->icons() : nullptr;
+    e.widget_ = e.build(parent);
+    e.widget_->setObjectName(QString::number(e.GetID()));
+    e.widget_->setEnabled(e.IsEnabled());
+    if (!e.tip_.empty()) e.widget_->setToolTip(detail::qstr(e.tip_));
+    e.refresh();
+}
+
+void CommandBar::build_corners()
+{
+    // Without elements beside the tabs the application button stays the corner by itself.
+    if (!tabs_ || (quick_.elements().empty() && tab_row_.elements().empty())) return;
+    const auto row = [this](CommandPanel& panel, QWidget* first) {
+        auto* box = new QWidget;
+        auto* line = new QHBoxLayout(box);
+        line->setContentsMargins(0, 0, 2, 0);
+        line->setSpacing(1);
+        if (first) line->addWidget(first);
+        for (const auto& e : panel.elements()) {
+            place(*e, box, nullptr);
+            e->widget_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+            line->addWidget(e->widget_);
+        }
+        return box;
+    };
+    QWidget* old_left = tabs_->cornerWidget(Qt::TopLeftCorner);
+    QWidget* old_right = tabs_->cornerWidget(Qt::TopRightCorner);
+    if (app_button_) app_button_->setParent(nullptr);
+    QWidget* left = row(quick_, app_button_);
+    QWidget* right = row(tab_row_, nullptr);
+    // Setting a corner hides the widget that held it before: the application button shows
+    // again inside its new row.
+    tabs_->setCornerWidget(left, Qt::TopLeftCorner);
+    tabs_->setCornerWidget(right, Qt::TopRightCorner);
+    if (app_button_) app_button_->show();
+    left->show();
+    right->show();
+    for (QWidget* old : {old_left, old_right})
+        if (old && old != app_button_) old->deleteLater();
 }
 
 void CommandBar::apply_tab_state(int index)
@@ -996,6 +1034,7 @@ void CommandBar::RecalcLayout()
     const int current = tabs_->currentIndex();
     for (int i = 0; i < GetCategoryCount(); ++i)
         build_category(i);
+    build_corners();
     if (current >= 0 && current < tabs_->count()) tabs_->setCurrentIndex(current);
 }
 
@@ -1037,24 +1076,32 @@ namespace {
 // Calls `f` with every element of the categories (with only the shown ones when asked), a menu
 // button's buttons after the button, until it answers true.
 template <typename F>
-void each_element(const std::vector<std::unique_ptr<CommandCategory>>& categories, bool shown_only, F f)
+void each_element(const std::vector<std::unique_ptr<CommandCategory>>& categories,
+                  std::initializer_list<const CommandPanel*> beside, bool shown_only, F f)
 {
+    const auto panel = [&f](const CommandPanel& p) {
+        for (const auto& e : p.elements()) {
+            if (f(e.get())) return true;
+            for (const auto& child : e->children())
+                if (f(child.get())) return true;
+        }
+        return false;
+    };
     for (const auto& c : categories) {
         if (shown_only && !c->IsVisible()) continue;
         for (const auto& p : c->panels())
-            for (const auto& e : p->elements()) {
-                if (f(e.get())) return;
-                for (const auto& child : e->children())
-                    if (f(child.get())) return;
-            }
+            if (panel(*p)) return;
     }
+    for (const CommandPanel* p : beside)
+        if (panel(*p)) return;
 }
 
 // The first element with the id (null for none).
-CommandElement* first_with_id(const std::vector<std::unique_ptr<CommandCategory>>& categories, bool shown_only, UINT id)
+CommandElement* first_with_id(const std::vector<std::unique_ptr<CommandCategory>>& categories,
+                              std::initializer_list<const CommandPanel*> beside, bool shown_only, UINT id)
 {
     CommandElement* found = nullptr;
-    each_element(categories, shown_only, [&](CommandElement* e) {
+    each_element(categories, beside, shown_only, [&](CommandElement* e) {
         if (e->GetID() != id) return false;
         found = e;
         return true;
@@ -1066,18 +1113,18 @@ CommandElement* first_with_id(const std::vector<std::unique_ptr<CommandCategory>
 
 CommandElement* CommandBar::FindByID(UINT id) const
 {
-    return first_with_id(categories_, false, id);
+    return first_with_id(categories_, {&quick_, &tab_row_}, false, id);
 }
 
 CommandElement* CommandBar::FindVisibleByID(UINT id) const
 {
-    return first_with_id(categories_, true, id);
+    return first_with_id(categories_, {&quick_, &tab_row_}, true, id);
 }
 
 std::vector<CommandElement*> CommandBar::FindAllByID(UINT id) const
 {
     std::vector<CommandElement*> found;
-    each_element(categories_, false, [&](CommandElement* e) {
+    each_element(categories_, {&quick_, &tab_row_}, false, [&](CommandElement* e) {
         if (e->GetID() == id) found.push_back(e);
         return false;
     });
@@ -1092,17 +1139,23 @@ int CommandBar::GetListSelection(UINT id) const
 
 void CommandBar::update_command_ui(CommandTarget& target)
 {
-    for (const auto& c : categories_)
-        for (const auto& p : c->panels())
-            for (const auto& e : p->elements()) {
-                for (const auto& child : e->children()) {
-                    ElementUI ui(child.get());
-                    route_update(target, ui);
-                }
-                if (e->GetID() == 0) continue;
-                ElementUI ui(e.get());
+    // A menu button's buttons first, then the button.
+    const auto update = [&target](const CommandPanel& panel) {
+        for (const auto& e : panel.elements()) {
+            for (const auto& child : e->children()) {
+                ElementUI ui(child.get());
                 route_update(target, ui);
             }
+            if (e->GetID() == 0) continue;
+            ElementUI ui(e.get());
+            route_update(target, ui);
+        }
+    };
+    for (const auto& c : categories_)
+        for (const auto& p : c->panels())
+            update(*p);
+    update(quick_);
+    update(tab_row_);
 }
 
 // ---- panels the user hides ----

@@ -904,3 +904,86 @@ TEST_F(FurnitureTest, AMenuButtonsOwnPicturesGoBeforeTheCategorysAtTheSameIndex)
     shapes->SetImageIndex(4, false);
     EXPECT_EQ(colour_of(shapes), QColor(Qt::green));
 }
+
+// A context category starts hidden and shows only while its context is shown; hidden, its
+// elements are not among the shown ones. A gallery tells the bar its id before it drops down and
+// shows the selected item pressed. A collapsed bar keeps only its tabs.
+TEST_F(FurnitureTest, AContextCategoryShowsWithItsContextAndGalleriesAnnounceTheirDropDown)
+{
+    CommandBar& bar = frame_->bar;
+    CommandCategory* context = bar.AddCategory(u"書式");
+    context->SetContext(1, u"描画要素", 0x0080FF);
+    auto* gallery = context->AddPanel(u"配置")->Add(std::make_unique<GalleryElement>(41001, u"位置", -1, 1));
+    gallery->AddGroup(u"", frame_->strips[2]);
+    bar.RecalcLayout();
+    auto* tabs = bar.widget()->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    const int index = bar.GetCategoryCount() - 1;
+    EXPECT_FALSE(context->IsVisible());
+    EXPECT_FALSE(tabs->isTabVisible(index));
+    EXPECT_EQ(bar.FindByID(41001), gallery);
+    EXPECT_EQ(bar.FindVisibleByID(41001), nullptr);
+    bar.ShowContextCategories(1, true);
+    EXPECT_TRUE(tabs->isTabVisible(index));
+    EXPECT_EQ(bar.FindVisibleByID(41001), gallery);
+    EXPECT_EQ(tabs->tabTextColor(index), QColor(0xFF, 0x80, 0x00));
+    // Hiding every context answers whether one was shown.
+    EXPECT_TRUE(bar.HideAllContextCategories());
+    EXPECT_FALSE(bar.HideAllContextCategories());
+    EXPECT_FALSE(tabs->isTabVisible(index));
+
+    std::vector<UINT> told;
+    bar.SetBeforeShowMenu([&](UINT id) {
+        told.push_back(id);
+        gallery->SelectItem(3);
+    });
+    bar.ShowContextCategories(1, true);
+    QMenu* drop = static_cast<QToolButton*>(gallery->widget())->menu();
+    ASSERT_NE(drop, nullptr);
+    QTimer::singleShot(0, drop, [drop] { drop->close(); });
+    drop->exec();
+    EXPECT_EQ(told, std::vector<UINT>{41001});
+    auto* item = drop->findChild<QToolButton*>(QStringLiteral("item-3"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isChecked());
+
+    bar.SetMinimized(true);
+    EXPECT_TRUE(bar.IsMinimized());
+    EXPECT_LE(bar.widget()->maximumHeight(), tabs->sizeHint().height());
+    bar.SetMinimized(false);
+    EXPECT_GT(bar.widget()->maximumHeight(), tabs->sizeHint().height());
+}
+
+// Elements beside the tabs: the quick commands after the application button and the tab row's
+// elements at the right; found by id, updated at idle, and the application button stays.
+TEST_F(FurnitureTest, ElementsBesideTheTabsAreFoundUpdatedAndKeepTheApplicationButton)
+{
+    CommandBar& bar = frame_->bar;
+    HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_STRING, 41010, u"新規");
+    bar.SetApplicationMenu(menu, u"ファイル");
+    auto* quick = bar.QuickAccess()->Add(std::make_unique<ButtonElement>(41011, u"保存"));
+    auto* about = bar.TabRow()->Add(std::make_unique<ButtonElement>(41012, u"情報"));
+    bar.RecalcLayout();
+    auto* tab_widget = qobject_cast<QTabWidget*>(bar.widget());
+    ASSERT_NE(tab_widget, nullptr);
+    QWidget* left = tab_widget->cornerWidget(Qt::TopLeftCorner);
+    QWidget* right = tab_widget->cornerWidget(Qt::TopRightCorner);
+    ASSERT_TRUE(left && right);
+    auto* app_button = left->findChild<QToolButton*>(QStringLiteral("application-button"));
+    ASSERT_NE(app_button, nullptr);
+    EXPECT_FALSE(app_button->isHidden());
+    EXPECT_EQ(quick->widget()->parentWidget(), left);
+    EXPECT_EQ(about->widget()->parentWidget(), right);
+    EXPECT_EQ(bar.FindByID(41011), quick);
+    EXPECT_EQ(bar.FindVisibleByID(41012), about);
+    frame_->on_update(41011, [](CommandUI& ui) { ui.Enable(FALSE); });
+    app_->OnIdle(0);
+    EXPECT_FALSE(quick->IsEnabled());
+    // Laid out again, the corners are made anew with the application button in them.
+    bar.RecalcLayout();
+    platform::ui::pump_messages();
+    EXPECT_FALSE(app_button->isHidden());
+    EXPECT_EQ(app_button->parentWidget(), tab_widget->cornerWidget(Qt::TopLeftCorner));
+    DestroyMenu(menu);
+}

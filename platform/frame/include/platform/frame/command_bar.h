@@ -379,6 +379,11 @@ public:
 
     // The application menu (the frame owns the menu's items; the bar shows them).
     void SetApplicationMenu(HMENU menu, std::u16string text);
+    // Elements beside the tabs: quick commands right of the application button, and elements at
+    // the right end of the tab row. Laid out by RecalcLayout, found by id and updated at idle as
+    // the categories' elements are; their pictures are their own (SetOwnIcons).
+    CommandPanel* QuickAccess() { return &quick_; }
+    CommandPanel* TabRow() { return &tab_row_; }
 
     // The first element with the id, null when there is none.
     CommandElement* FindByID(UINT id) const;
@@ -434,7 +439,12 @@ private:
     std::vector<std::unique_ptr<CommandCategory>> categories_;
     std::function<void(UINT)> before_show_;
     bool minimized_ = false;
+    CommandPanel quick_{u"quick"};
+    CommandPanel tab_row_{u"tab-row"};
     void build_category(int index);
+    void build_corners();
+    // Builds an element's widget into a parent (with the category's pictures when it has one).
+    void place(CommandElement& e, QWidget* parent, const CommandCategory* category);
     void apply_tab_state(int index);
 };
 
