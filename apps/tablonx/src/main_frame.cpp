@@ -463,6 +463,11 @@ void CMainFrame::OnIdleUpdate()
         else if (record->design_tab_pending())
             record->set_design_tab_pending(false);
     }
+    // The property pane follows a selection or a move made in the view without a notice.
+    if (m_wndProperties.CheckSelectionChanged())
+        m_wndProperties.RebuildPropertyList();
+    else if (m_wndProperties.CheckPositionChanged())
+        m_wndProperties.UpdatePositionItems();
     if (QStatusBar* bar = m_wndStatusBar.widget()) bar->update();
 }
 

@@ -54,7 +54,8 @@ public:
     SHORT ReadGridCombo(bool horizontal) const;
     // The active control's grid sizes shown in the boxes.
     void SyncGridCombos();
-    // The idle step: the selection's design commands and the status bar brought up to date.
+    // The idle step: the selection's design commands, the property pane and the status bar
+    // brought up to date.
     void OnIdleUpdate();
 
     // ---- commands (public for the tests) ----
