@@ -21,9 +21,9 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include <sysquote/iqsysobj.h>
 #include <filesystem>
 #include <memory>
+#include <sysquote/iqsysobj.h>
 #include <vector>
 
 #include "child_frame.h"
@@ -316,7 +316,17 @@ LRESULT CTablonXView::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
 BOOL CTablonXView::PreTranslateMessage(MSG* msg)
 {
     if (!msg) return FALSE;
-    if (m_pTablonView) {
+    // Keys typed into a pane (the property grid's editors, the library's tree) are the pane's:
+    // the control's own keys (Return opens the selected object's properties) stay out of them.
+    CMainFrame* frame = MainFrame();
+    const HWND focus = GetFocus();
+    const auto in_pane = [&](const platform::frame::DockingPane& pane) {
+        return IsWindow(pane.hwnd()) && focus && (focus == pane.hwnd() || IsChild(pane.hwnd(), focus));
+    };
+    const bool pane_keys =
+        msg->message == WM_KEYDOWN && frame &&
+        (in_pane(frame->m_wndProperties) || in_pane(frame->m_wndFileView) || in_pane(frame->m_wndClassView));
+    if (m_pTablonView && !pane_keys) {
         ComPtr<IOleInPlaceActiveObject> active;
         m_pTablonView->QueryInterface(IID_IOleInPlaceActiveObject, active.put_void());
         if (active && active->TranslateAccelerator(msg) == S_OK) return TRUE;
@@ -960,8 +970,7 @@ std::optional<platform::frame::PreviewPages> CTablonXView::FormPreviewPages()
 {
     CTablonXDoc* doc = GetDocument();
     if (!doc || !doc->m_pForm || !m_pTablonView) return std::nullopt;
-    std::shared_ptr<apps_common::ProjectPages> pages =
-        apps_common::FormControlPages(doc->m_pForm.get(), m_pTablonView);
+    std::shared_ptr<apps_common::ProjectPages> pages = apps_common::FormControlPages(doc->m_pForm.get(), m_pTablonView);
     if (!pages) return std::nullopt;
     platform::frame::PreviewPages preview;
     preview.count = pages->PageCount();
@@ -999,8 +1008,7 @@ void CTablonXView::OnPrintPreview()
     public:
         FramePreview(CChildFrame* child, platform::frame::PreviewPages pages)
             : PrintPreview(strings::kPreviewTitle, std::move(pages)), child_(child)
-        {
-        }
+        {}
 
     protected:
         BOOL OnInitDialog() override
