@@ -253,17 +253,25 @@ int CPropertiesWnd::CheckSelectionChanged()
         refresh_record();
         return 1;
     }
+    // The control adds a newly selected object at the end of its selection, so every change the
+    // user makes between two idle steps shows in the count, the first or the last object: those
+    // are compared, and the idle step costs the same for a selection of any size. (A reordering
+    // without a change of these comes from the program itself, with the form's notice.)
     const auto& kept = record.items();
-    for (SHORT i = 0; i < count; ++i) {
-        IUnknown* selected = nullptr;
+    const auto same_at = [&](SHORT i) {
+        IUnknown* selected = nullptr;  // lent by the control
         ComPtr<IQDrawObj> object;
         if (m_pView->Selections(i, &selected) == S_OK && selected)
             selected->QueryInterface(IID_IQDrawObj, object.put_void());
-        if (static_cast<std::size_t>(i) >= kept.size() || kept[static_cast<std::size_t>(i)].get() != object.get()) {
-            refresh_record();
-            return 1;
-        }
+        return static_cast<std::size_t>(i) < kept.size() && kept[static_cast<std::size_t>(i)].get() == object.get();
+    };
+    if (!same_at(0) || !same_at(static_cast<SHORT>(count - 1))) {
+        refresh_record();
+        return 1;
     }
+    // The selection stands: a record left dirty by an edit is read once more, so that its
+    // getters answer from what it kept again.
+    if (record.dirty()) record.UpdateSelection();
     return 0;
 }
 
@@ -286,7 +294,7 @@ int CPropertiesWnd::CheckPositionChanged()
     }
     if (!object) return 0;
     RECT position{};
-    if (object->GetPosition(&position) != S_OK) position = RECT{};
+    if (FAILED(object->GetPosition(&position))) position = RECT{};
     if (same_rect(position, m_rcLastPosition)) return 0;
     m_rcLastPosition = position;
     return 1;

@@ -248,6 +248,14 @@ TEST_F(PropertyPane, ASelectionAndAMoveWithoutANoticeArePickedUpAtIdleTheMoveOnl
     // The next idle step finds nothing new.
     EXPECT_EQ(pane().CheckSelectionChanged(), 0);
     EXPECT_EQ(pane().CheckPositionChanged(), 0);
+    // A second object selected too: the idle step shows the multi-selection.
+    add(6, {1200, 400, 1500, 800});
+    control()->SelectAll();
+    platform::ui::pump_messages();
+    EXPECT_EQ(text(id::kKind), u"矩形");
+    idle();
+    EXPECT_EQ(text(id::kKind), u"複数選択");
+    EXPECT_EQ(pane().CheckSelectionChanged(), 0);
 }
 
 TEST_F(PropertyPane, HiddenThePaneRebuildsOnRequestEditOnlyAndMinusTwoDetachesIt)
