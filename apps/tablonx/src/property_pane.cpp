@@ -7,10 +7,13 @@
 #include <platform/com/datetime.h>
 #include <platform/com/memory.h>
 #include <platform/frame/app.h>
+#include <platform/ui/qt.h>
 #include <platform/ui/window.h>
 
+#include <QAction>
 #include <QFontDatabase>
 #include <QHeaderView>
+#include <QToolBar>
 #include <QTreeView>
 
 #include <algorithm>
@@ -83,6 +86,13 @@ int CPropertiesWnd::OnCreate()
     m_wndToolBar.LoadToolBar({ID_PROPERTIES_EXPAND_ALL, ID_PROPERTIES_SORT});
     m_wndToolBar.SetButtonTooltip(ID_PROPERTIES_EXPAND_ALL, u"すべて展開");
     m_wndToolBar.SetButtonTooltip(ID_PROPERTIES_SORT, u"名前順に並べ替え");
+    if (QToolBar* bar = m_wndToolBar.bar()) {
+        const std::pair<UINT, const char16_t*> icons[] = {{ID_PROPERTIES_EXPAND_ALL, u"property-expand"},
+                                                          {ID_PROPERTIES_SORT, u"property-sort"}};
+        for (QAction* action : bar->actions())
+            for (const auto& [command, icon] : icons)
+                if (action->objectName() == QString::number(command)) action->setIcon(platform::ui::suite_icon(icon));
+    }
     AdjustLayout();
     return 0;
 }
