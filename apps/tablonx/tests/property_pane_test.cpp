@@ -6,6 +6,8 @@
 #include <platform/frame/property_grid.h>
 #include <platform/storage/font.h>
 
+#include <functional>
+
 #include "property_grid_items.h"
 #include "property_pane.h"
 #include "tablonx_fixture.h"
@@ -459,6 +461,67 @@ TEST_F(PropertyPane, TheLeftEdgeOfOneObjectIsOneStepAndOfTwoObjectsMovesNothing)
     control()->Undo();
     other->get_WithFrame(&framed);
     EXPECT_EQ(framed, 1);
+}
+
+TEST_F(PropertyPane, EachItemWritesItsPropertyAsOneStep)
+{
+    ComPtr<IQDrawObj> text_obj = add(4);
+    text_obj->put_WithFrame(1);
+    text_obj->put_WithCorner(1);
+    text_obj->put_WithFill(1);
+    select_all();
+    // Text on, with the control's font.
+    edit(id::kTextFlag, platform::Variant(u"文字列あり"));
+    rebuild();
+    const auto number = [&](HRESULT (STDMETHODCALLTYPE IQDrawObj::*get)(SHORT*)) {
+        SHORT v = -1;
+        ((*text_obj).*get)(&v);
+        return static_cast<long>(v);
+    };
+    const auto flag = [&](HRESULT (STDMETHODCALLTYPE IQDrawObj::*get)(LONG*)) {
+        LONG v = -1;
+        ((*text_obj).*get)(&v);
+        return static_cast<long>(v);
+    };
+    const auto color = [&](HRESULT (STDMETHODCALLTYPE IQDrawObj::*get)(OLE_COLOR*)) {
+        OLE_COLOR v = 0;
+        ((*text_obj).*get)(&v);
+        return static_cast<long>(v);
+    };
+    struct Row {
+        int item_id;
+        platform::Variant value;
+        std::function<long()> read;
+        long expected;
+    } const rows[] = {
+        {id::kEditGuard, platform::Variant(u"編集不可"), [&] { return flag(&IQDrawObj::get_WithEdit); }, 0},
+        {id::kLineType, platform::Variant(u"破線"), [&] { return number(&IQDrawObj::get_LineType); }, 2},
+        {id::kFrameColor, platform::Variant(LONG{0x0000FF}), [&] { return color(&IQDrawObj::get_FrameColor); }, 0xFF},
+        {id::kFillColor, platform::Variant(LONG{0x00FF00}), [&] { return color(&IQDrawObj::get_BackColor); }, 0xFF00},
+        {id::kCornerX, platform::Variant(LONG{40}), [&] { return number(&IQDrawObj::get_CornerX); }, 40},
+        {id::kTextAlign, platform::Variant(u"中央下"), [&] { return number(&IQDrawObj::get_TextAlign); }, 9},
+        {id::kFontSize, platform::Variant(u"24"), [&] { return number(&IQDrawObj::get__fontSize); }, 24},
+        {id::kItalic, platform::Variant(u"はい"), [&] { return flag(&IQDrawObj::get__fontItalic); }, 1},
+        {id::kTextColor, platform::Variant(LONG{0x123456}), [&] { return color(&IQDrawObj::get_TextColor); }, 0x123456},
+    };
+    for (const Row& r : rows) {
+        const long before = r.read();
+        edit(r.item_id, r.value);
+        EXPECT_EQ(r.read(), r.expected) << r.item_id;
+        EXPECT_NE(undo_text().find(u"書式要素の移動/変更"), std::u16string::npos) << r.item_id;
+        control()->Undo();
+        EXPECT_EQ(r.read(), before) << r.item_id;
+        control()->Redo();
+        EXPECT_EQ(r.read(), r.expected) << r.item_id;
+        rebuild();
+    }
+    // Text that is no number leaves the font size as it was.
+    edit(id::kFontSize, platform::Variant(u"大"));
+    EXPECT_EQ(number(&IQDrawObj::get__fontSize), 24);
+    edit(id::kText, platform::Variant(u"工程会議"));
+    platform::Bstr words;
+    text_obj->get_Text(words.put());
+    EXPECT_EQ(words.str(), u"工程会議");
 }
 
 TEST_F(PropertyPane, FrameAndFillEditsWriteInTheirOrder)
