@@ -97,6 +97,16 @@ int GalleryItemForLineWidth(int width)
     return -1;
 }
 
+int LineWidthListItem(int width)
+{
+    // The upper end of each item's range, in 0.1 mm.
+    constexpr int kUpTo[] = {1, 2, 4, 6, 8, 11, 13, 17, 25, 35};
+    if (width <= 0) return -1;
+    for (std::size_t i = 0; i < std::size(kUpTo); ++i)
+        if (width <= kUpTo[i]) return static_cast<int>(i);
+    return -1;
+}
+
 std::optional<int> TextAlignForCommand(UINT id)
 {
     // Three rows of three positions; codes 3 and 7 are not used.

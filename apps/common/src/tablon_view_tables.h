@@ -37,6 +37,9 @@ extern const std::array<SampleStyle, kSampleStyleCount> SampleStyleTable;
 std::optional<int> LineWidthForGalleryItem(int item);
 // The gallery item of a line width; -1 for a width the gallery does not offer.
 int GalleryItemForLineWidth(int width);
+// The item a line-width list shows for any width: the item whose range holds it (1 → 0.1mm,
+// 3-4 → 0.3mm, 9-11 → 1.0mm, 26-35 → 3.0mm); -1 for 0 and less and above 35.
+int LineWidthListItem(int width);
 // The text position code of an alignment command (35167-35175); nullopt for other ids.
 std::optional<int> TextAlignForCommand(UINT id);
 // The position code an element's stored alignment stands for (codes above 35 carry 36 more).

@@ -88,6 +88,11 @@ TEST(TablonViewTables, GalleryWidthsAndTextPositionsSkipTheUnusedCodes)
     EXPECT_EQ(apps_common::GalleryItemForLineWidth(15), 7);
     EXPECT_EQ(apps_common::GalleryItemForLineWidth(1), 0);
     EXPECT_EQ(apps_common::GalleryItemForLineWidth(4), -1);
+    // A list shows the item whose range holds the width.
+    const std::pair<int, int> shown[] = {{0, -1}, {1, 0}, {2, 1}, {3, 2}, {4, 2}, {6, 3},  {8, 4},
+                                         {11, 5}, {13, 6}, {17, 7}, {25, 8}, {26, 9}, {35, 9}, {36, -1}};
+    for (const auto& [width, item] : shown)
+        EXPECT_EQ(apps_common::LineWidthListItem(width), item) << width;
 
     const std::pair<UINT, int> positions[] = {{35167, 0}, {35169, 2}, {35170, 4}, {35172, 6}, {35173, 8}, {35175, 10}};
     for (const auto& [id, code] : positions)

@@ -7,6 +7,7 @@
 #include <platform/frame/command.h>
 #include <platform/frame/looks.h>
 #include <platform/frame/windows_dialog.h>
+#include <platform/ui/imagelist.h>
 #include <platform/ui/menu.h>
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
@@ -36,6 +37,8 @@ namespace {
 
 constexpr int kMinZoom = 10;
 constexpr int kMaxZoom = 210;
+// The design category's context.
+constexpr int kDesignContext = 1;
 
 std::u16string format_int(const char16_t* pattern, int value)
 {
@@ -81,6 +84,9 @@ CMainFrame::CMainFrame()
 CMainFrame::~CMainFrame()
 {
     DefaultPaper() = nullptr;
+    for (HIMAGELIST strip : m_strips)
+        ImageList_Destroy(strip);
+    if (m_hAppMenu) DestroyMenu(m_hAppMenu);
     // The meta form lives as long as the main frame.
     theMetaForm().reset();
 }
@@ -101,7 +107,8 @@ int CMainFrame::OnCreate()
 {
     if (MDIFrameWindow::OnCreate() == -1) return -1;
     OnApplicationLook(static_cast<UINT>(m_nAppLook));
-    build_menu();
+    if (!m_wndRibbonBar.Create(this)) return -1;
+    BuildRibbon();
     load_accelerators();
     if (!m_wndStatusBar.Create(this)) return -1;
     m_wndStatusBar.AddPane(ID_STATUS_PANE, strings::kStatusPane, strings::kStatusPane);
@@ -236,6 +243,7 @@ void CMainFrame::add_frame_commands()
             ui.Enable(control && grid != 0);
         });
     on_command(ID_FRAME_NOTHING, [] {});
+    on_command(ID_RIBBON_CUSTOMIZE, [this] { OnRibbonCustomize(); });
     // The help pages open through the desktop; an address the profile leaves empty disables its
     // command.
     const std::pair<UINT, const char16_t*> pages[] = {
@@ -396,17 +404,6 @@ void CMainFrame::OnApplicationLook(UINT id)
     }
 }
 
-void CMainFrame::SelectGridCombo(bool horizontal, SHORT value)
-{
-    (horizontal ? m_strGridWidth : m_strGridHeight) = decimal(value);
-}
-
-SHORT CMainFrame::ReadGridCombo(bool horizontal) const
-{
-    const std::u16string& text = horizontal ? m_strGridWidth : m_strGridHeight;
-    return static_cast<SHORT>(QString::fromStdU16String(text).toInt());
-}
-
 void CMainFrame::SyncGridCombos()
 {
     ITablonView* control = ActiveControl();
@@ -456,12 +453,34 @@ void CMainFrame::OnIdleUpdate()
     LONG can_delete = 0;
     if (ITablonView* control = ActiveControl()) control->get_CanDelete(&can_delete);
     const bool selection = can_delete != 0;
-    // The design commands follow the selection: a new selection brings them forward once.
-    if (apps_common::CMultiSelDrawObj* record = m_wndProperties.m_pMultiSel.get()) {
-        if (!selection)
+    // The design category is shown exactly while something is selected; it stays as it is while
+    // it is the current tab of a selection.
+    platform::frame::CommandCategory* current = m_wndRibbonBar.GetActiveCategory();
+    platform::frame::CommandCategory* design = nullptr;
+    for (int i = 0; i < m_wndRibbonBar.GetCategoryCount(); ++i)
+        if (m_wndRibbonBar.GetCategory(i)->GetContextID() == kDesignContext) design = m_wndRibbonBar.GetCategory(i);
+    if (!(selection && current && current->GetContextID() == kDesignContext) && design &&
+        design->IsVisible() != selection) {
+        m_wndRibbonBar.HideAllContextCategories();
+        if (selection) m_wndRibbonBar.ShowContextCategories(kDesignContext, true);
+        // Hidden while in front: the category it was brought over comes back.
+        if (!selection && current == design && m_pCategoryBeforeDesign)
+            m_wndRibbonBar.SetActiveCategory(m_pCategoryBeforeDesign);
+    }
+    // A new selection brings the design category forward once, unless the bar is collapsed.
+    if (apps_common::CMultiSelDrawObj* record = SelectionRecord()) {
+        if (!selection) {
             record->set_design_tab_pending(true);
-        else if (record->design_tab_pending())
-            record->set_design_tab_pending(false);
+        } else {
+            if (record->design_tab_pending()) {
+                record->set_design_tab_pending(false);
+                if (design && !m_wndRibbonBar.IsMinimized() && current != design) {
+                    m_pCategoryBeforeDesign = current;
+                    m_wndRibbonBar.SetActiveCategory(design);
+                }
+            }
+            UpdateRibbonFromSelection();
+        }
     }
     // The property pane follows a selection or a move made in the view without a notice.
     if (m_wndProperties.CheckSelectionChanged())
@@ -469,90 +488,6 @@ void CMainFrame::OnIdleUpdate()
     else if (m_wndProperties.CheckPositionChanged())
         m_wndProperties.UpdatePositionItems();
     if (QStatusBar* bar = m_wndStatusBar.widget()) bar->update();
-}
-
-void CMainFrame::build_menu()
-{
-    using namespace platform::frame;
-    HMENU bar = CreateMenu();
-    const auto popup = [&](const char16_t* title, std::initializer_list<std::pair<UINT, const char16_t*>> items) {
-        HMENU menu = CreatePopupMenu();
-        for (const auto& [id, text] : items) {
-            if (id == 0)
-                AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
-            else
-                AppendMenu(menu, MF_STRING, id, text);
-        }
-        AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), title);
-    };
-    popup(u"ファイル(&F)", {{ID_FILE_NEW, u"新規作成(&N)\tCtrl+N"},
-                            {ID_FILE_OPEN, u"開く(&O)...\tCtrl+O"},
-                            {ID_FILE_CLOSE, u"閉じる(&C)"},
-                            {ID_FILE_SAVE, u"上書き保存(&S)\tCtrl+S"},
-                            {ID_FILE_SAVE_AS, u"名前を付けて保存(&A)..."},
-                            {ID_FILE_SAVE_JSON, u"JSON形式に変換して保存(&J)..."},
-                            {0, nullptr},
-                            {ID_FILE_PRINT, u"印刷(&P)...\tCtrl+P"},
-                            {ID_FILE_PRINT_DIRECT, u"クイック印刷(&Q)"},
-                            {ID_FILE_PRINT_SETUP, u"プリンタの設定(&R)..."},
-                            {0, nullptr},
-                            {ID_APP_EXIT, u"終了(&X)"}});
-    popup(u"編集(&E)", {{ID_EDIT_UNDO, u"元に戻す(&U)\tCtrl+Z"},
-                        {ID_EDIT_REDO, u"やり直す(&R)\tCtrl+Y"},
-                        {0, nullptr},
-                        {ID_EDIT_CUT, u"切り取り(&T)\tCtrl+X"},
-                        {ID_EDIT_COPY, u"コピー(&C)\tCtrl+C"},
-                        {ID_EDIT_PASTE, u"貼り付け(&P)\tCtrl+V"},
-                        {ID_EDIT_PASTE_SPECIAL, u"形式を選択して貼り付け(&S)..."},
-                        {ID_EDIT_DELETE, u"削除(&D)\tDel"},
-                        {ID_EDIT_SELECT_ALL, u"すべて選択(&A)\tCtrl+A"},
-                        {0, nullptr},
-                        {ID_MOVE_TOFRONT, u"最前面へ移動"},
-                        {ID_MOVE_FRONT, u"前面へ移動"},
-                        {ID_MOVE_BACK, u"背面へ移動"},
-                        {ID_MOVE_TOBACK, u"最背面へ移動"},
-                        {ID_OBJECT_GROUP, u"グループ化"},
-                        {ID_OBJECT_UNGROUP, u"グループ解除"},
-                        {ID_TEXT_FITSIZE, u"最適領域"},
-                        {ID_NAVIGATE, u"リンク先移動"},
-                        {0, nullptr},
-                        {32862, u"左揃え"},
-                        {32864, u"左右中央揃え"},
-                        {32866, u"右揃え"},
-                        {32868, u"上揃え"},
-                        {32870, u"上下中央揃え"},
-                        {32872, u"下揃え"}});
-    popup(u"描画(&D)", {{ID_TOOL_SELECT, u"選択"},
-                        {ID_TOOL_HLINE, u"横線"},
-                        {ID_TOOL_VLINE, u"縦線"},
-                        {ID_TOOL_LINE, u"直線"},
-                        {ID_TOOL_RECT, u"矩形"},
-                        {ID_TOOL_ROUNDRECT, u"角丸矩形"},
-                        {ID_TOOL_ELLIPSE, u"円・楕円"},
-                        {ID_TOOL_ARC, u"円弧"},
-                        {ID_TOOL_TEXT, u"文字列"},
-                        {ID_TOOL_DATE, u"日付"},
-                        {ID_TOOL_OLE, u"ＯＬＥオブジェクト"},
-                        {ID_TOOL_PICTURE, u"ピクチャー"},
-                        {ID_TOOL_SYSTEXT, u"システム文字列"},
-                        {ID_TOOL_SYSDATE, u"システム日付"},
-                        {0, nullptr},
-                        {ID_INSERT_GRAPH, u"資源累積線"}});
-    popup(u"表示(&V)", {{ID_VIEW_FULL, u"全体表示"},
-                        {ID_VIEW_ZOOMIN, u"拡大"},
-                        {ID_VIEW_ZOOMOUT, u"縮小"},
-                        {0, nullptr},
-                        {ID_VIEW_GRID, u"グリッド"},
-                        {ID_VIEW_MARGIN, u"余白線"},
-                        {ID_VIEW_CENTER, u"中央線"},
-                        {ID_VIEW_CURSORPOS, u"マウス座標"},
-                        {ID_VIEW_MULTIPAPER, u"分割線"},
-                        {ID_VIEW_EDITLOCK, u"編集ロック"},
-                        {0, nullptr},
-                        {ID_PAPER_OTHER, u"用紙サイズ(&P)..."}});
-    popup(u"ウィンドウ(&W)", {{ID_WINDOW_MANAGER, u"ウィンドウ(&W)..."}});
-    popup(u"ヘルプ(&H)", {{ID_APP_ABOUT, u"バージョン情報(&A)..."}});
-    SetMenu(bar);
 }
 
 void CMainFrame::load_accelerators()

@@ -1,16 +1,19 @@
 #pragma once
-// CMainFrame: the form editor's main window: the form windows in tabs, a menu bar with the
-// commands of the program, the document and the view, a status bar with the zoom, and the
-// library, property and print panes. It binds the panes to the form view control of the active
+// CMainFrame: the form editor's main window: the form windows in tabs, a command bar with the
+// commands of the program, the document and the view (its design category shown while draw
+// objects are selected), a status bar with the zoom, and the library, property and print panes. It binds the panes to the form view control of the active
 // form window, keeps the form defaults (the paper size of new forms, the display settings the
 // form views start from) and the printer service of the printer set-up.
 #include <platform/com/com_ptr.h>
+#include <platform/frame/command_bar.h>
+#include <platform/frame/property_grid.h>
 #include <platform/frame/mdi.h>
 #include <platform/frame/status_bar.h>
 
 #include <memory>
 #include <presetta/ispooleryservice.h>
 #include <string>
+#include <vector>
 #include <tablonpane/itablonview.h>
 #include <tablonpreset/itablonsystem.h>
 
@@ -48,15 +51,40 @@ public:
     // Binds the property pane, its change sink, the form window's multi-selection record and
     // the print panel to a form view control; null unbinds them.
     void AttachView(IUnknown* control, apps_common::CMultiSelDrawObj* record = nullptr);
-    // The grid boxes (horizontal: 33056, vertical: 33058): a value is selected as its decimal
-    // text; reading answers the text as a number (0 for none).
+    // The grid boxes (horizontal: 33056, vertical: 33058) of the command bar: a value is selected
+    // as its decimal text; reading answers the text as a number (0 for none or without the box).
     void SelectGridCombo(bool horizontal, SHORT value);
     SHORT ReadGridCombo(bool horizontal) const;
     // The active control's grid sizes shown in the boxes.
     void SyncGridCombos();
-    // The idle step: the selection's design commands, the property pane and the status bar
-    // brought up to date.
+    // The idle step: the design category shown exactly while something is selected (and brought
+    // forward for a new selection unless the bar is collapsed), its controls, the property pane
+    // and the status bar brought up to date.
     void OnIdleUpdate();
+
+    // ---- command bar ----
+    // The application menu, the quick commands, the categories ホーム, 用紙/表示 and ヘルプ and the
+    // design category (context 1, hidden until something is selected).
+    void BuildRibbon();
+    void BuildDesignCategory();
+    // The three colour lists of the colour buttons (theme, shades, standard), their names
+    // registered for every palette.
+    void CreateDocumentColors();
+    // The colour of the first colour button with the id; (COLORREF)-1 when it has none chosen or
+    // no element has the id.
+    COLORREF GetRibbonColor(UINT id) const;
+    // Adds the font-name box's fonts to a property row's options (each once); without the box
+    // (its category hidden) nothing.
+    void FillFontNameOptions(platform::frame::PropertyGridProperty* prop) const;
+    // The design controls follow the selection: colours, line lists, font boxes.
+    void UpdateRibbonFromSelection();
+    // Before a gallery opens: the text position, the paper size and the orientation of the
+    // active form are preselected.
+    void OnBeforeShowRibbonItemMenu(UINT id);
+    // The panel chooser of the command bar, its choice kept in the profile.
+    void OnRibbonCustomize();
+    // The active control's form document's selection record (null without one).
+    apps_common::CMultiSelDrawObj* SelectionRecord() const;
 
     // ---- commands (public for the tests) ----
     void OnZoomSlider();
@@ -77,19 +105,26 @@ public:
     int app_look() const { return m_nAppLook; }
 
     platform::ComPtr<ITablonSystem> m_pSystem;
+    platform::frame::CommandBar m_wndRibbonBar;
+    // The command bar's application menu (the file commands).
+    HMENU m_hAppMenu = nullptr;
     platform::frame::StatusBar m_wndStatusBar;
+    std::vector<platform::frame::NamedColor> m_lstMainColors;
+    std::vector<platform::frame::NamedColor> m_lstAdditionalColors;
+    std::vector<platform::frame::NamedColor> m_lstStandardColors;
     CFileView m_wndFileView;
     CPropertiesWnd m_wndProperties;
     CClassView m_wndClassView;
-    // The texts the grid boxes show.
-    std::u16string m_strGridWidth;
-    std::u16string m_strGridHeight;
 
 private:
     int m_nAppLook = 215;
     platform::ComPtr<ISpooleryService> m_pPrinterService;
     std::unique_ptr<apps_common::ResizeHook> m_sizeHook;
-    void build_menu();
+    // The category in front when a new selection brought the design category forward.
+    platform::frame::CommandCategory* m_pCategoryBeforeDesign = nullptr;
+    // The image strips the bar's lists draw from (destroyed with the frame).
+    std::vector<HIMAGELIST> m_strips;
+    HIMAGELIST keep_strip(HIMAGELIST strip);
     void load_accelerators();
     void add_frame_commands();
     bool create_panes();

@@ -23,6 +23,7 @@
 #include <sysquote/isysquoteitem.h>
 #include <tablonstore/itablondocument.h>
 
+#include "main_frame.h"
 #include "property_grid_items.h"
 
 namespace tablonx {
@@ -58,6 +59,10 @@ CPropertiesWnd::CPropertiesWnd()
 {
     m_fnHasMainWindow = [] { return apps_common::PaneMainWindow() != nullptr; };
     m_fnFontNameOptions = [](PropertyGridProperty* prop) {
+        if (CMainFrame* frame = MainFrame()) {
+            frame->FillFontNameOptions(prop);
+            return;
+        }
         for (const QString& family : QFontDatabase::families())
             prop->AddOption(family.toStdU16String(), TRUE);
     };
@@ -231,57 +236,60 @@ HRESULT CPropertiesWnd::OnDocumentRequestEdit(DISPID dispid)
 
 // ---- the idle checks ----
 
+CPropertiesWnd::ShownSelection CPropertiesWnd::current_selection() const
+{
+    ShownSelection now;
+    if (!m_pView) return now;
+    SHORT count = 0;
+    m_pView->get_SelCount(&count);
+    now.count = std::max<SHORT>(count, 0);
+    const auto identity = [this](SHORT i) {
+        IUnknown* selected = nullptr;  // lent by the control
+        ComPtr<IUnknown> unknown;
+        if (m_pView->Selections(i, &selected) == S_OK && selected)
+            selected->QueryInterface(IID_IUnknown, unknown.put_void());
+        return unknown;
+    };
+    if (now.count > 0) {
+        now.first = identity(0);
+        now.last = now.count > 1 ? identity(static_cast<SHORT>(now.count - 1)) : now.first;
+    }
+    return now;
+}
+
+bool CPropertiesWnd::record_follows(const ShownSelection& now) const
+{
+    const auto& items = m_pMultiSel->items();
+    if (m_pMultiSel->count() != now.count || items.empty()) return now.count == 0 && m_pMultiSel->count() == 0;
+    const auto identity = [](IQDrawObj* item) {
+        ComPtr<IUnknown> unknown;
+        if (item) item->QueryInterface(IID_IUnknown, unknown.put_void());
+        return unknown;
+    };
+    return identity(items.front().get()).get() == now.first.get() &&
+           identity(items.back().get()).get() == now.last.get();
+}
+
 int CPropertiesWnd::CheckSelectionChanged()
 {
     if (!has_main_window()) return 0;
-    if (!m_pView) return 1;
-    SHORT count = 0;
-    m_pView->get_SelCount(&count);
-    if (count <= 0) {
-        refresh_record();
-        if (!m_pHeldSelection) return 0;
-        m_pHeldSelection.reset();
-        return 1;
-    }
-    if (count == 1) {
-        refresh_record();
-        IUnknown* selected = nullptr;  // lent by the control
-        ComPtr<IUnknown> identity;
-        if (m_pView->Selections(0, &selected) == S_OK && selected)
-            selected->QueryInterface(IID_IUnknown, identity.put_void());
-        if (identity.get() == m_pHeldSelection.get()) return 0;
-        m_pHeldSelection = identity;
-        return 1;
-    }
-    apps_common::CMultiSelDrawObj& record = *m_pMultiSel;
-    if (!record.view()) {
-        if (record.count() == 0) return 0;
-        refresh_record();
-        return 1;
-    }
-    if (count != record.count()) {
-        refresh_record();
-        return 1;
-    }
+    // Without a view the grid is emptied once.
+    if (!m_pView) return m_shown.count != -1 ? 1 : 0;
     // The control adds a newly selected object at the end of its selection, so every change the
     // user makes between two idle steps shows in the count, the first or the last object: those
-    // are compared, and the idle step costs the same for a selection of any size. (A reordering
-    // without a change of these comes from the program itself, with the form's notice.)
-    const auto& kept = record.items();
-    const auto same_at = [&](SHORT i) {
-        IUnknown* selected = nullptr;  // lent by the control
-        ComPtr<IQDrawObj> object;
-        if (m_pView->Selections(i, &selected) == S_OK && selected)
-            selected->QueryInterface(IID_IQDrawObj, object.put_void());
-        return static_cast<std::size_t>(i) < kept.size() && kept[static_cast<std::size_t>(i)].get() == object.get();
-    };
-    if (!same_at(0) || !same_at(static_cast<SHORT>(count - 1))) {
+    // are compared with what the grid shows, and the idle step costs the same for a selection of
+    // any size. (A reordering without a change of these comes from the program, with the form's
+    // notice.) The selection record is shared with the form window, which may have read it again
+    // meanwhile: the grid's own memory decides.
+    const ShownSelection now = current_selection();
+    m_pHeldSelection = now.count == 1 ? now.first : ComPtr<IUnknown>();
+    if (now.count != m_shown.count || now.first.get() != m_shown.first.get() || now.last.get() != m_shown.last.get()) {
         refresh_record();
         return 1;
     }
-    // The selection stands: a record left dirty by an edit is read once more, so that its
-    // getters answer from what it kept again.
-    if (record.dirty()) record.UpdateSelection();
+    // The selection stands: a record that does not follow it, or was left dirty by an edit, is
+    // read once more, so that its getters answer from what it kept again.
+    if (!record_follows(now) || m_pMultiSel->dirty()) refresh_record();
     return 0;
 }
 
@@ -292,12 +300,11 @@ int CPropertiesWnd::CheckPositionChanged()
     m_pView->get_SelCount(&count);
     ComPtr<IQDrawObj> object;
     if (count == 1) {
-        refresh_record();
-        IUnknown* selected = nullptr;
+        IUnknown* selected = nullptr;  // lent by the control
         ComPtr<IUnknown> identity;
         if (m_pView->Selections(0, &selected) == S_OK && selected)
             selected->QueryInterface(IID_IUnknown, identity.put_void());
-        if (identity.get() != m_pHeldSelection.get()) m_pHeldSelection = identity;
+        m_pHeldSelection = identity;
         object = face_of<IQDrawObj>(m_pHeldSelection.get());
     } else if (count > 1) {
         if (FAILED(m_pMultiSel->QueryDrawObj(object.put()))) object.reset();
@@ -371,9 +378,13 @@ void CPropertiesWnd::RebuildPropertyList()
     m_wndPropList.MarkModifiedProperties(TRUE, TRUE);
     if (!has_main_window()) {
         m_wndPropList.AddProperty(std::make_unique<PropertyGridProperty>(u"データ", 0));
-    } else if (m_pView) {
-        SHORT count = 0;
-        m_pView->get_SelCount(&count);
+    } else if (!m_pView) {
+        m_shown = ShownSelection{};
+    } else {
+        m_shown = current_selection();
+        m_pHeldSelection = m_shown.count == 1 ? m_shown.first : ComPtr<IUnknown>();
+        if (!record_follows(m_shown)) refresh_record();
+        const SHORT count = m_shown.count;
         if (count == 1) {
             FillSingleSelection();
         } else if (count > 1) {

@@ -116,8 +116,8 @@ public:
     platform::ComPtr<apps_common::CMultiSelDrawObj> m_pMultiSel;
     RECT m_rcLastPosition{};
     Expansion m_expand;
-    // The font names offered by フォントの色's neighbour フォント名: the command bar's font-name
-    // box when the frame has one, else the screen's font families. Tests put their own in.
+    // The font names フォント名 offers: those of the command bar's font-name box, else (without
+    // the main frame) the screen's font families. Tests put their own in.
     std::function<void(platform::frame::PropertyGridProperty*)> m_fnFontNameOptions;
     // Whether the application has its main window (the first build, during the frame's
     // creation, shows only the empty group データ). Tests put their own in.
@@ -144,6 +144,16 @@ private:
     // The font the control gives new text: its own font face, else the form font of the frame's
     // defaults.
     platform::ComPtr<IFontDisp> view_font() const;
+    // The selection the grid was built for: its count (-1 without a view) and its first and last
+    // objects.
+    struct ShownSelection {
+        SHORT count = -1;
+        platform::ComPtr<IUnknown> first, last;
+    };
+    ShownSelection current_selection() const;
+    // Whether the selection record holds the view's selection (its count, first and last).
+    bool record_follows(const ShownSelection& now) const;
+    ShownSelection m_shown;
     void remember_expansion();
     // Whether an item's own handler runs or its dialog or palette is open.
     bool grid_busy() const;

@@ -103,6 +103,8 @@ inline constexpr UINT ID_HELP_TECH = 33054;
 inline constexpr UINT ID_GRID_WIDTH = 33056;
 inline constexpr UINT ID_GRID_HEIGHT = 33058;
 inline constexpr UINT ID_FRAME_NOTHING = 33060;
+// The command bar's panel chooser (its choice kept in the profile).
+inline constexpr UINT ID_RIBBON_CUSTOMIZE = 33064;
 // The panes, each shown and hidden by its own id.
 inline constexpr UINT ID_PANE_LIBRARY = 133;
 inline constexpr UINT ID_PANE_PROPERTIES = 150;

@@ -1,10 +1,8 @@
 // The form view (see tablonx_view.h): the control's window life and the view's commands.
 #include "tablonx_view.h"
 
-#include <platform/com/dispatch.h>
 #include <platform/com/ole_control.h>
 #include <platform/com/runtime.h>
-#include <platform/com/variant.h>
 #include <platform/frame/app.h>
 #include <platform/frame/frame_window.h>
 #include <platform/frame/print_preview.h>
@@ -21,9 +19,9 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <sysquote/iqsysobj.h>
 #include <filesystem>
 #include <memory>
-#include <sysquote/iqsysobj.h>
 #include <vector>
 
 #include "child_frame.h"
@@ -31,6 +29,7 @@
 #include "main_frame.h"
 #include "paper_dlg.h"
 #include "paper_size.h"
+#include "tablon_commands.h"
 #include "tablon_undo_step.h"
 #include "tablon_view_tables.h"
 #include "tablonx_app.h"
@@ -70,7 +69,6 @@ constexpr KindRow kKinds[] = {
 };
 
 constexpr int kAlignCodes[] = {0, 1, 2, 4, 5, 6, 8, 9, 10};
-constexpr int kLineWidths[] = {1, 2, 3, 5, 7, 10, 12, 15, 20, 30};
 
 constexpr UINT kEditCommands[] = {ID_EDIT_COPY,
                                   ID_EDIT_CUT,
@@ -117,24 +115,6 @@ void remember_clipboard()
     our_clipboard() = board ? board->mimeData() : nullptr;
 }
 
-LONG flag(ITablonView* view, HRESULT (STDMETHODCALLTYPE ITablonView::*getter)(LONG*))
-{
-    LONG value = 0;
-    if (!view || FAILED((view->*getter)(&value))) return 0;
-    return value;
-}
-
-void put_by_name(IDispatch* object, const char16_t* name, LONG value)
-{
-    DISPID id = DISPID_UNKNOWN;
-    if (FAILED(platform::dispatch_get_id(object, name, &id))) return;
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = value;
-    platform::dispatch_put_property(object, id, v);
-}
-
 }  // namespace
 
 // ---- tables ----
@@ -165,12 +145,6 @@ int AlignIndexOfCode(int code)
     return -1;
 }
 
-std::optional<int> LineWidthOfIndex(int index)
-{
-    if (index < 0 || index > 9) return std::nullopt;
-    return kLineWidths[index];
-}
-
 UINT TablonClipboardFormat()
 {
     static const UINT format = RegisterClipboardFormat(strings::kClipboardFormat);
@@ -188,6 +162,18 @@ CTablonXView::CTablonXView()
     m_choices.paper = [this](int index) {
         return index < 0 ? ChoosePaper(m_pTablonView, hwnd()) : PaperSizeFromKind(index, false);
     };
+    // The lists, colours and font boxes are the main frame's command bar's.
+    const auto bar = []() -> const platform::frame::CommandBar* {
+        CMainFrame* main = MainFrame();
+        return main ? &main->m_wndRibbonBar : nullptr;
+    };
+    m_choices.gallery = [bar](UINT id) { return apps_common::BarListChoice(bar(), id); };
+    m_choices.color = [bar](UINT id) {
+        const auto color = apps_common::BarColor(bar(), id);
+        return color ? static_cast<LONG>(*color) : -1L;
+    };
+    m_choices.font_name = [bar] { return apps_common::BarFontName(bar(), ID_FORMAT_FONTNAME); };
+    m_choices.font_size = [bar] { return apps_common::BarFontSize(bar(), ID_FORMAT_FONTSIZE); };
     register_commands();
 }
 
@@ -316,17 +302,10 @@ LRESULT CTablonXView::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
 BOOL CTablonXView::PreTranslateMessage(MSG* msg)
 {
     if (!msg) return FALSE;
-    // Keys typed into a pane (the property grid's editors, the library's tree) are the pane's:
-    // the control's own keys (Return opens the selected object's properties) stay out of them.
-    CMainFrame* frame = MainFrame();
-    const HWND focus = GetFocus();
-    const auto in_pane = [&](const platform::frame::DockingPane& pane) {
-        return IsWindow(pane.hwnd()) && focus && (focus == pane.hwnd() || IsChild(pane.hwnd(), focus));
-    };
-    const bool pane_keys =
-        msg->message == WM_KEYDOWN && frame &&
-        (in_pane(frame->m_wndProperties) || in_pane(frame->m_wndFileView) || in_pane(frame->m_wndClassView));
-    if (m_pTablonView && !pane_keys) {
+    // The control's own keys only while it has them: a key typed into the command bar's boxes
+    // (Enter in the font-size box) stays theirs.
+    const HWND control = m_wndControl.hwnd();
+    if (m_pTablonView && IsWindow(control) && (msg->hwnd == control || IsChild(control, msg->hwnd))) {
         ComPtr<IOleInPlaceActiveObject> active;
         m_pTablonView->QueryInterface(IID_IOleInPlaceActiveObject, active.put_void());
         if (active && active->TranslateAccelerator(msg) == S_OK) return TRUE;
@@ -365,7 +344,7 @@ void CTablonXView::register_commands()
     on_command(ID_INSERT_GRAPH, [this] { OnInsertGraph(); });
     on_update(ID_INSERT_GRAPH, [this](CommandUI& ui) {
         CTablonXDoc* doc = GetDocument();
-        ui.Enable(doc && doc->m_pForm && m_pTablonView && flag(m_pTablonView, &ITablonView::get_CanEdit));
+        ui.Enable(doc && doc->m_pForm && m_pTablonView && apps_common::TablonFlag(m_pTablonView, &ITablonView::get_CanEdit));
     });
     for (UINT id : kFormatCommands) {
         on_command(id, [this, id] { OnFormat(id); });
@@ -427,7 +406,7 @@ void CTablonXView::OnDisplay(UINT id)
     if (!view) return;
     const auto toggle = [&](HRESULT (STDMETHODCALLTYPE ITablonView::*get)(LONG*),
                             HRESULT (STDMETHODCALLTYPE ITablonView::*put)(LONG)) {
-        (view->*put)(flag(view, get) ? 0 : 1);
+        (view->*put)(apps_common::TablonFlag(view, get) ? 0 : 1);
     };
     SHORT scale = 100;
     view->get_Scale(&scale);
@@ -477,7 +456,7 @@ void CTablonXView::OnUpdateDisplay(CommandUI& ui)
     }
     SHORT scale = 100;
     view->get_Scale(&scale);
-    const bool full = flag(view, &ITablonView::get_Full) != 0;
+    const bool full = apps_common::TablonFlag(view, &ITablonView::get_Full) != 0;
     switch (ui.m_nID) {
     case ID_VIEW_FULL:
         ui.Enable(TRUE);
@@ -491,31 +470,31 @@ void CTablonXView::OnUpdateDisplay(CommandUI& ui)
         break;
     case ID_VIEW_GRID:
         ui.Enable(TRUE);
-        ui.SetCheck(flag(view, &ITablonView::get_Grid) ? 1 : 0);
+        ui.SetCheck(apps_common::TablonFlag(view, &ITablonView::get_Grid) ? 1 : 0);
         break;
     case ID_VIEW_MARGIN:
         ui.Enable(TRUE);
-        ui.SetCheck(flag(view, &ITablonView::get_PrinterOffset) ? 1 : 0);
+        ui.SetCheck(apps_common::TablonFlag(view, &ITablonView::get_PrinterOffset) ? 1 : 0);
         break;
     case ID_VIEW_CENTER:
         ui.Enable(TRUE);
-        ui.SetCheck(flag(view, &ITablonView::get_CenterLine) ? 1 : 0);
+        ui.SetCheck(apps_common::TablonFlag(view, &ITablonView::get_CenterLine) ? 1 : 0);
         break;
     case ID_VIEW_CURSORPOS:
         ui.Enable(TRUE);
-        ui.SetCheck(flag(view, &ITablonView::get_CursorPosition) ? 1 : 0);
+        ui.SetCheck(apps_common::TablonFlag(view, &ITablonView::get_CursorPosition) ? 1 : 0);
         break;
     case ID_VIEW_MULTIPAPER: {
         LONG can = 0;
         CTablonXDoc* doc = GetDocument();
         ui.Enable(doc && doc->m_pForm && m_pPrinterService && SUCCEEDED(m_pPrinterService->get_CanPrint(&can)) &&
                   can != 0);
-        ui.SetCheck(flag(view, &ITablonView::get_MultiPaper) ? 1 : 0);
+        ui.SetCheck(apps_common::TablonFlag(view, &ITablonView::get_MultiPaper) ? 1 : 0);
         break;
     }
     case ID_VIEW_EDITLOCK:
         ui.Enable(TRUE);
-        ui.SetCheck(flag(view, &ITablonView::get_CanEdit) == 0 ? 1 : 0);
+        ui.SetCheck(apps_common::TablonFlag(view, &ITablonView::get_CanEdit) == 0 ? 1 : 0);
         break;
     default:
         break;
@@ -601,13 +580,13 @@ void CTablonXView::OnUpdateEdit(CommandUI& ui)
         return;
     }
     if (id >= 32862 && id <= 32872) {
-        ui.Enable(flag(view, &ITablonView::get_CanGroup) != 0 && flag(view, &ITablonView::get_CanProperty) == 0);
+        ui.Enable(apps_common::TablonFlag(view, &ITablonView::get_CanGroup) != 0 && apps_common::TablonFlag(view, &ITablonView::get_CanProperty) == 0);
         return;
     }
     switch (id) {
     case ID_EDIT_COPY:
     case ID_EDIT_CUT:
-        ui.Enable(flag(view, &ITablonView::get_CanCutCopy) != 0);
+        ui.Enable(apps_common::TablonFlag(view, &ITablonView::get_CanCutCopy) != 0);
         break;
     case ID_EDIT_PASTE: {
         // Form objects on the clipboard can always be pasted; a clipboard that cannot be read
@@ -618,35 +597,35 @@ void CTablonXView::OnUpdateEdit(CommandUI& ui)
         }
         const bool ours = IsClipboardFormatAvailable(TablonClipboardFormat());
         CloseClipboard();
-        ui.Enable(ours || flag(view, &ITablonView::get_CanPasteSpecial) != 0);
+        ui.Enable(ours || apps_common::TablonFlag(view, &ITablonView::get_CanPasteSpecial) != 0);
         break;
     }
     case ID_EDIT_PASTE_SPECIAL:
-        ui.Enable(flag(view, &ITablonView::get_CanPasteSpecial) != 0);
+        ui.Enable(apps_common::TablonFlag(view, &ITablonView::get_CanPasteSpecial) != 0);
         break;
     case ID_EDIT_SELECT_ALL:
         ui.Enable(TRUE);
         break;
     case ID_EDIT_UNDO:
-        ui.Enable(flag(view, &ITablonView::get_CanUndo) != 0);
+        ui.Enable(apps_common::TablonFlag(view, &ITablonView::get_CanUndo) != 0);
         break;
     case ID_EDIT_REDO:
-        ui.Enable(flag(view, &ITablonView::get_CanRedo) != 0);
+        ui.Enable(apps_common::TablonFlag(view, &ITablonView::get_CanRedo) != 0);
         break;
     case ID_EDIT_DELETE:
-        ui.Enable(flag(view, &ITablonView::get_CanDelete) != 0);
+        ui.Enable(apps_common::TablonFlag(view, &ITablonView::get_CanDelete) != 0);
         break;
     case ID_MOVE_BACK:
-        ui.Enable(flag(view, &ITablonView::get_CanMoveBack) != 0);
+        ui.Enable(apps_common::TablonFlag(view, &ITablonView::get_CanMoveBack) != 0);
         break;
     case ID_MOVE_FRONT:
-        ui.Enable(flag(view, &ITablonView::get_CanMoveFront) != 0);
+        ui.Enable(apps_common::TablonFlag(view, &ITablonView::get_CanMoveFront) != 0);
         break;
     case ID_MOVE_TOBACK:
-        ui.Enable(flag(view, &ITablonView::get_CanMoveToBack) != 0);
+        ui.Enable(apps_common::TablonFlag(view, &ITablonView::get_CanMoveToBack) != 0);
         break;
     case ID_MOVE_TOFRONT:
-        ui.Enable(flag(view, &ITablonView::get_CanMoveToFront) != 0);
+        ui.Enable(apps_common::TablonFlag(view, &ITablonView::get_CanMoveToFront) != 0);
         break;
     case ID_OBJECT_GROUP:
     case ID_OBJECT_UNGROUP: {
@@ -654,15 +633,15 @@ void CTablonXView::OnUpdateEdit(CommandUI& ui)
         view->GetGroupText(&text);
         const bool has_text = text && SysStringLen(text) > 0;
         SysFreeString(text);
-        const bool can_group = flag(view, &ITablonView::get_CanGroup) != 0;
+        const bool can_group = apps_common::TablonFlag(view, &ITablonView::get_CanGroup) != 0;
         ui.Enable(has_text && (id == ID_OBJECT_GROUP ? can_group : !can_group));
         break;
     }
     case ID_TEXT_FITSIZE:
-        ui.Enable(flag(view, &ITablonView::get_CanFitSize) != 0);
+        ui.Enable(apps_common::TablonFlag(view, &ITablonView::get_CanFitSize) != 0);
         break;
     case ID_NAVIGATE:
-        ui.Enable(flag(view, &ITablonView::get_CanNavigate) != 0);
+        ui.Enable(apps_common::TablonFlag(view, &ITablonView::get_CanNavigate) != 0);
         break;
     default:
         break;
@@ -744,7 +723,7 @@ void CTablonXView::OnFormat(UINT id)
         break;
     }
     case ID_FORMAT_LINEWIDTH: {
-        const auto width = LineWidthOfIndex(m_choices.gallery(id));
+        const auto width = apps_common::LineWidthForGalleryItem(m_choices.gallery(id));
         if (!width) return;
         edit_step([&](IQDrawObj& o) { o.put_LineWidth(static_cast<SHORT>(*width)); });
         break;
@@ -970,7 +949,8 @@ std::optional<platform::frame::PreviewPages> CTablonXView::FormPreviewPages()
 {
     CTablonXDoc* doc = GetDocument();
     if (!doc || !doc->m_pForm || !m_pTablonView) return std::nullopt;
-    std::shared_ptr<apps_common::ProjectPages> pages = apps_common::FormControlPages(doc->m_pForm.get(), m_pTablonView);
+    std::shared_ptr<apps_common::ProjectPages> pages =
+        apps_common::FormControlPages(doc->m_pForm.get(), m_pTablonView);
     if (!pages) return std::nullopt;
     platform::frame::PreviewPages preview;
     preview.count = pages->PageCount();
@@ -1008,7 +988,8 @@ void CTablonXView::OnPrintPreview()
     public:
         FramePreview(CChildFrame* child, platform::frame::PreviewPages pages)
             : PrintPreview(strings::kPreviewTitle, std::move(pages)), child_(child)
-        {}
+        {
+        }
 
     protected:
         BOOL OnInitDialog() override
@@ -1078,9 +1059,9 @@ void CTablonXView::OnInsertGraph()
     if (SUCCEEDED(graph->QueryInterface(IID_IQSysObj, host.put_void())) && host)
         host->SetGraphelUnknown(form_unknown.get());
     for (const char16_t* name : {u"IsReferenceProj", u"IsCalOffset", u"IsLinkVelta", u"IsLinkDateLine", u"IsMapped"})
-        put_by_name(graph_face.get(), name, 1);
-    put_by_name(graph_face.get(), u"Background", 0);
-    put_by_name(graph_face.get(), u"IsShowDateLine", 0);
+        apps_common::TablonPutByName(graph_face.get(), name, 1);
+    apps_common::TablonPutByName(graph_face.get(), u"Background", 0);
+    apps_common::TablonPutByName(graph_face.get(), u"IsShowDateLine", 0);
     draw->put_Object(graph.get());
     form->OnUpdateTablonObject(0, nullptr);
 }

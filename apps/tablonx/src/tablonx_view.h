@@ -34,8 +34,6 @@ std::optional<SystemKind> SystemKindOfCommand(UINT id);
 // for any other code).
 int AlignCodeOfIndex(int index);
 int AlignIndexOfCode(int code);
-// Line width of the line-width gallery's index 0..9; nullopt for any other index.
-std::optional<int> LineWidthOfIndex(int index);
 
 class CTablonXView : public platform::frame::View {
 public:
@@ -53,7 +51,7 @@ public:
     // What the commands read from the main frame's bars: a gallery's chosen index (-1 none), a
     // colour button's colour (-1 none), the chosen font name, the typed font size, the paper
     // size of a paper-gallery index (0 × 0 none), and the answer to the font-size question.
-    // The program's frame has none of these yet: the defaults answer "nothing chosen".
+    // The view reads them from the main frame's command bar (nothing chosen without one).
     struct Choices {
         std::function<int(UINT)> gallery = [](UINT) { return -1; };
         std::function<LONG(UINT)> color = [](UINT) { return -1L; };

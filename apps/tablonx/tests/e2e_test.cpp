@@ -19,7 +19,7 @@ namespace {
 
 // The part of the form around the new box in a 1200 × 800 window: the schedule's grid and the
 // box, clear of the sample dates (which are the day's).
-constexpr QRect kBoxArea(600, 420, 480, 240);
+constexpr QRect kBoxArea(600, 477, 480, 240);
 
 void expect_golden(const QImage& shot, const char* name)
 {
@@ -45,10 +45,10 @@ TEST(TablonXInTheProgram, ABoxDrawnWithTheMouseIsSavedAndOpensFromTheFormFileAnd
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     const QString json = home.filePath(QStringLiteral("様式"));
 
-    // The rectangle tool from the draw menu, a drag on the form, the JSON save ("様式" gets
+    // The rectangle tool's command, a drag on the form, the JSON save ("様式" gets
     // ".json"), then Ctrl+S over the form file.
     const QByteArray first = "size 1200,800\nwait 800\nshot opened\ncommand 32787\n"
-                             "drag left 700,450 to 900,550 steps 6\nwait 300\nfile \"" +
+                             "drag left 700,507 to 900,607 steps 6\nwait 300\nfile \"" +
                              json.toUtf8() + "\"\ncommand 33046\nwait 300\nkey ctrl+s\nwait 500\nquit\n";
     const auto edit = tablonx_test::run_tablonx(home, first, {file});
     ASSERT_EQ(edit.exit_code, 0) << edit.output.toStdString();
@@ -124,9 +124,9 @@ TEST(TablonXInTheProgram, TwoFormsOpenedFromTheLibraryShowAsTabsAndThePrintPaneP
     // The library lists the started folder's form files; a double click on each opens it in a
     // tab of its own. The print pane's Print button prints the active form on the PDF printer.
     const QString pdf = home.filePath(QStringLiteral("printed.pdf"));
-    const QByteArray script = "size 1200,800\nwait 800\ndblclick left 42,455\nwait 800\ndblclick left 42,473\n"
+    const QByteArray script = "size 1200,800\nwait 800\ndblclick left 42,512\nwait 800\ndblclick left 42,530\n"
                               "wait 800\nshot both\nfile \"" +
-                              pdf.toUtf8() + "\"\nclick left 1058,90\nwait 1500\nquit\n";
+                              pdf.toUtf8() + "\"\nclick left 1058,203\nwait 1500\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script);
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
     EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();

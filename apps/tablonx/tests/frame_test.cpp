@@ -261,11 +261,11 @@ TEST_F(Frame, EachActivatedFormWindowRebindsTheProperyPaneTheSelectionAndTheGrid
         EXPECT_EQ(main_->m_wndProperties.view(), v->m_pTablonView);
         EXPECT_EQ(main_->m_wndProperties.m_pMultiSel.get(), v->m_MultiSel.get());
         EXPECT_EQ(main_->m_wndProperties.m_pMultiSel->view(), v->m_pTablonView);
-        EXPECT_EQ(main_->m_strGridWidth, v == first ? u"20" : u"40");
-        EXPECT_EQ(main_->m_strGridHeight, v == first ? u"30" : u"60");
+        EXPECT_EQ(main_->ReadGridCombo(true), v == first ? 20 : 40);
+        EXPECT_EQ(main_->ReadGridCombo(false), v == first ? 30 : 60);
     }
     // A grid box's value goes to the active control.
-    main_->m_strGridWidth = u"10";
+    main_->SelectGridCombo(true, 10);
     send(ID_GRID_WIDTH);
     LONG w = 0;
     first->m_pTablonView->get_GridWidth(&w);

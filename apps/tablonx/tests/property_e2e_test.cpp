@@ -1,5 +1,5 @@
 // The form editor's property pane end to end: a planner draws a rectangle and gives its frame a
-// colour in the pane, draws a text and types its words into the pane, left-aligns the two,
+// colour from the command bar, draws a text and types its words into the pane, left-aligns the two,
 // moves them, undoes and redoes the move, sets the paper to A3 landscape in the pane (keeping
 // the fonts) and saves; the next start shows the form as the checked-in picture does, and its
 // JSON holds the two objects on a 4200 × 2970 paper.
@@ -20,7 +20,7 @@ namespace {
 
 // The part of the form with the two new objects in a 1200 × 800 window after the paper change,
 // clear of the sample's dates (which are the day's).
-constexpr QRect kObjectsArea(600, 270, 390, 330);
+constexpr QRect kObjectsArea(600, 326, 390, 330);
 
 TEST(TablonXInTheProgram, ObjectsEditedInThePropertyPaneAndAPaperChangeAreSavedAndOpenAgain)
 {
@@ -31,26 +31,24 @@ TEST(TablonXInTheProgram, ObjectsEditedInThePropertyPaneAndAPaperChangeAreSavedA
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
 
     // The property pane is brought in front of the print pane by its tab (1040, 760); its grid
-    // lies on the right with rows 18 pixels apart from y = 82. With a rectangle selected the
-    // sub-group スタイル opens at (1022, 226) and 枠線の色 is then at y = 280; with a text
-    // selected 文字列 is at y = 280; with nothing selected 用紙の種類 is at y = 100. A double
-    // click opens an item's editor. The rectangle and the text are left-aligned (32862), the
-    // pair dragged, the drag undone and redone; a click on the paper's empty corner clears the
-    // selection.
+    // lies on the right with rows 18 pixels apart from y = 195. With a text selected 文字列 is at
+    // y = 393; with nothing selected 用紙の種類 is at y = 213. A double click opens an item's
+    // editor. The new rectangle's frame turns red from the command bar's design tab (its
+    // frame-colour palette at (507, 45), the standard red at (508, 233)). The rectangle and the
+    // text are left-aligned (32862), the pair dragged, the drag undone and redone; a click on the
+    // paper's empty corner clears the selection.
     const QByteArray edit_script = "size 1200,800\nwait 800\n"
                                    "click left 1040,760\nwait 300\n"
-                                   "command 32787\ndrag left 700,450 to 900,550 steps 6\nwait 300\n"
-                                   "click left 1022,226\nwait 300\n"
-                                   "dblclick left 1150,280\nwait 300\nkey ctrl+a\ntype \"[255,0,0]\"\n"
-                                   "key return\nwait 300\n"
-                                   "command 32791\nwait 300\ndrag left 300,300 to 500,340 steps 6\nwait 300\n"
-                                   "dblclick left 1150,280\nwait 300\nime \"工程会議\"\nkey return\nwait 300\n"
-                                   "hold shift\nclick left 800,500\nfree\nwait 300\n"
+                                   "command 32787\ndrag left 700,506 to 900,606 steps 6\nwait 500\n"
+                                   "click left 507,45\nwait 300\nclick left 508,233\nwait 300\n"
+                                   "command 32791\nwait 300\ndrag left 300,356 to 500,396 steps 6\nwait 300\n"
+                                   "dblclick left 1150,393\nwait 300\nime \"工程会議\"\nkey return\nwait 300\n"
+                                   "hold shift\nclick left 800,556\nfree\nwait 300\n"
                                    "command 32862\nwait 300\n"
-                                   "drag left 800,480 to 830,500 steps 6\nwait 300\n"
+                                   "drag left 800,536 to 830,556 steps 6\nwait 300\n"
                                    "key ctrl+z\nwait 300\nkey ctrl+y\nwait 300\n"
-                                   "click left 230,158\nwait 500\n"
-                                   "dblclick left 1150,100\nwait 300\nkey A\nkey 3\nkey down\n"
+                                   "click left 230,214\nwait 500\n"
+                                   "dblclick left 1150,213\nwait 300\nkey A\nkey 3\nkey down\n"
                                    "answer IDNO\nkey return\nwait 500\n"
                                    "key ctrl+s\nwait 500\nquit\n";
     const auto edit = tablonx_test::run_tablonx(home, edit_script, {file});
@@ -94,8 +92,9 @@ TEST(TablonXInTheProgram, ObjectsEditedInThePropertyPaneAndAPaperChangeAreSavedA
     EXPECT_EQ(at(box, "type"), 4);
     const QJsonObject frame_color =
         box.value(QStringLiteral("frm_attr")).toObject().value(QStringLiteral("color")).toObject();
-    EXPECT_EQ(at(frame_color, "r"), 255);
-    EXPECT_EQ(at(frame_color, "g"), 0);
+    EXPECT_GT(at(frame_color, "r"), 180);
+    EXPECT_LT(at(frame_color, "g"), 60);
+    EXPECT_LT(at(frame_color, "b"), 60);
     EXPECT_EQ(at(text, "type"), 8);
     EXPECT_EQ(text.value(QStringLiteral("text")).toString(), QStringLiteral("工程会議"));
     EXPECT_EQ(at(box, "pos_x1"), at(text, "pos_x1"));

@@ -451,8 +451,6 @@ TEST_F(ViewCommands, TheAlignmentTableRoundTrips)
     EXPECT_EQ(AlignCodeOfIndex(9), 0);
     EXPECT_EQ(AlignCodeOfIndex(-1), 0);
     EXPECT_EQ(AlignIndexOfCode(3), -1);
-    EXPECT_EQ(LineWidthOfIndex(9), 30);
-    EXPECT_FALSE(LineWidthOfIndex(10));
 }
 
 }  // namespace

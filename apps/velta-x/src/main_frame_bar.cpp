@@ -19,6 +19,7 @@
 #include "main_frame.h"
 #include "main_frame_images.h"
 #include "ribbon_list_button.h"
+#include "tablon_commands.h"
 #include "theme_colors.h"
 #include "velta_strings.h"
 #include "velta_view_commands.h"
@@ -377,10 +378,7 @@ void CMainFrame::CreateCodeElements()
 
 void CMainFrame::FillFontNameOptions(platform::frame::PropertyGridProperty* prop) const
 {
-    auto* names = m_wndRibbonBar.FindByIDAs<platform::frame::ComboBoxElement>(ID_FONT_NAME_COMBO);
-    if (!prop || !names) return;
-    for (int i = 0; i < names->GetCount(); ++i)
-        prop->AddOption(names->GetItem(i), TRUE);
+    apps_common::FillFontNameOptions(m_wndRibbonBar, ID_FONT_NAME_COMBO, prop);
 }
 
 }  // namespace veltax

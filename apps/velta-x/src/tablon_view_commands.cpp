@@ -1,9 +1,7 @@
 // The print-form pane's commands (see tablon_view.h): drawing tools and system fields, editing on
 // the control, formatting of the selected elements and the graph insertion.
-#include <platform/com/dispatch.h>
 #include <platform/com/memory.h>
 #include <platform/com/runtime.h>
-#include <platform/com/variant.h>
 #include <platform/frame/app.h>
 #include <platform/frame/command_bar.h>
 #include <platform/text/number.h>
@@ -16,6 +14,7 @@
 
 #include "globals.h"
 #include "main_frame.h"
+#include "tablon_commands.h"
 #include "tablon_undo_step.h"
 #include "tablon_view.h"
 #include "tablon_view_tables.h"
@@ -81,26 +80,6 @@ bool tablon_is_format_command(UINT id)
     }
 }
 
-// A flag property of the control; 0 when it cannot be read.
-LONG tablon_flag(ITablonView* view, HRESULT (STDMETHODCALLTYPE ITablonView::*getter)(LONG*))
-{
-    LONG value = 0;
-    if (!view || FAILED((view->*getter)(&value))) return 0;
-    return value;
-}
-
-// Sets a 32-bit property of an automation object by name (the graph's face is reached this way).
-void tablon_put_by_name(IDispatch* object, const char16_t* name, LONG value)
-{
-    DISPID id = DISPID_UNKNOWN;
-    if (FAILED(platform::dispatch_get_id(object, name, &id))) return;
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = value;
-    platform::dispatch_put_property(object, id, v);
-}
-
 }  // namespace
 
 bool CTablonView::IsFormCommand(UINT id)
@@ -160,23 +139,10 @@ CTablonView::BarChoices CTablonView::default_choices()
         return main ? &main->m_wndRibbonBar : nullptr;
     };
     BarChoices c;
-    c.gallery = [bar](UINT id) { return bar() ? bar()->GetListSelection(id) : -1; };
-    c.color = [bar](UINT id) -> std::optional<OLE_COLOR> {
-        auto* button = bar() ? bar()->FindByIDAs<platform::frame::ColorButtonElement>(id) : nullptr;
-        if (!button || button->GetColor() == static_cast<COLORREF>(-1)) return std::nullopt;
-        return static_cast<OLE_COLOR>(button->GetColor());
-    };
-    c.font_name = [bar]() -> std::optional<std::u16string> {
-        auto* combo = bar() ? bar()->FindByIDAs<platform::frame::ComboBoxElement>(kFontName) : nullptr;
-        if (!combo) return std::nullopt;
-        if (std::u16string typed = combo->GetEditText(); !typed.empty()) return typed;
-        if (combo->GetCurSel() < 0) return std::nullopt;
-        return combo->GetItem(combo->GetCurSel());
-    };
-    c.font_size = [bar]() -> std::u16string {
-        auto* combo = bar() ? bar()->FindByIDAs<platform::frame::ComboBoxElement>(kFontSize) : nullptr;
-        return combo ? combo->GetEditText() : std::u16string();
-    };
+    c.gallery = [bar](UINT id) { return BarListChoice(bar(), id); };
+    c.color = [bar](UINT id) { return BarColor(bar(), id); };
+    c.font_name = [bar] { return BarFontName(bar(), kFontName); };
+    c.font_size = [bar] { return BarFontSize(bar(), kFontSize); };
     return c;
 }
 
@@ -259,7 +225,7 @@ void CTablonView::OnEditCommand(UINT id)
         view->OnDelete();
         break;
     case kEditLock:
-        view->put_CanEdit(tablon_flag(view, &ITablonView::get_CanEdit) ? 0 : 1);
+        view->put_CanEdit(TablonFlag(view, &ITablonView::get_CanEdit) ? 0 : 1);
         invalidate_pane();
         break;
     case kNavigate:
@@ -309,13 +275,13 @@ void CTablonView::OnUpdateEditCommand(CommandUI& ui)
     }
     if (id >= kLayoutFirst && id <= kLayoutLast) {
         // Aligning needs two or more elements.
-        ui.Enable(tablon_flag(view, &ITablonView::get_CanGroup) && !tablon_flag(view, &ITablonView::get_CanProperty));
+        ui.Enable(TablonFlag(view, &ITablonView::get_CanGroup) && !TablonFlag(view, &ITablonView::get_CanProperty));
         return;
     }
     switch (id) {
     case kCopy:
     case kCut:
-        ui.Enable(tablon_flag(view, &ITablonView::get_CanCutCopy) != 0);
+        ui.Enable(TablonFlag(view, &ITablonView::get_CanCutCopy) != 0);
         break;
     case kPaste: {
         // Form elements on the clipboard can always be pasted, whatever the control says.
@@ -326,45 +292,45 @@ void CTablonView::OnUpdateEditCommand(CommandUI& ui)
         }
         const bool offered = g_cfTablon != 0 && IsClipboardFormatAvailable(g_cfTablon);
         CloseClipboard();
-        ui.Enable(offered || tablon_flag(view, &ITablonView::get_CanPasteSpecial) != 0);
+        ui.Enable(offered || TablonFlag(view, &ITablonView::get_CanPasteSpecial) != 0);
         break;
     }
     case kPasteSpecial:
-        ui.Enable(tablon_flag(view, &ITablonView::get_CanPasteSpecial) != 0);
+        ui.Enable(TablonFlag(view, &ITablonView::get_CanPasteSpecial) != 0);
         break;
     case kUndo:
-        ui.Enable(tablon_flag(view, &ITablonView::get_CanUndo) != 0);
+        ui.Enable(TablonFlag(view, &ITablonView::get_CanUndo) != 0);
         break;
     case kRedo:
-        ui.Enable(tablon_flag(view, &ITablonView::get_CanRedo) != 0);
+        ui.Enable(TablonFlag(view, &ITablonView::get_CanRedo) != 0);
         break;
     case kSelectAll:
-        ui.Enable(tablon_flag(view, &ITablonView::get_CanEdit) != 0);
+        ui.Enable(TablonFlag(view, &ITablonView::get_CanEdit) != 0);
         break;
     case kDelete:
-        ui.Enable(tablon_flag(view, &ITablonView::get_CanDelete) != 0);
+        ui.Enable(TablonFlag(view, &ITablonView::get_CanDelete) != 0);
         break;
     case kEditLock:
         ui.Enable(TRUE);
-        ui.SetCheck(tablon_flag(view, &ITablonView::get_CanEdit) == 0 ? 1 : 0);
+        ui.SetCheck(TablonFlag(view, &ITablonView::get_CanEdit) == 0 ? 1 : 0);
         break;
     case kNavigate:
-        ui.Enable(tablon_flag(view, &ITablonView::get_CanNavigate) != 0);
+        ui.Enable(TablonFlag(view, &ITablonView::get_CanNavigate) != 0);
         break;
     case kFitSize:
-        ui.Enable(tablon_flag(view, &ITablonView::get_CanFitSize) != 0);
+        ui.Enable(TablonFlag(view, &ITablonView::get_CanFitSize) != 0);
         break;
     case kMoveToFront:
-        ui.Enable(tablon_flag(view, &ITablonView::get_CanMoveToFront) != 0);
+        ui.Enable(TablonFlag(view, &ITablonView::get_CanMoveToFront) != 0);
         break;
     case kMoveFront:
-        ui.Enable(tablon_flag(view, &ITablonView::get_CanMoveFront) != 0);
+        ui.Enable(TablonFlag(view, &ITablonView::get_CanMoveFront) != 0);
         break;
     case kMoveBack:
-        ui.Enable(tablon_flag(view, &ITablonView::get_CanMoveBack) != 0);
+        ui.Enable(TablonFlag(view, &ITablonView::get_CanMoveBack) != 0);
         break;
     case kMoveToBack:
-        ui.Enable(tablon_flag(view, &ITablonView::get_CanMoveToBack) != 0);
+        ui.Enable(TablonFlag(view, &ITablonView::get_CanMoveToBack) != 0);
         break;
     case kGroup:
     case kUngroup: {
@@ -374,12 +340,12 @@ void CTablonView::OnUpdateEditCommand(CommandUI& ui)
         const bool has_text = text && SysStringLen(text) > 0;
         if (has_text) ui.SetText(std::u16string_view(text, SysStringLen(text)));
         SysFreeString(text);
-        const bool can_group = tablon_flag(view, &ITablonView::get_CanGroup) != 0;
+        const bool can_group = TablonFlag(view, &ITablonView::get_CanGroup) != 0;
         ui.Enable(has_text && (id == kGroup ? can_group : !can_group));
         break;
     }
     case kGraph:
-        ui.Enable(TablonActiveProject() != nullptr && tablon_flag(view, &ITablonView::get_CanEdit) != 0);
+        ui.Enable(TablonActiveProject() != nullptr && TablonFlag(view, &ITablonView::get_CanEdit) != 0);
         break;
     default:
         break;
@@ -628,9 +594,9 @@ void CTablonView::InsertGraph(IUnknown* project, ITablonView* view)
     ComPtr<IQSysObj> host;
     if (SUCCEEDED(graph->QueryInterface(IID_IQSysObj, host.put_void())) && host) host->SetGraphelUnknown(project);
     for (const char16_t* name : {u"IsReferenceProj", u"IsCalOffset", u"IsLinkVelta", u"IsLinkDateLine", u"IsMapped"})
-        tablon_put_by_name(graph_face.get(), name, 1);
-    tablon_put_by_name(graph_face.get(), u"Background", 0);
-    tablon_put_by_name(graph_face.get(), u"IsShowDateLine", 0);
+        TablonPutByName(graph_face.get(), name, 1);
+    TablonPutByName(graph_face.get(), u"Background", 0);
+    TablonPutByName(graph_face.get(), u"IsShowDateLine", 0);
 
     view->put_Semapho(1, draw.get());
     draw->put_Object(graph.get());

@@ -16,7 +16,7 @@
 #include "view_fixture.h"
 
 using namespace veltax_test;
-using veltax::CRibbonListButton;
+using apps_common::CRibbonListButton;
 
 namespace {
 

@@ -29,6 +29,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QTimer>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -460,6 +461,16 @@ QWidget* GalleryElement::build(QWidget* parent)
         }
     }
     add_extras(menu);
+    // Before it opens the program may choose the item that stands for its state; the chosen item
+    // shows pressed.
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu] {
+        if (bar_) bar_->before_show_menu(id_);
+        for (int i = 0; i < GetCount(); ++i)
+            if (auto* item = menu->findChild<QToolButton*>(QStringLiteral("item-%1").arg(i))) {
+                item->setCheckable(true);
+                item->setChecked(i == selected_);
+            }
+    });
     b->setMenu(menu);
     return b;
 }
@@ -804,6 +815,14 @@ CommandPanel* CommandCategory::AddPanel(std::u16string name)
     return panels_.back().get();
 }
 
+void CommandCategory::SetContext(int context, std::u16string context_name, COLORREF color)
+{
+    context_ = context;
+    context_name_ = std::move(context_name);
+    context_color_ = color;
+    visible_ = context <= 0;
+}
+
 void CommandCategory::SetImages(HIMAGELIST small_images, HIMAGELIST large_images)
 {
     small_ = small_images;
@@ -826,6 +845,11 @@ BOOL CommandBar::Create(FrameWindow* frame)
     tabs_->setObjectName(QStringLiteral("command-bar"));
     tabs_->setDocumentMode(true);
     frame->top_area()->layout()->addWidget(tabs_);
+    // A double click on a tab collapses the bar to its tabs or opens it again.
+    QObject::connect(tabs_, &QTabWidget::tabBarDoubleClicked, tabs_, [this](int) { SetMinimized(!minimized_); });
+    QObject::connect(tabs_, &QTabWidget::currentChanged, tabs_, [this](int) {
+        if (minimized_) SetMinimized(true);
+    });
     frame->add_command_ui_client(this);
     return TRUE;
 }
@@ -919,6 +943,51 @@ void CommandBar::build_category(int index)
         delete old;
     }
     tabs_->insertTab(index, scroller, detail::qstr(cat->GetName()));
+    apply_tab_state(index);
+}
+
+void CommandBar::apply_tab_state(int index)
+{
+    CommandCategory* cat = GetCategory(index);
+    if (!tabs_ || !cat || index >= tabs_->count()) return;
+    tabs_->setTabVisible(index, cat->visible_);
+    if (cat->context_ > 0) {
+        tabs_->tabBar()->setTabTextColor(index, qcolor(cat->context_color_));
+        tabs_->setTabToolTip(index, detail::qstr(cat->context_name_));
+    }
+}
+
+void CommandBar::ShowContextCategories(int context, bool show)
+{
+    for (int i = 0; i < GetCategoryCount(); ++i) {
+        CommandCategory* cat = GetCategory(i);
+        if (cat->context_ != context || context <= 0) continue;
+        cat->visible_ = show;
+        apply_tab_state(i);
+    }
+}
+
+bool CommandBar::HideAllContextCategories()
+{
+    bool shown = false;
+    for (int i = 0; i < GetCategoryCount(); ++i) {
+        CommandCategory* cat = GetCategory(i);
+        if (cat->context_ <= 0) continue;
+        shown = shown || cat->visible_;
+        cat->visible_ = false;
+        apply_tab_state(i);
+    }
+    return shown;
+}
+
+void CommandBar::SetMinimized(bool minimized)
+{
+    minimized_ = minimized;
+    if (!tabs_) return;
+    // Only the tab row stays.
+    for (int i = 0; i < tabs_->count(); ++i)
+        if (QWidget* page = tabs_->widget(i)) page->setVisible(!minimized && i == tabs_->currentIndex());
+    tabs_->setMaximumHeight(minimized ? tabs_->tabBar()->sizeHint().height() : QWIDGETSIZE_MAX);
 }
 
 void CommandBar::RecalcLayout()
@@ -941,16 +1010,24 @@ void CommandBar::SetApplicationMenu(HMENU menu, std::u16string text)
     }
     app_button_->setText(detail::qstr(text));
     auto* q = new QMenu(app_button_);
-    if (IsMenu(menu))
-        for (const auto& item : menu->items) {
+    // A popup item of the menu opens its items beside it.
+    const std::function<void(QMenu*, HMENU)> fill = [this, &fill](QMenu* into, HMENU from) {
+        if (!IsMenu(from)) return;
+        for (const auto& item : from->items) {
             if (item.flags & MF_SEPARATOR) {
-                q->addSeparator();
+                into->addSeparator();
+                continue;
+            }
+            if (item.submenu) {
+                fill(into->addMenu(label_of(item.text)), item.submenu);
                 continue;
             }
             const UINT id = item.id;
-            QObject::connect(q->addAction(label_of(item.text)), &QAction::triggered, q,
+            QObject::connect(into->addAction(label_of(item.text)), &QAction::triggered, into,
                              [this, id] { SendMessage(owner_, WM_COMMAND, MAKEWPARAM(id, 0), 0); });
         }
+    };
+    fill(q, menu);
     if (QMenu* old = app_button_->menu()) old->deleteLater();
     app_button_->setMenu(q);
 }
@@ -965,6 +1042,33 @@ CommandElement* CommandBar::FindByID(UINT id) const
                     if (child->GetID() == id) return child.get();
             }
     return nullptr;
+}
+
+CommandElement* CommandBar::FindVisibleByID(UINT id) const
+{
+    for (const auto& c : categories_) {
+        if (!c->visible_) continue;
+        for (const auto& p : c->panels())
+            for (const auto& e : p->elements()) {
+                if (e->GetID() == id) return e.get();
+                for (const auto& child : e->children())
+                    if (child->GetID() == id) return child.get();
+            }
+    }
+    return nullptr;
+}
+
+std::vector<CommandElement*> CommandBar::FindAllByID(UINT id) const
+{
+    std::vector<CommandElement*> found;
+    for (const auto& c : categories_)
+        for (const auto& p : c->panels())
+            for (const auto& e : p->elements()) {
+                if (e->GetID() == id) found.push_back(e.get());
+                for (const auto& child : e->children())
+                    if (child->GetID() == id) found.push_back(child.get());
+            }
+    return found;
 }
 
 int CommandBar::GetListSelection(UINT id) const

@@ -12,6 +12,7 @@
 #include <QSize>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -336,9 +337,21 @@ public:
     // the index's images in the lists.
     void SetIcon(int index, QIcon icon) { icons_[index] = std::move(icon); }
     const std::map<int, QIcon>& icons() const { return icons_; }
+    // A context category (context id above 0) shows only while the program shows its context;
+    // it starts hidden. Its tab carries the context's name and colour.
+    void SetContext(int context, std::u16string context_name, COLORREF color);
+    int GetContextID() const { return context_; }
+    const std::u16string& GetContextName() const { return context_name_; }
+    COLORREF GetContextColor() const { return context_color_; }
+    bool IsVisible() const { return visible_; }
 
 private:
+    friend class CommandBar;
     std::u16string name_;
+    int context_ = 0;
+    std::u16string context_name_;
+    COLORREF context_color_ = 0;
+    bool visible_ = true;
     DWORD_PTR data_ = 0;
     std::vector<std::unique_ptr<CommandPanel>> panels_;
     HIMAGELIST small_ = nullptr, large_ = nullptr;
@@ -369,6 +382,34 @@ public:
 
     // The first element with the id, null when there is none.
     CommandElement* FindByID(UINT id) const;
+    // The same among the categories shown (a hidden context category's elements are skipped).
+    CommandElement* FindVisibleByID(UINT id) const;
+    template <typename E> E* FindVisibleByIDAs(UINT id) const { return dynamic_cast<E*>(FindVisibleByID(id)); }
+    // Every element with the id (a command may sit in several places).
+    std::vector<CommandElement*> FindAllByID(UINT id) const;
+    template <typename E> std::vector<E*> FindAllByIDAs(UINT id) const
+    {
+        std::vector<E*> found;
+        for (CommandElement* e : FindAllByID(id))
+            if (auto* typed = dynamic_cast<E*>(e)) found.push_back(typed);
+        return found;
+    }
+
+    // Context categories: shows or hides the categories of a context; hiding all answers whether
+    // one was shown.
+    void ShowContextCategories(int context, bool show);
+    bool HideAllContextCategories();
+    // Collapsed: only the tabs show (a double click on a tab collapses or opens the bar).
+    void SetMinimized(bool minimized);
+    bool IsMinimized() const { return minimized_; }
+
+    // Told the id of a gallery or list each time before its drop-down opens (to select the item
+    // that stands for the program's state, say).
+    void SetBeforeShowMenu(std::function<void(UINT)> handler) { before_show_ = std::move(handler); }
+    void before_show_menu(UINT id) const
+    {
+        if (before_show_) before_show_(id);
+    }
     template <typename E> E* FindByIDAs(UINT id) const { return dynamic_cast<E*>(FindByID(id)); }
     // The selected index of the first gallery or list with the id (its current item when none is
     // selected); -1 when there is no such element.
@@ -391,7 +432,10 @@ private:
     QTabWidget* tabs_ = nullptr;
     QToolButton* app_button_ = nullptr;
     std::vector<std::unique_ptr<CommandCategory>> categories_;
+    std::function<void(UINT)> before_show_;
+    bool minimized_ = false;
     void build_category(int index);
+    void apply_tab_state(int index);
 };
 
 }  // namespace platform::frame

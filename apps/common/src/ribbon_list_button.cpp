@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace veltax {
+namespace apps_common {
 
 namespace {
 
@@ -181,4 +181,4 @@ void CRibbonListButton::CopyFrom(const CRibbonListButton& source)
     m_sizeText = source.m_sizeText;
 }
 
-}  // namespace veltax
+}  // namespace apps_common

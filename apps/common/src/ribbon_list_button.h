@@ -1,13 +1,14 @@
 #pragma once
 // CRibbonListButton: a list button of the command bar whose drop-down shows one row per choice,
-// the choice's picture from an image strip with its label beside it (or below it). The labels
+// the choice's picture from an image strip with its label beside it (or below it); the schedule
+// editor and the form editor build their line lists from it. The labels
 // are measured with the bar's font when the drop-down first opens, and again after a clear.
 #include <platform/frame/command_bar.h>
 
 #include <string>
 #include <vector>
 
-namespace veltax {
+namespace apps_common {
 
 class CRibbonListButton : public platform::frame::ListButtonElement {
 public:
@@ -43,4 +44,6 @@ private:
     SIZE m_sizeText{0, 0};
 };
 
-}  // namespace veltax
+}  // namespace apps_common
+
+#include "apps_common.h"

@@ -1,0 +1,100 @@
+// The command bar in the program: on a copy of the sample a Shift-click selects two texts and
+// the デザイン tab appears; a frame colour and a font size from the bar each change both texts as
+// one step; two undos give the first form back; the A3 item of the paper gallery resizes the
+// paper after its question, and the window shows as the checked-in picture.
+#include <platform/testing/goldens.h>
+#include <platform/ui/screenshot.h>
+
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "tablonx_run.h"
+
+namespace {
+
+// A saved JSON form without its picture (a PDF of the day).
+QJsonObject form_of(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QJsonObject form = QJsonDocument::fromJson(f.readAll()).object();
+    form.remove(QStringLiteral("view"));
+    return form;
+}
+
+TEST(TablonXCommandBarInTheProgram, TheDesignTabFormatsTwoTextsAsOneStepEachAndTheGalleryTakesA3)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("様式.lytx"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.lytx"), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    const auto json = [&](const char* name) { return home.filePath(QString::fromLatin1(name)); };
+    const auto save_json = [&](const char* name) {
+        return "file \"" + json(name).toUtf8() + "\"\ncommand 33046\nwait 300\n";
+    };
+
+    // The two texts at the foot of the form: 上記のとおり… and 発注者…, the second with Shift. A
+    // framed sample style first gives them frames (the first form is saved after it); then the
+    // standard red of the frame-colour button's palette and 14 typed over the size box's text.
+    // A click on the form's tab takes the keys back from the size box for Ctrl+Z.
+    const QByteArray script = "size 1200,800\nwait 800\n"
+                              "click left 320,669\nhold shift\nclick left 285,708\nfree\nwait 300\nshot design\n"
+                              "click left 393,60\nwait 300\nclick left 377,215\nwait 300\n" +
+                              save_json("first") +
+                              "click left 507,45\nwait 300\nclick left 508,233\nwait 300\n"
+                              "dblclick left 170,42\ntype \"14\"\nkey return\nwait 300\n" +
+                              save_json("formatted") +
+                              "click left 235,151\nwait 200\nkey ctrl+z\nwait 200\nkey ctrl+z\nwait 300\n" + save_json("undone") +
+                              "click left 163,14\nwait 300\nclick left 45,45\nwait 300\nanswer IDNO\n"
+                              "click left 90,210\nwait 500\nshot a3\n" +
+                              save_json("a3") + "quit\n";
+    const auto run = tablonx_test::run_tablonx(home, script, {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    // The question about the fonts' size, once, for the paper.
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("フォントの大きさを変更しますか")), 1) << run.ui_log.toStdString();
+
+    const QJsonObject first = form_of(json("first.json"));
+    const QJsonObject formatted = form_of(json("formatted.json"));
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(formatted.isEmpty());
+    EXPECT_NE(formatted, first);
+    // Two undos: the first form again.
+    EXPECT_EQ(form_of(json("undone.json")), first);
+    // The formatted texts: both framed in red.
+    int red = 0;
+    for (const QJsonValue& o : formatted.value(QStringLiteral("objs")).toArray()) {
+        const QJsonObject color = o.toObject().value(QStringLiteral("frm_attr")).toObject().value(QStringLiteral("color")).toObject();
+        if (color.value(QStringLiteral("r")).toInt() == 255 && color.value(QStringLiteral("g")).toInt() == 20 &&
+            color.value(QStringLiteral("b")).toInt() == 24)
+            ++red;
+    }
+    EXPECT_EQ(red, 2);
+
+    // A3 across, as the sample lies.
+    const QJsonObject a3 = form_of(json("a3.json"));
+    EXPECT_EQ(a3.value(QStringLiteral("sz_p_x")).toInt(), 4200);
+    EXPECT_EQ(a3.value(QStringLiteral("sz_p_y")).toInt(), 2970);
+
+    // The design tab with the two texts selected.
+    const QImage design(home.filePath(QStringLiteral("design.png")));
+    ASSERT_FALSE(design.isNull());
+    const QImage window = tablonx_test::masked_window(design);
+    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/command_bar_design.png");
+    if (platform::testing::updating_goldens()) {
+        ASSERT_TRUE(window.save(golden));
+        return;
+    }
+    const QImage expected(golden);
+    ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
+    const auto result = platform::ui::compare_images(window, expected.convertToFormat(QImage::Format_RGB32),
+                                                     {.channel = 48, .pixels = 400}, "command_bar_design");
+    EXPECT_TRUE(result.passed) << result.message;
+}
+
+}  // namespace
