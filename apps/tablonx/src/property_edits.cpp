@@ -8,11 +8,11 @@
 #include <optional>
 #include <tablonstore/iqdrawobj.h>
 
-#include "main_frame.h"
 #include "paper_size.h"
 #include "property_grid_items.h"
 #include "property_pane.h"
 #include "tablon_undo_step.h"
+#include "tablonx_view.h"
 
 namespace tablonx {
 
@@ -63,16 +63,6 @@ ComPtr<IQDrawObj> CPropertiesWnd::edited_object(SHORT selected)
     }
     if (m_pHeldSelection) m_pHeldSelection->QueryInterface(IID_IQDrawObj, object.put_void());
     return object;
-}
-
-ComPtr<IFontDisp> CPropertiesWnd::view_font() const
-{
-    ComPtr<IFontDisp> font;
-    if (SUCCEEDED(m_pView->QueryInterface(IID_IFontDisp, font.put_void())) && font) return font;
-    // The control draws new text in the form font of the defaults it was given: the frame's.
-    font.reset();
-    if (CMainFrame* frame = MainFrame(); frame && frame->m_pSystem) frame->m_pSystem->get_FormFont(font.put());
-    return font;
 }
 
 LRESULT CPropertiesWnd::OnPropertyChanged(PropertyGridProperty* prop)
@@ -196,7 +186,7 @@ void CPropertiesWnd::apply_object_edit(PropertyGridProperty* prop, int item_id, 
             if (text == u"文字列あり") {
                 LONG has_font = 0;
                 o.get_HasFont(&has_font);
-                ComPtr<IFontDisp> font = has_font == 0 ? view_font() : nullptr;
+                ComPtr<IFontDisp> font = has_font == 0 ? NewTextFont(m_pView.get()) : nullptr;
                 if (font) {
                     o.put_WithText(1);
                     o.put_TextFont(font.get());

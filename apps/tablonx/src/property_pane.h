@@ -141,9 +141,6 @@ private:
         SHORT kind = 0;
     };
     static HostValues host_values(IQDrawObj* object);
-    // The font the control gives new text: its own font face, else the form font of the frame's
-    // defaults.
-    platform::ComPtr<IFontDisp> view_font() const;
     // The selection the grid was built for: its count (-1 without a view) and its first and last
     // objects.
     struct ShownSelection {
