@@ -4,7 +4,8 @@
 // open cannot beat. The JSON save of a 500-object form open in the program (the form's JSON,
 // its PDF picture drawn by the view control, Base64, sorted compact text, the file written),
 // without and with its sync to disk, beside its two costly parts alone: the form's JSON text and
-// the control's drawing of the form into a PDF device.
+// the control's drawing of the form into a PDF device. The property pane rebuilt for 2,000
+// selected objects beside the selection record's refresh.
 #include <common/json_face.h>
 #include <platform/com.h>
 #include <platform/frame/app.h>
@@ -313,6 +314,38 @@ void BM_ReadSelectedProperties(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReadSelectedProperties)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The property pane rebuilt for the 2,000 selected objects (the selection record read again,
+// then the grid filled from it), beside the record's own refresh of the same selection: the
+// pane's groups must cost little beside reading the selection.
+void BM_PropertyPaneRebuildLargeSelection(benchmark::State& state)
+{
+    IdleWindows& w = idle_windows();
+    w.large->MDIActivate();
+    platform::ui::pump_messages();
+    tablonx::CPropertiesWnd& pane = w.main->m_wndProperties;
+    for (auto _ : state) {
+        pane.m_pMultiSel->MarkDirty();
+        pane.m_pMultiSel->UpdateSelection();
+        pane.RebuildPropertyList();
+    }
+    if (pane.m_pMultiSel->count() != 2000 || pane.m_wndPropList.GetPropertyCount() != 3) std::abort();
+}
+BENCHMARK(BM_PropertyPaneRebuildLargeSelection)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MultiSelRefreshLargeSelection(benchmark::State& state)
+{
+    IdleWindows& w = idle_windows();
+    w.large->MDIActivate();
+    platform::ui::pump_messages();
+    apps_common::CMultiSelDrawObj& record = *w.main->m_wndProperties.m_pMultiSel;
+    for (auto _ : state) {
+        record.MarkDirty();
+        record.UpdateSelection();
+    }
+    if (record.count() != 2000) std::abort();
+}
+BENCHMARK(BM_MultiSelRefreshLargeSelection)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

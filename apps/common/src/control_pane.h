@@ -37,7 +37,7 @@ public:
         ULONG AddRef() override { return 2; }
         ULONG Release() override { return 1; }
         HRESULT OnChanged(DISPID dispid) override { return pane_.OnDocumentChanged(dispid); }
-        HRESULT OnRequestEdit(DISPID) override { return S_FALSE; }
+        HRESULT OnRequestEdit(DISPID dispid) override { return pane_.OnDocumentRequestEdit(dispid); }
 
     private:
         ControlPane& pane_;
@@ -54,6 +54,9 @@ protected:
     // What the pane does on a change notice of its document: S_OK when it handled the id,
     // S_FALSE otherwise.
     virtual HRESULT OnDocumentChanged(DISPID dispid) = 0;
+    // What the pane does when the document asks before a change: nothing (S_FALSE) unless the
+    // pane says otherwise.
+    virtual HRESULT OnDocumentRequestEdit(DISPID) { return S_FALSE; }
 
     // Advises the sink on the document's property change point (the pane unadvises first): the
     // advise's result, or the failure of finding the point (S_FALSE without a document). The

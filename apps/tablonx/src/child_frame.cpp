@@ -54,6 +54,7 @@ void CChildFrame::OnMDIActivate(BOOL activate, platform::frame::ChildFrame* acti
     CTablonXView* view = form_view();
     if (activate) {
         main->AttachView(view ? view->m_pTablonView : nullptr, view ? view->m_MultiSel.get() : nullptr);
+        main->m_wndProperties.RebuildPropertyList();
         main->SyncGridCombos();
     } else {
         main->m_wndProperties.Detach();

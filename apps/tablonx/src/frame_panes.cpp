@@ -199,39 +199,6 @@ void CClassView::OnSetFocus()
     if (IsWindow(m_wndControl.hwnd())) SetFocus(m_wndControl.hwnd());
 }
 
-// ---- the property pane ----
-
-CPropertiesWnd::~CPropertiesWnd()
-{
-    Detach();
-}
-
-void CPropertiesWnd::Detach()
-{
-    unadvise_sink();
-    m_pView.reset();
-    // The record is the form window's: the pane only lets go of it.
-    m_pMultiSel.reset();
-}
-
-void CPropertiesWnd::AttachView(IUnknown* control, apps_common::CMultiSelDrawObj* record)
-{
-    Detach();
-    if (!control || FAILED(control->QueryInterface(IID_ITablonView, m_pView.put_void())) || !m_pView) {
-        m_pView.reset();
-        return;
-    }
-    ComPtr<IUnknown> document;
-    if (SUCCEEDED(m_pView->get_TablonDocument(document.put())) && document && advise_sink(document.get()) != S_OK)
-        return;
-    m_pMultiSel = platform::ComPtr<apps_common::CMultiSelDrawObj>(record);
-    if (m_pMultiSel) {
-        m_pMultiSel->SetView(m_pView.get());
-        m_pMultiSel->MarkDirty();
-        m_pMultiSel->UpdateSelection();
-    }
-}
-
 // ---- the pane chooser ----
 
 namespace {

@@ -1,8 +1,7 @@
 #pragma once
 // The form editor's docking panes and the pane chooser: the library pane (a folder tree over the
-// form files of one kind, with the file-kind box), the print pane (the form print panel), the
-// property pane (it holds the multi-selection object; its property list comes later) and the
-// dialog that chooses which panes are shown.
+// form files of one kind, with the file-kind box), the print pane (the form print panel) and the
+// dialog that chooses which panes are shown. The property pane is in property_pane.h.
 #include <platform/frame/docking.h>
 #include <platform/ui/control_site.h>
 #include <platform/ui/dialog.h>
@@ -13,6 +12,7 @@
 
 #include "control_pane.h"
 #include "file_view.h"
+#include "property_pane.h"
 #include "tablon_view_multisel.h"
 
 class QComboBox;
@@ -98,29 +98,6 @@ protected:
 
 private:
     void release_panel();
-};
-
-// The property pane プロパティ: for now an empty pane that keeps the frame's binding to the
-// active view (its view, its change sink's advise) and the active form window's multi-selection
-// record.
-class CPropertiesWnd : public apps_common::ControlPane {
-public:
-    ~CPropertiesWnd() override;
-    void OnSize(int, int) override {}
-    void OnShowWindow(bool) override {}
-    void OnSetFocus() override {}
-
-    // Binds the pane's sink to the control's form document and the window's multi-selection
-    // record to the control, rebuilt (Detach first); null lets everything go.
-    void AttachView(IUnknown* control, apps_common::CMultiSelDrawObj* record);
-    void Detach();
-    ITablonView* view() const { return m_pView.get(); }
-
-    platform::ComPtr<ITablonView> m_pView;
-    platform::ComPtr<apps_common::CMultiSelDrawObj> m_pMultiSel;
-
-protected:
-    HRESULT OnDocumentChanged(DISPID) override { return S_FALSE; }
 };
 
 // The pane chooser ビュー・ペインの表示／非表示.

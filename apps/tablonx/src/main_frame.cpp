@@ -526,6 +526,11 @@ void CMainFrame::OnIdleUpdate()
             }
         }
     }
+    // The property pane follows a selection or a move made in the view without a notice.
+    if (m_wndProperties.CheckSelectionChanged())
+        m_wndProperties.RebuildPropertyList();
+    else if (m_wndProperties.CheckPositionChanged())
+        m_wndProperties.UpdatePositionItems();
     if (QStatusBar* bar = m_wndStatusBar.widget()) bar->update();
 }
 

@@ -59,8 +59,8 @@ public:
     // The active control's grid sizes shown in the boxes.
     void SyncGridCombos();
     // The idle step: the design category shown exactly while something is selected (and brought
-    // forward for a new selection unless the bar is collapsed), its controls and the status bar
-    // brought up to date.
+    // forward for a new selection unless the bar is collapsed), its controls, the property pane
+    // and the status bar brought up to date.
     void OnIdleUpdate();
 
     // ---- command bar ----

@@ -656,12 +656,21 @@ template <typename Change> void CTablonXView::edit_step(Change&& change, bool up
     refresh();
 }
 
+ComPtr<IFontDisp> NewTextFont(ITablonView* control)
+{
+    ComPtr<IFontDisp> font;
+    if (control && SUCCEEDED(control->QueryInterface(IID_IFontDisp, font.put_void())) && font) return font;
+    font.reset();
+    if (CMainFrame* frame = MainFrame(); frame && frame->m_pSystem) frame->m_pSystem->get_FormFont(font.put());
+    return font;
+}
+
 void CTablonXView::give_font(IQDrawObj& object)
 {
     LONG has_font = 0;
     if (object.get_HasFont(&has_font) == S_OK && has_font) return;
-    ComPtr<IFontDisp> font;
-    if (FAILED(m_pTablonView->QueryInterface(IID_IFontDisp, font.put_void())) || !font) return;
+    ComPtr<IFontDisp> font = NewTextFont(m_pTablonView);
+    if (!font) return;
     object.put_WithText(1);
     object.put_TextFont(font.get());
 }

@@ -35,6 +35,9 @@ std::optional<SystemKind> SystemKindOfCommand(UINT id);
 // for any other code).
 int AlignCodeOfIndex(int index);
 int AlignIndexOfCode(int code);
+// The font a form view control gives new text: the control's own font face when it has one,
+// else the form font of the frame's defaults (which the control was given). Null without either.
+platform::ComPtr<IFontDisp> NewTextFont(ITablonView* control);
 
 class CTablonXView : public platform::frame::View {
 public:

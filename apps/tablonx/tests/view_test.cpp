@@ -193,6 +193,20 @@ TEST_F(ViewCommands, EditingCommandsFollowTheControl)
     EXPECT_EQ(after, before);
 }
 
+TEST_F(ViewCommands, TextOnlyGivesABoxWithoutTextTheFormFont)
+{
+    ComPtr<IQDrawObj> box = selected_box();
+    run(ID_FORMAT_TEXTONLY);
+    LONG with_text = 0, has_font = 0;
+    box->get_WithText(&with_text);
+    box->get_HasFont(&has_font);
+    EXPECT_EQ(with_text, 1);
+    EXPECT_NE(has_font, 0);
+    ComPtr<IFontDisp> font;
+    EXPECT_EQ(box->get_TextFont(font.put()), S_OK);
+    EXPECT_TRUE(font);
+}
+
 TEST_F(ViewCommands, EachFormatCommandIsOneUndoStep)
 {
     ComPtr<IQDrawObj> box = selected_box();

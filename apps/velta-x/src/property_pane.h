@@ -141,10 +141,6 @@ public:
     // print-form view's display aids and the project's system strings ----
     void FillPaperProperties();
     void ApplyPaperProperty(platform::frame::PropertyGridProperty* prop, int data_id, platform::Variant& value);
-    // The paper kind of a name among the pane's paper names: 0..5 A0..A5, 6..11 B0..B5, 12 "任意";
-    // orientation 0 portrait ("縦"), 1 landscape ("横") and for "任意". Any other name gives
-    // kind -1 and orientation 1.
-    static void ParsePaperName(const std::u16string& name, short* kind, int* orientation);
     // The main frame's print-form view control (null when there is none) and the printer service.
     ITablonView* FormView() const;
     platform::ComPtr<ISpooleryService> PrinterService() const;

@@ -29,6 +29,7 @@
 #include "doc_undo_step.h"
 #include "globals.h"
 #include "main_frame.h"
+#include "property_grid_items.h"
 #include "property_pane.h"
 #include "property_pane_strings.h"
 #include "property_pane_values.h"
@@ -49,7 +50,6 @@ constexpr char16_t kShown[] = u"表示";
 constexpr char16_t kHidden[] = u"非表示";
 constexpr char16_t kSplit[] = u"分割";
 constexpr char16_t kWhole[] = u"非分割";
-constexpr char16_t kCustom[] = u"任意";
 constexpr char16_t kTooSmall[] = u"用紙のサイズが小さすぎて工程の内容を表示できません";
 constexpr char16_t kOutOfRange[] = u"指定できる大きさの範囲を超えています";
 constexpr char16_t kResizeFont[] = u"フォントの大きさを変更しますか";
@@ -57,12 +57,6 @@ constexpr char16_t kDateFormat[] = u"%Y年%m月%d日";
 constexpr char16_t kDefaultsKey[] = u"Software\\QUELLARCorp\\Velta-X";
 constexpr DWORD kFontDialogFlags = 0x00000001 | 0x00000100;  // CF_SCREENFONTS | CF_EFFECTS
 
-// The paper kinds: A0 to A5, then B0 to B5, each portrait before landscape; the custom size last.
-constexpr const char16_t* kPaperNames[] = {u"A0 縦", u"A0 横", u"A1 縦", u"A1 横", u"A2 縦", u"A2 横", u"A3 縦",
-                                           u"A3 横", u"A4 縦", u"A4 横", u"A5 縦", u"A5 横", u"B0 縦", u"B0 横",
-                                           u"B1 縦", u"B1 横", u"B2 縦", u"B2 横", u"B3 縦", u"B3 横", u"B4 縦",
-                                           u"B4 横", u"B5 縦", u"B5 横", kCustom};
-constexpr short kCustomKind = 12;
 constexpr const char16_t* kShownOptions[] = {kShown, kHidden};
 constexpr const char16_t* kSplitOptions[] = {kWhole, kSplit};
 constexpr const char16_t* kGridSizes[] = {u"1 mm", u"2 mm", u"3 mm", u"4 mm",  u"5 mm",  u"6 mm",
@@ -147,8 +141,7 @@ ComPtr<ITablonDocument> form_of(IPlanwork* project)
 std::optional<SIZE> paper_of(ITablonDocument* form)
 {
     SIZE size{};
-    if (!form || FAILED(form->get_PaperWidth(&size.cx)) || FAILED(form->get_PaperHeight(&size.cy)))
-        return std::nullopt;
+    if (!form || FAILED(form->get_PaperWidth(&size.cx)) || FAILED(form->get_PaperHeight(&size.cy))) return std::nullopt;
     return size;
 }
 
@@ -231,24 +224,6 @@ std::u16string grid_text(LONG tenths)
 
 namespace p = paper_rows;
 
-void CPropertiesWnd::ParsePaperName(const std::u16string& name, short* kind, int* orientation)
-{
-    short k = -1;
-    int o = 1;
-    if (name == p::kCustom) {
-        k = p::kCustomKind;
-    } else {
-        for (int i = 0; i < p::kCustomKind * 2; ++i)
-            if (name == p::kPaperNames[i]) {
-                k = static_cast<short>(i / 2);
-                o = i % 2;
-                break;
-            }
-    }
-    if (kind) *kind = k;
-    if (orientation) *orientation = o;
-}
-
 ITablonView* CPropertiesWnd::FormView() const
 {
     return m_fnFormView ? m_fnFormView() : nullptr;
@@ -281,8 +256,8 @@ void CPropertiesWnd::FillPaperProperties()
         if (SUCCEEDED(printer->GetLogPaperID(size->cx, size->cy, &logical)))
             printer->GetLogPaperName(static_cast<SHORT>(logical), name.put());
         const std::u16string kind = name.str();
-        const bool custom = kind == p::kCustom;
-        paper->AddSubItem(p::list_row(51, u"用紙の種類", kind, p::kPaperNames));
+        const bool custom = kind == kCustomPaperName;
+        paper->AddSubItem(p::list_row(51, u"用紙の種類", kind, PaperNames()));
         paper->AddSubItem(p::row(52, u"用紙の幅(mm)", platform::Variant(static_cast<LONG>(size->cx / 10)), custom));
         paper->AddSubItem(p::row(53, u"用紙の高さ(mm)", platform::Variant(static_cast<LONG>(size->cy / 10)), custom));
     }
@@ -423,7 +398,7 @@ void CPropertiesWnd::ApplyPaperProperty(PropertyGridProperty* prop, int data_id,
 
     switch (data_id) {
     case 51: {
-        const bool custom = text == p::kCustom;
+        const bool custom = text == kCustomPaperName;
         for (int id : {52, 53})
             if (PropertyGridProperty* size = m_wndPropList.FindItemByData(static_cast<DWORD_PTR>(id), TRUE))
                 size->AllowEdit(custom ? TRUE : FALSE);

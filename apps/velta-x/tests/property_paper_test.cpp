@@ -1,8 +1,8 @@
 // The property pane's paper category in the started program, over a project that records what
 // the pane writes: its print form answers through its document interface (paper size, SetAspect, its
-// meta form, which is the real one), its undo engine logs guards and commits, its system strings are the real table with a
-// host that reports a few fields. The printer service is the real one; the print-form view is a
-// stand-in that keeps its display settings.
+// meta form, which is the real one), its undo engine logs guards and commits, its system strings are the real table
+// with a host that reports a few fields. The printer service is the real one; the print-form view is a stand-in that
+// keeps its display settings.
 #include <platform/com/datetime.h>
 #include <platform/com/dispatch.h>
 #include <platform/com/runtime.h>
@@ -248,33 +248,6 @@ protected:
     ComPtr<PaperProject> project_;
     bool with_view_ = true;
 };
-
-TEST(PaperNames, ParseKindAndOrientation)
-{
-    const char16_t* const kinds[] = {u"A0", u"A1", u"A2", u"A3", u"A4", u"A5",
-                                     u"B0", u"B1", u"B2", u"B3", u"B4", u"B5"};
-    for (int k = 0; k < 12; ++k)
-        for (int o = 0; o < 2; ++o) {
-            const std::u16string name = std::u16string(kinds[k]) + (o == 0 ? u" 縦" : u" 横");
-            short kind = 99;
-            int orientation = 99;
-            veltax::CPropertiesWnd::ParsePaperName(name, &kind, &orientation);
-            EXPECT_EQ(kind, k);
-            EXPECT_EQ(orientation, o);
-        }
-    struct Case {
-        const char16_t* name;
-        short kind;
-        int orientation;
-    } const cases[] = {{u"任意", 12, 1}, {u"A6 縦", -1, 1}, {u"a4 縦", -1, 1}, {u"A4縦", -1, 1}, {u"", -1, 1}};
-    for (const auto& c : cases) {
-        short kind = 99;
-        int orientation = 99;
-        veltax::CPropertiesWnd::ParsePaperName(c.name, &kind, &orientation);
-        EXPECT_EQ(kind, c.kind);
-        EXPECT_EQ(orientation, c.orientation);
-    }
-}
 
 TEST_F(PropertyPaperTest, APaperShowsItsKindAndWholeMillimetresEditableOnlyForTheCustomKind)
 {

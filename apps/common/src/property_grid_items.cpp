@@ -7,11 +7,11 @@
 
 #include <cmath>
 
+#include "date_dialog.h"
 #include "property_grid_strings.h"
-#include "small_dialogs.h"
 #include "theme_colors.h"
 
-namespace veltax {
+namespace apps_common {
 
 namespace {
 
@@ -132,4 +132,38 @@ void CQPropertyGridDateProperty::OnClickButton(POINT)
     SetButtonPressed(false);
 }
 
-}  // namespace veltax
+// ---- paper names ----
+
+namespace {
+
+constexpr const char16_t* kPaperNames[] = {u"A0 縦", u"A0 横", u"A1 縦", u"A1 横",        u"A2 縦", u"A2 横", u"A3 縦",
+                                           u"A3 横", u"A4 縦", u"A4 横", u"A5 縦",        u"A5 横", u"B0 縦", u"B0 横",
+                                           u"B1 縦", u"B1 横", u"B2 縦", u"B2 横",        u"B3 縦", u"B3 横", u"B4 縦",
+                                           u"B4 横", u"B5 縦", u"B5 横", kCustomPaperName};
+
+}  // namespace
+
+std::span<const char16_t* const> PaperNames()
+{
+    return kPaperNames;
+}
+
+void ParsePaperName(const std::u16string& name, short* kind, int* orientation)
+{
+    short k = -1;
+    int o = 1;
+    if (name == kCustomPaperName) {
+        k = kCustomPaperKind;
+    } else {
+        for (int i = 0; i < kCustomPaperKind * 2; ++i)
+            if (name == kPaperNames[i]) {
+                k = static_cast<short>(i / 2);
+                o = i % 2;
+                break;
+            }
+    }
+    if (kind) *kind = k;
+    if (orientation) *orientation = o;
+}
+
+}  // namespace apps_common

@@ -1,14 +1,15 @@
 #pragma once
-// The property pane's own grid items: a colour item whose palette offers the program's theme
-// colours and their shades, the palette itself, and a date item that opens the month-calendar
-// dialog.
+// The property panes' own grid items, shared by the schedule editor and the form editor: a colour
+// item whose palette offers the program's theme colours and their shades, the palette itself, a
+// date item that opens the month-calendar dialog, and the paper names both panes offer.
 #include <platform/com/datetime.h>
 #include <platform/frame/property_grid.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
-namespace veltax {
+namespace apps_common {
 
 // The palette a colour item opens: the ten base colours, the shades under "テーマ" and
 // "その他の色".
@@ -76,4 +77,16 @@ private:
     std::u16string m_strFormat;
 };
 
-}  // namespace veltax
+// The paper names a pane offers, in list order: "A0 縦" to "A5 横", "B0 縦" to "B5 横" (each
+// portrait before landscape), then "任意" (the custom size).
+std::span<const char16_t* const> PaperNames();
+inline constexpr char16_t kCustomPaperName[] = u"任意";
+inline constexpr short kCustomPaperKind = 12;
+
+// The paper kind of a paper name: 0..5 A0..A5, 6..11 B0..B5, 12 "任意"; orientation 0 portrait
+// ("縦"), 1 landscape ("横") and for "任意". Any other name gives kind -1 and orientation 1.
+void ParsePaperName(const std::u16string& name, short* kind, int* orientation);
+
+}  // namespace apps_common
+
+#include "apps_common.h"

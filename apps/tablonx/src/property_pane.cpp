@@ -1,0 +1,511 @@
+// The property pane's window, its binding to the form view control, the change notices, the idle
+// checks, the rebuild and the two groups shown when nothing is selected: the paper and the meta
+// form's system strings (see property_pane.h). The draw-object groups are in property_groups.cpp,
+// the edits in property_edits.cpp.
+#include "property_pane.h"
+
+#include <platform/com/datetime.h>
+#include <platform/com/memory.h>
+#include <platform/frame/app.h>
+#include <platform/ui/qt.h>
+#include <platform/ui/window.h>
+
+#include <QAction>
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QToolBar>
+#include <QTreeView>
+
+#include <algorithm>
+#include <presetta/ispooleryservice.h>
+#include <sysquote/iqsysobj.h>
+#include <sysquote/iqsysquote.h>
+#include <sysquote/isysquoteitem.h>
+#include <tablonstore/itablondocument.h>
+
+#include "main_frame.h"
+#include "property_grid_items.h"
+
+namespace tablonx {
+
+using platform::ComPtr;
+using platform::frame::PropertyGridProperty;
+
+namespace {
+
+// The pane's own message: a rebuild that had to wait for an item's handler.
+constexpr UINT kDeferredRebuild = WM_USER + 0x17A;
+// The system field kinds whose value the host gives as a text and as a date.
+constexpr SHORT kTextField = 8, kDateField = 9;
+
+template <typename I> ComPtr<I> face_of(IUnknown* object)
+{
+    ComPtr<I> face;
+    if (object) object->QueryInterface(uuidof<I>(), face.put_void());
+    return face;
+}
+
+bool same_rect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+}  // namespace
+
+// ---- construction and the window ----
+
+CPropertiesWnd::CPropertiesWnd()
+    : m_pMultiSel(apps_common::CMultiSelDrawObj::make(apps_common::MultiSelProgram::form_editor)), m_bOwnRecord(true)
+{
+    m_fnHasMainWindow = [] { return apps_common::PaneMainWindow() != nullptr; };
+    m_fnFontNameOptions = [](PropertyGridProperty* prop) {
+        if (CMainFrame* frame = MainFrame()) {
+            frame->FillFontNameOptions(prop);
+            return;
+        }
+        for (const QString& family : QFontDatabase::families())
+            prop->AddOption(family.toStdU16String(), TRUE);
+    };
+    on_command(ID_PROPERTIES_EXPAND_ALL, [this] { OnExpandAllProperties(); });
+    on_command(ID_PROPERTIES_SORT, [this] { OnSortProperties(); });
+    on_update(ID_PROPERTIES_EXPAND_ALL, [](platform::frame::CommandUI&) {});
+    on_update(ID_PROPERTIES_SORT,
+              [this](platform::frame::CommandUI& ui) { ui.SetCheck(m_wndPropList.IsAlphabeticMode() ? 1 : 0); });
+}
+
+CPropertiesWnd::~CPropertiesWnd()
+{
+    DetachView();
+    m_pHeldSelection.reset();
+}
+
+int CPropertiesWnd::OnCreate()
+{
+    if (ControlPane::OnCreate() == -1) return -1;
+    const HWND self = hwnd();
+    if (!m_wndPropList.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 0, 0}, self, kPropertyGridId)) return -1;
+    m_wndPropList.SetOwner(self);
+    RebuildPropertyList();
+    // The toolbar's commands come to the pane (its owner), not through the frame.
+    if (!m_wndToolBar.Create(self, self, this, frame(), kPropertiesToolBarId)) return -1;
+    m_wndToolBar.LoadToolBar({ID_PROPERTIES_EXPAND_ALL, ID_PROPERTIES_SORT});
+    m_wndToolBar.SetButtonTooltip(ID_PROPERTIES_EXPAND_ALL, u"すべて展開");
+    m_wndToolBar.SetButtonTooltip(ID_PROPERTIES_SORT, u"名前順に並べ替え");
+    if (QToolBar* bar = m_wndToolBar.bar()) {
+        const std::pair<UINT, const char16_t*> icons[] = {{ID_PROPERTIES_EXPAND_ALL, u"property-expand"},
+                                                          {ID_PROPERTIES_SORT, u"property-sort"}};
+        for (QAction* action : bar->actions())
+            for (const auto& [command, icon] : icons)
+                if (action->objectName() == QString::number(command)) action->setIcon(platform::ui::suite_icon(icon));
+    }
+    AdjustLayout();
+    return 0;
+}
+
+LRESULT CPropertiesWnd::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == platform::frame::AFX_WM_PROPERTY_CHANGED)
+        return OnPropertyChanged(reinterpret_cast<PropertyGridProperty*>(lp));
+    if (msg == kDeferredRebuild) {
+        m_bRebuildPosted = false;
+        RebuildPropertyList();
+        return 0;
+    }
+    return ControlPane::WindowProc(msg, wp, lp);
+}
+
+void CPropertiesWnd::OnSize(int, int)
+{
+    AdjustLayout();
+}
+
+void CPropertiesWnd::OnSetFocus()
+{
+    if (QTreeView* tree = m_wndPropList.view()) tree->setFocus();
+}
+
+void CPropertiesWnd::AdjustLayout()
+{
+    if (!IsWindow(hwnd()) || !IsWindow(m_wndPropList.hwnd())) return;
+    RECT client{};
+    GetClientRect(hwnd(), &client);
+    const int width = std::max<int>(client.right - client.left, 0);
+    const int height = std::max<int>(client.bottom - client.top, 0);
+    const int bar = IsWindow(m_wndToolBar.hwnd()) ? m_wndToolBar.CalcFixedHeight() : 0;
+    if (IsWindow(m_wndToolBar.hwnd()))
+        SetWindowPos(m_wndToolBar.hwnd(), nullptr, client.left, client.top, width, bar, SWP_NOACTIVATE | SWP_NOZORDER);
+    SetWindowPos(m_wndPropList.hwnd(), nullptr, client.left, client.top + bar, width, std::max(height - bar, 0),
+                 SWP_NOACTIVATE | SWP_NOZORDER);
+    if (QTreeView* tree = m_wndPropList.view()) tree->header()->resizeSection(0, std::max(80, width / 2));
+}
+
+void CPropertiesWnd::OnExpandAllProperties()
+{
+    m_wndPropList.ExpandAll();
+    m_expand = {1, 1, 1};
+}
+
+void CPropertiesWnd::OnSortProperties()
+{
+    m_wndPropList.SetAlphabeticMode(!m_wndPropList.IsAlphabeticMode());
+}
+
+bool CPropertiesWnd::has_main_window() const
+{
+    return m_fnHasMainWindow ? m_fnHasMainWindow() : apps_common::PaneMainWindow() != nullptr;
+}
+
+// ---- the view ----
+
+void CPropertiesWnd::AttachView(IUnknown* control, apps_common::CMultiSelDrawObj* record)
+{
+    if (m_pView) DetachView();
+    ComPtr<ITablonView> view = face_of<ITablonView>(control);
+    if (!view) return;
+    m_pView = view;
+    ComPtr<IUnknown> document;
+    // Without a form or its change point the pane keeps the view: the idle checks keep it current.
+    if (SUCCEEDED(m_pView->get_TablonDocument(document.put())) && document) advise_sink(document.get());
+    if (record) {
+        m_pMultiSel = ComPtr<apps_common::CMultiSelDrawObj>(record);
+        m_bOwnRecord = false;
+    } else if (!m_bOwnRecord) {
+        m_pMultiSel = apps_common::CMultiSelDrawObj::make(apps_common::MultiSelProgram::form_editor);
+        m_bOwnRecord = true;
+    }
+    m_pMultiSel->SetView(m_pView.get());
+    refresh_record();
+}
+
+void CPropertiesWnd::DetachView()
+{
+    if (m_pMultiSel) {
+        m_pMultiSel->Clear();
+        // The form window's record follows its own control: only the pane's own lets it go.
+        if (m_bOwnRecord) m_pMultiSel->SetView(nullptr);
+    }
+    unadvise_sink();
+    m_pView.reset();
+}
+
+void CPropertiesWnd::refresh_record()
+{
+    m_pMultiSel->MarkDirty();
+    m_pMultiSel->UpdateSelection();
+}
+
+HRESULT CPropertiesWnd::OnDocumentChanged(DISPID dispid)
+{
+    switch (dispid) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case -1:
+    case -10:
+        if (m_pView && IsVisible()) RebuildPropertyList();
+        return S_OK;
+    case -2:
+        DetachView();
+        return S_OK;
+    default:
+        return S_OK;
+    }
+}
+
+HRESULT CPropertiesWnd::OnDocumentRequestEdit(DISPID dispid)
+{
+    switch (dispid) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case -1:
+    case -10:
+        if (m_pView) RebuildPropertyList();
+        return S_OK;
+    case -2:
+        DetachView();
+        return S_OK;
+    default:
+        return S_OK;
+    }
+}
+
+// ---- the idle checks ----
+
+CPropertiesWnd::ShownSelection CPropertiesWnd::current_selection() const
+{
+    ShownSelection now;
+    if (!m_pView) return now;
+    SHORT count = 0;
+    m_pView->get_SelCount(&count);
+    now.count = std::max<SHORT>(count, 0);
+    const auto identity = [this](SHORT i) {
+        IUnknown* selected = nullptr;  // lent by the control
+        ComPtr<IUnknown> unknown;
+        if (m_pView->Selections(i, &selected) == S_OK && selected)
+            selected->QueryInterface(IID_IUnknown, unknown.put_void());
+        return unknown;
+    };
+    if (now.count > 0) {
+        now.first = identity(0);
+        now.last = now.count > 1 ? identity(static_cast<SHORT>(now.count - 1)) : now.first;
+    }
+    return now;
+}
+
+bool CPropertiesWnd::record_follows(const ShownSelection& now) const
+{
+    const auto& items = m_pMultiSel->items();
+    if (m_pMultiSel->count() != now.count || items.empty()) return now.count == 0 && m_pMultiSel->count() == 0;
+    const auto identity = [](IQDrawObj* item) {
+        ComPtr<IUnknown> unknown;
+        if (item) item->QueryInterface(IID_IUnknown, unknown.put_void());
+        return unknown;
+    };
+    return identity(items.front().get()).get() == now.first.get() &&
+           identity(items.back().get()).get() == now.last.get();
+}
+
+int CPropertiesWnd::CheckSelectionChanged()
+{
+    if (!has_main_window()) return 0;
+    // Without a view the grid is emptied once.
+    if (!m_pView) return m_shown.count != -1 ? 1 : 0;
+    // The control adds a newly selected object at the end of its selection, so every change the
+    // user makes between two idle steps shows in the count, the first or the last object: those
+    // are compared with what the grid shows, and the idle step costs the same for a selection of
+    // any size. (A reordering without a change of these comes from the program, with the form's
+    // notice.) The selection record is shared with the form window, which may have read it again
+    // meanwhile: the grid's own memory decides.
+    const ShownSelection now = current_selection();
+    m_pHeldSelection = now.count == 1 ? now.first : ComPtr<IUnknown>();
+    if (now.count != m_shown.count || now.first.get() != m_shown.first.get() || now.last.get() != m_shown.last.get()) {
+        refresh_record();
+        return 1;
+    }
+    // The selection stands: a record that does not follow it, or was left dirty by an edit, is
+    // read once more, so that its getters answer from what it kept again.
+    if (!record_follows(now) || m_pMultiSel->dirty()) refresh_record();
+    return 0;
+}
+
+int CPropertiesWnd::CheckPositionChanged()
+{
+    if (!has_main_window() || !m_pView) return 0;
+    SHORT count = 0;
+    m_pView->get_SelCount(&count);
+    ComPtr<IQDrawObj> object;
+    if (count == 1) {
+        IUnknown* selected = nullptr;  // lent by the control
+        ComPtr<IUnknown> identity;
+        if (m_pView->Selections(0, &selected) == S_OK && selected)
+            selected->QueryInterface(IID_IUnknown, identity.put_void());
+        m_pHeldSelection = identity;
+        object = face_of<IQDrawObj>(m_pHeldSelection.get());
+    } else if (count > 1) {
+        if (FAILED(m_pMultiSel->QueryDrawObj(object.put()))) object.reset();
+    }
+    if (!object) return 0;
+    RECT position{};
+    if (FAILED(object->GetPosition(&position))) position = RECT{};
+    if (same_rect(position, m_rcLastPosition)) return 0;
+    m_rcLastPosition = position;
+    return 1;
+}
+
+void CPropertiesWnd::UpdatePositionItems()
+{
+    const std::pair<int, LONG> values[] = {{prop_id::kLeft, m_rcLastPosition.left},
+                                           {prop_id::kRight, m_rcLastPosition.right},
+                                           {prop_id::kTop, m_rcLastPosition.top},
+                                           {prop_id::kBottom, m_rcLastPosition.bottom}};
+    for (const auto& [id, value] : values)
+        if (PropertyGridProperty* item = m_wndPropList.FindItemByData(static_cast<DWORD_PTR>(id), TRUE)) {
+            item->SetValue(platform::Variant(value));
+            item->SetOriginalValue(platform::Variant(value));
+        }
+}
+
+// ---- the rebuild ----
+
+bool CPropertiesWnd::grid_busy() const
+{
+    if (m_nInEditor > 0) return true;
+    const auto pressed = [](const PropertyGridProperty* p, const auto& self) -> bool {
+        if (!p) return false;
+        if (p->IsButtonPressed()) return true;
+        for (int i = 0; i < p->GetSubItemsCount(); ++i)
+            if (self(p->GetSubItem(i), self)) return true;
+        return false;
+    };
+    for (int i = 0; i < m_wndPropList.GetPropertyCount(); ++i)
+        if (pressed(m_wndPropList.GetProperty(i), pressed)) return true;
+    return false;
+}
+
+void CPropertiesWnd::remember_expansion()
+{
+    const std::pair<int, std::int32_t*> groups[] = {{prop_id::kPosition, &m_expand.position},
+                                                    {prop_id::kStyle, &m_expand.style},
+                                                    {prop_id::kCornerSize, &m_expand.corner}};
+    for (const auto& [id, flag] : groups)
+        if (PropertyGridProperty* item = m_wndPropList.FindItemByData(static_cast<DWORD_PTR>(id), TRUE))
+            *flag = item->IsExpanded() ? 1 : 0;
+}
+
+void CPropertiesWnd::RebuildPropertyList()
+{
+    if (!IsWindow(m_wndPropList.hwnd())) return;
+    // A rebuild deletes every item: while an item's own handler runs, it waits for the pane's
+    // next message.
+    if (grid_busy()) {
+        if (!m_bRebuildPosted) {
+            m_bRebuildPosted = true;
+            PostMessage(hwnd(), kDeferredRebuild, 0, 0);
+        }
+        return;
+    }
+    remember_expansion();
+    m_wndPropList.SetRedraw(FALSE);
+    m_wndPropList.RemoveAll();
+    m_wndPropList.EnableHeaderCtrl(FALSE, u"Property", u"Value");
+    m_wndPropList.EnableDescriptionArea();
+    m_wndPropList.SetVSDotNetLook();
+    m_wndPropList.MarkModifiedProperties(TRUE, TRUE);
+    if (!has_main_window()) {
+        m_wndPropList.AddProperty(std::make_unique<PropertyGridProperty>(u"データ", 0));
+    } else if (!m_pView) {
+        m_shown = ShownSelection{};
+    } else {
+        m_shown = current_selection();
+        m_pHeldSelection = m_shown.count == 1 ? m_shown.first : ComPtr<IUnknown>();
+        if (!record_follows(m_shown)) refresh_record();
+        const SHORT count = m_shown.count;
+        if (count == 1) {
+            FillSingleSelection();
+        } else if (count > 1) {
+            FillMultiSelection();
+        } else {
+            FillPaperGroup();
+            FillDefaultsGroup();
+        }
+    }
+    m_wndPropList.SetRedraw(TRUE);
+    InvalidateRect(m_wndPropList.hwnd(), nullptr, TRUE);
+}
+
+// ---- nothing selected: the paper and the system strings ----
+
+void CPropertiesWnd::FillPaperGroup()
+{
+    auto group = std::make_unique<PropertyGridProperty>(u"用紙", 0);
+    LONG width = 0, height = 0;
+    ComPtr<IUnknown> service;
+    m_pView->get_PaperWidth(&width);
+    m_pView->get_PaperHeight(&height);
+    m_pView->get_PrintService(service.put());
+    if (auto printer = face_of<ISpooleryService>(service.get())) {
+        LONG logical = -1;
+        platform::Bstr name;
+        if (SUCCEEDED(printer->GetLogPaperID(width, height, &logical)))
+            printer->GetLogPaperName(static_cast<SHORT>(logical), name.put());
+        const std::u16string kind = name.str();
+        const bool custom = kind == apps_common::kCustomPaperName;
+        auto paper = std::make_unique<PropertyGridProperty>(u"用紙の種類", platform::Variant(kind),
+                                                            u"用紙の種類を表現します", prop_id::kPaperKind);
+        for (const char16_t* option : apps_common::PaperNames())
+            paper->AddOption(option, TRUE);
+        paper->AllowEdit(FALSE);
+        group->AddSubItem(std::move(paper));
+        const std::pair<int, LONG> sizes[] = {{prop_id::kPaperWidth, width}, {prop_id::kPaperHeight, height}};
+        for (const auto& [id, tenths] : sizes) {
+            const bool is_width = id == prop_id::kPaperWidth;
+            auto item = std::make_unique<PropertyGridProperty>(
+                is_width ? u"用紙の幅(mm)" : u"用紙の高さ(mm)", platform::Variant(static_cast<LONG>(tenths / 10)),
+                is_width
+                    ? u"用紙の幅（mm）を表示します。用紙の種類で任意を選択しているとき最大3200まで設定可能です。"
+                    : u"用紙の高さ（mm）を表示します。用紙の種類で任意を選択しているとき最大3200まで設定可能です。",
+                static_cast<DWORD_PTR>(id));
+            item->AllowEdit(custom ? TRUE : FALSE);
+            group->AddSubItem(std::move(item));
+        }
+    }
+    group->Expand(TRUE);
+    m_wndPropList.AddProperty(std::move(group));
+}
+
+void CPropertiesWnd::FillDefaultsGroup()
+{
+    auto group = std::make_unique<PropertyGridProperty>(u"規定値", 0);
+    ComPtr<IUnknown> document, meta;
+    m_pView->get_TablonDocument(document.put());
+    auto form = face_of<ITablonDocument>(document.get());
+    if (form) form->get_MetaClass(meta.put());
+    auto strings = face_of<IQSysquote>(meta.get());
+    auto host = face_of<IQSysObj>(meta.get());
+    auto entries = face_of<IEnumVARIANT>(strings.get());
+    if (strings && host && entries) {
+        SHORT bound = 0;
+        host->GetSysCount(&bound);
+        entries->Reset();
+        int item_id = prop_id::kFirstString;
+        for (;;) {
+            VARIANT element;
+            VariantInit(&element);
+            ULONG fetched = 0;
+            // The table hands out its own entries, without a reference of their own.
+            if (entries->Next(1, &element, &fetched) != S_OK || fetched != 1) break;
+            auto item = (element.vt == VT_UNKNOWN || element.vt == VT_DISPATCH)
+                            ? face_of<ISysquoteItem>(element.punkVal)
+                            : ComPtr<ISysquoteItem>();
+            if (!item) continue;
+            SHORT id = 0, field = -1;
+            item->get_ID(&id);
+            item->get_SysID(&field);
+            bound = std::max(bound, id);
+            platform::Bstr name, format;
+            item->get_Name(name.put());
+            item->get_Format(format.put());
+            std::u16string value, description;
+            bool from_host = false;
+            if (field >= 0 && field < bound) {
+                SHORT kind = 0;
+                LONG supplied = 0;
+                platform::Bstr caption;
+                if (SUCCEEDED(host->GetSysInfo(field, &kind, caption.put(), &supplied))) {
+                    description = caption.str();
+                    if (supplied != 0) {
+                        from_host = true;
+                        if (kind == kTextField) {
+                            platform::Bstr text;
+                            host->GetSysText(field, text.put());
+                            value = text.str();
+                        } else if (kind == kDateField) {
+                            DATE date = 0;
+                            const bool read = SUCCEEDED(host->GetSysDate(field, &date));
+                            const platform::DateTime when(date);
+                            value = read && when.valid() ? when.Format() : std::u16string(u"Invalid DateTime");
+                        }
+                    }
+                }
+            }
+            if (!from_host) {
+                platform::Bstr data;
+                item->get_Data(data.put());
+                value = data.str();
+            }
+            auto row = std::make_unique<PropertyGridProperty>(name.str(), platform::Variant(value), description,
+                                                              static_cast<DWORD_PTR>(item_id++));
+            row->AllowEdit(FALSE);
+            group->AddSubItem(std::move(row));
+        }
+    }
+    group->Expand(TRUE);
+    m_wndPropList.AddProperty(std::move(group));
+}
+
+}  // namespace tablonx

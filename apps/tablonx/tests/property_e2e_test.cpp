@@ -1,0 +1,113 @@
+// The form editor's property pane end to end: a planner draws a rectangle and gives its frame a
+// colour from the command bar, draws a text and types its words into the pane, left-aligns the two,
+// moves them, undoes and redoes the move, sets the paper to A3 landscape in the pane (keeping
+// the fonts) and saves; the next start shows the form as the checked-in picture does, and its
+// JSON holds the two objects on a 4200 × 2970 paper.
+#include <platform/testing/goldens.h>
+#include <platform/ui/screenshot.h>
+
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "tablonx_run.h"
+
+namespace {
+
+// The part of the form with the two new objects in a 1200 × 800 window after the paper change,
+// clear of the sample's dates (which are the day's).
+constexpr QRect kObjectsArea(600, 326, 390, 330);
+
+TEST(TablonXInTheProgram, ObjectsEditedInThePropertyPaneAndAPaperChangeAreSavedAndOpenAgain)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("様式.lytx"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.lytx"), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+
+    // The property pane is brought in front of the print pane by its tab (1040, 760); its grid
+    // lies on the right with rows 18 pixels apart from y = 195. With a text selected 文字列 is at
+    // y = 393; with nothing selected 用紙の種類 is at y = 213. A double click opens an item's
+    // editor. The new rectangle's frame turns red from the command bar's design tab (its
+    // frame-colour palette at (507, 45), the standard red at (508, 233)). The rectangle and the
+    // text are left-aligned (32862), the pair dragged, the drag undone and redone; a click on the
+    // paper's empty corner clears the selection.
+    const QByteArray edit_script = "size 1200,800\nwait 800\n"
+                                   "click left 1040,760\nwait 300\n"
+                                   "command 32787\ndrag left 700,506 to 900,606 steps 6\nwait 500\n"
+                                   "click left 507,45\nwait 300\nclick left 508,233\nwait 300\n"
+                                   "command 32791\nwait 300\ndrag left 300,356 to 500,396 steps 6\nwait 300\n"
+                                   "dblclick left 1150,393\nwait 300\nime \"工程会議\"\nkey return\nwait 300\n"
+                                   "hold shift\nclick left 800,556\nfree\nwait 300\n"
+                                   "command 32862\nwait 300\n"
+                                   "drag left 800,536 to 830,556 steps 6\nwait 300\n"
+                                   "key ctrl+z\nwait 300\nkey ctrl+y\nwait 300\n"
+                                   "click left 230,214\nwait 500\n"
+                                   "dblclick left 1150,213\nwait 300\nkey A\nkey 3\nkey down\n"
+                                   "answer IDNO\nkey return\nwait 500\n"
+                                   "key ctrl+s\nwait 500\nquit\n";
+    const auto edit = tablonx_test::run_tablonx(home, edit_script, {file});
+    ASSERT_EQ(edit.exit_code, 0) << edit.output.toStdString();
+    // The one question is the paper change's, about the fonts; nothing failed.
+    EXPECT_EQ(edit.ui_log.count(QStringLiteral("box\t")), 1) << edit.ui_log.toStdString();
+    EXPECT_TRUE(edit.ui_log.contains(QStringLiteral("フォントの大きさを変更しますか"))) << edit.ui_log.toStdString();
+
+    // The saved form opens with the objects on the larger paper; its JSON is written too.
+    const QString json = home.filePath(QStringLiteral("様式"));
+    const auto reopen = tablonx_test::run_tablonx(
+        home, "size 1200,800\nwait 800\nshot reopened\nfile \"" + json.toUtf8() + "\"\ncommand 33046\nwait 500\nquit\n",
+        {file});
+    ASSERT_EQ(reopen.exit_code, 0) << reopen.output.toStdString();
+    const QImage reopened(home.filePath(QStringLiteral("reopened.png")));
+    ASSERT_FALSE(reopened.isNull());
+    const QImage area = reopened.copy(kObjectsArea).convertToFormat(QImage::Format_RGB32);
+    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/e2e_property_pane.png");
+    if (platform::testing::updating_goldens()) {
+        ASSERT_TRUE(area.save(golden));
+    } else {
+        const QImage expected(golden);
+        ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
+        const auto result = platform::ui::compare_images(area, expected.convertToFormat(QImage::Format_RGB32),
+                                                         {.channel = 48, .pixels = 300}, "e2e_property_pane");
+        EXPECT_TRUE(result.passed) << result.message;
+    }
+
+    QFile saved(json + QStringLiteral(".json"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << reopen.ui_log.toStdString();
+    const QJsonObject form = QJsonDocument::fromJson(saved.readAll()).object();
+    EXPECT_EQ(form.value(QStringLiteral("sz_p_x")).toInt(), 4200);
+    EXPECT_EQ(form.value(QStringLiteral("sz_p_y")).toInt(), 2970);
+    const QJsonArray objects = form.value(QStringLiteral("objs")).toArray();
+    ASSERT_GE(objects.size(), 2);
+    const QJsonObject box = objects.at(objects.size() - 2).toObject();
+    const QJsonObject text = objects.at(objects.size() - 1).toObject();
+    const auto at = [](const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toInt(); };
+    // The rectangle with its red frame, the text with its words; both where the planner left
+    // them (in 0.1 mm, grown with the paper from A4 to A3), their left edges aligned.
+    EXPECT_EQ(at(box, "type"), 4);
+    const QJsonObject frame_color =
+        box.value(QStringLiteral("frm_attr")).toObject().value(QStringLiteral("color")).toObject();
+    EXPECT_GT(at(frame_color, "r"), 180);
+    EXPECT_LT(at(frame_color, "g"), 60);
+    EXPECT_LT(at(frame_color, "b"), 60);
+    EXPECT_EQ(at(text, "type"), 8);
+    EXPECT_EQ(text.value(QStringLiteral("text")).toString(), QStringLiteral("工程会議"));
+    EXPECT_EQ(at(box, "pos_x1"), at(text, "pos_x1"));
+    const struct {
+        const QJsonObject& object;
+        int x1, y1, x2, y2;
+    } expected_positions[] = {{box, 2758, 1839, 3889, 2404}, {text, 2758, 990, 3818, 1202}};
+    for (const auto& e : expected_positions) {
+        EXPECT_NEAR(at(e.object, "pos_x1"), e.x1, 10);
+        EXPECT_NEAR(at(e.object, "pos_y1"), e.y1, 10);
+        EXPECT_NEAR(at(e.object, "pos_x2"), e.x2, 10);
+        EXPECT_NEAR(at(e.object, "pos_y2"), e.y2, 10);
+    }
+}
+
+}  // namespace
