@@ -44,7 +44,8 @@ public:
     }
     void DrawPage(HDC dc, int page, const RECT& area) override
     {
-        // Setting the page marks the project changed: only a page it does not show is set.
+        // The host is turned to the page drawn (which leaves the project unchanged); the page it
+        // showed is put back when the pages go.
         if (host_ && page != shown_page_ && SUCCEEDED(host_->SetPage(static_cast<SHORT>(page))))
             shown_page_ = static_cast<SHORT>(page);
         view_->Draw(dc, area.left, area.top, area.right, area.bottom);

@@ -4,6 +4,7 @@
 #include <common/testing/mem_stream.h>
 #include <platform/storage/stream.h>
 #include <platform/testing/save_faults.h>
+#include <platform/text/convert.h>
 #include <platform/text/format.h>
 #include <platform/ui/service.h>
 #include <platform/testing/process.h>
@@ -13,9 +14,11 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <schedra/iqsheetdc.h>
 #include <sysquote/iqsysobj.h>
 
 #include "doc_fixture.h"
+#include "signed_json_pdf.h"
 #include "signed_json.h"
 #include "velta_doc_strings.h"
 #include "velta_strings.h"
@@ -254,6 +257,37 @@ TEST_F(DocFile, TheOlderRevisionIsWrittenOnlyWhenAskedFor)
         if (c.questions) EXPECT_EQ(ui_->boxes[0].text, strings::kAskSp3);
         d->OnCloseDocument();
     }
+}
+
+// Drawing a saved project's pages (its PDF view, the print preview) turns the form's pages, and
+// leaves the project as saved and on the page it showed.
+TEST_F(DocFile, DrawingEveryPageLeavesASavedProjectUnmodifiedOnItsPage)
+{
+    if (!veltax::g_csGlobal.IsInitialized()) veltax::g_csGlobal.Initialize();
+    auto* d = open_sample();
+    ASSERT_TRUE(d && d->m_pPlanwork);
+    ComPtr<IQSysObj> host;
+    ASSERT_EQ(d->m_pPlanwork->QueryInterface(IID_IQSysObj, host.put_void()), S_OK);
+    SHORT pages = 0, shown = 0;
+    ASSERT_EQ(host->GetPageCount(&pages), S_OK);
+    ASSERT_GE(pages, 2);
+    ASSERT_EQ(host->SetPage(2), S_OK);
+    ASSERT_TRUE(d->DoSave(scratch_.file("saved").c_str()));
+    ASSERT_FALSE(d->IsModified());
+
+    const apps_common::PdfRendering pdf = apps_common::PrintProjectToPdf(d->m_pPlanwork.get());
+    ASSERT_TRUE(SUCCEEDED(pdf.status)) << platform::utf16_to_utf8(pdf.error);
+    EXPECT_EQ(pdf_pages(pdf.path), pages);
+    fs::remove(pdf.path);
+    host->GetPage(&shown);
+    EXPECT_EQ(shown, 2);
+    EXPECT_FALSE(d->IsModified());
+
+    // The sheet's page is the user's own choice, and that is a change.
+    ComPtr<IQSheetDC> sheet;
+    ASSERT_EQ(d->m_pPlanwork->QueryInterface(IID_IQSheetDC, sheet.put_void()), S_OK);
+    ASSERT_EQ(sheet->put_CurrentPage(1), S_OK);
+    EXPECT_TRUE(d->IsModified());
 }
 
 TEST_F(DocFile, JsonExportSignsTheProjectWithItsPdfAndKeepsTheDocumentsPath)

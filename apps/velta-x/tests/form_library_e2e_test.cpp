@@ -176,3 +176,59 @@ TEST(FormLibraryE2E, AFormFromTheLibraryBecomesTheSamplesFormAsOneUndoStep)
     EXPECT_TRUE(run.ui_log.contains(QStringLiteral("フォームビューを表示しますか"))) << run.ui_log.toStdString();
     EXPECT_TRUE(QFile::exists(project));
 }
+
+// A user whose registered defaults file has gone: File > New still gives a project whose print
+// form has the system strings, item columns and calendar rows a new user gets, shown in the
+// network view; saved and opened again, its form reads back as it was written.
+TEST(FormLibraryE2E, WithoutItsDefaultsFileANewProjectsFormReadsBackAsSaved)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    // A first start registers the user's defaults file beside the registry store; then it goes.
+    const ProgramRun first = run_program(home, "wait 300\nquit\n");
+    ASSERT_EQ(first.exit_code, 0) << first.output.toStdString();
+    ASSERT_TRUE(QFile::remove(home.filePath(QStringLiteral("defaults.xml"))));
+
+    const QString project = home.filePath(QStringLiteral("工事.veltax"));
+    const QString first_json = home.filePath(QStringLiteral("first.json"));
+    const QString again_json = home.filePath(QStringLiteral("again.json"));
+    QFile::remove(home.filePath(QStringLiteral("ui.log")));
+    const ProgramRun run = run_program(home, QByteArray(kNewProject) + "shot new_project\n"
+                                                                       "file \"" + first_json.toUtf8() + "\"\n"
+                                                                       "command 40185\n"
+                                                                       "wait 300\n"
+                                                                       "file \"" + project.toUtf8() + "\"\n"
+                                                                       "command 57604\n"
+                                                                       "wait 500\n"
+                                                                       "quit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    ASSERT_TRUE(QFile::exists(project)) << run.ui_log.toStdString();
+    const QImage shot(home.filePath(QStringLiteral("new_project.png")));
+    ASSERT_EQ(shot.size(), QSize(1600, 1000));
+    const QImage network = shot.copy(QRect(255, 195, 1020, 300));
+    veltax_test::expect_golden(network, "form_new_project_without_defaults",
+                               network.width() * network.height() / 50);
+
+    QFile::remove(home.filePath(QStringLiteral("ui.log")));
+    const ProgramRun second = run_program(home,
+                                          "size 1600,1000\n"
+                                          "wait 800\n"
+                                          "file \"" + again_json.toUtf8() + "\"\n"
+                                          "command 40185\n"
+                                          "wait 500\n"
+                                          "quit\n",
+                                          {project});
+    ASSERT_EQ(second.exit_code, 0) << second.output.toStdString() << second.ui_log.toStdString();
+    // Opening the saved project changed nothing in it: no question to save at the end.
+    EXPECT_FALSE(second.ui_log.contains(QStringLiteral("box\t"))) << second.ui_log.toStdString();
+
+    const nlohmann::json saved = form_of(first_json), reopened = form_of(again_json);
+    ASSERT_FALSE(saved.is_null());
+    const nlohmann::json& meta = saved["meta"];
+    ASSERT_TRUE(meta.is_object()) << saved.dump();
+    EXPECT_EQ(meta["sysquote"]["member"].size(), 18u) << meta["sysquote"].dump();
+    EXPECT_FALSE(meta["fieldset"].is_null());
+    EXPECT_FALSE(meta["calset"].is_null());
+    EXPECT_EQ(reopened["meta"], meta);
+    EXPECT_EQ(reopened["objs"], saved["objs"]);
+}

@@ -2,7 +2,8 @@
 // print preview shows the first page of the sample's print form and turns to the second; the
 // print pane's project print panel prints pages 1 to 2 to the PDF printer, and the file holds
 // two pages of the form's paper, the first as the form draws it; the JSON export's view is a PDF
-// of all the sample's pages.
+// of all the sample's pages. None of them leaves the project modified: the program quits without
+// asking to save.
 #include <platform/testing/process.h>
 
 #include <QFile>
@@ -57,7 +58,6 @@ TEST(PrintInTheProgram, PreviewShowsTheSamplesFirstPageAndTurnsToTheSecond)
                                               "shot dialog back\n"
                                               "key escape\n"
                                               "wait 500\n"
-                                              "answer IDNO\n"
                                               "quit\n",
                                               {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
@@ -72,6 +72,8 @@ TEST(PrintInTheProgram, PreviewShowsTheSamplesFirstPageAndTurnsToTheSecond)
     // The second page is another part of the schedule; turning back shows the first again.
     EXPECT_GT(differing_pixels(page1, page2), 500);
     expect_golden(back, "print_preview_page1", tolerance);
+    // Turning the preview's pages changed nothing: the program quits without asking to save.
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
 }
 
 TEST(PrintInTheProgram, ThePrintPanelPrintsPagesOneToTwoToThePdfPrinter)
@@ -99,11 +101,12 @@ TEST(PrintInTheProgram, ThePrintPanelPrintsPagesOneToTwoToThePdfPrinter)
                               "\"\n"
                               "click left #201 5,5\n"
                               "wait 3000\n"
-                              "answer IDNO\n"
                               "quit\n";
     const auto run =
         veltax_test::run_program(home, script, {file}, {QStringLiteral("CUPS_SERVER=/nonexistent/velta-cups.sock")});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    // Printing left the project as it was read: the program quits without asking to save.
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
     // The print pane shows the panel over the sample: the PDF printer, all pages, the division
     // by font size with the units a page prints.
     const QImage panes(home.filePath(QStringLiteral("panes.png")));
@@ -138,10 +141,11 @@ TEST(PrintInTheProgram, TheJsonExportsViewIsThePdfOfTheSamplesPages)
                                                   "\"\n"
                                                   "command 40185\n"
                                                   "wait 1000\n"
-                                                  "answer IDNO\n"
                                                   "quit\n",
                                               {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    // Drawing the pages for the export changed nothing: no question to save at the end.
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
     QFile exported(json);
     ASSERT_TRUE(exported.open(QIODevice::ReadOnly)) << run.ui_log.toStdString();
     const QByteArray content = exported.readAll();

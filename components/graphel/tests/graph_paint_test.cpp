@@ -92,9 +92,22 @@ TEST_F(GraphPaintTest, TheCumulativeLineClimbsToTheTopAndTheTableWritesTotals)
     EXPECT_NE(calls.find("LineTo(" + std::to_string(x0 + 3 * w) + ", 0)"), std::string::npos) << calls;
     EXPECT_NE(calls.find("\"100%\""), std::string::npos);  // the percentage scale
 
+    // The table groups by the project's date line, the day row of its print form's calendar:
+    // one total a day. Unlinked, by months: April's total.
     g->put_DisplayStyle(2);
     draw(g.get());
-    EXPECT_NE(platform::GetRecordedCalls(dc_).find("\"20\""), std::string::npos) << platform::GetRecordedCalls(dc_);
+    std::string table = platform::GetRecordedCalls(dc_);
+    for (const auto& [total, slot] : {std::pair{"5", 0}, std::pair{"5", 1}, std::pair{"10", 2}, std::pair{"0", 3}}) {
+        const std::string cell = "DrawTextW(\"" + std::string(total) + "\", {" + std::to_string(x0 + slot * w) + ",";
+        EXPECT_NE(table.find(cell), std::string::npos) << cell << "\n" << table;
+    }
+    EXPECT_EQ(table.find("\"20\""), std::string::npos);
+    g->put_IsLinkVelta(0);
+    ASSERT_EQ(g->put_DateLine(2), S_OK);
+    draw(g.get());
+    table = platform::GetRecordedCalls(dc_);
+    EXPECT_NE(table.find("\"20\""), std::string::npos) << table;
+    EXPECT_EQ(table.find("DrawTextW(\"10\""), std::string::npos) << table;
 }
 
 TEST_F(GraphPaintTest, SeparateLayersAreDrawnLastToFirstInTheirOwnColours)

@@ -317,8 +317,10 @@ HRESULT CPlanwork::create_parts()
     if (!system_ && view_mode_ == 0) {
         ComPtr<IVeltaSystem> system;
         if (const HRESULT hr = create(CLSID_VeltaSystem, system); FAILED(hr)) return hr;
+        // A user whose defaults cannot be read keeps the values the system object is made with,
+        // as the program's own system object does: the project still opens and loads.
         platform::Bstr key(strings::kDefaultsKey);
-        if (const HRESULT hr = system->LoadDefault(key.get()); FAILED(hr)) return hr;
+        system->LoadDefault(key.get());
         system_ = system;
     }
     template_ = nullptr;

@@ -211,9 +211,14 @@ HRESULT PlanworkSysObj::GetPage(SHORT* pPage)
 {
     return doc().get_CurrentPage(pPage);
 }
+// The page a print form shows while it draws or prints: the project itself does not change, so
+// unlike the sheet's CurrentPage this leaves the modified flag alone.
 HRESULT PlanworkSysObj::SetPage(SHORT nPage)
 {
-    return doc().put_CurrentPage(nPage);
+    CPlanwork& d = doc();
+    if (nPage < 1 || nPage > d.max_page_) return E_INVALIDARG;
+    d.current_page_ = nPage;
+    return S_OK;
 }
 HRESULT PlanworkSysObj::GetPageCount(SHORT* pCount)
 {

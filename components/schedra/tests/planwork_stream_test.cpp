@@ -519,6 +519,31 @@ TEST_F(ProjectStreamRepair, ADamagedFormIsRebuiltFromTheMetaFormAndTheRestIsNotR
     EXPECT_EQ(saved(plain.get()), before);
 }
 
+// A user whose defaults file cannot be read: a document reading a project makes its own system
+// object all the same (with the values it is made with), and the project reads back as saved.
+TEST_F(ProjectStreamRepair, WithoutAReadableDefaultsFileADocumentMakesItsPartsAndReadsItsProjectBack)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, kDefaultsKey, 0, KEY_WRITE, &key), ERROR_SUCCESS);
+    const std::u16string missing = u"/nonexistent/velta-x/defaults.xml";
+    RegSetValueEx(key, u"XmlFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(missing.c_str()),
+                  static_cast<DWORD>((missing.size() + 1) * 2));
+    RegCloseKey(key);
+
+    // The project made as the program makes it, with a system object whose defaults did not load.
+    ComPtr<IVeltaSystem> system;
+    ASSERT_EQ(CoCreateInstance(CLSID_VeltaSystem, nullptr, CLSCTX_INPROC_SERVER, IID_IVeltaSystem, system.put_void()),
+              S_OK);
+    EXPECT_TRUE(FAILED(system->LoadDefault(platform::Bstr(u"Software\\QUELLARCorp\\Velta-X").get())));
+    auto doc = document_with_system();
+    ASSERT_EQ(doc->InitOption(system.get()), S_OK);
+    const Bytes bytes = saved(doc.get());
+    auto again = document_with_system();
+    EXPECT_EQ(load(again.get(), bytes), S_OK);
+    EXPECT_EQ(saved(again.get()), bytes);
+    EXPECT_TRUE(ui_->boxes.empty());
+}
+
 // A project made from the system defaults has its sheet at once: one row per blank item line and
 // the term's columns; saved and read back, it needs no repair.
 TEST_F(ProjectStreamRepair, ANewProjectFromTheDefaultsHasItsSheetAndReadsBackWithoutARepair)

@@ -121,7 +121,9 @@ HRESULT CVeltaMetaForm::create_default_form(IUnknown** ppForm)
     form->put_PaperHeight(kPaperHeight);
     const ComPtr<IFontDisp> body = form_font(36, 400);
     const ComPtr<IFontDisp> title = form_font(72, 700);
-    if (!options_initialised_) InitOptions(nullptr);
+    // A user whose defaults cannot be read still gets a complete form: one whose system strings,
+    // item columns and calendar rows read back from its stream as they were written.
+    if (!options_initialised_ && FAILED(InitOptions(nullptr))) init_builtin_options();
 
     HRESULT closing_line = S_OK;
     for (std::size_t i = 0; i < kElements.size(); ++i) {

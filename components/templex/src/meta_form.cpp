@@ -215,6 +215,31 @@ HRESULT CVeltaMetaForm::InitOptions(IUnknown* pUnkSystem)
     return InitNew();
 }
 
+HRESULT CVeltaMetaForm::init_builtin_options()
+{
+    if (sysquote_ && host_link_) sysquote_->SetQSysUnknown(nullptr);
+    sysquote_.reset();
+    fieldset_.reset();
+    calset_.reset();
+    ComPtr<IQSysquote> strings;
+    ComPtr<IRostelFieldSet> columns;
+    ComPtr<IQCalSet> rows;
+    if (const HRESULT hr = create_member(CLSID_QSysquote, strings); FAILED(hr)) return hr;
+    if (const HRESULT hr = AddDefaultSysquoteItems(strings.get()); FAILED(hr)) return hr;
+    if (const HRESULT hr = create_member(CLSID_RostelFieldSet, columns); FAILED(hr)) return hr;
+    columns->SetDefault();
+    if (const HRESULT hr = create_member(CLSID_QCalSet, rows); FAILED(hr)) return hr;
+    // The day scale's standard rows, as a user who never edited them has.
+    const std::u16string key =
+        kDefaultsKey + platform::format_checked(u"\\QCalSet%02d", static_cast<int>(kDayStandardCalendar));
+    rows->RegLoad(platform::Bstr(key).get());
+    sysquote_ = std::move(strings);
+    fieldset_ = std::move(columns);
+    calset_ = std::move(rows);
+    options_initialised_ = 1;
+    return InitNew();
+}
+
 // ---- the class face ---------------------------------------------------------------------------
 
 HRESULT MetaFormClassFace::QueryInterface(REFIID riid, void** ppv)

@@ -142,6 +142,10 @@ public:
     HRESULT set_draw_object(IUnknown* pDrawObj);
 
     LONG options_initialised() const noexcept { return options_initialised_; }
+    // The built-in system strings, item columns and calendar rows, for when the user's defaults
+    // cannot be read: a meta form without them would read back changed from its own stream
+    // (loading makes every part and completes the system strings).
+    HRESULT init_builtin_options();
 
 protected:
     HRESULT load_stream(IStream* pStm) override;

@@ -1,6 +1,7 @@
 // The default project print form: sixteen elements in their order on an A4 landscape sheet, the
 // meta form as host and meta class, and the user's defaults taken once.
 #include <common/first_start.h>
+#include <platform/registry.h>
 
 #include <array>
 #include <optional>
@@ -175,6 +176,75 @@ TEST_F(DefaultFormTest, TheUsersDefaultsAreTakenOnceAndASecondCallAddsToTheSameF
     SHORT count = 0;
     face<ITablonDocument>(made.get())->GetElemCount(&count);
     EXPECT_EQ(count, 32);
+}
+
+// Names another defaults file for the user while it lives, then gives the old name back.
+class DefaultsFileNamed {
+public:
+    explicit DefaultsFileNamed(std::u16string_view path)
+    {
+        RegCreateKeyEx(HKEY_CURRENT_USER, kKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr,
+                       &key_, nullptr);
+        DWORD type = 0, size = sizeof old_;
+        had_ = RegQueryValueEx(key_, u"XmlFile", nullptr, &type, reinterpret_cast<BYTE*>(old_), &size) == ERROR_SUCCESS;
+        old_size_ = size;
+        const std::u16string text(path);
+        RegSetValueEx(key_, u"XmlFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                      static_cast<DWORD>((text.size() + 1) * sizeof(char16_t)));
+    }
+    ~DefaultsFileNamed()
+    {
+        if (had_)
+            RegSetValueEx(key_, u"XmlFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(old_), old_size_);
+        else
+            RegDeleteValue(key_, u"XmlFile");
+        RegCloseKey(key_);
+    }
+    DefaultsFileNamed(const DefaultsFileNamed&) = delete;
+    DefaultsFileNamed& operator=(const DefaultsFileNamed&) = delete;
+
+private:
+    static constexpr const char16_t* kKey = u"Software\\QUELLARCorp\\Velta-X\\Default";
+    HKEY key_ = nullptr;
+    bool had_ = false;
+    char16_t old_[4096] = {};
+    DWORD old_size_ = 0;
+};
+
+common::testing::Bytes stream_bytes(IUnknown* object)
+{
+    auto out = common::testing::MemStream::make();
+    EXPECT_EQ(face<IPersistStreamInit>(object)->Save(out.get(), FALSE), S_OK);
+    return out->data();
+}
+
+// A user whose defaults file cannot be read still gets a complete default form: the built-in
+// system strings, item columns and calendar rows, so that the form reads back from its stream
+// exactly as it was written (a meta form without them came back with strings, columns and rows
+// it did not have).
+TEST_F(DefaultFormTest, WithoutReadableDefaultsTheFormHasTheBuiltInPartsAndReadsBackAsWritten)
+{
+    const DefaultsFileNamed missing(u"/nonexistent/velta-x/defaults.xml");
+    auto meta = new_meta();
+    ComPtr<IUnknown> made;
+    ASSERT_EQ(face<IQSysClass>(meta.get())->CreateDefaultForm(made.put()), S_OK);
+    EXPECT_EQ(impl(meta.get())->options_initialised(), 1);
+    SHORT strings = 0;
+    ASSERT_TRUE(face<IQSysquote>(meta.get()));
+    face<IQSysquote>(meta.get())->get_Count(&strings);
+    EXPECT_EQ(strings, 18);
+    LONG title = 0;
+    ASSERT_TRUE(face<IRostelFieldSet>(meta.get()));
+    face<IRostelFieldSet>(meta.get())->get_TitleLen(&title);
+    EXPECT_GT(title, 0);
+    EXPECT_TRUE(face<IQCalSet>(meta.get()));
+    EXPECT_EQ(face<IPersistStreamInit>(meta.get())->IsDirty(), S_FALSE);
+
+    const auto written = stream_bytes(made.get());
+    auto copy = create<IPersistStreamInit>(CLSID_TablonDocument);
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(copy->Load(common::testing::MemStream::make(written).get()), S_OK);
+    EXPECT_EQ(stream_bytes(copy.get()), written);
 }
 
 TEST_F(DefaultFormTest, AnObjectThatIsNoFormIsRefusedUntouched)

@@ -142,9 +142,9 @@ protected:
                   S_OK);
         if (auto set = fields.query<IRostelFieldSet>()) set->SetDefault();
         doc->put_ItemFieldSetting(fields.get());
-        // An item strip of 200 and cells of 20 by 20 (a project without a print form has no
-        // calendar rows, so its header stays empty), set after the item columns, which lay the
-        // screen out again from their width.
+        // An item strip of 200 and cells of 20 by 20, set after the item columns, which lay the
+        // screen out again from their width. (The test user has no defaults file: the project's
+        // default print form brings the built-in calendar rows, a month and a day row.)
         auto sheet = doc.query<IQSheetDC>();
         sheet->put_RowHeaderWidth(0, 200);
         sheet->put_ColumnUnitWidth(0, 20);
