@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "printer_service_support.h"
-#include "tablon_stubs.h"
+#include <common/testing/face_stubs.h>
 
 namespace tablon_fake {
+
+using namespace face_stubs;
 
 using platform::ComPtr;
 
@@ -27,7 +29,7 @@ inline std::string narrow(std::u16string_view text)
     return std::string(text.begin(), text.end());
 }
 
-class FakeFont final : public platform::ComObject<FakeFont, TablonFakeDispatch<IFontDisp>> {};
+class FakeFont final : public platform::ComObject<FakeFont, face_stubs::DispatchStub<IFontDisp>> {};
 class FakeSettings final : public platform::ComObject<FakeSettings, TablonImplStub> {};
 
 // A draw object: the formatting state, with the font members answering only while it has text.
