@@ -123,6 +123,7 @@ protected:
     void TearDown() override
     {
         pane_.reset();
+        forms_.clear();
         ViewHostTest::TearDown();
         for (DWORD cookie : cookies_)
             CoRevokeClassObject(cookie);
@@ -150,11 +151,11 @@ protected:
         tablon_register(veltax::kQGraphClass, &tablon_make_graph);
     }
     // The program started as installed but for the form view control's class, which the
-    // registry no longer knows; the other stand-ins are registered as ready() does.
+    // registry no longer knows.
     void ready_without_control()
     {
         store_without_control_.emplace(veltax::kTablonViewClass);
-        ready(true, false);
+        ready_real(true);
     }
     // The control stand-in registered before the program starts, so that the main frame's own
     // pane hosts one (and is the last control made).
@@ -164,6 +165,78 @@ protected:
         start();
         ASSERT_NE(frame_->m_wndFormView.m_pTablonView, nullptr);
         ASSERT_NE(g_view, nullptr);
+    }
+    // The program started (with the sample open when asked) with the print-form libraries as the
+    // build registered them: the test's pane makes the form view control itself.
+    void ready_real(bool open)
+    {
+        if (open)
+            open_sample();
+        else
+            start();
+    }
+    // The pane's control (the real one after ready_real).
+    ITablonView& control()
+    {
+        ITablonView* made = pane().m_pTablonView;
+        EXPECT_NE(made, nullptr);
+        return *made;
+    }
+    // A draw object of the form library: a box (kind 4) at its place, with text when asked.
+    static ComPtr<IQDrawObj> real_object(bool with_text = true, SHORT kind = 4)
+    {
+        ComPtr<IQDrawObj> made;
+        EXPECT_EQ(CoCreateInstance(veltax::kQDrawObjClass, nullptr, CLSCTX_INPROC_SERVER, IID_IQDrawObj,
+                                   made.put_void()),
+                  S_OK);
+        if (!made) return made;
+        made->put_Type(kind);
+        RECT at{100, 100, 600, 400};
+        made->SetPosition(&at);
+        made->put_WithFrame(1);
+        made->put_WithFill(1);
+        if (with_text) {
+            made->put_WithText(1);
+            FONTDESC desc{sizeof(FONTDESC), const_cast<LPOLESTR>(u"Noto Sans CJK JP"), {}, 400, 128, FALSE, FALSE, FALSE};
+            desc.cySize.int64 = 9 * 10000;
+            ComPtr<IFontDisp> font;
+            OleCreateFontIndirect(&desc, IID_IFontDisp, font.put_void());
+            made->put_TextFont(font.get());
+        }
+        return made;
+    }
+    // The control shows a form of the form library holding exactly `objects`, all of them
+    // selected (an empty form: nothing selected). The form is kept until the test ends.
+    void select_real(std::initializer_list<IQDrawObj*> objects)
+    {
+        ComPtr<ITablonDocument> form;
+        ASSERT_EQ(CoCreateInstance(veltax::kTablonDocumentClass, nullptr, CLSCTX_INPROC_SERVER, IID_ITablonDocument,
+                                   form.put_void()),
+                  S_OK);
+        form->put_PaperWidth(2970);
+        form->put_PaperHeight(2100);
+        for (IQDrawObj* obj : objects) {
+            obj->AddRef();  // the form takes a reference
+            form->Add(obj);
+        }
+        ASSERT_EQ(control().Attach(form.get()), S_OK);
+        control().put_CanEdit(1);
+        // The pane follows the form's notices, as it does the project's.
+        pane().AdviseDocumentSink();
+        control().SelectAll();
+        forms_.push_back(form);
+    }
+    template <typename T> static T get(IQDrawObj* obj, HRESULT (STDMETHODCALLTYPE IQDrawObj::*getter)(T*))
+    {
+        T value{};
+        (obj->*getter)(&value);
+        return value;
+    }
+    template <typename T> T read(HRESULT (STDMETHODCALLTYPE ITablonView::*get)(T*))
+    {
+        T value{};
+        EXPECT_EQ((control().*get)(&value), S_OK);
+        return value;
     }
     veltax::CTablonView& pane()
     {
@@ -223,6 +296,7 @@ protected:
     void frame_run(UINT id) { frame_->OnCmdMsg(id, platform::frame::CommandCode::command, nullptr); }
 
     std::vector<DWORD> cookies_;
+    std::vector<ComPtr<ITablonDocument>> forms_;
     std::unique_ptr<veltax::CTablonView> pane_;
     int refreshes_ = 0;
     std::optional<MachineStoreWithout> store_without_control_;
@@ -232,43 +306,49 @@ protected:
 
 TEST_F(TablonPaneTest, CreationConfiguresTheControlThenAttachesItToTheOpenProjectWithItsPrinterService)
 {
-    ready(true);
+    ready_real(true);
     ASSERT_NE(project(), nullptr);
     veltax::thePrinterService = nullptr;
-    FakeTablonView& control = view();
+    ITablonView& view = control();
     EXPECT_EQ(GetDlgItem(pane().hwnd(), veltax::kTablonControlId), pane().m_wndTablonView.hwnd());
 
-    // The form defaults go to the control only when the system object offers them.
-    std::vector<std::string> log = g_log;
-    std::erase(log, "view SetTablonSystemData 1");
-    const std::vector<std::string> expected{
-        "view ViewInit 0",       "view CanEdit 0",    "view Grid 0",          "view CenterLine 0",
-        "view CursorPosition 0", "view MultiPaper 1", "view PrinterOffset 0", "view ViewInit 1",
-        "view ViewInit 0",       "view AttachAttr 1", "view Attach 1",        "view CanEdit 1",
-    };
-    EXPECT_EQ(log, expected);
-    ComPtr<IUnknown> project_identity;
-    project()->QueryInterface(IID_IUnknown, project_identity.put_void());
-    EXPECT_EQ(control.document.get(), project_identity.get());
+    // Attached: editing on.
+    EXPECT_EQ(read(&ITablonView::get_CanEdit), 1);
+    // The control shows the project's own form.
+    ComPtr<IUnknown> shown;
+    ASSERT_EQ(view.get_TablonDocument(shown.put()), S_OK);
+    ComPtr<ITablonDocument> form;
+    ASSERT_EQ(shown->QueryInterface(IID_ITablonDocument, form.put_void()), S_OK);
+    ComPtr<ITablonDocument> project_form;
+    ASSERT_EQ(project()->QueryInterface(IID_ITablonDocument, project_form.put_void()), S_OK);
+    EXPECT_TRUE(platform::same_object(form.get(), project_form.get()));
 
     // The program-wide printer service is the control's, and every attach takes it again.
     ASSERT_NE(veltax::thePrinterService, nullptr);
-    EXPECT_TRUE(platform::same_object(veltax::thePrinterService.get(), control.service.get()));
-    control.service = veltax_test::make_printer_service();
-    ASSERT_NE(control.service, nullptr);
+    ComPtr<IUnknown> service;
+    ASSERT_EQ(view.get_PrintService(service.put()), S_OK);
+    EXPECT_TRUE(platform::same_object(veltax::thePrinterService.get(), service.get()));
+    veltax::thePrinterService = veltax_test::make_printer_service();
     pane().AttachDocument();
-    EXPECT_TRUE(platform::same_object(veltax::thePrinterService.get(), control.service.get()));
+    ComPtr<IUnknown> again;
+    ASSERT_EQ(view.get_PrintService(again.put()), S_OK);
+    EXPECT_TRUE(platform::same_object(veltax::thePrinterService.get(), again.get()));
 }
 
 TEST_F(TablonPaneTest, WithoutAProjectNothingIsAttachedAndThePrinterServiceIsLetGo)
 {
-    ready(false);
+    ready_real(false);
     veltax::thePrinterService = veltax_test::make_printer_service();
     ASSERT_NE(veltax::thePrinterService, nullptr);
-    g_log.clear();
-    view();
-    EXPECT_EQ(tablon_count("view ViewInit 1"), 1u);
-    EXPECT_EQ(tablon_count("view Attach 1"), 0u);
+    // The pane's display: no grid, centre line, cursor position or margins, the sheets shown.
+    EXPECT_EQ(read(&ITablonView::get_Grid), 0);
+    EXPECT_EQ(read(&ITablonView::get_CenterLine), 0);
+    EXPECT_EQ(read(&ITablonView::get_CursorPosition), 0);
+    EXPECT_EQ(read(&ITablonView::get_PrinterOffset), 0);
+    EXPECT_EQ(read(&ITablonView::get_MultiPaper), 1);
+    ComPtr<IUnknown> shown;
+    control().get_TablonDocument(shown.put());
+    EXPECT_EQ(shown, nullptr);
     EXPECT_EQ(veltax::thePrinterService, nullptr);
     EXPECT_EQ(pane().m_dwCookie, 0u);
     EXPECT_EQ(pane().AdviseDocumentSink(), S_FALSE);
@@ -356,37 +436,40 @@ TEST_F(TablonPaneTest, AfterTheClosingNoticeThePaneKeepsItsCommandsOffEvenWhenAP
 
 TEST_F(TablonPaneTest, ToolsAndSystemFieldsWithTheirCheckMarks)
 {
-    ready(false);
+    ready_real(false);
+    const auto tool = [this] { return read(&ITablonView::get_Tool); };
+    const auto field = [this] { return read(&ITablonView::get__sysTool); };
     // No item is checked before the first choice.
     EXPECT_EQ(checked(35030), 0);
     EXPECT_EQ(checked(35022), 0);
 
     run(35001);
-    EXPECT_EQ(view().tool, 1);
+    EXPECT_EQ(tool(), 1);
     EXPECT_EQ(checked(35001), 1);
     EXPECT_EQ(checked(cmd::kSelect), 0);
     EXPECT_TRUE(enabled(cmd::kInputModeMenu));
 
     run(35030);
-    EXPECT_EQ(view().tool, 12);
-    EXPECT_EQ(view().sys_tool, 10);
+    EXPECT_EQ(tool(), 12);
+    EXPECT_EQ(field(), 10);
     // The toolbar's system text button keeps the field code in force and the item's mark.
     run(cmd::kSystemText);
-    EXPECT_EQ(view().tool, 12);
-    EXPECT_EQ(view().sys_tool, 10);
+    EXPECT_EQ(tool(), 12);
+    EXPECT_EQ(field(), 10);
     EXPECT_EQ(checked(cmd::kSystemText), 1);
     EXPECT_EQ(checked(35030), 1);
     EXPECT_EQ(checked(35028), 0);
     EXPECT_TRUE(enabled(cmd::kSystemTextMenu));
 
     run(35024);
-    EXPECT_EQ(view().tool, 13);
-    EXPECT_EQ(view().sys_tool, 17);
+    EXPECT_EQ(tool(), 13);
+    EXPECT_EQ(field(), 17);
     EXPECT_EQ(checked(35024), 1);
-    // The command bar's system date button: the select tool and no field, nothing remembered.
-    g_log.clear();
+    // The command bar's system date button: the select tool and no field, nothing remembered:
+    // the menu's mark stays.
     run(cmd::kSystemDateMenu);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"view Tool 0", "view sysTool 0"}));
+    EXPECT_EQ(tool(), 0);
+    EXPECT_EQ(field(), 0);
     EXPECT_EQ(checked(35024), 1);
 }
 
@@ -487,119 +570,121 @@ TEST_F(TablonPaneTest, PasteIsOnWheneverTheClipboardOffersFormElements)
 
 TEST_F(TablonPaneTest, FormattingChangesEverySelectedElementInOneStep)
 {
-    ready(false);
-    auto a = tablon_object("a"), b = tablon_object("b");
-    a->bold = 1;  // a mixed selection: the first element's value decides
+    ready_real(false);
+    auto a = real_object(), b = real_object();
+    a->put__fontBold(1);  // a mixed selection: the first element's value decides
+    ASSERT_EQ(get(a.get(), &IQDrawObj::get__fontBold), 1);
 
-    select({a.get(), b.get()});
-    g_log.clear();
-    view().brackets.clear();
+    select_real({a.get(), b.get()});
+    ASSERT_EQ(read(&ITablonView::get_SelCount), 2);
+    ASSERT_EQ(read(&ITablonView::get_CanUndo), 0);
     run(cmd::kBold);
-    EXPECT_EQ(a->bold, 0);
-    EXPECT_EQ(b->bold, 0);
-    // Each selected element is recorded in a bracket of its own, nested into one undo step;
-    // the object that stands for the selection is not recorded (the control cannot undo it).
-    IUnknown* ua = static_cast<IQDrawObj*>(a.get());
-    IUnknown* ub = static_cast<IQDrawObj*>(b.get());
-    EXPECT_EQ(view().brackets, (std::vector<std::pair<LONG, IUnknown*>>{{1, ua}, {1, ub}, {0, ub}, {0, ua}}));
-    EXPECT_GE(a->caches, 1);
-    EXPECT_GE(b->caches, 1);
+    EXPECT_EQ(get(a.get(), &IQDrawObj::get__fontBold), 0);
+    EXPECT_EQ(get(b.get(), &IQDrawObj::get__fontBold), 0);
+    // Both elements changed in one step of the control: one undo gives both back, and there is
+    // nothing before it.
+    EXPECT_EQ(read(&ITablonView::get_CanUndo), 1);
+    ASSERT_EQ(control().Undo(), S_OK);
+    EXPECT_EQ(get(a.get(), &IQDrawObj::get__fontBold), 1);
+    EXPECT_EQ(get(b.get(), &IQDrawObj::get__fontBold), 0);
+    EXPECT_EQ(read(&ITablonView::get_CanUndo), 0);
 
-    select({b.get()});
+    select_real({b.get()});
     run(cmd::kItalic);
-    EXPECT_EQ(b->italic, 1);
-    EXPECT_EQ(a->italic, 0);
+    EXPECT_EQ(get(b.get(), &IQDrawObj::get__fontItalic), 1);
+    EXPECT_EQ(get(a.get(), &IQDrawObj::get__fontItalic), 0);
 
     // Nothing selected: nothing happens, not even an undo step.
-    select({});
-    g_log.clear();
+    select_real({});
+    ASSERT_EQ(read(&ITablonView::get_CanUndo), 0);
     run(cmd::kUnderline);
-    EXPECT_TRUE(g_log.empty());
+    EXPECT_EQ(read(&ITablonView::get_CanUndo), 0);
+    EXPECT_EQ(get(b.get(), &IQDrawObj::get__fontUnderline), 0);
 }
 
 TEST_F(TablonPaneTest, SampleStylesFrameColoursAndTheFontStep)
 {
-    ready(false);
+    ready_real(false);
     int gallery = -1;
     std::optional<OLE_COLOR> colour;
     pane().m_choices.gallery = [&](UINT) { return gallery; };
     pane().m_choices.color = [&](UINT) { return colour; };
-    auto e = tablon_object("e", false);
-    select({e.get()});
+    auto e = real_object(false);
+    select_real({e.get()});
+    IQDrawObj* obj = e.get();
 
-    // No choice on the command bar: nothing changes.
-    g_log.clear();
+    // No choice on the command bar: nothing changes, not even an undo step.
     run(cmd::kSample);
     run(cmd::kFrameColor);
-    EXPECT_TRUE(g_log.empty());
+    EXPECT_EQ(read(&ITablonView::get_CanUndo), 0);
 
-    // Style 14: no fill, a black frame, black text; the element gets text and the view's font.
-    e->line_type = 5;
+    // Style 14: no fill, a black frame, black text; the element gets text.
+    obj->put_FrameColor(0x00FF00);
+    obj->put_LineType(5);
     gallery = 14;
     run(cmd::kSample);
-    EXPECT_EQ(e->with_fill, 0);
-    EXPECT_EQ(e->with_frame, 1);
-    EXPECT_EQ(e->frame, 0u);
-    EXPECT_EQ(e->line_type, 0);
-    EXPECT_EQ(e->text, 0u);
-    EXPECT_EQ(e->with_text, 1);
-    EXPECT_TRUE(e->font);
+    EXPECT_EQ(get(obj, &IQDrawObj::get_WithFill), 0);
+    EXPECT_EQ(get(obj, &IQDrawObj::get_WithFrame), 1);
+    EXPECT_EQ(get(obj, &IQDrawObj::get_FrameColor), 0u);
+    EXPECT_EQ(get(obj, &IQDrawObj::get_LineType), 0);
+    EXPECT_EQ(get(obj, &IQDrawObj::get_WithText), 1);
+    EXPECT_EQ(get(obj, &IQDrawObj::get_TextColor), 0u);
+    EXPECT_EQ(get(obj, &IQDrawObj::get_HasFont), 1);
 
     // Style 7: black fill, the invisible frame line, white text.
     gallery = 7;
     run(cmd::kSample);
-    EXPECT_EQ(e->with_fill, 1);
-    EXPECT_EQ(e->back, 0u);
-    EXPECT_EQ(e->with_frame, 1);
-    EXPECT_EQ(e->line_type, 5);
-    EXPECT_EQ(e->text, 0xFFFFFFu);
+    EXPECT_EQ(get(obj, &IQDrawObj::get_WithFill), 1);
+    EXPECT_EQ(get(obj, &IQDrawObj::get_BackColor), 0u);
+    EXPECT_EQ(get(obj, &IQDrawObj::get_WithFrame), 1);
+    EXPECT_EQ(get(obj, &IQDrawObj::get_LineType), 5);
+    EXPECT_EQ(get(obj, &IQDrawObj::get_TextColor), 0xFFFFFFu);
 
     // A frame colour makes the invisible line a drawn one.
     colour = 0x0000FF;
     run(cmd::kFrameColor);
-    EXPECT_EQ(e->frame, 0x0000FFu);
-    EXPECT_EQ(e->line_type, 0);
+    EXPECT_EQ(get(obj, &IQDrawObj::get_FrameColor), 0x0000FFu);
+    EXPECT_EQ(get(obj, &IQDrawObj::get_LineType), 0);
 
     gallery = 3;
     run(cmd::kFrameWidth);
-    EXPECT_EQ(e->line_width, 5);
+    EXPECT_EQ(get(obj, &IQDrawObj::get_LineWidth), 5);
 }
 
 TEST_F(TablonPaneTest, TextPositionsAreCheckedByTheirCodeAndOffForObjectsAndPictures)
 {
-    ready(false);
-    auto e = tablon_object("e");
+    ready_real(false);
+    auto e = real_object();
     // Nothing selected: the items are left as they are.
     EXPECT_FALSE(update(cmd::kAlignFirst).enable_set());
-    select({e.get()});
-    e->align = 41;  // stored above 35: the centre-middle position
+    select_real({e.get()});
+    e->put_TextAlign(41);  // stored above 35: the centre-middle position
     EXPECT_EQ(checked(35171), 1);
     EXPECT_EQ(checked(35167), 0);
     EXPECT_TRUE(enabled(35171));
 
-    g_log.clear();
     run(35175);
-    EXPECT_EQ(e->align, 10);
-    EXPECT_EQ(g_log.back(), "view Refresh");
+    EXPECT_EQ(get(e.get(), &IQDrawObj::get_TextAlign), 10);
 
-    e->type = 11;
+    // An embedded object has no text position; nor has an element without text.
+    e->put_Type(11);
     EXPECT_FALSE(enabled(35171));
-    e->type = 4;
-    e->with_text = 0;
+    e->put_Type(4);
+    e->put_WithText(0);
     EXPECT_FALSE(enabled(35171));
 }
 
 TEST_F(TablonPaneTest, FrameCommandsNeedASelectedElementWithAFrame)
 {
-    ready(false);
-    auto e = tablon_object("e");
+    ready_real(false);
+    auto e = real_object();
     EXPECT_FALSE(enabled(cmd::kFrameColor));
-    select({e.get()});
+    select_real({e.get()});
     EXPECT_TRUE(enabled(cmd::kFrameColor));
     EXPECT_TRUE(enabled(cmd::kFillColor));
-    e->with_fill = 0;
+    e->put_WithFill(0);
     EXPECT_FALSE(enabled(cmd::kFillColor));
-    e->with_frame = 0;
+    e->put_WithFrame(0);
     EXPECT_FALSE(enabled(cmd::kFrameType));
 }
 
@@ -661,22 +746,23 @@ TEST_F(TablonPaneTest, AGraphThatCannotBeMadeBeepsAndLeavesTheEmptyObject)
 
 TEST_F(TablonPaneTest, APaneShownTooLowGrowsTo100AndKeepsItsWidth)
 {
-    ready(false);
+    ready_real(false);
     MoveWindow(pane().hwnd(), 0, 0, 300, 40, TRUE);
-    g_log.clear();
+    control().put_IsDraw(0);
     pane().OnShowWindow(true);
     RECT r{};
     GetWindowRect(pane().hwnd(), &r);
     EXPECT_EQ(r.right - r.left, 300);
     EXPECT_EQ(r.bottom - r.top, 100);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"view IsDraw 1", "view Refresh"}));
+    // The control draws while the pane is shown.
+    EXPECT_EQ(read(&ITablonView::get_IsDraw), 1);
     pane().OnShowWindow(false);
-    EXPECT_EQ(g_log.back(), "view IsDraw 0");
+    EXPECT_EQ(read(&ITablonView::get_IsDraw), 0);
 }
 
 TEST_F(TablonPaneTest, TheControlFillsThePaneBetweenTheToolbars)
 {
-    ready(false);
+    ready_real(false);
     MoveWindow(pane().hwnd(), 0, 0, 400, 300, TRUE);
     pane().OnSize(400, 300);
     const int top = pane().m_wndFormToolBar.CalcFixedHeight();
@@ -713,7 +799,7 @@ TEST_F(TablonPaneTest, TheWheelGoesToTheControlAndKeysToItsAcceleratorsFirst)
 
 TEST_F(TablonPaneTest, TheFocusShowsTheFormatCategoryWhenAProjectIsOpen)
 {
-    ready(true);
+    ready_real(true);
     log_->categories.clear();
     SendMessage(pane().hwnd(), WM_SETFOCUS, 0, 0);
     ASSERT_FALSE(log_->categories.empty());
@@ -768,7 +854,7 @@ TEST_F(TablonPaneTest, TheMainFrameHandsTheFormCommandsToItsPanesControl)
 
 TEST_F(TablonPaneTest, EveryToolbarButtonShowsItsOwnPictureAtItsBarsSizeWithItsLabelAsTooltip)
 {
-    ready(false);
+    ready_real(false);
     struct Bar {
         platform::frame::ToolBar& bar;
         std::span<const veltax::tablon_text::TablonButton> buttons;
