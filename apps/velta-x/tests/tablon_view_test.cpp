@@ -380,25 +380,19 @@ TEST_F(TablonPaneTest, WithoutTheControlThePaneStandsEmptyAndEveryCommandIsDisab
 
 TEST_F(TablonPaneTest, NoticesRefreshTheFormControlsOnlyAfterTheSelectionChanged)
 {
-    ready(false);
-    auto form = FakeForm::make();
-    view().document = ComPtr<IUnknown>(static_cast<ITablonDocument*>(form.get()));
-    ASSERT_EQ(pane().AdviseDocumentSink(), S_OK);
-    EXPECT_NE(pane().m_dwCookie, 0u);
-    EXPECT_EQ(form->sinks.size(), 1u);
+    ready_real(false);
     show_pane();
-
-    auto a = tablon_object("a"), b = tablon_object("b"), c = tablon_object("c");
-    select({a.get(), b.get()});
+    auto a = real_object(), b = real_object(), c = real_object();
+    // The control selects both elements of its form and tells the form, which tells the pane.
     refreshes_ = 0;
-    platform::fire_on_changed(form->sinks, -1);
+    select_real({a.get(), b.get()});
+    EXPECT_NE(pane().m_dwCookie, 0u);
     EXPECT_EQ(refreshes_, 1);
     // The same two elements: nothing to refresh, whatever the notice.
     for (DISPID id : {-12, -10, -1, 5})
-        platform::fire_on_changed(form->sinks, id);
+        pane().m_xPropertyNotifySink.OnChanged(id);
     EXPECT_EQ(refreshes_, 1);
-    select({a.get(), c.get()});
-    platform::fire_on_changed(form->sinks, 5);
+    select_real({a.get(), c.get()});
     EXPECT_EQ(refreshes_, 2);
     EXPECT_EQ(pane().m_MultiSel->count(), 2);
     // Other notices are not the pane's.
@@ -408,26 +402,26 @@ TEST_F(TablonPaneTest, NoticesRefreshTheFormControlsOnlyAfterTheSelectionChanged
 
 TEST_F(TablonPaneTest, AfterTheClosingNoticeThePaneKeepsItsCommandsOffEvenWhenAProjectIsAttached)
 {
-    ready(true);
-    auto form = FakeForm::make();
-    view().document = ComPtr<IUnknown>(static_cast<ITablonDocument*>(form.get()));
-    ASSERT_EQ(pane().AdviseDocumentSink(), S_OK);
-    view().flags["CanCutCopy"] = 1;
+    ready_real(true);
+    auto a = real_object();
+    select_real({a.get()});
+    ASSERT_NE(pane().m_dwCookie, 0u);
     ASSERT_TRUE(enabled(cmd::kCopy));
+    pane().AttachDocument();
     ASSERT_NE(veltax::thePrinterService, nullptr);
-    g_log.clear();
+    ASSERT_NE(pane().m_dwCookie, 0u);
 
-    platform::fire_on_changed(form->sinks, -2);
-    EXPECT_EQ(g_log, std::vector<std::string>{"view ViewInit 1"});
+    // The project's closing notice.
+    pane().m_xPropertyNotifySink.OnChanged(-2);
     // The closed project's printer service goes with its control.
     EXPECT_EQ(veltax::thePrinterService, nullptr);
     EXPECT_EQ(pane().m_pTablonView, nullptr);
     EXPECT_EQ(pane().m_dwCookie, 0u);
-    EXPECT_EQ(form->sinks.size(), 0u);
     EXPECT_EQ(pane().m_MultiSel->view(), nullptr);
 
     pane().AttachDocument();
-    EXPECT_EQ(g_log.size(), 1u);
+    EXPECT_EQ(pane().m_pTablonView, nullptr);
+    EXPECT_EQ(veltax::thePrinterService, nullptr);
     EXPECT_FALSE(enabled(cmd::kCopy));
     EXPECT_FALSE(enabled(cmd::kSelect));
 }
@@ -692,53 +686,82 @@ TEST_F(TablonPaneTest, FrameCommandsNeedASelectedElementWithAFrame)
 
 TEST_F(TablonPaneTest, AGraphTakesTheScheduleAreaAsOneStepOfTheControl)
 {
-    ready(false);
-    auto form = FakeForm::make();
-    form->schedule = tablon_object("schedule", false);
-    form->schedule->position = RECT{100, 200, 2800, 1900};
-    g_log.clear();
-    veltax::CTablonView::InsertGraph(static_cast<ITablonDocument*>(form.get()), &view());
+    ready_real(false);
+    // The form's schedule: its system object 0.
+    auto schedule = real_object(false);
+    schedule->put_System(1);
+    schedule->put_SysID(0);
+    RECT area{100, 200, 2800, 1900};
+    schedule->SetPosition(&area);
+    select_real({schedule.get()});
+    ITablonDocument* form = forms_.back().get();
+    control().ClearCommands();
+    veltax::CTablonView::InsertGraph(form, &control());
 
-    ASSERT_EQ(form->objects.size(), 1u);
+    SHORT count = 0;
+    form->GetElemCount(&count);
+    ASSERT_EQ(count, 2);
+    IUnknown* found = nullptr;  // lent by the form
+    ASSERT_EQ(form->FindSysObject(1, &found), S_OK);
     ComPtr<IQDrawObj> added;
-    form->objects[0]->QueryInterface(IID_IQDrawObj, added.put_void());
-    auto* draw = static_cast<FakeDrawObj*>(added.get());
-    EXPECT_EQ(draw->type, 10);
-    EXPECT_EQ(draw->sys_id, 1);
-    EXPECT_EQ(draw->with_frame, 0);
-    EXPECT_EQ(draw->position.right, 2800);
-    ASSERT_TRUE(draw->object);
-    ComPtr<IDispatch> graph_face;
-    draw->object->QueryInterface(veltax::kIidQGraph, graph_face.put_void());
-    auto* graph = static_cast<FakeGraph*>(graph_face.get());
-    EXPECT_EQ(graph->properties, (std::map<std::string, LONG>{{"IsReferenceProj", 1},
-                                                              {"IsCalOffset", 1},
-                                                              {"IsLinkVelta", 1},
-                                                              {"IsLinkDateLine", 1},
-                                                              {"IsMapped", 1},
-                                                              {"Background", 0},
-                                                              {"IsShowDateLine", 0}}));
-    EXPECT_TRUE(platform::same_object(graph->host, static_cast<ITablonDocument*>(form.get())));
-    // The object is set inside one step of the control; then the form is told.
-    const std::vector<std::string> tail(g_log.end() - 4, g_log.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"view Semapho 1", "obj Object 1", "view Semapho 0",
-                                              "form OnUpdateTablonObject 0"}));
+    ASSERT_EQ(found->QueryInterface(IID_IQDrawObj, added.put_void()), S_OK);
+    EXPECT_EQ(get(added.get(), &IQDrawObj::get_Type), 10);
+    EXPECT_EQ(get(added.get(), &IQDrawObj::get_WithFrame), 0);
+    RECT at{};
+    added->GetPosition(&at);
+    EXPECT_EQ(at.left, 100);
+    EXPECT_EQ(at.right, 2800);
+    ComPtr<IUnknown> object;
+    ASSERT_EQ(added->get_Object(object.put()), S_OK);
+    ASSERT_NE(object, nullptr);
+    ComPtr<IDispatch> graph;
+    ASSERT_EQ(object->QueryInterface(veltax::kIidQGraph, graph.put_void()), S_OK);
+    const auto property = [&](const char16_t* name) {
+        DISPID id = 0;
+        LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+        EXPECT_EQ(graph->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK) << QString::fromStdU16String(name).toStdString();
+        DISPPARAMS none{};
+        VARIANT value;
+        VariantInit(&value);
+        graph->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &value, nullptr, nullptr);
+        VariantChangeType(&value, &value, 0, VT_I4);
+        return value.lVal;
+    };
+    EXPECT_NE(property(u"IsReferenceProj"), 0);
+    EXPECT_NE(property(u"IsCalOffset"), 0);
+    EXPECT_NE(property(u"IsLinkVelta"), 0);
+    EXPECT_NE(property(u"IsLinkDateLine"), 0);
+    EXPECT_NE(property(u"IsMapped"), 0);
+    EXPECT_EQ(property(u"Background"), 0);
+    EXPECT_EQ(property(u"IsShowDateLine"), 0);
+    // The object was set inside one step of the control.
+    EXPECT_EQ(read(&ITablonView::get_CanUndo), 1);
     EXPECT_TRUE(ui_->beeps.empty());
 }
 
 TEST_F(TablonPaneTest, AGraphThatCannotBeMadeBeepsAndLeavesTheEmptyObject)
 {
-    ready(false);
-    auto form = FakeForm::make();
-    g_tablon_no_graphs = true;
-    veltax::CTablonView::InsertGraph(static_cast<ITablonDocument*>(form.get()), &view());
-    EXPECT_EQ(form->objects.size(), 1u);
+    ready_real(false);
+    select_real({});
+    ITablonDocument* form = forms_.back().get();
+    control().ClearCommands();
+    SHORT count = -1;
+    {
+        // An install without the graph library: the draw object is added, empty.
+        MachineStoreWithout no_graphs(veltax::kQGraphClass);
+        veltax::CTablonView::InsertGraph(form, &control());
+    }
+    form->GetElemCount(&count);
+    EXPECT_EQ(count, 1);
     EXPECT_EQ(ui_->beeps.size(), 1u);
-    EXPECT_EQ(tablon_count("view Semapho 1"), 0u);
-
-    g_tablon_no_draw_objects = true;
-    veltax::CTablonView::InsertGraph(static_cast<ITablonDocument*>(form.get()), &view());
-    EXPECT_EQ(form->objects.size(), 1u);
+    EXPECT_EQ(read(&ITablonView::get_CanUndo), 0);
+    {
+        // Without draw objects nothing is added.
+        MachineStoreWithout no_objects(veltax::kQDrawObjClass);
+        veltax::CTablonView::InsertGraph(form, &control());
+    }
+    form->GetElemCount(&count);
+    EXPECT_EQ(count, 1);
     EXPECT_EQ(ui_->beeps.size(), 2u);
 }
 
@@ -780,20 +803,21 @@ TEST_F(TablonPaneTest, TheControlFillsThePaneBetweenTheToolbars)
 
 TEST_F(TablonPaneTest, TheWheelGoesToTheControlAndKeysToItsAcceleratorsFirst)
 {
-    ready(false);
-    const WPARAM wp = MAKEWPARAM(0, static_cast<WORD>(120));
-    const LPARAM lp = MAKELPARAM(10, 20);
-    SendMessage(pane().hwnd(), WM_MOUSEWHEEL, wp, lp);
-    ASSERT_EQ(view().wheel.size(), 1u);
-    EXPECT_EQ(view().wheel[0], std::make_pair(wp, lp));
+    ready_real(false);
+    select_real({});
+    control().put_Full(0);
+    control().put_Scale(100);
+    const SHORT scale = read(&ITablonView::get_Scale);
+    // Ctrl and the wheel turned up: the control zooms in by a step.
+    SendMessage(pane().hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, static_cast<WORD>(120)), MAKELPARAM(10, 20));
+    EXPECT_EQ(read(&ITablonView::get_Scale), scale + 10);
 
     MSG msg{};
     msg.hwnd = pane().hwnd();
     msg.message = WM_KEYDOWN;
-    msg.wParam = 'Q';
-    view().accelerator = S_OK;
+    msg.wParam = VK_DELETE;  // one of the control's keys
     EXPECT_TRUE(pane().PreTranslateMessage(&msg));
-    view().accelerator = S_FALSE;
+    msg.wParam = 'Q';
     EXPECT_FALSE(pane().PreTranslateMessage(&msg));
 }
 
