@@ -207,8 +207,12 @@ protected:
     }
     // The control shows a form of the form library holding exactly `objects`, all of them
     // selected (an empty form: nothing selected). The form is kept until the test ends.
-    void select_real(std::initializer_list<IQDrawObj*> objects)
+    void select_real(std::initializer_list<IQDrawObj*> objects) { select_in(pane(), objects); }
+    // The same in the control of another pane (the main frame's own).
+    void select_in(veltax::CTablonView& in, std::initializer_list<IQDrawObj*> objects)
     {
+        ASSERT_NE(in.m_pTablonView, nullptr);
+        ITablonView& view = *in.m_pTablonView;
         ComPtr<ITablonDocument> form;
         ASSERT_EQ(CoCreateInstance(veltax::kTablonDocumentClass, nullptr, CLSCTX_INPROC_SERVER, IID_ITablonDocument,
                                    form.put_void()),
@@ -219,11 +223,11 @@ protected:
             obj->AddRef();  // the form takes a reference
             form->Add(obj);
         }
-        ASSERT_EQ(control().Attach(form.get()), S_OK);
-        control().put_CanEdit(1);
+        ASSERT_EQ(view.Attach(form.get()), S_OK);
+        view.put_CanEdit(1);
         // The pane follows the form's notices, as it does the project's.
-        pane().AdviseDocumentSink();
-        control().SelectAll();
+        in.AdviseDocumentSink();
+        view.SelectAll();
         forms_.push_back(form);
     }
     template <typename T> static T get(IQDrawObj* obj, HRESULT (STDMETHODCALLTYPE IQDrawObj::*getter)(T*))
@@ -919,9 +923,9 @@ TEST_F(TablonPaneTest, TheFramesFontAndColourElementsFollowTheSelectionThePaneRe
     using platform::frame::ColorButtonElement;
     using platform::frame::ComboBoxElement;
     using platform::frame::CommandElement;
-    ready_frame_control();
+    start();
     veltax::CTablonView& form = frame_->m_wndFormView;
-    FakeTablonView& control = *g_view;
+    ASSERT_NE(form.m_pTablonView, nullptr);
     frame_->main_window()->showNormal();
     frame_->main_window()->resize(900, 700);
     form.ShowPane(true);
@@ -940,24 +944,25 @@ TEST_F(TablonPaneTest, TheFramesFontAndColourElementsFollowTheSelectionThePaneRe
         platform::frame::route_update(*frame_, ui);
         return std::make_pair(ui.enable_set() && ui.enabled(), ui.check());
     };
-    const auto select_and_notify = [&](std::initializer_list<FakeDrawObj*> objects) {
-        control.selection.clear();
-        for (FakeDrawObj* obj : objects)
-            control.selection.emplace_back(static_cast<IQDrawObj*>(obj));
+    const auto select_and_notify = [&](std::initializer_list<IQDrawObj*> objects) {
+        select_in(form, objects);
         const HRESULT hr = form.m_xPropertyNotifySink.OnChanged(-1);
         // The program falls idle after the notice: the bar's handlers run.
         frame_->OnIdleUpdateCmdUI();
         return hr;
     };
+    const auto set_font = [](IQDrawObj* obj, const char16_t* face, SHORT points) {
+        platform::Bstr text(face);
+        obj->put__fontName(text.get());
+        obj->put__fontSize(points);
+    };
 
-    auto a = tablon_object("a"), b = tablon_object("b"), line = tablon_object("line", false);
-    a->font_name = u"Serif";
-    a->font_size = 12;
-    a->bold = 1;
-    a->back = 0x00FF00;
-    a->frame = 0x0000FF;
-    b->font_name = u"Sans";
-    b->font_size = 12;
+    auto a = real_object(), b = real_object(), line = real_object(false);
+    set_font(a.get(), u"Serif", 12);
+    a->put__fontBold(1);
+    a->put_BackColor(0x00FF00);
+    a->put_FrameColor(0x0000FF);
+    set_font(b.get(), u"Sans", 12);
 
     ASSERT_EQ(select_and_notify({a.get()}), S_OK);
     EXPECT_EQ(name->GetEditText(), u"Serif");
@@ -970,7 +975,7 @@ TEST_F(TablonPaneTest, TheFramesFontAndColourElementsFollowTheSelectionThePaneRe
     EXPECT_EQ(state(cmd::kFontName).first, true);
     // The frame's check follows a style changed through the command bar.
     frame_->OnCmdMsg(cmd::kBold, platform::frame::CommandCode::command, nullptr);
-    EXPECT_EQ(a->bold, 0);
+    EXPECT_EQ(get(a.get(), &IQDrawObj::get__fontBold), 0);
     EXPECT_EQ(state(cmd::kBold), std::make_pair(true, 0));
 
     // Two elements: what they share is shown, what they do not is left empty.
@@ -980,8 +985,8 @@ TEST_F(TablonPaneTest, TheFramesFontAndColourElementsFollowTheSelectionThePaneRe
     EXPECT_EQ(fill->GetColor(), static_cast<COLORREF>(-1));
 
     // An element without text or fill: no font and no fill colour.
-    line->with_fill = 0;
-    line->frame = 0x123456;
+    line->put_WithFill(0);
+    line->put_FrameColor(0x123456);
     select_and_notify({line.get()});
     EXPECT_EQ(name->GetEditText(), u"");
     EXPECT_EQ(size->GetEditText(), u"");
@@ -1109,7 +1114,10 @@ TEST_F(DesignTabTest, AtIdleTheTabShowsWhatTheSelectedElementsShareAndLeavesUnch
 {
     using platform::frame::ComboBoxElement;
     using platform::frame::GalleryElement;
-    ready_design();
+    open_sample();
+    veltax::CTablonView& form = frame_->m_wndFormView;
+    ASSERT_NE(form.m_pTablonView, nullptr);
+    SetFocus(view_->hwnd());
     auto& bar = frame_->m_wndRibbonBar;
     auto* name = bar.FindByIDAs<ComboBoxElement>(cmd::kFontName);
     auto* size = bar.FindByIDAs<ComboBoxElement>(cmd::kFontSize);
@@ -1118,13 +1126,17 @@ TEST_F(DesignTabTest, AtIdleTheTabShowsWhatTheSelectedElementsShareAndLeavesUnch
     ASSERT_TRUE(name && size && widths && types);
 
     // Two texts of one face in two sizes: the face is shown, the size is left empty.
-    auto a = tablon_object("a"), b = tablon_object("b");
-    a->font_name = b->font_name = u"IPAGothic";
-    a->font_size = 10;
-    b->font_size = 14;
-    a->line_width = b->line_width = 15;
-    a->line_type = b->line_type = 2;
-    frame_select({a.get(), b.get()});
+    auto a = real_object(), b = real_object();
+    platform::Bstr face(u"IPAGothic");
+    a->put__fontName(face.get());
+    b->put__fontName(face.get());
+    a->put__fontSize(10);
+    b->put__fontSize(14);
+    for (IQDrawObj* obj : {a.get(), b.get()}) {
+        obj->put_LineWidth(15);
+        obj->put_LineType(2);
+    }
+    select_in(form, {a.get(), b.get()});
     idle_on_design_tab();
     EXPECT_EQ(name->GetEditText(), u"IPAGothic");
     EXPECT_EQ(size->GetCurSel(), -1);
@@ -1135,8 +1147,8 @@ TEST_F(DesignTabTest, AtIdleTheTabShowsWhatTheSelectedElementsShareAndLeavesUnch
     EXPECT_EQ(types->GetSelectedItem(), 2);
 
     // One text: its size. A width the list does not offer selects nothing.
-    a->line_width = 4;
-    frame_select({a.get()});
+    a->put_LineWidth(4);
+    select_in(form, {a.get()});
     idle_on_design_tab();
     EXPECT_EQ(size->GetEditText(), u"10");
     EXPECT_EQ(widths->GetSelectedItem(), -1);
@@ -1148,12 +1160,12 @@ TEST_F(DesignTabTest, AtIdleTheTabShowsWhatTheSelectedElementsShareAndLeavesUnch
     idle_on_design_tab();
     EXPECT_EQ(edit->text(), QStringLiteral("1"));
     // Another size selected replaces it.
-    a->font_size = 12;
+    a->put__fontSize(12);
     idle_on_design_tab();
     EXPECT_EQ(edit->text(), QStringLiteral("12"));
 
     // Nothing selected: the font commands are off, the lists empty.
-    frame_select({});
+    select_in(form, {});
     idle_on_design_tab();
     for (UINT id : {cmd::kFontName, cmd::kFontSize, cmd::kBold, cmd::kFontColor})
         EXPECT_FALSE(frame_enabled(id)) << id;
