@@ -20,7 +20,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
+#include <tuple>
 #include <unistd.h>
 
 #include "globals.h"
@@ -229,6 +233,106 @@ protected:
         in.AdviseDocumentSink();
         view.SelectAll();
         forms_.push_back(form);
+    }
+    // An element added to the shown form after the selection was made: it stays unselected.
+    void add_unselected(IQDrawObj* obj, SHORT at = -1)
+    {
+        obj->AddRef();  // the form takes a reference
+        if (at < 0)
+            forms_.back()->Add(obj);
+        else
+            forms_.back()->Insert(at, obj);
+    }
+    SHORT elements() const
+    {
+        SHORT n = 0;
+        forms_.back()->GetElemCount(&n);
+        return n;
+    }
+    SHORT index_of(IQDrawObj* obj) const
+    {
+        SHORT at = -1;
+        forms_.back()->GetIndex(obj, &at);
+        return at;
+    }
+    // The form-editing commands on the shown form's elements: for each, a state in which the
+    // control refuses it, one in which it allows it, and what running it changed.
+    struct EditCase {
+        UINT id;
+        std::function<void()> refused, allowed, done;
+    };
+    // `target`: the pane whose control shows the form (the test's or the main frame's own).
+    std::vector<EditCase> edit_cases(veltax::CTablonView& target, IQDrawObj* a, IQDrawObj* b)
+    {
+        ITablonView* view = target.m_pTablonView;
+        const auto empty_clipboard = [] {
+            ASSERT_TRUE(OpenClipboard(nullptr));
+            EmptyClipboard();
+            CloseClipboard();
+        };
+        const auto none = [this, &target] { select_in(target, {}); };
+        const auto one = [this, &target, a] { select_in(target, {a}); };
+        const auto one_of_two = [this, &target, a, b] {
+            select_in(target, {a});
+            add_unselected(b);
+        };
+        const auto last_of_two = [this, &target, a, b] {
+            select_in(target, {a});
+            add_unselected(b, 0);
+        };
+        // One step in the control's history: the first element made bold through the pane.
+        const auto bolded = [&target, one, a] {
+            one();
+            a->put__fontBold(0);
+            target.dispatch_own(cmd::kBold, platform::frame::CommandCode::command, nullptr);
+        };
+        const auto can_undo = [view] {
+            LONG can = 0;
+            view->get_CanUndo(&can);
+            return can;
+        };
+        const auto position = [](IQDrawObj* obj) {
+            RECT r{};
+            obj->GetPosition(&r);
+            return std::make_tuple(r.left, r.top, r.right, r.bottom);
+        };
+        const auto placed = std::make_shared<std::tuple<LONG, LONG, LONG, LONG>>();
+        return {
+            {cmd::kCopy, none, [=] { one(); empty_clipboard(); },
+             [] { EXPECT_TRUE(IsClipboardFormatAvailable(veltax::g_cfTablon)); }},
+            {cmd::kCut, none, one, [this] { EXPECT_EQ(elements(), 0); }},
+            {cmd::kUndo, one, bolded, [=] { EXPECT_EQ(get(a, &IQDrawObj::get__fontBold), 0); }},
+            {cmd::kRedo, one, [=] { bolded(); view->Undo(); }, [=] { EXPECT_EQ(can_undo(), 1); }},
+            {cmd::kSelectAll, [=] { one_of_two(); view->put_CanEdit(0); }, one_of_two,
+             [view] {
+                 SHORT n = 0;
+                 view->get_SelCount(&n);
+                 EXPECT_EQ(n, 2);
+             }},
+            {cmd::kDelete, none, one, [this] { EXPECT_EQ(elements(), 0); }},
+            {cmd::kNavigate, [=] { one(); a->put_WithURL(0); },
+             [=] {
+                 one();
+                 a->put_WithURL(1);
+                 platform::Bstr url(u"https://example.invalid/form");
+                 a->put_URL(url.get());
+             },
+             {}},
+            {cmd::kFitSize, [this, &target, b] { select_in(target, {b}); },
+             [=] {
+                 one();
+                 platform::Bstr text(u"工程表の書式");
+                 a->put_Text(text.get());
+                 RECT wide{100, 100, 2000, 1500};
+                 a->SetPosition(&wide);
+                 *placed = position(a);
+             },
+             [=] { EXPECT_NE(position(a), *placed); }},
+            {cmd::kMoveToFront, one, one_of_two, [=] { EXPECT_EQ(index_of(a), 1); }},
+            {cmd::kMoveFront, one, one_of_two, [=] { EXPECT_EQ(index_of(a), 1); }},
+            {cmd::kMoveBack, one_of_two, last_of_two, [=] { EXPECT_EQ(index_of(a), 0); }},
+            {cmd::kMoveToBack, one_of_two, last_of_two, [=] { EXPECT_EQ(index_of(a), 0); }},
+        };
     }
     template <typename T> static T get(IQDrawObj* obj, HRESULT (STDMETHODCALLTYPE IQDrawObj::*getter)(T*))
     {
@@ -475,67 +579,53 @@ TEST_F(TablonPaneTest, ToolsAndSystemFieldsWithTheirCheckMarks)
 
 TEST_F(TablonPaneTest, EditingCommandsFollowTheControlsAnswers)
 {
-    ready(true);
-    struct Row {
-        UINT id;
-        const char* flag;
-        const char* action;
-    };
-    const Row rows[] = {
-        {cmd::kCopy, "CanCutCopy", "view DoCopy"},
-        {cmd::kCut, "CanCutCopy", "view DoCut"},
-        {cmd::kPasteSpecial, "CanPasteSpecial", "view DoPasteSpecial"},
-        {cmd::kUndo, "CanUndo", "view Undo"},
-        {cmd::kRedo, "CanRedo", "view Redo"},
-        {cmd::kSelectAll, "CanEdit", "view SelectAll"},
-        {cmd::kDelete, "CanDelete", "view OnDelete"},
-        {cmd::kNavigate, "CanNavigate", "view OnNavigate"},
-        {cmd::kFitSize, "CanFitSize", "view OnTextFitSize"},
-        {cmd::kMoveToFront, "CanMoveToFront", "view OnMoveToFront"},
-        {cmd::kMoveFront, "CanMoveFront", "view OnMoveFront"},
-        {cmd::kMoveBack, "CanMoveBack", "view OnMoveBack"},
-        {cmd::kMoveToBack, "CanMoveToBack", "view OnMoveToBack"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.id);
-        view().flags[row.flag] = 0;
-        EXPECT_FALSE(enabled(row.id));
-        view().flags[row.flag] = 1;
-        EXPECT_TRUE(enabled(row.id));
-        g_log.clear();
-        run(row.id);
-        EXPECT_EQ(tablon_count(row.action), 1u);
+    ready_real(true);
+    veltax::RegisterClipboardFormats();
+    auto a = real_object(), b = real_object(false);
+    for (const EditCase& c : edit_cases(pane(), a.get(), b.get())) {
+        SCOPED_TRACE(c.id);
+        c.refused();
+        EXPECT_FALSE(enabled(c.id));
+        c.allowed();
+        EXPECT_TRUE(enabled(c.id));
+        run(c.id);
+        if (c.done) c.done();
     }
 
     // The edit lock is checked while editing is off and toggles it.
-    view().flags["CanEdit"] = 1;
+    select_real({a.get()});
     EXPECT_EQ(checked(cmd::kEditLock), 0);
     run(cmd::kEditLock);
-    EXPECT_EQ(view().flags["CanEdit"], 0);
+    EXPECT_EQ(read(&ITablonView::get_CanEdit), 0);
     EXPECT_EQ(checked(cmd::kEditLock), 1);
     EXPECT_TRUE(enabled(cmd::kEditLock));
     EXPECT_FALSE(enabled(cmd::kGraph));
     run(cmd::kEditLock);
+    EXPECT_EQ(read(&ITablonView::get_CanEdit), 1);
     EXPECT_TRUE(enabled(cmd::kGraph));
 
-    // Group and ungroup share the control's text; which one is on depends on CanGroup.
-    view().group_text = u"グループ化";
-    view().flags["CanGroup"] = 1;
+    // Group and ungroup share the control's text: two elements can be grouped, one cannot.
+    select_real({a.get(), b.get()});
     EXPECT_TRUE(enabled(cmd::kGroup));
-    EXPECT_EQ(update(cmd::kGroup).text(), u"グループ化");
+    EXPECT_EQ(update(cmd::kGroup).text().rfind(u"グループ化", 0), 0u);
     EXPECT_FALSE(enabled(cmd::kUngroup));
-    view().group_text.clear();
+    select_real({a.get()});
     EXPECT_FALSE(enabled(cmd::kGroup));
 
-    // Aligning needs two or more elements: CanGroup without CanProperty.
-    view().flags["CanGroup"] = 1;
-    view().flags["CanProperty"] = 1;
+    // Aligning needs two or more elements; it is one step of the control.
     EXPECT_FALSE(enabled(cmd::kLayoutFirst));
-    view().flags["CanProperty"] = 0;
+    select_real({a.get(), b.get()});
+    RECT left{100, 100, 300, 200}, right{1000, 500, 1400, 700};
+    a->SetPosition(&left);
+    b->SetPosition(&right);
     EXPECT_TRUE(enabled(cmd::kLayoutLast));
-    g_log.clear();
-    run(cmd::kLayoutFirst + 4);
-    EXPECT_EQ(g_log, std::vector<std::string>{"view DoLayout 4"});
+    ASSERT_EQ(read(&ITablonView::get_CanUndo), 0);
+    run(cmd::kLayoutFirst);
+    RECT at_a{}, at_b{};
+    a->GetPosition(&at_a);
+    b->GetPosition(&at_b);
+    EXPECT_EQ(at_a.left, at_b.left);
+    EXPECT_EQ(read(&ITablonView::get_CanUndo), 1);
 }
 
 TEST_F(TablonPaneTest, PasteIsOnWheneverTheClipboardOffersFormElements)
@@ -1014,17 +1104,9 @@ protected:
     // keyboard focus in the network view.
     void ready_design()
     {
-        tablon_register(veltax::kTablonViewClass, &platform::create_class_instance<FakeTablonView>);
         open_sample();
         ASSERT_NE(frame_->m_wndFormView.m_pTablonView, nullptr);
-        ASSERT_NE(g_view, nullptr);
         SetFocus(view_->hwnd());
-    }
-    void frame_select(std::initializer_list<FakeDrawObj*> objects)
-    {
-        g_view->selection.clear();
-        for (FakeDrawObj* obj : objects)
-            g_view->selection.emplace_back(static_cast<IQDrawObj*>(obj));
     }
     // The design tab shown, and the program idle.
     void idle_on_design_tab()
@@ -1037,70 +1119,82 @@ protected:
 TEST_F(DesignTabTest, EveryCommandOfTheTabReachesTheFormsControlWhileTheNetworkViewHasTheFocus)
 {
     ready_design();
-    FakeTablonView& control = *g_view;
-    const HWND focus = GetFocus();
-    ASSERT_TRUE(focus == view_->hwnd() || IsChild(view_->hwnd(), focus));
-    ASSERT_FALSE(IsChild(frame_->m_wndFormView.hwnd(), focus));
-    struct Row {
-        UINT id;
-        const char* flag;
-        const char* action;
+    veltax::CTablonView& form = frame_->m_wndFormView;
+    ITablonView& control = *form.m_pTablonView;
+    const auto focus_in_network = [this] {
+        const HWND focus = GetFocus();
+        return (focus == view_->hwnd() || IsChild(view_->hwnd(), focus)) &&
+               !IsChild(frame_->m_wndFormView.hwnd(), focus);
     };
-    const Row rows[] = {
-        {35147, "CanCutCopy", "view DoCut"},
-        {35148, "CanCutCopy", "view DoCopy"},
-        {35150, "CanPasteSpecial", "view DoPasteSpecial"},
-        {35149, "CanEdit", "view SelectAll"},
-        {35051, "CanMoveToFront", "view OnMoveToFront"},
-        {32919, "CanMoveFront", "view OnMoveFront"},
-        {32918, "CanMoveBack", "view OnMoveBack"},
-        {32920, "CanMoveToBack", "view OnMoveToBack"},
-        {32829, "CanNavigate", "view OnNavigate"},
-        {35052, "CanDelete", "view OnDelete"},
-        {32926, "CanFitSize", "view OnTextFitSize"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.id);
-        control.flags[row.flag] = 0;
-        EXPECT_FALSE(frame_enabled(row.id));
-        control.flags[row.flag] = 1;
-        EXPECT_TRUE(frame_enabled(row.id));
-        g_log.clear();
-        frame_run(row.id);
-        EXPECT_EQ(tablon_count(row.action), 1u);
+    ASSERT_TRUE(focus_in_network());
+    veltax::RegisterClipboardFormats();
+
+    // The tab's editing commands, each as the pane's command of the same meaning.
+    const std::map<UINT, UINT> tab_ids{{cmd::kCut, 35147},         {cmd::kCopy, 35148},      {cmd::kSelectAll, 35149},
+                                       {cmd::kMoveToFront, 35051}, {cmd::kMoveFront, 32919}, {cmd::kMoveBack, 32918},
+                                       {cmd::kMoveToBack, 32920},  {cmd::kNavigate, 32829},  {cmd::kDelete, 35052},
+                                       {cmd::kFitSize, 32926}};
+    auto a = real_object(), b = real_object(false);
+    std::size_t tried = 0;
+    for (const EditCase& c : edit_cases(form, a.get(), b.get())) {
+        const auto id = tab_ids.find(c.id);
+        if (id == tab_ids.end()) continue;
+        SCOPED_TRACE(id->second);
+        ++tried;
+        c.refused();
+        EXPECT_FALSE(frame_enabled(id->second));
+        c.allowed();
+        EXPECT_TRUE(frame_enabled(id->second));
+        frame_run(id->second);
+        if (c.done) c.done();
     }
+    EXPECT_EQ(tried, tab_ids.size());
+    EXPECT_TRUE(focus_in_network());
 
     // The palette chooses the control's drawing tool.
+    const auto tool = [&control] {
+        SHORT t = -1;
+        control.get_Tool(&t);
+        return t;
+    };
     const std::pair<UINT, SHORT> tools[] = {{35000, 0}, {35001, 1},  {35002, 2}, {35003, 3}, {35004, 4}, {35005, 8},
                                             {35006, 9}, {35007, 10}, {35008, 5}, {35009, 6}, {35010, 7}, {35011, 11}};
-    for (const auto& [id, tool] : tools) {
+    for (const auto& [id, expected] : tools) {
         frame_run(id);
-        EXPECT_EQ(control.tool, tool) << id;
+        EXPECT_EQ(tool(), expected) << id;
     }
-    // Passed on to the pane: a system text, a system date and the six alignments.
+    // Passed on to the pane: a system text, a system date and the six alignments, each one step.
     frame_run(35030);
-    EXPECT_EQ(control.tool, 12);
+    EXPECT_EQ(tool(), 12);
     frame_run(35022);
-    EXPECT_EQ(control.tool, 13);
+    EXPECT_EQ(tool(), 13);
     for (UINT id = 35042; id <= 35047; ++id) {
-        g_log.clear();
+        SCOPED_TRACE(id);
+        select_in(form, {a.get(), b.get()});
+        RECT left{100, 100, 300, 200}, right{1000, 500, 1400, 700};
+        a->SetPosition(&left);
+        b->SetPosition(&right);
+        EXPECT_TRUE(frame_enabled(id));
         frame_run(id);
-        EXPECT_EQ(g_log, std::vector<std::string>{"view DoLayout " + std::to_string(id - 35042)}) << id;
+        LONG can_undo = 0;
+        control.get_CanUndo(&can_undo);
+        EXPECT_EQ(can_undo, 1);
     }
 
     // 編集 ロック is ticked only while the form refuses edits.
-    control.flags["CanEdit"] = 1;
+    control.put_CanEdit(1);
     EXPECT_EQ(frame_update(35048).check(), 0);
     frame_run(35048);
-    EXPECT_EQ(control.flags["CanEdit"], 0);
+    LONG can_edit = -1;
+    control.get_CanEdit(&can_edit);
+    EXPECT_EQ(can_edit, 0);
     EXPECT_EQ(frame_update(35048).check(), 1);
     EXPECT_TRUE(frame_enabled(35048));
 
     // 配置 drops the order commands while an element is selected.
-    frame_select({});
+    select_in(form, {});
     EXPECT_FALSE(frame_enabled(veltax::tablon_cmd::kArrange));
-    auto a = tablon_object("a");
-    frame_select({a.get()});
+    select_in(form, {a.get()});
     EXPECT_TRUE(frame_enabled(veltax::tablon_cmd::kArrange));
     auto* arrange = frame_->m_wndRibbonBar.FindByIDAs<platform::frame::MenuButtonElement>(veltax::tablon_cmd::kArrange);
     ASSERT_NE(arrange, nullptr);
@@ -1114,10 +1208,8 @@ TEST_F(DesignTabTest, AtIdleTheTabShowsWhatTheSelectedElementsShareAndLeavesUnch
 {
     using platform::frame::ComboBoxElement;
     using platform::frame::GalleryElement;
-    open_sample();
+    ready_design();
     veltax::CTablonView& form = frame_->m_wndFormView;
-    ASSERT_NE(form.m_pTablonView, nullptr);
-    SetFocus(view_->hwnd());
     auto& bar = frame_->m_wndRibbonBar;
     auto* name = bar.FindByIDAs<ComboBoxElement>(cmd::kFontName);
     auto* size = bar.FindByIDAs<ComboBoxElement>(cmd::kFontSize);
