@@ -1,18 +1,21 @@
-// The print-form view pane: creation and attachment with the printer service
-// swap, the change sink and the selection test, the closing notice, tools and system fields,
-// editing commands, formatting through the selection record, the graph insertion, showing, the
-// wheel and the focus, and the pane without a control. Most cases use stand-ins of the form view
-// control, draw objects, form and graph registered under their class ids (tablon_fakes.h); the
-// main frame's routing runs on the registered control, and the pane without a control on a copy
-// of the build's registry store that lacks the control's class.
+// The print-form view pane: creation and attachment with the printer service swap, the change
+// sink and the selection test, the closing notice, tools and system fields, editing commands,
+// formatting through the selection record, the graph insertion, showing, the wheel and the focus,
+// and the pane without a control. The pane hosts the form library's control as the build
+// registered it, showing forms and draw objects of the form library; the pane without a control,
+// and the graph insertion without the graph or draw-object library, run on a copy of the build's
+// registry store that lacks that class.
 #include <platform/com/global.h>
 #include <platform/com/guid.h>
 #include <platform/registry/registry.h>
 #include <platform/ui/clipboard.h>
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QToolBar>
@@ -29,52 +32,14 @@
 
 #include "globals.h"
 #include "tablon_faces.h"
-#include "tablon_fakes.h"
+#include "printer_service_support.h"
 #include "tablon_view.h"
 #include "tablon_view_strings.h"
 #include "view_fixture.h"
 
 using namespace veltax_test;
 using platform::ComPtr;
-using tablon_fake::FakeDrawObj;
-using tablon_fake::FakeForm;
-using tablon_fake::FakeGraph;
-using tablon_fake::FakeTablonView;
-using tablon_fake::g_log;
-using tablon_fake::g_view;
 namespace cmd = veltax::tablon_cmd;
-
-namespace {
-
-bool g_tablon_no_draw_objects = false;
-bool g_tablon_no_graphs = false;
-
-HRESULT tablon_make_draw(IUnknown* outer, REFIID riid, void** ppv)
-{
-    if (g_tablon_no_draw_objects) return E_OUTOFMEMORY;
-    return platform::create_class_instance<FakeDrawObj>(outer, riid, ppv);
-}
-
-HRESULT tablon_make_graph(IUnknown* outer, REFIID riid, void** ppv)
-{
-    if (g_tablon_no_graphs) return E_OUTOFMEMORY;
-    return platform::create_class_instance<FakeGraph>(outer, riid, ppv);
-}
-
-std::size_t tablon_count(const std::string& what)
-{
-    return static_cast<std::size_t>(std::count(g_log.begin(), g_log.end(), what));
-}
-
-ComPtr<FakeDrawObj> tablon_object(const char* name, bool with_text = true)
-{
-    auto obj = FakeDrawObj::make();
-    obj->name = name;
-    obj->with_text = with_text ? 1 : 0;
-    return obj;
-}
-
-}  // namespace
 
 namespace veltax_test {
 
@@ -121,65 +86,33 @@ protected:
     void SetUp() override
     {
         ViewHostTest::SetUp();
-        g_log.clear();
-        g_tablon_no_draw_objects = g_tablon_no_graphs = false;
     }
     void TearDown() override
     {
         pane_.reset();
         forms_.clear();
         ViewHostTest::TearDown();
-        for (DWORD cookie : cookies_)
-            CoRevokeClassObject(cookie);
         veltax::thePrinterService = nullptr;
         // The installed store comes back once the program has ended.
         store_without_control_.reset();
-    }
-    void tablon_register(const CLSID& clsid, platform::ClassCreator create)
-    {
-        auto factory = platform::ClassFactory::make(create);
-        DWORD cookie = 0;
-        ASSERT_EQ(CoRegisterClassObject(clsid, factory.get(), CLSCTX_INPROC_SERVER, 1, &cookie), S_OK);
-        cookies_.push_back(cookie);
-    }
-    // The program started (with the sample open when asked), then the stand-ins registered: the
-    // frame's own pane keeps the control it made at the start, the test's pane gets a stand-in.
-    void ready(bool open, bool with_control = true)
-    {
-        if (open)
-            open_sample();
-        else
-            start();
-        if (with_control) tablon_register(veltax::kTablonViewClass, &platform::create_class_instance<FakeTablonView>);
-        tablon_register(veltax::kQDrawObjClass, &tablon_make_draw);
-        tablon_register(veltax::kQGraphClass, &tablon_make_graph);
     }
     // The program started as installed but for the form view control's class, which the
     // registry no longer knows.
     void ready_without_control()
     {
         store_without_control_.emplace(veltax::kTablonViewClass);
-        ready_real(true);
-    }
-    // The control stand-in registered before the program starts, so that the main frame's own
-    // pane hosts one (and is the last control made).
-    void ready_frame_control()
-    {
-        tablon_register(veltax::kTablonViewClass, &platform::create_class_instance<FakeTablonView>);
-        start();
-        ASSERT_NE(frame_->m_wndFormView.m_pTablonView, nullptr);
-        ASSERT_NE(g_view, nullptr);
+        ready(true);
     }
     // The program started (with the sample open when asked) with the print-form libraries as the
     // build registered them: the test's pane makes the form view control itself.
-    void ready_real(bool open)
+    void ready(bool open)
     {
         if (open)
             open_sample();
         else
             start();
     }
-    // The pane's control (the real one after ready_real).
+    // The pane's control.
     ITablonView& control()
     {
         ITablonView* made = pane().m_pTablonView;
@@ -187,7 +120,7 @@ protected:
         return *made;
     }
     // A draw object of the form library: a box (kind 4) at its place, with text when asked.
-    static ComPtr<IQDrawObj> real_object(bool with_text = true, SHORT kind = 4)
+    static ComPtr<IQDrawObj> draw_object(bool with_text = true, SHORT kind = 4)
     {
         ComPtr<IQDrawObj> made;
         EXPECT_EQ(CoCreateInstance(veltax::kQDrawObjClass, nullptr, CLSCTX_INPROC_SERVER, IID_IQDrawObj,
@@ -355,12 +288,6 @@ protected:
         }
         return *pane_;
     }
-    FakeTablonView& view()
-    {
-        pane();
-        EXPECT_NE(g_view, nullptr);
-        return *g_view;
-    }
     void show_pane()
     {
         frame_->main_window()->showNormal();
@@ -382,12 +309,6 @@ protected:
     }
     int checked(UINT id) { return update(id).check(); }
     void run(UINT id) { pane().dispatch_own(id, platform::frame::CommandCode::command, nullptr); }
-    void select(std::initializer_list<FakeDrawObj*> objects)
-    {
-        view().selection.clear();
-        for (FakeDrawObj* obj : objects)
-            view().selection.emplace_back(static_cast<IQDrawObj*>(obj));
-    }
 
     // A command's update and its run through the main frame's routing.
     platform::frame::CommandUI frame_update(UINT id)
@@ -403,7 +324,6 @@ protected:
     }
     void frame_run(UINT id) { frame_->OnCmdMsg(id, platform::frame::CommandCode::command, nullptr); }
 
-    std::vector<DWORD> cookies_;
     std::vector<ComPtr<ITablonDocument>> forms_;
     std::unique_ptr<veltax::CTablonView> pane_;
     int refreshes_ = 0;
@@ -414,7 +334,7 @@ protected:
 
 TEST_F(TablonPaneTest, CreationConfiguresTheControlThenAttachesItToTheOpenProjectWithItsPrinterService)
 {
-    ready_real(true);
+    ready(true);
     ASSERT_NE(project(), nullptr);
     veltax::thePrinterService = nullptr;
     ITablonView& view = control();
@@ -445,7 +365,7 @@ TEST_F(TablonPaneTest, CreationConfiguresTheControlThenAttachesItToTheOpenProjec
 
 TEST_F(TablonPaneTest, WithoutAProjectNothingIsAttachedAndThePrinterServiceIsLetGo)
 {
-    ready_real(false);
+    ready(false);
     veltax::thePrinterService = veltax_test::make_printer_service();
     ASSERT_NE(veltax::thePrinterService, nullptr);
     // The pane's display: no grid, centre line, cursor position or margins, the sheets shown.
@@ -488,9 +408,9 @@ TEST_F(TablonPaneTest, WithoutTheControlThePaneStandsEmptyAndEveryCommandIsDisab
 
 TEST_F(TablonPaneTest, NoticesRefreshTheFormControlsOnlyAfterTheSelectionChanged)
 {
-    ready_real(false);
+    ready(false);
     show_pane();
-    auto a = real_object(), b = real_object(), c = real_object();
+    auto a = draw_object(), b = draw_object(), c = draw_object();
     // The control selects both elements of its form and tells the form, which tells the pane.
     refreshes_ = 0;
     select_real({a.get(), b.get()});
@@ -510,8 +430,8 @@ TEST_F(TablonPaneTest, NoticesRefreshTheFormControlsOnlyAfterTheSelectionChanged
 
 TEST_F(TablonPaneTest, AfterTheClosingNoticeThePaneKeepsItsCommandsOffEvenWhenAProjectIsAttached)
 {
-    ready_real(true);
-    auto a = real_object();
+    ready(true);
+    auto a = draw_object();
     select_real({a.get()});
     ASSERT_NE(pane().m_dwCookie, 0u);
     ASSERT_TRUE(enabled(cmd::kCopy));
@@ -538,7 +458,7 @@ TEST_F(TablonPaneTest, AfterTheClosingNoticeThePaneKeepsItsCommandsOffEvenWhenAP
 
 TEST_F(TablonPaneTest, ToolsAndSystemFieldsWithTheirCheckMarks)
 {
-    ready_real(false);
+    ready(false);
     const auto tool = [this] { return read(&ITablonView::get_Tool); };
     const auto field = [this] { return read(&ITablonView::get__sysTool); };
     // No item is checked before the first choice.
@@ -579,9 +499,9 @@ TEST_F(TablonPaneTest, ToolsAndSystemFieldsWithTheirCheckMarks)
 
 TEST_F(TablonPaneTest, EditingCommandsFollowTheControlsAnswers)
 {
-    ready_real(true);
+    ready(true);
     veltax::RegisterClipboardFormats();
-    auto a = real_object(), b = real_object(false);
+    auto a = draw_object(), b = draw_object(false);
     for (const EditCase& c : edit_cases(pane(), a.get(), b.get())) {
         SCOPED_TRACE(c.id);
         c.refused();
@@ -632,34 +552,37 @@ TEST_F(TablonPaneTest, PasteIsOnWheneverTheClipboardOffersFormElements)
 {
     ready(false);
     veltax::RegisterClipboardFormats();
-    view().flags["CanPasteSpecial"] = 0;
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EmptyClipboard();
-    CloseClipboard();
+    const auto empty_clipboard = [] {
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        CloseClipboard();
+    };
+    auto a = draw_object();
+    select_real({a.get()});
+    empty_clipboard();
     EXPECT_FALSE(enabled(cmd::kPaste));
-    view().flags["CanPasteSpecial"] = 1;
+    // A picture: the control can paste it in a form of the user's choice.
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QGuiApplication::clipboard()->setImage(picture);
     EXPECT_TRUE(enabled(cmd::kPaste));
 
-    view().flags["CanPasteSpecial"] = 0;
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EmptyClipboard();
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 4);
-    ASSERT_NE(SetClipboardData(veltax::g_cfTablon, block), nullptr);
-    CloseClipboard();
+    // The form's own elements, copied by the control: pasted into the form.
+    empty_clipboard();
+    run(cmd::kCopy);
+    ASSERT_TRUE(IsClipboardFormatAvailable(veltax::g_cfTablon));
     EXPECT_TRUE(enabled(cmd::kPaste));
     run(cmd::kPaste);
-    EXPECT_EQ(tablon_count("view DoPaste"), 1u);
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EmptyClipboard();
-    CloseClipboard();
+    EXPECT_EQ(elements(), 2);
+    empty_clipboard();
 }
 
 // ---- formatting ----
 
 TEST_F(TablonPaneTest, FormattingChangesEverySelectedElementInOneStep)
 {
-    ready_real(false);
-    auto a = real_object(), b = real_object();
+    ready(false);
+    auto a = draw_object(), b = draw_object();
     a->put__fontBold(1);  // a mixed selection: the first element's value decides
     ASSERT_EQ(get(a.get(), &IQDrawObj::get__fontBold), 1);
 
@@ -692,12 +615,12 @@ TEST_F(TablonPaneTest, FormattingChangesEverySelectedElementInOneStep)
 
 TEST_F(TablonPaneTest, SampleStylesFrameColoursAndTheFontStep)
 {
-    ready_real(false);
+    ready(false);
     int gallery = -1;
     std::optional<OLE_COLOR> colour;
     pane().m_choices.gallery = [&](UINT) { return gallery; };
     pane().m_choices.color = [&](UINT) { return colour; };
-    auto e = real_object(false);
+    auto e = draw_object(false);
     select_real({e.get()});
     IQDrawObj* obj = e.get();
 
@@ -741,8 +664,8 @@ TEST_F(TablonPaneTest, SampleStylesFrameColoursAndTheFontStep)
 
 TEST_F(TablonPaneTest, TextPositionsAreCheckedByTheirCodeAndOffForObjectsAndPictures)
 {
-    ready_real(false);
-    auto e = real_object();
+    ready(false);
+    auto e = draw_object();
     // Nothing selected: the items are left as they are.
     EXPECT_FALSE(update(cmd::kAlignFirst).enable_set());
     select_real({e.get()});
@@ -764,8 +687,8 @@ TEST_F(TablonPaneTest, TextPositionsAreCheckedByTheirCodeAndOffForObjectsAndPict
 
 TEST_F(TablonPaneTest, FrameCommandsNeedASelectedElementWithAFrame)
 {
-    ready_real(false);
-    auto e = real_object();
+    ready(false);
+    auto e = draw_object();
     EXPECT_FALSE(enabled(cmd::kFrameColor));
     select_real({e.get()});
     EXPECT_TRUE(enabled(cmd::kFrameColor));
@@ -780,9 +703,9 @@ TEST_F(TablonPaneTest, FrameCommandsNeedASelectedElementWithAFrame)
 
 TEST_F(TablonPaneTest, AGraphTakesTheScheduleAreaAsOneStepOfTheControl)
 {
-    ready_real(false);
+    ready(false);
     // The form's schedule: its system object 0.
-    auto schedule = real_object(false);
+    auto schedule = draw_object(false);
     schedule->put_System(1);
     schedule->put_SysID(0);
     RECT area{100, 200, 2800, 1900};
@@ -835,7 +758,7 @@ TEST_F(TablonPaneTest, AGraphTakesTheScheduleAreaAsOneStepOfTheControl)
 
 TEST_F(TablonPaneTest, AGraphThatCannotBeMadeBeepsAndLeavesTheEmptyObject)
 {
-    ready_real(false);
+    ready(false);
     select_real({});
     ITablonDocument* form = forms_.back().get();
     control().ClearCommands();
@@ -863,7 +786,7 @@ TEST_F(TablonPaneTest, AGraphThatCannotBeMadeBeepsAndLeavesTheEmptyObject)
 
 TEST_F(TablonPaneTest, APaneShownTooLowGrowsTo100AndKeepsItsWidth)
 {
-    ready_real(false);
+    ready(false);
     MoveWindow(pane().hwnd(), 0, 0, 300, 40, TRUE);
     control().put_IsDraw(0);
     pane().OnShowWindow(true);
@@ -879,7 +802,7 @@ TEST_F(TablonPaneTest, APaneShownTooLowGrowsTo100AndKeepsItsWidth)
 
 TEST_F(TablonPaneTest, TheControlFillsThePaneBetweenTheToolbars)
 {
-    ready_real(false);
+    ready(false);
     MoveWindow(pane().hwnd(), 0, 0, 400, 300, TRUE);
     pane().OnSize(400, 300);
     const int top = pane().m_wndFormToolBar.CalcFixedHeight();
@@ -897,7 +820,7 @@ TEST_F(TablonPaneTest, TheControlFillsThePaneBetweenTheToolbars)
 
 TEST_F(TablonPaneTest, TheWheelGoesToTheControlAndKeysToItsAcceleratorsFirst)
 {
-    ready_real(false);
+    ready(false);
     select_real({});
     control().put_Full(0);
     control().put_Scale(100);
@@ -917,7 +840,7 @@ TEST_F(TablonPaneTest, TheWheelGoesToTheControlAndKeysToItsAcceleratorsFirst)
 
 TEST_F(TablonPaneTest, TheFocusShowsTheFormatCategoryWhenAProjectIsOpen)
 {
-    ready_real(true);
+    ready(true);
     log_->categories.clear();
     SendMessage(pane().hwnd(), WM_SETFOCUS, 0, 0);
     ASSERT_FALSE(log_->categories.empty());
@@ -972,7 +895,7 @@ TEST_F(TablonPaneTest, TheMainFrameHandsTheFormCommandsToItsPanesControl)
 
 TEST_F(TablonPaneTest, EveryToolbarButtonShowsItsOwnPictureAtItsBarsSizeWithItsLabelAsTooltip)
 {
-    ready_real(false);
+    ready(false);
     struct Bar {
         platform::frame::ToolBar& bar;
         std::span<const veltax::tablon_text::TablonButton> buttons;
@@ -1047,7 +970,7 @@ TEST_F(TablonPaneTest, TheFramesFontAndColourElementsFollowTheSelectionThePaneRe
         obj->put__fontSize(points);
     };
 
-    auto a = real_object(), b = real_object(), line = real_object(false);
+    auto a = draw_object(), b = draw_object(), line = draw_object(false);
     set_font(a.get(), u"Serif", 12);
     a->put__fontBold(1);
     a->put_BackColor(0x00FF00);
@@ -1134,7 +1057,7 @@ TEST_F(DesignTabTest, EveryCommandOfTheTabReachesTheFormsControlWhileTheNetworkV
                                        {cmd::kMoveToFront, 35051}, {cmd::kMoveFront, 32919}, {cmd::kMoveBack, 32918},
                                        {cmd::kMoveToBack, 32920},  {cmd::kNavigate, 32829},  {cmd::kDelete, 35052},
                                        {cmd::kFitSize, 32926}};
-    auto a = real_object(), b = real_object(false);
+    auto a = draw_object(), b = draw_object(false);
     std::size_t tried = 0;
     for (const EditCase& c : edit_cases(form, a.get(), b.get())) {
         const auto id = tab_ids.find(c.id);
@@ -1218,7 +1141,7 @@ TEST_F(DesignTabTest, AtIdleTheTabShowsWhatTheSelectedElementsShareAndLeavesUnch
     ASSERT_TRUE(name && size && widths && types);
 
     // Two texts of one face in two sizes: the face is shown, the size is left empty.
-    auto a = real_object(), b = real_object();
+    auto a = draw_object(), b = draw_object();
     platform::Bstr face(u"IPAGothic");
     a->put__fontName(face.get());
     b->put__fontName(face.get());
