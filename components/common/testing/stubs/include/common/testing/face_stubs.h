@@ -1,9 +1,9 @@
 #pragma once
 // Every member of the faces the tests' stand-ins answer for, answering E_NOTIMPL: the print-form
-// libraries' faces (the form view control, the form document and its draw objects, the display
-// settings, the system fields) and the project's faces a print panel reads (the time scale, the
-// undo engine, the print ranges) with the printer service. A stand-in derives from a stub and
-// writes only the members it answers.
+// libraries' faces (the form view control, the form document and its draw objects, the system
+// fields) and the project's faces a print panel reads (the time scale, the undo engine, the print
+// ranges) with the printer service. A stand-in derives from a stub and writes only the members it
+// answers.
 #include <platform/com/dispatch.h>
 #include <platform/com/unknown.h>
 
@@ -14,7 +14,6 @@
 #include <schedra/iprintranges.h>
 #include <sysquote/iqsysobj.h>
 #include <tablonpane/tablonpane.h>
-#include <tablonpreset/itablonimpl.h>
 #include <tablonstore/iqdrawobj.h>
 #include <tablonstore/itablondocument.h>
 
@@ -312,27 +311,6 @@ struct TablonDrawStub : DispatchStub<IQDrawObj> {
     HRESULT STDMETHODCALLTYPE put_ObjVersion(SHORT) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_Svg(BSTR*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SelectFont(HDC, LONG, HFONT*, INT*) override { return E_NOTIMPL; }
-};
-struct TablonImplStub : DispatchStub<ITablonImpl> {
-    HRESULT STDMETHODCALLTYPE get_Full(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_Full(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Grid(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_Grid(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_CenterLine(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_CenterLine(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_CursorPosition(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_CursorPosition(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_PrinterOffset(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_PrinterOffset(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_MultiPaper(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_MultiPaper(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Scale(SHORT*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_Scale(SHORT) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_GridWidth(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_GridWidth(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_GridHeight(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_GridHeight(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE NotifyChanged() override { return E_NOTIMPL; }
 };
 struct TablonSysObjStub : IQSysObj {
     using interface_type = IQSysObj;
