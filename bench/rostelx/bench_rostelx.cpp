@@ -24,6 +24,7 @@
 #include <platform/com/memory.h>
 
 #include "rostelx_doc.h"
+#include "stand_in_browser.h"
 #include "web_view.h"
 
 namespace {
@@ -122,49 +123,13 @@ BENCHMARK(BM_ItemDocumentLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 // A browser that takes every post and keeps only its length (the page side of the talk).
 std::size_t g_posted = 0;
 
-class CountingBrowser final : public WebView2Wrapper {
+class CountingBrowser final : public apps_common_test::StandInBrowserBase {
 public:
-    void destroy() override { delete this; }
-    void detach() override { delete this; }
-    WebView2Settings* getSettings() override { return &settings_; }
-    bool setSettings(const WebView2Settings*) override { return true; }
-    bool executeScript(LPCWSTR, apps_common::WebView2ScriptCallback) override { return false; }
-    LPWSTR executeScriptSync(LPCWSTR) override { return nullptr; }
-    LPWSTR getSource() override { return nullptr; }
-    bool goBack() override { return false; }
-    bool goForward() override { return false; }
-    bool navigate(LPCWSTR) override { return true; }
-    bool navigateToString(LPCWSTR) override { return true; }
-    bool reload() override { return true; }
-    bool resize(int, int) override { return true; }
-    bool move(int, int, int, int) override { return true; }
-    bool canGoBack() override { return false; }
-    bool canGoForward() override { return false; }
-    bool setHistoryChangedHandler(apps_common::WebView2HistoryCallback) override { return true; }
-    bool setNavigationStartingHandler(apps_common::WebView2NavigationStartingCallback) override { return true; }
-    bool setNavigationCompletedHandler(apps_common::WebView2NavigationCompletedCallback) override { return true; }
-    bool setDomContentLoadedHandler(apps_common::WebView2DomContentLoadedCallback) override { return true; }
-    bool setWindowCloseRequestedHandler(apps_common::WebView2WindowCloseCallback) override { return true; }
-    bool setWebMessageReceivedHandler(apps_common::WebView2WebMessageCallback) override { return true; }
     bool postWebMessageAsJson(LPCWSTR json) override
     {
         g_posted = json && json[0] ? 1 : 0;
         return true;
     }
-    bool postWebMessageAsString(LPCWSTR) override { return false; }
-    bool stop() override { return true; }
-    double zoomFactor(const double*) override { return 1.0; }
-    void* getUserData() override { return user_; }
-    void setUserData(void* data) override { user_ = data; }
-    bool setVirtualHostNameToFolderMapping(LPCWSTR, LPCWSTR, COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND) override
-    {
-        return false;
-    }
-    void freeMemory(void* memory) override { CoTaskMemFree(memory); }
-
-private:
-    WebView2Settings settings_;
-    void* user_ = nullptr;
 };
 
 void BM_WebGetAllReply(benchmark::State& state)

@@ -5,21 +5,14 @@
 // of the same form into a window-sized memory bitmap: a drag step must not cost more than
 // repainting the form.
 #include <platform/com/com_ptr.h>
-#include <platform/com/runtime.h>
 #include <platform/gdi/api.h>
 #include <platform/gdi/owner.h>
 #include <platform/ui.h>
-#include <platform/ui/control_site.h>
 
 #include <QApplication>
-#include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <tablonpane/tablonpane.h>
-#include <tablonstore/ids.h>
 
-#include "draw_object.h"
-#include "tablon_document.h"
+#include "bench_form.h"
 #include "tablon_tracker.h"
 #include "tablon_view.h"
 
@@ -51,50 +44,17 @@ public:
     }
 };
 
-struct Setup {
-    DWORD cookie = 0;
-    HWND host = nullptr;
-    platform::ui::ControlWindow site;
-    ComPtr<ITablonView> view;
-    tablonpane::CTablonView* impl = nullptr;
-    ComPtr<ITablonDocument> form;
+// The form of 200 boxes and ellipses, all selected, in the view of a window-sized control.
+struct Setup : bench_form::HostedView {
+    platform::ComPtr<ITablonDocument> form;
 
-    Setup()
+    Setup() : HostedView(kWidth, kHeight)
     {
-        CoInitialize(nullptr);
-        static auto factory = platform::ClassFactory::make(&platform::create_class_instance<tablonpane::CTablonView>);
-        CoRegisterClassObject(CLSID_TablonView, factory.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
-        host = platform::ui::create_window(nullptr, RECT{0, 0, kWidth, kHeight}, WS_POPUP | WS_VISIBLE,
-                                           [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); });
-        if (!host || FAILED(site.CreateControl(CLSID_TablonView, u"", WS_CHILD | WS_VISIBLE,
-                                               RECT{0, 0, kWidth, kHeight}, host, 0xE900)))
-            std::abort();
-        view = site.control<ITablonView>();
-        impl = static_cast<tablonpane::CTablonView*>(view.get());
-        view->ViewInit(0);
-        tablonstore::CTablonDocument::make()->QueryInterface(IID_ITablonDocument, form.put_void());
-        form->put_PaperWidth(2970);
-        form->put_PaperHeight(2100);
-        for (int i = 0; i < kObjects; ++i) {
-            ComPtr<IQDrawObj> draw;
-            tablonstore::CQDrawObj::make()->QueryInterface(IID_IQDrawObj, draw.put_void());
-            const LONG x = (i % 20) * 140, y = (i / 20) * 200;
-            draw->put_Type(i % 2 ? 4 : 6);
-            RECT at{x + 20, y + 20, x + 120, y + 170};
-            draw->SetPosition(&at);
-            form->Add(draw.detach());  // the form takes the reference
-        }
+        static const SHORT kinds[] = {6, 4};
+        form = bench_form::MakeGridForm(2970, 2100, kObjects, {20, 140, 200, {20, 20, 120, 170}}, kinds);
         view->Attach(form.get());
         view->SelectAll();
         platform::ui::pump_messages();
-    }
-    ~Setup()
-    {
-        view->ViewInit(1);
-        view.reset();
-        site.DestroyWindow();
-        DestroyWindow(host);
-        CoRevokeClassObject(cookie);
     }
 };
 
@@ -144,11 +104,5 @@ BENCHMARK(BM_FormPaint)->Unit(benchmark::kMicrosecond);
 // The window and the text drawing need the application object; no display is used.
 int main(int argc, char** argv)
 {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_form::RunBenchmarks<QApplication>(argc, argv);
 }

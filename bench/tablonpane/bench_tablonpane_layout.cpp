@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench_form.h"
 #include "draw_object.h"
 #include "tablon_document.h"
 #include "tablon_edit.h"
@@ -104,12 +105,5 @@ BENCHMARK(BM_SetPositionAlone500)->Unit(benchmark::kMicrosecond);
 // The control's window pieces need the application object; no display is used.
 int main(int argc, char** argv)
 {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    CoInitialize(nullptr);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_form::RunBenchmarks<QGuiApplication>(argc, argv, [] { CoInitialize(nullptr); });
 }

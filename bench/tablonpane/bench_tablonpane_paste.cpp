@@ -15,6 +15,7 @@
 #include <tablonstore/ids.h>
 #include <vector>
 
+#include "bench_form.h"
 #include "draw_object.h"
 #include "tablon_document.h"
 #include "tablon_view.h"
@@ -25,6 +26,8 @@ using platform::ComPtr;
 
 constexpr int kObjects = 500;
 
+// The form of 500 boxes and ellipses (each also held here) in a view of its own; the view's
+// copies go through the object's class, registered here.
 struct Setup {
     ComPtr<ITablonDocument> form;
     ComPtr<ITablonView> view;
@@ -36,20 +39,9 @@ struct Setup {
         CoInitialize(nullptr);
         static auto factory = platform::ClassFactory::make(&platform::create_class_instance<tablonstore::CQDrawObj>);
         CoRegisterClassObject(CLSID_QDrawObj, factory.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
-        tablonstore::CTablonDocument::make()->QueryInterface(IID_ITablonDocument, form.put_void());
-        form->put_PaperWidth(2970);
-        form->put_PaperHeight(2100);
-        for (int i = 0; i < kObjects; ++i) {
-            ComPtr<IQDrawObj> draw;
-            tablonstore::CQDrawObj::make()->QueryInterface(IID_IQDrawObj, draw.put_void());
-            const LONG x = (i % 25) * 110, y = (i / 25) * 100;
-            draw->put_Type(i % 2 ? 4 : 6);
-            RECT at{x + 10, y + 10, x + 100, y + 90};
-            draw->SetPosition(&at);
-            draw->AddRef();
-            form->Add(draw.get());
-            objects.push_back(draw);
-        }
+        static const SHORT kinds[] = {6, 4};
+        form = bench_form::MakeGridForm(2970, 2100, kObjects, {25, 110, 100, {10, 10, 100, 90}}, kinds,
+                                        [this](IQDrawObj* draw, int) { objects.emplace_back(draw); });
         tablonpane::CTablonView::make()->QueryInterface(IID_ITablonView, view.put_void());
         view->Attach(form.get());
     }
@@ -119,11 +111,5 @@ BENCHMARK(BM_CloneObjectsThroughStreams)->Unit(benchmark::kMillisecond);
 // The clipboard needs the application object; no display is used.
 int main(int argc, char** argv)
 {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_form::RunBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <tablonpane/tablonpane.h>
 
+#include "bench_form.h"
 #include "draw_object.h"
 #include "tablon_document.h"
 #include "tablon_render.h"
@@ -30,62 +31,31 @@ using platform::ComPtr;
 constexpr int kObjects = 500;
 constexpr LONG kPaperWidth = 5940, kPaperHeight = 2100;
 
-struct Setup {
-    DWORD cookie = 0;
-    HWND host = nullptr;
-    platform::ui::ControlWindow site;
-    ComPtr<ITablonView> view;
-    tablonpane::CTablonView* impl = nullptr;
-    ComPtr<ITablonDocument> form;
+// The recording UI service is in place before the control is made and until it is gone.
+struct RecordingUi {
     std::shared_ptr<platform::ui::RecordingUiService> ui = std::make_shared<platform::ui::RecordingUiService>();
     platform::ui::ScopedUiService scoped{ui};
+};
+
+struct Setup : RecordingUi, bench_form::HostedView {
+    platform::ComPtr<ITablonDocument> form;
     QTemporaryDir dir;
 
-    Setup()
+    Setup() : HostedView(800, 400)
     {
-        CoInitialize(nullptr);
-        static auto factory = platform::ClassFactory::make(&platform::create_class_instance<tablonpane::CTablonView>);
-        CoRegisterClassObject(CLSID_TablonView, factory.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
-        host =
-            platform::ui::create_window(nullptr, RECT{0, 0, 800, 400}, WS_POPUP | WS_VISIBLE,
-                                        [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); });
-        if (!host || FAILED(site.CreateControl(CLSID_TablonView, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 800, 400}, host,
-                                               0xE900)))
-            std::abort();
-        view = site.control<ITablonView>();
-        impl = static_cast<tablonpane::CTablonView*>(view.get());
-        view->ViewInit(0);
-        tablonstore::CTablonDocument::make()->QueryInterface(IID_ITablonDocument, form.put_void());
-        form->put_PaperWidth(kPaperWidth);
-        form->put_PaperHeight(kPaperHeight);
         // Rectangles, ellipses, texts and lines, 50 across and 10 down.
         static const SHORT kinds[] = {4, 6, 8, 3};
-        for (int i = 0; i < kObjects; ++i) {
-            ComPtr<IQDrawObj> draw;
-            tablonstore::CQDrawObj::make()->QueryInterface(IID_IQDrawObj, draw.put_void());
-            const LONG x = (i % 50) * 118, y = (i / 50) * 208;
-            const SHORT kind = kinds[i % 4];
-            draw->put_Type(kind);
-            RECT at{x + 10, y + 10, x + 110, y + 190};
-            draw->SetPosition(&at);
-            if (kind == 8) {
-                draw->put_WithText(1);
-                platform::Bstr text(u"工程 " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)));
-                draw->put_Text(text.get());
-            }
-            form->Add(draw.detach());  // the form takes the reference
-        }
+        form = bench_form::MakeGridForm(kPaperWidth, kPaperHeight, kObjects, {50, 118, 208, {10, 10, 110, 190}}, kinds,
+                                        [](IQDrawObj* draw, int i) {
+                                            if (i % 4 != 2) return;
+                                            draw->put_WithText(1);
+                                            platform::Bstr text(u"工程 " +
+                                                                std::u16string(1, static_cast<char16_t>(u'A' + i % 26)));
+                                            draw->put_Text(text.get());
+                                        });
         view->put_MultiPaper(1);
         view->Attach(form.get());
         platform::ui::pump_messages();
-    }
-    ~Setup()
-    {
-        view->ViewInit(1);
-        view.reset();
-        site.DestroyWindow();
-        DestroyWindow(host);
-        CoRevokeClassObject(cookie);
     }
     std::u16string path(const char* name) const { return dir.filePath(name).toStdU16String(); }
 };
@@ -147,12 +117,6 @@ BENCHMARK(BM_TwoSheetsIntoPdfContext)->Unit(benchmark::kMillisecond);
 // is used. Only the built-in PDF printer is listed: the print system is left out of reach.
 int main(int argc, char** argv)
 {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("CUPS_SERVER", "/nonexistent/velta-cups.sock");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_form::RunBenchmarks<QApplication>(argc, argv);
 }

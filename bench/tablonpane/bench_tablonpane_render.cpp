@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_form.h"
 #include "draw_object.h"
 #include "tablon_document.h"
 #include "tablon_mapping.h"
@@ -201,11 +202,5 @@ BENCHMARK(BM_ObjectsOwnToolsMapped)->Unit(benchmark::kMillisecond);
 // Text drawing needs the application object; no display is used.
 int main(int argc, char** argv)
 {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench_form::RunBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "tablon_stubs.h"
+#include <common/testing/face_stubs.h>
 
 namespace multisel_fake {
 
-class StandInDraw final : public platform::ComObject<StandInDraw, tablon_fake::TablonDrawStub> {
+class StandInDraw final : public platform::ComObject<StandInDraw, face_stubs::TablonDrawStub> {
 public:
     SHORT type = 4;
     LONG system = 0, with_text = 0, has_font = 1, bold = 0;
@@ -54,7 +54,7 @@ private:
 };
 
 // A form view whose selection is a list of objects, lent as the real view lends them.
-class StandInView final : public platform::ComObject<StandInView, tablon_fake::TablonViewStub> {
+class StandInView final : public platform::ComObject<StandInView, face_stubs::TablonViewStub> {
 public:
     std::vector<IUnknown*> selection;
     HRESULT STDMETHODCALLTYPE get_SelCount(SHORT* v) override

@@ -7,13 +7,10 @@
 #include <platform/version.h>
 #include <platform/web/webview2.h>
 
-#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QStyle>
-#include <QToolBar>
 
-#include <algorithm>
 
 #include "about_dlg.h"
 #include "rostelx_app.h"
@@ -32,35 +29,43 @@ constexpr std::u16string_view kVersionPrefix = u"rostel://version";
 constexpr WORD kComboSelChange = 1;  // CBN_SELCHANGE
 constexpr int kAddressBoxMinWidth = 120;
 
-struct WebButton {
-    UINT id;
-    const char16_t* label;
-    QStyle::StandardPixmap icon;
+constexpr apps_common::WebToolBar::Button kButtons[] = {
+    {ID_WEB_BACK, strings::kWebBack},
+    {ID_WEB_FORWARD, strings::kWebForward},
+    {platform::frame::ID_SEPARATOR, nullptr},
+    {ID_WEB_ADDRESS, strings::kWebAddress},
+    {ID_WEB_RELOAD, strings::kWebReload},
+    {ID_WEB_STOP, strings::kWebStop},
+    {platform::frame::ID_SEPARATOR, nullptr},
+    {ID_WEB_START, strings::kWebStart},
+    {ID_WEB_COMPANY, strings::kWebCompany},
 };
-constexpr WebButton kButtons[] = {
-    {ID_WEB_BACK, strings::kWebBack, QStyle::SP_ArrowBack},
-    {ID_WEB_FORWARD, strings::kWebForward, QStyle::SP_ArrowForward},
-    {platform::frame::ID_SEPARATOR, nullptr, QStyle::SP_CustomBase},
-    {ID_WEB_ADDRESS, strings::kWebAddress, QStyle::SP_CustomBase},
-    {ID_WEB_RELOAD, strings::kWebReload, QStyle::SP_BrowserReload},
-    {ID_WEB_STOP, strings::kWebStop, QStyle::SP_BrowserStop},
-    {platform::frame::ID_SEPARATOR, nullptr, QStyle::SP_CustomBase},
-    {ID_WEB_START, strings::kWebStart, QStyle::SP_DirHomeIcon},
-    {ID_WEB_COMPANY, strings::kWebCompany, QStyle::SP_ComputerIcon},
-};
+// The buttons show the style's standard pictures.
+QIcon button_picture(UINT id)
+{
+    QStyle::StandardPixmap icon = QStyle::SP_CustomBase;
+    switch (id) {
+    case ID_WEB_BACK: icon = QStyle::SP_ArrowBack; break;
+    case ID_WEB_FORWARD: icon = QStyle::SP_ArrowForward; break;
+    case ID_WEB_RELOAD: icon = QStyle::SP_BrowserReload; break;
+    case ID_WEB_STOP: icon = QStyle::SP_BrowserStop; break;
+    case ID_WEB_START: icon = QStyle::SP_DirHomeIcon; break;
+    case ID_WEB_COMPANY: icon = QStyle::SP_ComputerIcon; break;
+    default: return {};
+    }
+    return QApplication::style()->standardIcon(icon);
+}
+// The address box stretches so that the toolbar fills the width.
+const apps_common::WebToolBar::Spec kBar{IDR_WEB_TOOLBAR, kButtons, button_picture, QSize(16, 16),
+                                        ID_WEB_ADDRESS, strings::kWebAddress, kAddressBoxMinWidth, 12, 1};
 
 CWebView::BrowserMaker g_browser_maker = nullptr;
 
-std::u16string take(LPWSTR text)
-{
-    std::u16string out = text ? std::u16string(text) : std::u16string();
-    webview2_freeMemory(text);
-    return out;
-}
+using apps_common::WebTakeText;
 
 CWebView* view_of(WebView2Wrapper* browser)
 {
-    return browser ? static_cast<CWebView*>(webview2_getUserData(browser)) : nullptr;
+    return apps_common::WebWindowOf<CWebView>(browser);
 }
 
 std::u16string company_site()
@@ -205,35 +210,14 @@ BOOL CWebView::Create(HWND parent, int id)
 
 bool CWebView::create_toolbar()
 {
-    const HWND self = hwnd();
-    if (!m_wndToolBar.Create(self, self, this, GetParentFrame(), IDR_WEB_TOOLBAR)) return false;
-    std::vector<UINT> ids;
-    for (const WebButton& b : kButtons) ids.push_back(b.id);
-    m_wndToolBar.LoadToolBar(ids);
-    for (const WebButton& b : kButtons) {
-        if (!b.label) continue;
-        m_wndToolBar.SetButtonText(b.id, b.label);
-        m_wndToolBar.SetButtonTooltip(b.id, b.label);
-    }
-    if (QToolBar* bar = m_wndToolBar.bar()) {
-        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        bar->setIconSize(QSize(16, 16));
-        for (QAction* action : bar->actions())
-            for (const WebButton& b : kButtons)
-                if (b.icon != QStyle::SP_CustomBase && action->objectName() == QString::number(b.id))
-                    action->setIcon(QApplication::style()->standardIcon(b.icon));
-    }
     std::vector<std::u16string> items{u"rostel://start/", u"rostel://version/"};
     if (const std::u16string site = company_site(); !site.empty()) items.push_back(site);
-    QComboBox* box = m_wndToolBar.ReplaceWithEditCombo(ID_WEB_ADDRESS, kAddressBoxMinWidth, items, 0);
-    if (!box) return false;
-    box->setToolTip(QString::fromStdU16String(strings::kWebAddress));
-    return true;
+    return m_wndToolBar.Create(hwnd(), this, GetParentFrame(), kBar, items);
 }
 
 QComboBox* CWebView::AddressBox() const
 {
-    return m_wndToolBar.GetCombo(ID_WEB_ADDRESS);
+    return m_wndToolBar.AddressBox();
 }
 
 void CWebView::SetBrowserMaker(BrowserMaker maker)
@@ -299,61 +283,13 @@ LRESULT CWebView::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
     return View::WindowProc(msg, wp, lp);
 }
 
-void CWebView::layout()
-{
-    if (!IsWindow(hwnd())) return;
-    RECT client{};
-    GetClientRect(hwnd(), &client);
-    const int width = client.right - client.left;
-    const int height = client.bottom - client.top;
-    int top = 0;
-    if (IsWindow(m_wndToolBar.hwnd())) {
-        top = m_wndToolBar.CalcFixedHeight();
-        MoveWindow(m_wndToolBar.hwnd(), 0, 0, width, top, TRUE);
-        // The address box stretches so that the toolbar fills the width.
-        if (QComboBox* box = AddressBox(); box && m_wndToolBar.bar()) {
-            QToolBar* bar = m_wndToolBar.bar();
-            const int button = bar->iconSize().width() + 12;
-            int others = 0;
-            for (QAction* action : bar->actions()) {
-                QWidget* w = bar->widgetForAction(action);
-                if (w == box) continue;
-                others += w ? w->sizeHint().width() : button;
-            }
-            box->setFixedWidth(std::max(kAddressBoxMinWidth, width - others - button));
-        }
-    }
-    if (m_pBrowser) m_pBrowser->move(0, top, width, std::max(0, height - top));
-}
-
-void CWebView::show_address(std::u16string_view address)
-{
-    shown_ = address;
-    QComboBox* box = AddressBox();
-    if (!box) return;
-    const QString text = QString::fromUtf16(address.data(), static_cast<qsizetype>(address.size()));
-    int at = box->findText(text);
-    if (at < 0) {
-        box->addItem(text);
-        at = box->count() - 1;
-    }
-    box->setCurrentIndex(at);
-}
-
 void CWebView::on_address_command(WORD code)
 {
-    QComboBox* box = AddressBox();
-    if (!box) {
+    if (!AddressBox()) {
         AfxMessageBox(strings::kWebNoAddressBox, MB_OK);
         return;
     }
-    if (code == kComboSelChange) {
-        Navigate(box->currentText().toStdU16String());
-        return;
-    }
-    const QString typed = box->currentText();
-    if (typed.isEmpty() || !Navigate(typed.toStdU16String())) return;
-    if (box->findText(typed) < 0) box->addItem(typed);
+    m_wndToolBar.OnAddressCommand(code, [this](std::u16string_view address) { return Navigate(address); });
 }
 
 bool CWebView::Navigate(std::u16string_view address)
@@ -372,12 +308,7 @@ std::optional<std::u16string> CWebView::CurrentEntry() const
 
 std::u16string CWebView::BrowserSource() const
 {
-    if (!m_pBrowser) return {};
-    LPWSTR source = webview2_getSource(m_pBrowser);
-    if (!source) return {};
-    std::u16string text(source);
-    webview2_freeMemory(source);
-    return text;
+    return m_pBrowser ? WebTakeText(webview2_getSource(m_pBrowser)) : std::u16string();
 }
 
 bool CWebView::GoBack()
@@ -445,7 +376,7 @@ void CWebView::OnHistoryChanged(WebView2Wrapper* browser, bool, bool)
     if (!view || !view->AddressBox()) return;
     // The built-in pages are navigations of the program's scheme: the browser's own address is
     // the page reached, whatever the step.
-    view->record(take(webview2_getSource(browser)));
+    view->record(WebTakeText(webview2_getSource(browser)));
     if (IsWindow(view->m_wndToolBar.hwnd())) view->m_wndToolBar.update_command_ui(*view);
 }
 

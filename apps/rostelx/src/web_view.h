@@ -8,7 +8,6 @@
 // for change notices ("update", "update_with_calset", "detach").
 #include <platform/com/com_ptr.h>
 #include <platform/com/connection.h>
-#include <platform/frame/toolbar.h>
 #include <platform/frame/view.h>
 
 #include <memory>
@@ -18,6 +17,7 @@
 
 #include <rostelstore/irosteldocument.h>
 
+#include "web_toolbar.h"
 #include "web_visit_history.h"
 #include "webview2_exports.h"
 
@@ -81,7 +81,7 @@ public:
     std::optional<std::u16string> CurrentEntry() const;
     // The address the browser shows now (empty without a browser).
     std::u16string BrowserSource() const;
-    const std::u16string& ShownAddress() const { return shown_; }
+    const std::u16string& ShownAddress() const { return m_wndToolBar.shown(); }
     platform::frame::ToolBar& toolbar() { return m_wndToolBar; }
     // The zoom of the page in percent, applied to the browser.
     void SetZoom(int percent);
@@ -124,8 +124,8 @@ private:
         CWebView& view_;
     };
     void record(std::u16string_view address);
-    void show_address(std::u16string_view address);
-    void layout();
+    void show_address(std::u16string_view address) { m_wndToolBar.ShowAddress(address); }
+    void layout() { m_wndToolBar.Layout(hwnd(), m_pBrowser); }
     bool create_toolbar();
     void on_address_command(WORD code);
     void error_box(const char16_t* text, const char16_t* caption);
@@ -133,10 +133,9 @@ private:
     platform::ComPtr<IRostelDocument> item_document() const;
     void handle_request(const std::string& cmd, const std::string& cls, const std::string& data);
 
-    platform::frame::ToolBar m_wndToolBar;
+    apps_common::WebToolBar m_wndToolBar;
     WebView2Wrapper* m_pBrowser = nullptr;
     bool browser_tried_ = false;
-    std::u16string shown_;
     std::unique_ptr<Sink> sink_;
     platform::ComPtr<IUnknown> held_doc_;
     platform::ComPtr<IConnectionPoint> point_;

@@ -21,7 +21,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <deque>
 #include <memory>
 
@@ -36,6 +35,7 @@
 #include "rostelx_doc.h"
 #include "rostelx_ids.h"
 #include "rostelx_strings.h"
+#include "stand_in_browser.h"
 #include "rostelx_views.h"
 #include "web_view.h"
 
@@ -47,23 +47,12 @@ using namespace rostelx;
 // The document windows' browser: it keeps the addresses it is asked to show.
 std::vector<std::u16string> g_navigated;
 
-class NavigationBrowser final : public WebView2Wrapper {
+class NavigationBrowser final : public apps_common_test::StandInBrowserBase {
 public:
-    void destroy() override { delete this; }
-    void detach() override { delete this; }
-    WebView2Settings* getSettings() override { return &settings_; }
-    bool setSettings(const WebView2Settings* s) override { return s && (settings_ = *s, true); }
-    bool executeScript(LPCWSTR, apps_common::WebView2ScriptCallback) override { return false; }
-    LPWSTR executeScriptSync(LPCWSTR) override { return nullptr; }
     LPWSTR getSource() override
     {
-        const std::u16string at = u"source:" + (g_navigated.empty() ? std::u16string(u"about:blank") : g_navigated.back());
-        auto* out = static_cast<LPWSTR>(CoTaskMemAlloc((at.size() + 1) * sizeof(char16_t)));
-        std::memcpy(out, at.c_str(), (at.size() + 1) * sizeof(char16_t));
-        return out;
+        return HandOut(u"source:" + (g_navigated.empty() ? std::u16string(u"about:blank") : g_navigated.back()));
     }
-    bool goBack() override { return false; }
-    bool goForward() override { return false; }
     bool navigate(LPCWSTR uri) override
     {
         g_navigated.emplace_back(uri);
@@ -71,33 +60,7 @@ public:
         CWebView::OnNavigationStarting(this, uri);
         return true;
     }
-    bool navigateToString(LPCWSTR) override { return true; }
-    bool reload() override { return true; }
-    bool resize(int, int) override { return true; }
-    bool move(int, int, int, int) override { return true; }
-    bool canGoBack() override { return false; }
-    bool canGoForward() override { return false; }
-    bool setHistoryChangedHandler(apps_common::WebView2HistoryCallback) override { return true; }
-    bool setNavigationStartingHandler(apps_common::WebView2NavigationStartingCallback) override { return true; }
-    bool setNavigationCompletedHandler(apps_common::WebView2NavigationCompletedCallback) override { return true; }
-    bool setDomContentLoadedHandler(apps_common::WebView2DomContentLoadedCallback) override { return true; }
-    bool setWindowCloseRequestedHandler(apps_common::WebView2WindowCloseCallback) override { return true; }
-    bool setWebMessageReceivedHandler(apps_common::WebView2WebMessageCallback) override { return true; }
-    bool postWebMessageAsJson(LPCWSTR) override { return true; }
-    bool postWebMessageAsString(LPCWSTR) override { return false; }
-    bool stop() override { return true; }
     double zoomFactor(const double* value) override { return value ? *value : 1.0; }
-    void* getUserData() override { return user_; }
-    void setUserData(void* data) override { user_ = data; }
-    bool setVirtualHostNameToFolderMapping(LPCWSTR, LPCWSTR, COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND) override
-    {
-        return false;
-    }
-    void freeMemory(void* memory) override { CoTaskMemFree(memory); }
-
-private:
-    WebView2Settings settings_;
-    void* user_ = nullptr;
 };
 
 WebView2Wrapper* make_navigation_browser(HWND) { return new NavigationBrowser; }

@@ -16,7 +16,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +30,7 @@
 #include "rostelx_doc.h"
 #include "rostelx_ids.h"
 #include "rostelx_strings.h"
+#include "stand_in_browser.h"
 #include "web_view.h"
 
 namespace {
@@ -50,64 +50,28 @@ PageSide g_page;
 
 std::string utf8(std::u16string_view text) { return platform::utf16_to_utf8(text); }
 
-class StandInBrowser final : public WebView2Wrapper {
+class StandInBrowser final : public apps_common_test::StandInBrowserBase {
 public:
-    void destroy() override { delete this; }
-    void detach() override { delete this; }
-    WebView2Settings* getSettings() override { return &settings_; }
-    bool setSettings(const WebView2Settings* s) override { return s && (settings_ = *s, true); }
-    bool executeScript(LPCWSTR, apps_common::WebView2ScriptCallback) override { return false; }
-    LPWSTR executeScriptSync(LPCWSTR) override { return nullptr; }
     LPWSTR getSource() override
     {
-        const std::u16string at = g_page.navigated.empty() ? u"about:blank" : g_page.navigated.back();
-        auto* out = static_cast<LPWSTR>(CoTaskMemAlloc((at.size() + 1) * sizeof(char16_t)));
-        std::memcpy(out, at.c_str(), (at.size() + 1) * sizeof(char16_t));
-        return out;
+        return HandOut(g_page.navigated.empty() ? std::u16string(u"about:blank") : g_page.navigated.back());
     }
-    bool goBack() override { return false; }
-    bool goForward() override { return false; }
     bool navigate(LPCWSTR uri) override
     {
         g_page.navigated.emplace_back(uri);
         return true;
     }
-    bool navigateToString(LPCWSTR) override { return true; }
-    bool reload() override { return true; }
-    bool resize(int, int) override { return true; }
-    bool move(int, int, int, int) override { return true; }
-    bool canGoBack() override { return false; }
-    bool canGoForward() override { return false; }
-    bool setHistoryChangedHandler(apps_common::WebView2HistoryCallback) override { return true; }
-    bool setNavigationStartingHandler(apps_common::WebView2NavigationStartingCallback) override { return true; }
-    bool setNavigationCompletedHandler(apps_common::WebView2NavigationCompletedCallback) override { return true; }
-    bool setDomContentLoadedHandler(apps_common::WebView2DomContentLoadedCallback) override { return true; }
-    bool setWindowCloseRequestedHandler(apps_common::WebView2WindowCloseCallback) override { return true; }
-    bool setWebMessageReceivedHandler(apps_common::WebView2WebMessageCallback) override { return true; }
     bool postWebMessageAsJson(LPCWSTR json) override
     {
         if (g_page.refuse_posts) return false;
         g_page.posted.push_back(utf8(json));
         return true;
     }
-    bool postWebMessageAsString(LPCWSTR) override { return false; }
-    bool stop() override { return true; }
     double zoomFactor(const double* value) override
     {
         if (value) g_page.zoom = *value;
         return g_page.zoom;
     }
-    void* getUserData() override { return user_; }
-    void setUserData(void* data) override { user_ = data; }
-    bool setVirtualHostNameToFolderMapping(LPCWSTR, LPCWSTR, COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND) override
-    {
-        return false;
-    }
-    void freeMemory(void* memory) override { CoTaskMemFree(memory); }
-
-private:
-    WebView2Settings settings_;
-    void* user_ = nullptr;
 };
 
 WebView2Wrapper* make_stand_in(HWND parent)

@@ -4,11 +4,13 @@
 #include <platform/com/memory.h>
 #include <platform/com/runtime.h>
 #include <platform/ui/menu.h>
+#include <platform/ui/qt.h>
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
 #include <QComboBox>
 #include <QDir>
+#include <QIcon>
 #include <QSignalBlocker>
 #include <QToolBar>
 #include <QTreeView>
@@ -18,6 +20,7 @@
 #include <tablonpress/ids.h>
 
 #include "tablonx_app.h"
+#include "tablonx_ids.h"
 
 namespace tablonx {
 
@@ -31,6 +34,20 @@ constexpr char16_t kInitFailed[] = u"初期化に失敗しました\n設定を�
 constexpr UINT kPrintPanelId = 0xE900;
 
 }  // namespace
+
+QIcon PaneIcon(UINT pane_id)
+{
+    switch (pane_id) {
+    case ID_PANE_LIBRARY:
+        return platform::ui::suite_icon(u"pane-library");
+    case ID_PANE_PROPERTIES:
+        return platform::ui::suite_icon(u"pane-property");
+    case ID_PANE_PRINT:
+        return platform::ui::suite_icon(u"pane-print");
+    default:
+        return {};
+    }
+}
 
 // ---- the library pane ----
 

@@ -16,6 +16,7 @@
 #include "tablon_view_multisel.h"
 
 class QComboBox;
+class QIcon;
 class QPoint;
 
 namespace tablonx {
@@ -31,6 +32,11 @@ inline constexpr LibraryFileKind kLibraryFileKinds[] = {
     {u".json", u"Json ファイル (*.json)"},
 };
 inline constexpr UINT ID_FILE_VERSION_BOX = 33061;
+
+// The small icon of a pane, by the command id that shows it, from the suite's icon set: the
+// library pane a folder of forms, the property pane a property list, the print pane a printer.
+// Null for another id.
+QIcon PaneIcon(UINT pane_id);
 
 // The tree's context menu エクスプローラ (0: a separator). Its commands do nothing in the pane.
 struct ExplorerMenuItem {

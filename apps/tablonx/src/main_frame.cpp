@@ -141,6 +141,11 @@ bool CMainFrame::create_panes()
         m_wndClassView.ShowPane(true, false, true);
         m_wndClassView.BringForward();
     }
+    // This system always shows the high-colour icons; the panes' tabs show them too.
+    for (platform::frame::DockingPane* pane : std::initializer_list<platform::frame::DockingPane*>{
+             &m_wndFileView, &m_wndProperties, &m_wndClassView})
+        pane->SetIcon(PaneIcon(pane->GetID()));
+    ShowPaneIconsOnTabs(this);
     return true;
 }
 

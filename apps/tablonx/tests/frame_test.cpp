@@ -2,6 +2,7 @@
 // the zoom, the pane commands and the pane chooser, form options, the first start's look, the
 // binding of two form windows, and the library pane's file kinds.
 #include <platform/testing/when_shown.h>
+#include <platform/ui/qt.h>
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -88,6 +90,34 @@ TEST_F(Frame, PanesAndStatusBarAreInPlaceAndThePrintPaneIsInFrontOfThePropertyPa
     EXPECT_EQ(bar.element(ID_STATUS_PANE)->width(), bar.widget()->contentsRect().width() -
                                                         bar.element(ID_ZOOM_PANE)->width() -
                                                         bar.element(ID_ZOOM_SLIDER)->width() - 5);
+}
+
+TEST_F(Frame, EachPaneHasItsOwnIconOnItsWindowAndOnItsTab)
+{
+    main_->main_window()->show();
+    platform::ui::pump_messages();
+    const std::pair<platform::frame::DockingPane*, const char16_t*> panes[] = {
+        {&main_->m_wndFileView, u"pane-library"},
+        {&main_->m_wndProperties, u"pane-property"},
+        {&main_->m_wndClassView, u"pane-print"}};
+    std::vector<qint64> seen;
+    for (const auto& [pane, name] : panes) {
+        SCOPED_TRACE(QString::fromStdU16String(name).toStdString());
+        const QIcon icon = pane->dock_widget()->windowIcon();
+        ASSERT_FALSE(platform::ui::suite_icon(name).isNull());
+        EXPECT_EQ(icon.cacheKey(), platform::ui::suite_icon(name).cacheKey());
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), icon.cacheKey()), 0);
+        seen.push_back(icon.cacheKey());
+        if (!pane->IsTabbed()) continue;
+        // The tabbed panes (property and print) show it before their caption.
+        bool shown = false;
+        for (QTabBar* bar : main_->main_window()->findChildren<QTabBar*>())
+            for (int i = 0; i < bar->count(); ++i)
+                if (bar->tabText(i) == QString::fromStdU16String(pane->GetCaption()))
+                    shown = bar->tabIcon(i).cacheKey() == icon.cacheKey();
+        EXPECT_TRUE(shown);
+    }
+    EXPECT_TRUE(PaneIcon(ID_FILE_VERSION_BOX).isNull());
 }
 
 TEST_F(Frame, TheSliderEndsSetTheScaleAndTheZoomPaneTogglesTheWholePage)

@@ -11,7 +11,7 @@
 
 #include <presetta/ispooleryservice.h>
 
-#include "tablon_stubs.h"
+#include <common/testing/face_stubs.h>
 #include "tablonx_fixture.h"
 #include "tablonx_ids.h"
 #include "tablonx_strings.h"
@@ -418,7 +418,7 @@ TEST_F(ViewCommands, ThePreviewShowsTheFormsPagesOnItsPaperAndLeavesTheWindowsCo
 }
 
 // A control that records what it is asked to print.
-class PrintRecorder final : public platform::ComObject<PrintRecorder, tablon_fake::TablonViewStub> {
+class PrintRecorder final : public platform::ComObject<PrintRecorder, face_stubs::TablonViewStub> {
 public:
     std::u16string app, doc;
     HRESULT answer = S_OK;

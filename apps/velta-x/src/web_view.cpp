@@ -9,12 +9,9 @@
 #include <platform/version.h>
 #include <platform/web/webview2.h>
 
-#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
-#include <QLineEdit>
-#include <QToolBar>
 
 #include "about_dlg.h"
 #include "globals.h"
@@ -28,16 +25,11 @@ namespace veltax {
 
 namespace {
 
-std::u16string web_take(LPWSTR text)
-{
-    std::u16string out = text ? std::u16string(text) : std::u16string();
-    webview2_freeMemory(text);
-    return out;
-}
+using apps_common::WebTakeText;
 
 CWebView* web_pane_of(WebView2Wrapper* browser)
 {
-    return browser ? static_cast<CWebView*>(webview2_getUserData(browser)) : nullptr;
+    return apps_common::WebWindowOf<CWebView>(browser);
 }
 
 const std::u16string& web_start_address()
@@ -50,24 +42,35 @@ const std::u16string& web_start_address()
 // browser's start does not run inside the showing).
 constexpr UINT kWebMakeBrowser = WM_APP + 0x391;
 constexpr WORD kWebComboSelChange = 1;  // CBN_SELCHANGE
-// The toolbar's buttons in order (0 is a separator) with their labels and pictures.
-struct WebButton {
-    UINT id;
-    const char16_t* label;
-    const char16_t* icon;
+// The toolbar's buttons in order (0 is a separator) with their labels, and their pictures.
+constexpr apps_common::WebToolBar::Button kWebButtons[] = {
+    {ID_WEB_BACK, strings::kWebBack},
+    {ID_WEB_FORWARD, strings::kWebForward},
+    {platform::frame::ID_SEPARATOR, nullptr},
+    {ID_WEB_ADDRESS, strings::kWebAddress},
+    {ID_WEB_RELOAD, strings::kWebReload},
+    {ID_WEB_STOP, strings::kWebStop},
+    {platform::frame::ID_SEPARATOR, nullptr},
+    {ID_WEB_COMPANY, strings::kWebCompany},
+    {ID_WEB_START, strings::kWebStart},
 };
-constexpr WebButton kWebButtons[] = {
-    {ID_WEB_BACK, strings::kWebBack, u"web-back"},
-    {ID_WEB_FORWARD, strings::kWebForward, u"web-forward"},
-    {platform::frame::ID_SEPARATOR, nullptr, nullptr},
-    {ID_WEB_ADDRESS, strings::kWebAddress, nullptr},
-    {ID_WEB_RELOAD, strings::kWebReload, u"refresh"},
-    {ID_WEB_STOP, strings::kWebStop, u"web-stop"},
-    {platform::frame::ID_SEPARATOR, nullptr, nullptr},
-    {ID_WEB_COMPANY, strings::kWebCompany, u"web-site"},
-    {ID_WEB_START, strings::kWebStart, u"help-start"},
-};
+QIcon web_button_picture(UINT id)
+{
+    switch (id) {
+    case ID_WEB_BACK: return SuiteIcon(u"web-back");
+    case ID_WEB_FORWARD: return SuiteIcon(u"web-forward");
+    case ID_WEB_RELOAD: return SuiteIcon(u"refresh");
+    case ID_WEB_STOP: return SuiteIcon(u"web-stop");
+    case ID_WEB_COMPANY: return SuiteIcon(u"web-site");
+    case ID_WEB_START: return SuiteIcon(u"help-start");
+    default: return {};
+    }
+}
+// The address box takes the width the buttons leave: the items after it and two buttons' room
+// stay to its right.
 constexpr int kWebAddressBoxMinWidth = 120;
+const apps_common::WebToolBar::Spec kWebBar{IDR_WEB_TOOLBAR, kWebButtons, web_button_picture, QSize(),
+                                           ID_WEB_ADDRESS, strings::kWebAddress, kWebAddressBoxMinWidth, 10, 2};
 
 }  // namespace
 
@@ -135,35 +138,15 @@ int CWebView::OnCreate()
 
 bool CWebView::create_toolbar()
 {
-    const HWND self = hwnd();
-    if (!m_wndToolBar.Create(self, self, this, frame(), IDR_WEB_TOOLBAR)) return false;
-    std::vector<UINT> ids;
-    for (const WebButton& b : kWebButtons)
-        ids.push_back(b.id);
-    m_wndToolBar.LoadToolBar(ids);
-    for (const WebButton& b : kWebButtons) {
-        if (!b.label) continue;
-        m_wndToolBar.SetButtonText(b.id, b.label);
-        m_wndToolBar.SetButtonTooltip(b.id, b.label);
-    }
-    if (QToolBar* bar = m_wndToolBar.bar()) {
-        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        for (QAction* action : bar->actions())
-            for (const WebButton& b : kWebButtons)
-                if (b.icon && action->objectName() == QString::number(b.id)) action->setIcon(SuiteIcon(b.icon));
-    }
     // The address box offers the two built-in pages, and the maker's page when the profile names one.
     std::vector<std::u16string> items{std::u16string(kWebStartPrefix) + u"/", std::u16string(kWebVersionPrefix) + u"/"};
     if (!g_webAddresses.MakerSite.empty()) items.push_back(g_webAddresses.MakerSite);
-    QComboBox* box = m_wndToolBar.ReplaceWithEditCombo(ID_WEB_ADDRESS, kWebAddressBoxMinWidth, items, 0);
-    if (!box) return false;
-    box->setToolTip(QString::fromStdU16String(strings::kWebAddress));
-    return true;
+    return m_wndToolBar.Create(hwnd(), this, frame(), kWebBar, items);
 }
 
 QComboBox* CWebView::AddressBox() const
 {
-    return m_wndToolBar.GetCombo(ID_WEB_ADDRESS);
+    return m_wndToolBar.AddressBox();
 }
 
 WebView2Wrapper* CWebView::CreateBrowser()
@@ -244,54 +227,6 @@ LRESULT CWebView::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
     return DockingPane::WindowProc(msg, wp, lp);
 }
 
-void CWebView::layout()
-{
-    if (!IsWindow(hwnd())) return;
-    RECT client{};
-    GetClientRect(hwnd(), &client);
-    const int width = client.right - client.left;
-    const int height = client.bottom - client.top;
-    int top = 0;
-    if (IsWindow(m_wndToolBar.hwnd())) {
-        top = m_wndToolBar.CalcFixedHeight();
-        MoveWindow(m_wndToolBar.hwnd(), 0, 0, width, top, TRUE);
-        // The address box takes the width the buttons leave: the items after it and two
-        // buttons' room stay to its right.
-        if (QComboBox* box = AddressBox(); box && m_wndToolBar.bar()) {
-            QToolBar* bar = m_wndToolBar.bar();
-            const int button = bar->iconSize().width() + 10;
-            int after = 0, before = 0;
-            bool past = false;
-            for (QAction* action : bar->actions()) {
-                if (bar->widgetForAction(action) == box) {
-                    past = true;
-                    continue;
-                }
-                QWidget* w = bar->widgetForAction(action);
-                const int room = w ? w->sizeHint().width() : button;
-                (past ? after : before) += room;
-            }
-            box->setFixedWidth(std::max(kWebAddressBoxMinWidth, width - before - after - 2 * button));
-        }
-    }
-    if (m_pBrowser) m_pBrowser->move(0, top, width, std::max(0, height - top));
-}
-
-void CWebView::show_address(std::u16string_view address)
-{
-    m_strShown = address;
-    // The box selects the address, taking it into its list when it is not there yet.
-    QComboBox* box = AddressBox();
-    if (!box) return;
-    const QString text = QString::fromUtf16(address.data(), static_cast<qsizetype>(address.size()));
-    int at = box->findText(text);
-    if (at < 0) {
-        box->addItem(text);
-        at = box->count() - 1;
-    }
-    box->setCurrentIndex(at);
-}
-
 void CWebView::on_address_command(WORD code, HWND from)
 {
     QComboBox* box = AddressBox();
@@ -299,14 +234,7 @@ void CWebView::on_address_command(WORD code, HWND from)
         AfxMessageBox(strings::kWebNoAddressBox, MB_OK);
         return;
     }
-    if (code == kWebComboSelChange) {
-        Navigate(box->currentText().toStdU16String());
-        return;
-    }
-    // Enter in the box: the typed address, which the list then keeps.
-    const QString typed = box->currentText();
-    if (typed.isEmpty() || !Navigate(typed.toStdU16String())) return;
-    if (box->findText(typed) < 0) box->addItem(typed);
+    m_wndToolBar.OnAddressCommand(code, [this](std::u16string_view address) { return Navigate(address); });
 }
 
 void CWebView::on_reload_button()
@@ -380,7 +308,7 @@ bool CWebView::HasWindow() const { return hwnd() != nullptr; }
 
 std::u16string CWebView::CurrentAddress() const
 {
-    return m_pBrowser ? web_take(webview2_getSource(m_pBrowser)) : std::u16string();
+    return m_pBrowser ? WebTakeText(webview2_getSource(m_pBrowser)) : std::u16string();
 }
 
 std::u16string CWebView::CurrentTitle() const
@@ -391,7 +319,7 @@ std::u16string CWebView::CurrentTitle() const
     if (FAILED(control->controller()->get_CoreWebView2(core.put())) || !core) return {};
     LPWSTR title = nullptr;
     if (FAILED(core->get_DocumentTitle(&title))) return {};
-    return web_take(title);
+    return WebTakeText(title);
 }
 
 platform::ComPtr<IUnknown> CWebView::BrowserUnknown() const
@@ -434,7 +362,7 @@ void CWebView::OnBrowserHistoryChanged(WebView2Wrapper* browser, bool, bool)
 {
     CWebView* pane = web_pane_of(browser);
     if (!pane) return;
-    pane->record(web_take(webview2_getSource(browser)));
+    pane->record(WebTakeText(webview2_getSource(browser)));
     // Back and forward follow the browser's history at once, not only at the next idle time.
     if (IsWindow(pane->m_wndToolBar.hwnd())) pane->m_wndToolBar.update_command_ui(*pane);
 }

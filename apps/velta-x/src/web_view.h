@@ -11,7 +11,6 @@
 #include <platform/com/com_ptr.h>
 #include <platform/com/connection.h>
 #include <platform/frame/docking.h>
-#include <platform/frame/toolbar.h>
 
 #include <memory>
 #include <string>
@@ -22,6 +21,7 @@ struct IPlanwork;
 
 #include "pane_attach.h"
 #include "web_history.h"
+#include "web_toolbar.h"
 #include "webview2_exports.h"
 
 namespace veltax {
@@ -124,7 +124,7 @@ public:
     // The address box of the toolbar (none before the pane's window is made).
     QComboBox* AddressBox() const;
     // The address the pane last showed in its address box.
-    const std::u16string& ShownAddress() const { return m_strShown; }
+    const std::u16string& ShownAddress() const { return m_wndToolBar.shown(); }
     void SetLocked(bool locked) { m_history.SetLocked(locked); }
     bool IsLocked() const { return m_history.locked(); }
 
@@ -144,16 +144,15 @@ private:
     bool send_reply(const std::string& text);
     void repaint_after_post();
     void record(std::u16string_view address);
-    void show_address(std::u16string_view address);
-    void layout();
+    void show_address(std::u16string_view address) { m_wndToolBar.ShowAddress(address); }
+    void layout() { m_wndToolBar.Layout(hwnd(), m_pBrowser); }
     bool create_toolbar();
     void on_address_command(WORD code, HWND box);
     void on_reload_button();
     void give_focus_back();
 
-    platform::frame::ToolBar m_wndToolBar;
+    apps_common::WebToolBar m_wndToolBar;
     WebView2Wrapper* m_pBrowser = nullptr;
-    std::u16string m_strShown;
     std::u16string m_strPending;
     bool m_bPosting = false;
     bool m_bBrowserTried = false;

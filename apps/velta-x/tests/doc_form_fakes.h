@@ -6,12 +6,12 @@
 #include <string>
 
 #include "doc_commands_fake.h"
-#include "tablon_stubs.h"
+#include <common/testing/face_stubs.h>
 
 namespace veltax_test {
 
 // The control's display flags and scale; every change is logged as "<name> <value>".
-class DcFormView final : public platform::ComObject<DcFormView, tablon_fake::TablonViewStub> {
+class DcFormView final : public platform::ComObject<DcFormView, face_stubs::TablonViewStub> {
 public:
     DcCalls* log = nullptr;
     LONG full = 0, grid = 0, center = 0, offset = 0, multi = 0;

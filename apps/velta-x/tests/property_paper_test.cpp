@@ -24,7 +24,7 @@
 #include "globals.h"
 #include "printer_service_support.h"
 #include "property_pane.h"
-#include "tablon_stubs.h"
+#include <common/testing/face_stubs.h>
 #include "view_fixture.h"
 
 using namespace veltax_test;
@@ -53,7 +53,7 @@ inline ComPtr<IVeltaMetaForm> real_meta_form()
 }
 
 // The print form: its paper and the sizes it was set to.
-class PaperForm final : public platform::ComObject<PaperForm, tablon_fake::TablonFormStub> {
+class PaperForm final : public platform::ComObject<PaperForm, face_stubs::TablonFormStub> {
 public:
     LONG width = 2100, height = 2970;
     std::vector<std::vector<LONG>> aspects;
@@ -77,7 +77,7 @@ public:
 };
 
 // The print-form view: its display settings and the defaults it was handed.
-class PaperView final : public platform::ComObject<PaperView, tablon_fake::TablonViewStub> {
+class PaperView final : public platform::ComObject<PaperView, face_stubs::TablonViewStub> {
 public:
     LONG grid = 1, grid_width = 50, grid_height = 100, offset = 0, centre = 1, cursor = 0, multi = 1;
     LONG paper_width = 2100, paper_height = 2970;
@@ -103,7 +103,7 @@ public:
 
 // The host of the system strings: 19 fields; field 3 a text and field 4 a date it reports, the
 // others left to the strings' own data.
-class PaperFields final : public platform::ComObject<PaperFields, tablon_fake::TablonSysObjStub> {
+class PaperFields final : public platform::ComObject<PaperFields, face_stubs::TablonSysObjStub> {
 public:
     HRESULT STDMETHODCALLTYPE GetSysCount(SHORT* p) override { return *p = 19, S_OK; }
     HRESULT STDMETHODCALLTYPE GetSysInfo(SHORT n, SHORT* kind, BSTR* caption, LONG* host) override

@@ -1,18 +1,21 @@
-// The print-form view pane: creation and attachment with the printer service
-// swap, the change sink and the selection test, the closing notice, tools and system fields,
-// editing commands, formatting through the selection record, the graph insertion, showing, the
-// wheel and the focus, and the pane without a control. Most cases use stand-ins of the form view
-// control, draw objects, form and graph registered under their class ids (tablon_fakes.h); the
-// main frame's routing runs on the registered control, and the pane without a control on a copy
-// of the build's registry store that lacks the control's class.
+// The print-form view pane: creation and attachment with the printer service swap, the change
+// sink and the selection test, the closing notice, tools and system fields, editing commands,
+// formatting through the selection record, the graph insertion, showing, the wheel and the focus,
+// and the pane without a control. The pane hosts the form library's control as the build
+// registered it, showing forms and draw objects of the form library; the pane without a control,
+// and the graph insertion without the graph or draw-object library, run on a copy of the build's
+// registry store that lacks that class.
 #include <platform/com/global.h>
 #include <platform/com/guid.h>
 #include <platform/registry/registry.h>
 #include <platform/ui/clipboard.h>
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QToolBar>
@@ -20,57 +23,23 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
+#include <tuple>
 #include <unistd.h>
 
 #include "globals.h"
 #include "tablon_faces.h"
-#include "tablon_fakes.h"
+#include "printer_service_support.h"
 #include "tablon_view.h"
 #include "tablon_view_strings.h"
 #include "view_fixture.h"
 
 using namespace veltax_test;
 using platform::ComPtr;
-using tablon_fake::FakeDrawObj;
-using tablon_fake::FakeForm;
-using tablon_fake::FakeGraph;
-using tablon_fake::FakeTablonView;
-using tablon_fake::g_log;
-using tablon_fake::g_view;
 namespace cmd = veltax::tablon_cmd;
-
-namespace {
-
-bool g_tablon_no_draw_objects = false;
-bool g_tablon_no_graphs = false;
-
-HRESULT tablon_make_draw(IUnknown* outer, REFIID riid, void** ppv)
-{
-    if (g_tablon_no_draw_objects) return E_OUTOFMEMORY;
-    return platform::create_class_instance<FakeDrawObj>(outer, riid, ppv);
-}
-
-HRESULT tablon_make_graph(IUnknown* outer, REFIID riid, void** ppv)
-{
-    if (g_tablon_no_graphs) return E_OUTOFMEMORY;
-    return platform::create_class_instance<FakeGraph>(outer, riid, ppv);
-}
-
-std::size_t tablon_count(const std::string& what)
-{
-    return static_cast<std::size_t>(std::count(g_log.begin(), g_log.end(), what));
-}
-
-ComPtr<FakeDrawObj> tablon_object(const char* name, bool with_text = true)
-{
-    auto obj = FakeDrawObj::make();
-    obj->name = name;
-    obj->with_text = with_text ? 1 : 0;
-    return obj;
-}
-
-}  // namespace
 
 namespace veltax_test {
 
@@ -117,53 +86,198 @@ protected:
     void SetUp() override
     {
         ViewHostTest::SetUp();
-        g_log.clear();
-        g_tablon_no_draw_objects = g_tablon_no_graphs = false;
     }
     void TearDown() override
     {
         pane_.reset();
+        forms_.clear();
         ViewHostTest::TearDown();
-        for (DWORD cookie : cookies_)
-            CoRevokeClassObject(cookie);
         veltax::thePrinterService = nullptr;
         // The installed store comes back once the program has ended.
         store_without_control_.reset();
     }
-    void tablon_register(const CLSID& clsid, platform::ClassCreator create)
+    // The program started as installed but for the form view control's class, which the
+    // registry no longer knows.
+    void ready_without_control()
     {
-        auto factory = platform::ClassFactory::make(create);
-        DWORD cookie = 0;
-        ASSERT_EQ(CoRegisterClassObject(clsid, factory.get(), CLSCTX_INPROC_SERVER, 1, &cookie), S_OK);
-        cookies_.push_back(cookie);
+        store_without_control_.emplace(veltax::kTablonViewClass);
+        ready(true);
     }
-    // The program started (with the sample open when asked), then the stand-ins registered: the
-    // frame's own pane keeps the control it made at the start, the test's pane gets a stand-in.
-    void ready(bool open, bool with_control = true)
+    // The program started (with the sample open when asked) with the print-form libraries as the
+    // build registered them: the test's pane makes the form view control itself.
+    void ready(bool open)
     {
         if (open)
             open_sample();
         else
             start();
-        if (with_control) tablon_register(veltax::kTablonViewClass, &platform::create_class_instance<FakeTablonView>);
-        tablon_register(veltax::kQDrawObjClass, &tablon_make_draw);
-        tablon_register(veltax::kQGraphClass, &tablon_make_graph);
     }
-    // The program started as installed but for the form view control's class, which the
-    // registry no longer knows; the other stand-ins are registered as ready() does.
-    void ready_without_control()
+    // The pane's control.
+    ITablonView& control()
     {
-        store_without_control_.emplace(veltax::kTablonViewClass);
-        ready(true, false);
+        ITablonView* made = pane().m_pTablonView;
+        EXPECT_NE(made, nullptr);
+        return *made;
     }
-    // The control stand-in registered before the program starts, so that the main frame's own
-    // pane hosts one (and is the last control made).
-    void ready_frame_control()
+    // A draw object of the form library: a box (kind 4) at its place, with text when asked.
+    static ComPtr<IQDrawObj> draw_object(bool with_text = true, SHORT kind = 4)
     {
-        tablon_register(veltax::kTablonViewClass, &platform::create_class_instance<FakeTablonView>);
-        start();
-        ASSERT_NE(frame_->m_wndFormView.m_pTablonView, nullptr);
-        ASSERT_NE(g_view, nullptr);
+        ComPtr<IQDrawObj> made;
+        EXPECT_EQ(CoCreateInstance(veltax::kQDrawObjClass, nullptr, CLSCTX_INPROC_SERVER, IID_IQDrawObj,
+                                   made.put_void()),
+                  S_OK);
+        if (!made) return made;
+        made->put_Type(kind);
+        RECT at{100, 100, 600, 400};
+        made->SetPosition(&at);
+        made->put_WithFrame(1);
+        made->put_WithFill(1);
+        if (with_text) {
+            made->put_WithText(1);
+            FONTDESC desc{sizeof(FONTDESC), const_cast<LPOLESTR>(u"Noto Sans CJK JP"), {}, 400, 128, FALSE, FALSE, FALSE};
+            desc.cySize.int64 = 9 * 10000;
+            ComPtr<IFontDisp> font;
+            OleCreateFontIndirect(&desc, IID_IFontDisp, font.put_void());
+            made->put_TextFont(font.get());
+        }
+        return made;
+    }
+    // The control shows a form of the form library holding exactly `objects`, all of them
+    // selected (an empty form: nothing selected). The form is kept until the test ends.
+    void select_real(std::initializer_list<IQDrawObj*> objects) { select_in(pane(), objects); }
+    // The same in the control of another pane (the main frame's own).
+    void select_in(veltax::CTablonView& in, std::initializer_list<IQDrawObj*> objects)
+    {
+        ASSERT_NE(in.m_pTablonView, nullptr);
+        ITablonView& view = *in.m_pTablonView;
+        ComPtr<ITablonDocument> form;
+        ASSERT_EQ(CoCreateInstance(veltax::kTablonDocumentClass, nullptr, CLSCTX_INPROC_SERVER, IID_ITablonDocument,
+                                   form.put_void()),
+                  S_OK);
+        form->put_PaperWidth(2970);
+        form->put_PaperHeight(2100);
+        for (IQDrawObj* obj : objects) {
+            obj->AddRef();  // the form takes a reference
+            form->Add(obj);
+        }
+        ASSERT_EQ(view.Attach(form.get()), S_OK);
+        view.put_CanEdit(1);
+        // The pane follows the form's notices, as it does the project's.
+        in.AdviseDocumentSink();
+        view.SelectAll();
+        forms_.push_back(form);
+    }
+    // An element added to the shown form after the selection was made: it stays unselected.
+    void add_unselected(IQDrawObj* obj, SHORT at = -1)
+    {
+        obj->AddRef();  // the form takes a reference
+        if (at < 0)
+            forms_.back()->Add(obj);
+        else
+            forms_.back()->Insert(at, obj);
+    }
+    SHORT elements() const
+    {
+        SHORT n = 0;
+        forms_.back()->GetElemCount(&n);
+        return n;
+    }
+    SHORT index_of(IQDrawObj* obj) const
+    {
+        SHORT at = -1;
+        forms_.back()->GetIndex(obj, &at);
+        return at;
+    }
+    // The form-editing commands on the shown form's elements: for each, a state in which the
+    // control refuses it, one in which it allows it, and what running it changed.
+    struct EditCase {
+        UINT id;
+        std::function<void()> refused, allowed, done;
+    };
+    // `target`: the pane whose control shows the form (the test's or the main frame's own).
+    std::vector<EditCase> edit_cases(veltax::CTablonView& target, IQDrawObj* a, IQDrawObj* b)
+    {
+        ITablonView* view = target.m_pTablonView;
+        const auto empty_clipboard = [] {
+            ASSERT_TRUE(OpenClipboard(nullptr));
+            EmptyClipboard();
+            CloseClipboard();
+        };
+        const auto none = [this, &target] { select_in(target, {}); };
+        const auto one = [this, &target, a] { select_in(target, {a}); };
+        const auto one_of_two = [this, &target, a, b] {
+            select_in(target, {a});
+            add_unselected(b);
+        };
+        const auto last_of_two = [this, &target, a, b] {
+            select_in(target, {a});
+            add_unselected(b, 0);
+        };
+        // One step in the control's history: the first element made bold through the pane.
+        const auto bolded = [&target, one, a] {
+            one();
+            a->put__fontBold(0);
+            target.dispatch_own(cmd::kBold, platform::frame::CommandCode::command, nullptr);
+        };
+        const auto can_undo = [view] {
+            LONG can = 0;
+            view->get_CanUndo(&can);
+            return can;
+        };
+        const auto position = [](IQDrawObj* obj) {
+            RECT r{};
+            obj->GetPosition(&r);
+            return std::make_tuple(r.left, r.top, r.right, r.bottom);
+        };
+        const auto placed = std::make_shared<std::tuple<LONG, LONG, LONG, LONG>>();
+        return {
+            {cmd::kCopy, none, [=] { one(); empty_clipboard(); },
+             [] { EXPECT_TRUE(IsClipboardFormatAvailable(veltax::g_cfTablon)); }},
+            {cmd::kCut, none, one, [this] { EXPECT_EQ(elements(), 0); }},
+            {cmd::kUndo, one, bolded, [=] { EXPECT_EQ(get(a, &IQDrawObj::get__fontBold), 0); }},
+            {cmd::kRedo, one, [=] { bolded(); view->Undo(); }, [=] { EXPECT_EQ(can_undo(), 1); }},
+            {cmd::kSelectAll, [=] { one_of_two(); view->put_CanEdit(0); }, one_of_two,
+             [view] {
+                 SHORT n = 0;
+                 view->get_SelCount(&n);
+                 EXPECT_EQ(n, 2);
+             }},
+            {cmd::kDelete, none, one, [this] { EXPECT_EQ(elements(), 0); }},
+            {cmd::kNavigate, [=] { one(); a->put_WithURL(0); },
+             [=] {
+                 one();
+                 a->put_WithURL(1);
+                 platform::Bstr url(u"https://example.invalid/form");
+                 a->put_URL(url.get());
+             },
+             {}},
+            {cmd::kFitSize, [this, &target, b] { select_in(target, {b}); },
+             [=] {
+                 one();
+                 platform::Bstr text(u"工程表の書式");
+                 a->put_Text(text.get());
+                 RECT wide{100, 100, 2000, 1500};
+                 a->SetPosition(&wide);
+                 *placed = position(a);
+             },
+             [=] { EXPECT_NE(position(a), *placed); }},
+            {cmd::kMoveToFront, one, one_of_two, [=] { EXPECT_EQ(index_of(a), 1); }},
+            {cmd::kMoveFront, one, one_of_two, [=] { EXPECT_EQ(index_of(a), 1); }},
+            {cmd::kMoveBack, one_of_two, last_of_two, [=] { EXPECT_EQ(index_of(a), 0); }},
+            {cmd::kMoveToBack, one_of_two, last_of_two, [=] { EXPECT_EQ(index_of(a), 0); }},
+        };
+    }
+    template <typename T> static T get(IQDrawObj* obj, HRESULT (STDMETHODCALLTYPE IQDrawObj::*getter)(T*))
+    {
+        T value{};
+        (obj->*getter)(&value);
+        return value;
+    }
+    template <typename T> T read(HRESULT (STDMETHODCALLTYPE ITablonView::*get)(T*))
+    {
+        T value{};
+        EXPECT_EQ((control().*get)(&value), S_OK);
+        return value;
     }
     veltax::CTablonView& pane()
     {
@@ -173,12 +287,6 @@ protected:
             pane_->m_fnRefreshFormControls = [this] { ++refreshes_; };
         }
         return *pane_;
-    }
-    FakeTablonView& view()
-    {
-        pane();
-        EXPECT_NE(g_view, nullptr);
-        return *g_view;
     }
     void show_pane()
     {
@@ -201,12 +309,6 @@ protected:
     }
     int checked(UINT id) { return update(id).check(); }
     void run(UINT id) { pane().dispatch_own(id, platform::frame::CommandCode::command, nullptr); }
-    void select(std::initializer_list<FakeDrawObj*> objects)
-    {
-        view().selection.clear();
-        for (FakeDrawObj* obj : objects)
-            view().selection.emplace_back(static_cast<IQDrawObj*>(obj));
-    }
 
     // A command's update and its run through the main frame's routing.
     platform::frame::CommandUI frame_update(UINT id)
@@ -222,7 +324,7 @@ protected:
     }
     void frame_run(UINT id) { frame_->OnCmdMsg(id, platform::frame::CommandCode::command, nullptr); }
 
-    std::vector<DWORD> cookies_;
+    std::vector<ComPtr<ITablonDocument>> forms_;
     std::unique_ptr<veltax::CTablonView> pane_;
     int refreshes_ = 0;
     std::optional<MachineStoreWithout> store_without_control_;
@@ -235,29 +337,30 @@ TEST_F(TablonPaneTest, CreationConfiguresTheControlThenAttachesItToTheOpenProjec
     ready(true);
     ASSERT_NE(project(), nullptr);
     veltax::thePrinterService = nullptr;
-    FakeTablonView& control = view();
+    ITablonView& view = control();
     EXPECT_EQ(GetDlgItem(pane().hwnd(), veltax::kTablonControlId), pane().m_wndTablonView.hwnd());
 
-    // The form defaults go to the control only when the system object offers them.
-    std::vector<std::string> log = g_log;
-    std::erase(log, "view SetTablonSystemData 1");
-    const std::vector<std::string> expected{
-        "view ViewInit 0",       "view CanEdit 0",    "view Grid 0",          "view CenterLine 0",
-        "view CursorPosition 0", "view MultiPaper 1", "view PrinterOffset 0", "view ViewInit 1",
-        "view ViewInit 0",       "view AttachAttr 1", "view Attach 1",        "view CanEdit 1",
-    };
-    EXPECT_EQ(log, expected);
-    ComPtr<IUnknown> project_identity;
-    project()->QueryInterface(IID_IUnknown, project_identity.put_void());
-    EXPECT_EQ(control.document.get(), project_identity.get());
+    // Attached: editing on.
+    EXPECT_EQ(read(&ITablonView::get_CanEdit), 1);
+    // The control shows the project's own form.
+    ComPtr<IUnknown> shown;
+    ASSERT_EQ(view.get_TablonDocument(shown.put()), S_OK);
+    ComPtr<ITablonDocument> form;
+    ASSERT_EQ(shown->QueryInterface(IID_ITablonDocument, form.put_void()), S_OK);
+    ComPtr<ITablonDocument> project_form;
+    ASSERT_EQ(project()->QueryInterface(IID_ITablonDocument, project_form.put_void()), S_OK);
+    EXPECT_TRUE(platform::same_object(form.get(), project_form.get()));
 
     // The program-wide printer service is the control's, and every attach takes it again.
     ASSERT_NE(veltax::thePrinterService, nullptr);
-    EXPECT_TRUE(platform::same_object(veltax::thePrinterService.get(), control.service.get()));
-    control.service = veltax_test::make_printer_service();
-    ASSERT_NE(control.service, nullptr);
+    ComPtr<IUnknown> service;
+    ASSERT_EQ(view.get_PrintService(service.put()), S_OK);
+    EXPECT_TRUE(platform::same_object(veltax::thePrinterService.get(), service.get()));
+    veltax::thePrinterService = veltax_test::make_printer_service();
     pane().AttachDocument();
-    EXPECT_TRUE(platform::same_object(veltax::thePrinterService.get(), control.service.get()));
+    ComPtr<IUnknown> again;
+    ASSERT_EQ(view.get_PrintService(again.put()), S_OK);
+    EXPECT_TRUE(platform::same_object(veltax::thePrinterService.get(), again.get()));
 }
 
 TEST_F(TablonPaneTest, WithoutAProjectNothingIsAttachedAndThePrinterServiceIsLetGo)
@@ -265,10 +368,15 @@ TEST_F(TablonPaneTest, WithoutAProjectNothingIsAttachedAndThePrinterServiceIsLet
     ready(false);
     veltax::thePrinterService = veltax_test::make_printer_service();
     ASSERT_NE(veltax::thePrinterService, nullptr);
-    g_log.clear();
-    view();
-    EXPECT_EQ(tablon_count("view ViewInit 1"), 1u);
-    EXPECT_EQ(tablon_count("view Attach 1"), 0u);
+    // The pane's display: no grid, centre line, cursor position or margins, the sheets shown.
+    EXPECT_EQ(read(&ITablonView::get_Grid), 0);
+    EXPECT_EQ(read(&ITablonView::get_CenterLine), 0);
+    EXPECT_EQ(read(&ITablonView::get_CursorPosition), 0);
+    EXPECT_EQ(read(&ITablonView::get_PrinterOffset), 0);
+    EXPECT_EQ(read(&ITablonView::get_MultiPaper), 1);
+    ComPtr<IUnknown> shown;
+    control().get_TablonDocument(shown.put());
+    EXPECT_EQ(shown, nullptr);
     EXPECT_EQ(veltax::thePrinterService, nullptr);
     EXPECT_EQ(pane().m_dwCookie, 0u);
     EXPECT_EQ(pane().AdviseDocumentSink(), S_FALSE);
@@ -301,24 +409,18 @@ TEST_F(TablonPaneTest, WithoutTheControlThePaneStandsEmptyAndEveryCommandIsDisab
 TEST_F(TablonPaneTest, NoticesRefreshTheFormControlsOnlyAfterTheSelectionChanged)
 {
     ready(false);
-    auto form = FakeForm::make();
-    view().document = ComPtr<IUnknown>(static_cast<ITablonDocument*>(form.get()));
-    ASSERT_EQ(pane().AdviseDocumentSink(), S_OK);
-    EXPECT_NE(pane().m_dwCookie, 0u);
-    EXPECT_EQ(form->sinks.size(), 1u);
     show_pane();
-
-    auto a = tablon_object("a"), b = tablon_object("b"), c = tablon_object("c");
-    select({a.get(), b.get()});
+    auto a = draw_object(), b = draw_object(), c = draw_object();
+    // The control selects both elements of its form and tells the form, which tells the pane.
     refreshes_ = 0;
-    platform::fire_on_changed(form->sinks, -1);
+    select_real({a.get(), b.get()});
+    EXPECT_NE(pane().m_dwCookie, 0u);
     EXPECT_EQ(refreshes_, 1);
     // The same two elements: nothing to refresh, whatever the notice.
     for (DISPID id : {-12, -10, -1, 5})
-        platform::fire_on_changed(form->sinks, id);
+        pane().m_xPropertyNotifySink.OnChanged(id);
     EXPECT_EQ(refreshes_, 1);
-    select({a.get(), c.get()});
-    platform::fire_on_changed(form->sinks, 5);
+    select_real({a.get(), c.get()});
     EXPECT_EQ(refreshes_, 2);
     EXPECT_EQ(pane().m_MultiSel->count(), 2);
     // Other notices are not the pane's.
@@ -329,25 +431,25 @@ TEST_F(TablonPaneTest, NoticesRefreshTheFormControlsOnlyAfterTheSelectionChanged
 TEST_F(TablonPaneTest, AfterTheClosingNoticeThePaneKeepsItsCommandsOffEvenWhenAProjectIsAttached)
 {
     ready(true);
-    auto form = FakeForm::make();
-    view().document = ComPtr<IUnknown>(static_cast<ITablonDocument*>(form.get()));
-    ASSERT_EQ(pane().AdviseDocumentSink(), S_OK);
-    view().flags["CanCutCopy"] = 1;
+    auto a = draw_object();
+    select_real({a.get()});
+    ASSERT_NE(pane().m_dwCookie, 0u);
     ASSERT_TRUE(enabled(cmd::kCopy));
+    pane().AttachDocument();
     ASSERT_NE(veltax::thePrinterService, nullptr);
-    g_log.clear();
+    ASSERT_NE(pane().m_dwCookie, 0u);
 
-    platform::fire_on_changed(form->sinks, -2);
-    EXPECT_EQ(g_log, std::vector<std::string>{"view ViewInit 1"});
+    // The project's closing notice.
+    pane().m_xPropertyNotifySink.OnChanged(-2);
     // The closed project's printer service goes with its control.
     EXPECT_EQ(veltax::thePrinterService, nullptr);
     EXPECT_EQ(pane().m_pTablonView, nullptr);
     EXPECT_EQ(pane().m_dwCookie, 0u);
-    EXPECT_EQ(form->sinks.size(), 0u);
     EXPECT_EQ(pane().m_MultiSel->view(), nullptr);
 
     pane().AttachDocument();
-    EXPECT_EQ(g_log.size(), 1u);
+    EXPECT_EQ(pane().m_pTablonView, nullptr);
+    EXPECT_EQ(veltax::thePrinterService, nullptr);
     EXPECT_FALSE(enabled(cmd::kCopy));
     EXPECT_FALSE(enabled(cmd::kSelect));
 }
@@ -357,36 +459,39 @@ TEST_F(TablonPaneTest, AfterTheClosingNoticeThePaneKeepsItsCommandsOffEvenWhenAP
 TEST_F(TablonPaneTest, ToolsAndSystemFieldsWithTheirCheckMarks)
 {
     ready(false);
+    const auto tool = [this] { return read(&ITablonView::get_Tool); };
+    const auto field = [this] { return read(&ITablonView::get__sysTool); };
     // No item is checked before the first choice.
     EXPECT_EQ(checked(35030), 0);
     EXPECT_EQ(checked(35022), 0);
 
     run(35001);
-    EXPECT_EQ(view().tool, 1);
+    EXPECT_EQ(tool(), 1);
     EXPECT_EQ(checked(35001), 1);
     EXPECT_EQ(checked(cmd::kSelect), 0);
     EXPECT_TRUE(enabled(cmd::kInputModeMenu));
 
     run(35030);
-    EXPECT_EQ(view().tool, 12);
-    EXPECT_EQ(view().sys_tool, 10);
+    EXPECT_EQ(tool(), 12);
+    EXPECT_EQ(field(), 10);
     // The toolbar's system text button keeps the field code in force and the item's mark.
     run(cmd::kSystemText);
-    EXPECT_EQ(view().tool, 12);
-    EXPECT_EQ(view().sys_tool, 10);
+    EXPECT_EQ(tool(), 12);
+    EXPECT_EQ(field(), 10);
     EXPECT_EQ(checked(cmd::kSystemText), 1);
     EXPECT_EQ(checked(35030), 1);
     EXPECT_EQ(checked(35028), 0);
     EXPECT_TRUE(enabled(cmd::kSystemTextMenu));
 
     run(35024);
-    EXPECT_EQ(view().tool, 13);
-    EXPECT_EQ(view().sys_tool, 17);
+    EXPECT_EQ(tool(), 13);
+    EXPECT_EQ(field(), 17);
     EXPECT_EQ(checked(35024), 1);
-    // The command bar's system date button: the select tool and no field, nothing remembered.
-    g_log.clear();
+    // The command bar's system date button: the select tool and no field, nothing remembered:
+    // the menu's mark stays.
     run(cmd::kSystemDateMenu);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"view Tool 0", "view sysTool 0"}));
+    EXPECT_EQ(tool(), 0);
+    EXPECT_EQ(field(), 0);
     EXPECT_EQ(checked(35024), 1);
 }
 
@@ -395,92 +500,81 @@ TEST_F(TablonPaneTest, ToolsAndSystemFieldsWithTheirCheckMarks)
 TEST_F(TablonPaneTest, EditingCommandsFollowTheControlsAnswers)
 {
     ready(true);
-    struct Row {
-        UINT id;
-        const char* flag;
-        const char* action;
-    };
-    const Row rows[] = {
-        {cmd::kCopy, "CanCutCopy", "view DoCopy"},
-        {cmd::kCut, "CanCutCopy", "view DoCut"},
-        {cmd::kPasteSpecial, "CanPasteSpecial", "view DoPasteSpecial"},
-        {cmd::kUndo, "CanUndo", "view Undo"},
-        {cmd::kRedo, "CanRedo", "view Redo"},
-        {cmd::kSelectAll, "CanEdit", "view SelectAll"},
-        {cmd::kDelete, "CanDelete", "view OnDelete"},
-        {cmd::kNavigate, "CanNavigate", "view OnNavigate"},
-        {cmd::kFitSize, "CanFitSize", "view OnTextFitSize"},
-        {cmd::kMoveToFront, "CanMoveToFront", "view OnMoveToFront"},
-        {cmd::kMoveFront, "CanMoveFront", "view OnMoveFront"},
-        {cmd::kMoveBack, "CanMoveBack", "view OnMoveBack"},
-        {cmd::kMoveToBack, "CanMoveToBack", "view OnMoveToBack"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.id);
-        view().flags[row.flag] = 0;
-        EXPECT_FALSE(enabled(row.id));
-        view().flags[row.flag] = 1;
-        EXPECT_TRUE(enabled(row.id));
-        g_log.clear();
-        run(row.id);
-        EXPECT_EQ(tablon_count(row.action), 1u);
+    veltax::RegisterClipboardFormats();
+    auto a = draw_object(), b = draw_object(false);
+    for (const EditCase& c : edit_cases(pane(), a.get(), b.get())) {
+        SCOPED_TRACE(c.id);
+        c.refused();
+        EXPECT_FALSE(enabled(c.id));
+        c.allowed();
+        EXPECT_TRUE(enabled(c.id));
+        run(c.id);
+        if (c.done) c.done();
     }
 
     // The edit lock is checked while editing is off and toggles it.
-    view().flags["CanEdit"] = 1;
+    select_real({a.get()});
     EXPECT_EQ(checked(cmd::kEditLock), 0);
     run(cmd::kEditLock);
-    EXPECT_EQ(view().flags["CanEdit"], 0);
+    EXPECT_EQ(read(&ITablonView::get_CanEdit), 0);
     EXPECT_EQ(checked(cmd::kEditLock), 1);
     EXPECT_TRUE(enabled(cmd::kEditLock));
     EXPECT_FALSE(enabled(cmd::kGraph));
     run(cmd::kEditLock);
+    EXPECT_EQ(read(&ITablonView::get_CanEdit), 1);
     EXPECT_TRUE(enabled(cmd::kGraph));
 
-    // Group and ungroup share the control's text; which one is on depends on CanGroup.
-    view().group_text = u"グループ化";
-    view().flags["CanGroup"] = 1;
+    // Group and ungroup share the control's text: two elements can be grouped, one cannot.
+    select_real({a.get(), b.get()});
     EXPECT_TRUE(enabled(cmd::kGroup));
-    EXPECT_EQ(update(cmd::kGroup).text(), u"グループ化");
+    EXPECT_EQ(update(cmd::kGroup).text().rfind(u"グループ化", 0), 0u);
     EXPECT_FALSE(enabled(cmd::kUngroup));
-    view().group_text.clear();
+    select_real({a.get()});
     EXPECT_FALSE(enabled(cmd::kGroup));
 
-    // Aligning needs two or more elements: CanGroup without CanProperty.
-    view().flags["CanGroup"] = 1;
-    view().flags["CanProperty"] = 1;
+    // Aligning needs two or more elements; it is one step of the control.
     EXPECT_FALSE(enabled(cmd::kLayoutFirst));
-    view().flags["CanProperty"] = 0;
+    select_real({a.get(), b.get()});
+    RECT left{100, 100, 300, 200}, right{1000, 500, 1400, 700};
+    a->SetPosition(&left);
+    b->SetPosition(&right);
     EXPECT_TRUE(enabled(cmd::kLayoutLast));
-    g_log.clear();
-    run(cmd::kLayoutFirst + 4);
-    EXPECT_EQ(g_log, std::vector<std::string>{"view DoLayout 4"});
+    ASSERT_EQ(read(&ITablonView::get_CanUndo), 0);
+    run(cmd::kLayoutFirst);
+    RECT at_a{}, at_b{};
+    a->GetPosition(&at_a);
+    b->GetPosition(&at_b);
+    EXPECT_EQ(at_a.left, at_b.left);
+    EXPECT_EQ(read(&ITablonView::get_CanUndo), 1);
 }
 
 TEST_F(TablonPaneTest, PasteIsOnWheneverTheClipboardOffersFormElements)
 {
     ready(false);
     veltax::RegisterClipboardFormats();
-    view().flags["CanPasteSpecial"] = 0;
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EmptyClipboard();
-    CloseClipboard();
+    const auto empty_clipboard = [] {
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        CloseClipboard();
+    };
+    auto a = draw_object();
+    select_real({a.get()});
+    empty_clipboard();
     EXPECT_FALSE(enabled(cmd::kPaste));
-    view().flags["CanPasteSpecial"] = 1;
+    // A picture: the control can paste it in a form of the user's choice.
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QGuiApplication::clipboard()->setImage(picture);
     EXPECT_TRUE(enabled(cmd::kPaste));
 
-    view().flags["CanPasteSpecial"] = 0;
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EmptyClipboard();
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 4);
-    ASSERT_NE(SetClipboardData(veltax::g_cfTablon, block), nullptr);
-    CloseClipboard();
+    // The form's own elements, copied by the control: pasted into the form.
+    empty_clipboard();
+    run(cmd::kCopy);
+    ASSERT_TRUE(IsClipboardFormatAvailable(veltax::g_cfTablon));
     EXPECT_TRUE(enabled(cmd::kPaste));
     run(cmd::kPaste);
-    EXPECT_EQ(tablon_count("view DoPaste"), 1u);
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EmptyClipboard();
-    CloseClipboard();
+    EXPECT_EQ(elements(), 2);
+    empty_clipboard();
 }
 
 // ---- formatting ----
@@ -488,33 +582,35 @@ TEST_F(TablonPaneTest, PasteIsOnWheneverTheClipboardOffersFormElements)
 TEST_F(TablonPaneTest, FormattingChangesEverySelectedElementInOneStep)
 {
     ready(false);
-    auto a = tablon_object("a"), b = tablon_object("b");
-    a->bold = 1;  // a mixed selection: the first element's value decides
+    auto a = draw_object(), b = draw_object();
+    a->put__fontBold(1);  // a mixed selection: the first element's value decides
+    ASSERT_EQ(get(a.get(), &IQDrawObj::get__fontBold), 1);
 
-    select({a.get(), b.get()});
-    g_log.clear();
-    view().brackets.clear();
+    select_real({a.get(), b.get()});
+    ASSERT_EQ(read(&ITablonView::get_SelCount), 2);
+    ASSERT_EQ(read(&ITablonView::get_CanUndo), 0);
     run(cmd::kBold);
-    EXPECT_EQ(a->bold, 0);
-    EXPECT_EQ(b->bold, 0);
-    // Each selected element is recorded in a bracket of its own, nested into one undo step;
-    // the object that stands for the selection is not recorded (the control cannot undo it).
-    IUnknown* ua = static_cast<IQDrawObj*>(a.get());
-    IUnknown* ub = static_cast<IQDrawObj*>(b.get());
-    EXPECT_EQ(view().brackets, (std::vector<std::pair<LONG, IUnknown*>>{{1, ua}, {1, ub}, {0, ub}, {0, ua}}));
-    EXPECT_GE(a->caches, 1);
-    EXPECT_GE(b->caches, 1);
+    EXPECT_EQ(get(a.get(), &IQDrawObj::get__fontBold), 0);
+    EXPECT_EQ(get(b.get(), &IQDrawObj::get__fontBold), 0);
+    // Both elements changed in one step of the control: one undo gives both back, and there is
+    // nothing before it.
+    EXPECT_EQ(read(&ITablonView::get_CanUndo), 1);
+    ASSERT_EQ(control().Undo(), S_OK);
+    EXPECT_EQ(get(a.get(), &IQDrawObj::get__fontBold), 1);
+    EXPECT_EQ(get(b.get(), &IQDrawObj::get__fontBold), 0);
+    EXPECT_EQ(read(&ITablonView::get_CanUndo), 0);
 
-    select({b.get()});
+    select_real({b.get()});
     run(cmd::kItalic);
-    EXPECT_EQ(b->italic, 1);
-    EXPECT_EQ(a->italic, 0);
+    EXPECT_EQ(get(b.get(), &IQDrawObj::get__fontItalic), 1);
+    EXPECT_EQ(get(a.get(), &IQDrawObj::get__fontItalic), 0);
 
     // Nothing selected: nothing happens, not even an undo step.
-    select({});
-    g_log.clear();
+    select_real({});
+    ASSERT_EQ(read(&ITablonView::get_CanUndo), 0);
     run(cmd::kUnderline);
-    EXPECT_TRUE(g_log.empty());
+    EXPECT_EQ(read(&ITablonView::get_CanUndo), 0);
+    EXPECT_EQ(get(b.get(), &IQDrawObj::get__fontUnderline), 0);
 }
 
 TEST_F(TablonPaneTest, SampleStylesFrameColoursAndTheFontStep)
@@ -524,82 +620,82 @@ TEST_F(TablonPaneTest, SampleStylesFrameColoursAndTheFontStep)
     std::optional<OLE_COLOR> colour;
     pane().m_choices.gallery = [&](UINT) { return gallery; };
     pane().m_choices.color = [&](UINT) { return colour; };
-    auto e = tablon_object("e", false);
-    select({e.get()});
+    auto e = draw_object(false);
+    select_real({e.get()});
+    IQDrawObj* obj = e.get();
 
-    // No choice on the command bar: nothing changes.
-    g_log.clear();
+    // No choice on the command bar: nothing changes, not even an undo step.
     run(cmd::kSample);
     run(cmd::kFrameColor);
-    EXPECT_TRUE(g_log.empty());
+    EXPECT_EQ(read(&ITablonView::get_CanUndo), 0);
 
-    // Style 14: no fill, a black frame, black text; the element gets text and the view's font.
-    e->line_type = 5;
+    // Style 14: no fill, a black frame, black text; the element gets text.
+    obj->put_FrameColor(0x00FF00);
+    obj->put_LineType(5);
     gallery = 14;
     run(cmd::kSample);
-    EXPECT_EQ(e->with_fill, 0);
-    EXPECT_EQ(e->with_frame, 1);
-    EXPECT_EQ(e->frame, 0u);
-    EXPECT_EQ(e->line_type, 0);
-    EXPECT_EQ(e->text, 0u);
-    EXPECT_EQ(e->with_text, 1);
-    EXPECT_TRUE(e->font);
+    EXPECT_EQ(get(obj, &IQDrawObj::get_WithFill), 0);
+    EXPECT_EQ(get(obj, &IQDrawObj::get_WithFrame), 1);
+    EXPECT_EQ(get(obj, &IQDrawObj::get_FrameColor), 0u);
+    EXPECT_EQ(get(obj, &IQDrawObj::get_LineType), 0);
+    EXPECT_EQ(get(obj, &IQDrawObj::get_WithText), 1);
+    EXPECT_EQ(get(obj, &IQDrawObj::get_TextColor), 0u);
+    EXPECT_EQ(get(obj, &IQDrawObj::get_HasFont), 1);
 
     // Style 7: black fill, the invisible frame line, white text.
     gallery = 7;
     run(cmd::kSample);
-    EXPECT_EQ(e->with_fill, 1);
-    EXPECT_EQ(e->back, 0u);
-    EXPECT_EQ(e->with_frame, 1);
-    EXPECT_EQ(e->line_type, 5);
-    EXPECT_EQ(e->text, 0xFFFFFFu);
+    EXPECT_EQ(get(obj, &IQDrawObj::get_WithFill), 1);
+    EXPECT_EQ(get(obj, &IQDrawObj::get_BackColor), 0u);
+    EXPECT_EQ(get(obj, &IQDrawObj::get_WithFrame), 1);
+    EXPECT_EQ(get(obj, &IQDrawObj::get_LineType), 5);
+    EXPECT_EQ(get(obj, &IQDrawObj::get_TextColor), 0xFFFFFFu);
 
     // A frame colour makes the invisible line a drawn one.
     colour = 0x0000FF;
     run(cmd::kFrameColor);
-    EXPECT_EQ(e->frame, 0x0000FFu);
-    EXPECT_EQ(e->line_type, 0);
+    EXPECT_EQ(get(obj, &IQDrawObj::get_FrameColor), 0x0000FFu);
+    EXPECT_EQ(get(obj, &IQDrawObj::get_LineType), 0);
 
     gallery = 3;
     run(cmd::kFrameWidth);
-    EXPECT_EQ(e->line_width, 5);
+    EXPECT_EQ(get(obj, &IQDrawObj::get_LineWidth), 5);
 }
 
 TEST_F(TablonPaneTest, TextPositionsAreCheckedByTheirCodeAndOffForObjectsAndPictures)
 {
     ready(false);
-    auto e = tablon_object("e");
+    auto e = draw_object();
     // Nothing selected: the items are left as they are.
     EXPECT_FALSE(update(cmd::kAlignFirst).enable_set());
-    select({e.get()});
-    e->align = 41;  // stored above 35: the centre-middle position
+    select_real({e.get()});
+    e->put_TextAlign(41);  // stored above 35: the centre-middle position
     EXPECT_EQ(checked(35171), 1);
     EXPECT_EQ(checked(35167), 0);
     EXPECT_TRUE(enabled(35171));
 
-    g_log.clear();
     run(35175);
-    EXPECT_EQ(e->align, 10);
-    EXPECT_EQ(g_log.back(), "view Refresh");
+    EXPECT_EQ(get(e.get(), &IQDrawObj::get_TextAlign), 10);
 
-    e->type = 11;
+    // An embedded object has no text position; nor has an element without text.
+    e->put_Type(11);
     EXPECT_FALSE(enabled(35171));
-    e->type = 4;
-    e->with_text = 0;
+    e->put_Type(4);
+    e->put_WithText(0);
     EXPECT_FALSE(enabled(35171));
 }
 
 TEST_F(TablonPaneTest, FrameCommandsNeedASelectedElementWithAFrame)
 {
     ready(false);
-    auto e = tablon_object("e");
+    auto e = draw_object();
     EXPECT_FALSE(enabled(cmd::kFrameColor));
-    select({e.get()});
+    select_real({e.get()});
     EXPECT_TRUE(enabled(cmd::kFrameColor));
     EXPECT_TRUE(enabled(cmd::kFillColor));
-    e->with_fill = 0;
+    e->put_WithFill(0);
     EXPECT_FALSE(enabled(cmd::kFillColor));
-    e->with_frame = 0;
+    e->put_WithFrame(0);
     EXPECT_FALSE(enabled(cmd::kFrameType));
 }
 
@@ -608,52 +704,81 @@ TEST_F(TablonPaneTest, FrameCommandsNeedASelectedElementWithAFrame)
 TEST_F(TablonPaneTest, AGraphTakesTheScheduleAreaAsOneStepOfTheControl)
 {
     ready(false);
-    auto form = FakeForm::make();
-    form->schedule = tablon_object("schedule", false);
-    form->schedule->position = RECT{100, 200, 2800, 1900};
-    g_log.clear();
-    veltax::CTablonView::InsertGraph(static_cast<ITablonDocument*>(form.get()), &view());
+    // The form's schedule: its system object 0.
+    auto schedule = draw_object(false);
+    schedule->put_System(1);
+    schedule->put_SysID(0);
+    RECT area{100, 200, 2800, 1900};
+    schedule->SetPosition(&area);
+    select_real({schedule.get()});
+    ITablonDocument* form = forms_.back().get();
+    control().ClearCommands();
+    veltax::CTablonView::InsertGraph(form, &control());
 
-    ASSERT_EQ(form->objects.size(), 1u);
+    SHORT count = 0;
+    form->GetElemCount(&count);
+    ASSERT_EQ(count, 2);
+    IUnknown* found = nullptr;  // lent by the form
+    ASSERT_EQ(form->FindSysObject(1, &found), S_OK);
     ComPtr<IQDrawObj> added;
-    form->objects[0]->QueryInterface(IID_IQDrawObj, added.put_void());
-    auto* draw = static_cast<FakeDrawObj*>(added.get());
-    EXPECT_EQ(draw->type, 10);
-    EXPECT_EQ(draw->sys_id, 1);
-    EXPECT_EQ(draw->with_frame, 0);
-    EXPECT_EQ(draw->position.right, 2800);
-    ASSERT_TRUE(draw->object);
-    ComPtr<IDispatch> graph_face;
-    draw->object->QueryInterface(veltax::kIidQGraph, graph_face.put_void());
-    auto* graph = static_cast<FakeGraph*>(graph_face.get());
-    EXPECT_EQ(graph->properties, (std::map<std::string, LONG>{{"IsReferenceProj", 1},
-                                                              {"IsCalOffset", 1},
-                                                              {"IsLinkVelta", 1},
-                                                              {"IsLinkDateLine", 1},
-                                                              {"IsMapped", 1},
-                                                              {"Background", 0},
-                                                              {"IsShowDateLine", 0}}));
-    EXPECT_TRUE(platform::same_object(graph->host, static_cast<ITablonDocument*>(form.get())));
-    // The object is set inside one step of the control; then the form is told.
-    const std::vector<std::string> tail(g_log.end() - 4, g_log.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"view Semapho 1", "obj Object 1", "view Semapho 0",
-                                              "form OnUpdateTablonObject 0"}));
+    ASSERT_EQ(found->QueryInterface(IID_IQDrawObj, added.put_void()), S_OK);
+    EXPECT_EQ(get(added.get(), &IQDrawObj::get_Type), 10);
+    EXPECT_EQ(get(added.get(), &IQDrawObj::get_WithFrame), 0);
+    RECT at{};
+    added->GetPosition(&at);
+    EXPECT_EQ(at.left, 100);
+    EXPECT_EQ(at.right, 2800);
+    ComPtr<IUnknown> object;
+    ASSERT_EQ(added->get_Object(object.put()), S_OK);
+    ASSERT_NE(object, nullptr);
+    ComPtr<IDispatch> graph;
+    ASSERT_EQ(object->QueryInterface(veltax::kIidQGraph, graph.put_void()), S_OK);
+    const auto property = [&](const char16_t* name) {
+        DISPID id = 0;
+        LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+        EXPECT_EQ(graph->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK) << QString::fromStdU16String(name).toStdString();
+        DISPPARAMS none{};
+        VARIANT value;
+        VariantInit(&value);
+        graph->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &value, nullptr, nullptr);
+        VariantChangeType(&value, &value, 0, VT_I4);
+        return value.lVal;
+    };
+    EXPECT_NE(property(u"IsReferenceProj"), 0);
+    EXPECT_NE(property(u"IsCalOffset"), 0);
+    EXPECT_NE(property(u"IsLinkVelta"), 0);
+    EXPECT_NE(property(u"IsLinkDateLine"), 0);
+    EXPECT_NE(property(u"IsMapped"), 0);
+    EXPECT_EQ(property(u"Background"), 0);
+    EXPECT_EQ(property(u"IsShowDateLine"), 0);
+    // The object was set inside one step of the control.
+    EXPECT_EQ(read(&ITablonView::get_CanUndo), 1);
     EXPECT_TRUE(ui_->beeps.empty());
 }
 
 TEST_F(TablonPaneTest, AGraphThatCannotBeMadeBeepsAndLeavesTheEmptyObject)
 {
     ready(false);
-    auto form = FakeForm::make();
-    g_tablon_no_graphs = true;
-    veltax::CTablonView::InsertGraph(static_cast<ITablonDocument*>(form.get()), &view());
-    EXPECT_EQ(form->objects.size(), 1u);
+    select_real({});
+    ITablonDocument* form = forms_.back().get();
+    control().ClearCommands();
+    SHORT count = -1;
+    {
+        // An install without the graph library: the draw object is added, empty.
+        MachineStoreWithout no_graphs(veltax::kQGraphClass);
+        veltax::CTablonView::InsertGraph(form, &control());
+    }
+    form->GetElemCount(&count);
+    EXPECT_EQ(count, 1);
     EXPECT_EQ(ui_->beeps.size(), 1u);
-    EXPECT_EQ(tablon_count("view Semapho 1"), 0u);
-
-    g_tablon_no_draw_objects = true;
-    veltax::CTablonView::InsertGraph(static_cast<ITablonDocument*>(form.get()), &view());
-    EXPECT_EQ(form->objects.size(), 1u);
+    EXPECT_EQ(read(&ITablonView::get_CanUndo), 0);
+    {
+        // Without draw objects nothing is added.
+        MachineStoreWithout no_objects(veltax::kQDrawObjClass);
+        veltax::CTablonView::InsertGraph(form, &control());
+    }
+    form->GetElemCount(&count);
+    EXPECT_EQ(count, 1);
     EXPECT_EQ(ui_->beeps.size(), 2u);
 }
 
@@ -663,15 +788,16 @@ TEST_F(TablonPaneTest, APaneShownTooLowGrowsTo100AndKeepsItsWidth)
 {
     ready(false);
     MoveWindow(pane().hwnd(), 0, 0, 300, 40, TRUE);
-    g_log.clear();
+    control().put_IsDraw(0);
     pane().OnShowWindow(true);
     RECT r{};
     GetWindowRect(pane().hwnd(), &r);
     EXPECT_EQ(r.right - r.left, 300);
     EXPECT_EQ(r.bottom - r.top, 100);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"view IsDraw 1", "view Refresh"}));
+    // The control draws while the pane is shown.
+    EXPECT_EQ(read(&ITablonView::get_IsDraw), 1);
     pane().OnShowWindow(false);
-    EXPECT_EQ(g_log.back(), "view IsDraw 0");
+    EXPECT_EQ(read(&ITablonView::get_IsDraw), 0);
 }
 
 TEST_F(TablonPaneTest, TheControlFillsThePaneBetweenTheToolbars)
@@ -695,19 +821,20 @@ TEST_F(TablonPaneTest, TheControlFillsThePaneBetweenTheToolbars)
 TEST_F(TablonPaneTest, TheWheelGoesToTheControlAndKeysToItsAcceleratorsFirst)
 {
     ready(false);
-    const WPARAM wp = MAKEWPARAM(0, static_cast<WORD>(120));
-    const LPARAM lp = MAKELPARAM(10, 20);
-    SendMessage(pane().hwnd(), WM_MOUSEWHEEL, wp, lp);
-    ASSERT_EQ(view().wheel.size(), 1u);
-    EXPECT_EQ(view().wheel[0], std::make_pair(wp, lp));
+    select_real({});
+    control().put_Full(0);
+    control().put_Scale(100);
+    const SHORT scale = read(&ITablonView::get_Scale);
+    // Ctrl and the wheel turned up: the control zooms in by a step.
+    SendMessage(pane().hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, static_cast<WORD>(120)), MAKELPARAM(10, 20));
+    EXPECT_EQ(read(&ITablonView::get_Scale), scale + 10);
 
     MSG msg{};
     msg.hwnd = pane().hwnd();
     msg.message = WM_KEYDOWN;
-    msg.wParam = 'Q';
-    view().accelerator = S_OK;
+    msg.wParam = VK_DELETE;  // one of the control's keys
     EXPECT_TRUE(pane().PreTranslateMessage(&msg));
-    view().accelerator = S_FALSE;
+    msg.wParam = 'Q';
     EXPECT_FALSE(pane().PreTranslateMessage(&msg));
 }
 
@@ -809,9 +936,9 @@ TEST_F(TablonPaneTest, TheFramesFontAndColourElementsFollowTheSelectionThePaneRe
     using platform::frame::ColorButtonElement;
     using platform::frame::ComboBoxElement;
     using platform::frame::CommandElement;
-    ready_frame_control();
+    start();
     veltax::CTablonView& form = frame_->m_wndFormView;
-    FakeTablonView& control = *g_view;
+    ASSERT_NE(form.m_pTablonView, nullptr);
     frame_->main_window()->showNormal();
     frame_->main_window()->resize(900, 700);
     form.ShowPane(true);
@@ -830,24 +957,25 @@ TEST_F(TablonPaneTest, TheFramesFontAndColourElementsFollowTheSelectionThePaneRe
         platform::frame::route_update(*frame_, ui);
         return std::make_pair(ui.enable_set() && ui.enabled(), ui.check());
     };
-    const auto select_and_notify = [&](std::initializer_list<FakeDrawObj*> objects) {
-        control.selection.clear();
-        for (FakeDrawObj* obj : objects)
-            control.selection.emplace_back(static_cast<IQDrawObj*>(obj));
+    const auto select_and_notify = [&](std::initializer_list<IQDrawObj*> objects) {
+        select_in(form, objects);
         const HRESULT hr = form.m_xPropertyNotifySink.OnChanged(-1);
         // The program falls idle after the notice: the bar's handlers run.
         frame_->OnIdleUpdateCmdUI();
         return hr;
     };
+    const auto set_font = [](IQDrawObj* obj, const char16_t* face, SHORT points) {
+        platform::Bstr text(face);
+        obj->put__fontName(text.get());
+        obj->put__fontSize(points);
+    };
 
-    auto a = tablon_object("a"), b = tablon_object("b"), line = tablon_object("line", false);
-    a->font_name = u"Serif";
-    a->font_size = 12;
-    a->bold = 1;
-    a->back = 0x00FF00;
-    a->frame = 0x0000FF;
-    b->font_name = u"Sans";
-    b->font_size = 12;
+    auto a = draw_object(), b = draw_object(), line = draw_object(false);
+    set_font(a.get(), u"Serif", 12);
+    a->put__fontBold(1);
+    a->put_BackColor(0x00FF00);
+    a->put_FrameColor(0x0000FF);
+    set_font(b.get(), u"Sans", 12);
 
     ASSERT_EQ(select_and_notify({a.get()}), S_OK);
     EXPECT_EQ(name->GetEditText(), u"Serif");
@@ -860,7 +988,7 @@ TEST_F(TablonPaneTest, TheFramesFontAndColourElementsFollowTheSelectionThePaneRe
     EXPECT_EQ(state(cmd::kFontName).first, true);
     // The frame's check follows a style changed through the command bar.
     frame_->OnCmdMsg(cmd::kBold, platform::frame::CommandCode::command, nullptr);
-    EXPECT_EQ(a->bold, 0);
+    EXPECT_EQ(get(a.get(), &IQDrawObj::get__fontBold), 0);
     EXPECT_EQ(state(cmd::kBold), std::make_pair(true, 0));
 
     // Two elements: what they share is shown, what they do not is left empty.
@@ -870,8 +998,8 @@ TEST_F(TablonPaneTest, TheFramesFontAndColourElementsFollowTheSelectionThePaneRe
     EXPECT_EQ(fill->GetColor(), static_cast<COLORREF>(-1));
 
     // An element without text or fill: no font and no fill colour.
-    line->with_fill = 0;
-    line->frame = 0x123456;
+    line->put_WithFill(0);
+    line->put_FrameColor(0x123456);
     select_and_notify({line.get()});
     EXPECT_EQ(name->GetEditText(), u"");
     EXPECT_EQ(size->GetEditText(), u"");
@@ -899,17 +1027,9 @@ protected:
     // keyboard focus in the network view.
     void ready_design()
     {
-        tablon_register(veltax::kTablonViewClass, &platform::create_class_instance<FakeTablonView>);
         open_sample();
         ASSERT_NE(frame_->m_wndFormView.m_pTablonView, nullptr);
-        ASSERT_NE(g_view, nullptr);
         SetFocus(view_->hwnd());
-    }
-    void frame_select(std::initializer_list<FakeDrawObj*> objects)
-    {
-        g_view->selection.clear();
-        for (FakeDrawObj* obj : objects)
-            g_view->selection.emplace_back(static_cast<IQDrawObj*>(obj));
     }
     // The design tab shown, and the program idle.
     void idle_on_design_tab()
@@ -922,70 +1042,82 @@ protected:
 TEST_F(DesignTabTest, EveryCommandOfTheTabReachesTheFormsControlWhileTheNetworkViewHasTheFocus)
 {
     ready_design();
-    FakeTablonView& control = *g_view;
-    const HWND focus = GetFocus();
-    ASSERT_TRUE(focus == view_->hwnd() || IsChild(view_->hwnd(), focus));
-    ASSERT_FALSE(IsChild(frame_->m_wndFormView.hwnd(), focus));
-    struct Row {
-        UINT id;
-        const char* flag;
-        const char* action;
+    veltax::CTablonView& form = frame_->m_wndFormView;
+    ITablonView& control = *form.m_pTablonView;
+    const auto focus_in_network = [this] {
+        const HWND focus = GetFocus();
+        return (focus == view_->hwnd() || IsChild(view_->hwnd(), focus)) &&
+               !IsChild(frame_->m_wndFormView.hwnd(), focus);
     };
-    const Row rows[] = {
-        {35147, "CanCutCopy", "view DoCut"},
-        {35148, "CanCutCopy", "view DoCopy"},
-        {35150, "CanPasteSpecial", "view DoPasteSpecial"},
-        {35149, "CanEdit", "view SelectAll"},
-        {35051, "CanMoveToFront", "view OnMoveToFront"},
-        {32919, "CanMoveFront", "view OnMoveFront"},
-        {32918, "CanMoveBack", "view OnMoveBack"},
-        {32920, "CanMoveToBack", "view OnMoveToBack"},
-        {32829, "CanNavigate", "view OnNavigate"},
-        {35052, "CanDelete", "view OnDelete"},
-        {32926, "CanFitSize", "view OnTextFitSize"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.id);
-        control.flags[row.flag] = 0;
-        EXPECT_FALSE(frame_enabled(row.id));
-        control.flags[row.flag] = 1;
-        EXPECT_TRUE(frame_enabled(row.id));
-        g_log.clear();
-        frame_run(row.id);
-        EXPECT_EQ(tablon_count(row.action), 1u);
+    ASSERT_TRUE(focus_in_network());
+    veltax::RegisterClipboardFormats();
+
+    // The tab's editing commands, each as the pane's command of the same meaning.
+    const std::map<UINT, UINT> tab_ids{{cmd::kCut, 35147},         {cmd::kCopy, 35148},      {cmd::kSelectAll, 35149},
+                                       {cmd::kMoveToFront, 35051}, {cmd::kMoveFront, 32919}, {cmd::kMoveBack, 32918},
+                                       {cmd::kMoveToBack, 32920},  {cmd::kNavigate, 32829},  {cmd::kDelete, 35052},
+                                       {cmd::kFitSize, 32926}};
+    auto a = draw_object(), b = draw_object(false);
+    std::size_t tried = 0;
+    for (const EditCase& c : edit_cases(form, a.get(), b.get())) {
+        const auto id = tab_ids.find(c.id);
+        if (id == tab_ids.end()) continue;
+        SCOPED_TRACE(id->second);
+        ++tried;
+        c.refused();
+        EXPECT_FALSE(frame_enabled(id->second));
+        c.allowed();
+        EXPECT_TRUE(frame_enabled(id->second));
+        frame_run(id->second);
+        if (c.done) c.done();
     }
+    EXPECT_EQ(tried, tab_ids.size());
+    EXPECT_TRUE(focus_in_network());
 
     // The palette chooses the control's drawing tool.
+    const auto tool = [&control] {
+        SHORT t = -1;
+        control.get_Tool(&t);
+        return t;
+    };
     const std::pair<UINT, SHORT> tools[] = {{35000, 0}, {35001, 1},  {35002, 2}, {35003, 3}, {35004, 4}, {35005, 8},
                                             {35006, 9}, {35007, 10}, {35008, 5}, {35009, 6}, {35010, 7}, {35011, 11}};
-    for (const auto& [id, tool] : tools) {
+    for (const auto& [id, expected] : tools) {
         frame_run(id);
-        EXPECT_EQ(control.tool, tool) << id;
+        EXPECT_EQ(tool(), expected) << id;
     }
-    // Passed on to the pane: a system text, a system date and the six alignments.
+    // Passed on to the pane: a system text, a system date and the six alignments, each one step.
     frame_run(35030);
-    EXPECT_EQ(control.tool, 12);
+    EXPECT_EQ(tool(), 12);
     frame_run(35022);
-    EXPECT_EQ(control.tool, 13);
+    EXPECT_EQ(tool(), 13);
     for (UINT id = 35042; id <= 35047; ++id) {
-        g_log.clear();
+        SCOPED_TRACE(id);
+        select_in(form, {a.get(), b.get()});
+        RECT left{100, 100, 300, 200}, right{1000, 500, 1400, 700};
+        a->SetPosition(&left);
+        b->SetPosition(&right);
+        EXPECT_TRUE(frame_enabled(id));
         frame_run(id);
-        EXPECT_EQ(g_log, std::vector<std::string>{"view DoLayout " + std::to_string(id - 35042)}) << id;
+        LONG can_undo = 0;
+        control.get_CanUndo(&can_undo);
+        EXPECT_EQ(can_undo, 1);
     }
 
     // 編集 ロック is ticked only while the form refuses edits.
-    control.flags["CanEdit"] = 1;
+    control.put_CanEdit(1);
     EXPECT_EQ(frame_update(35048).check(), 0);
     frame_run(35048);
-    EXPECT_EQ(control.flags["CanEdit"], 0);
+    LONG can_edit = -1;
+    control.get_CanEdit(&can_edit);
+    EXPECT_EQ(can_edit, 0);
     EXPECT_EQ(frame_update(35048).check(), 1);
     EXPECT_TRUE(frame_enabled(35048));
 
     // 配置 drops the order commands while an element is selected.
-    frame_select({});
+    select_in(form, {});
     EXPECT_FALSE(frame_enabled(veltax::tablon_cmd::kArrange));
-    auto a = tablon_object("a");
-    frame_select({a.get()});
+    select_in(form, {a.get()});
     EXPECT_TRUE(frame_enabled(veltax::tablon_cmd::kArrange));
     auto* arrange = frame_->m_wndRibbonBar.FindByIDAs<platform::frame::MenuButtonElement>(veltax::tablon_cmd::kArrange);
     ASSERT_NE(arrange, nullptr);
@@ -1000,6 +1132,7 @@ TEST_F(DesignTabTest, AtIdleTheTabShowsWhatTheSelectedElementsShareAndLeavesUnch
     using platform::frame::ComboBoxElement;
     using platform::frame::GalleryElement;
     ready_design();
+    veltax::CTablonView& form = frame_->m_wndFormView;
     auto& bar = frame_->m_wndRibbonBar;
     auto* name = bar.FindByIDAs<ComboBoxElement>(cmd::kFontName);
     auto* size = bar.FindByIDAs<ComboBoxElement>(cmd::kFontSize);
@@ -1008,13 +1141,17 @@ TEST_F(DesignTabTest, AtIdleTheTabShowsWhatTheSelectedElementsShareAndLeavesUnch
     ASSERT_TRUE(name && size && widths && types);
 
     // Two texts of one face in two sizes: the face is shown, the size is left empty.
-    auto a = tablon_object("a"), b = tablon_object("b");
-    a->font_name = b->font_name = u"IPAGothic";
-    a->font_size = 10;
-    b->font_size = 14;
-    a->line_width = b->line_width = 15;
-    a->line_type = b->line_type = 2;
-    frame_select({a.get(), b.get()});
+    auto a = draw_object(), b = draw_object();
+    platform::Bstr face(u"IPAGothic");
+    a->put__fontName(face.get());
+    b->put__fontName(face.get());
+    a->put__fontSize(10);
+    b->put__fontSize(14);
+    for (IQDrawObj* obj : {a.get(), b.get()}) {
+        obj->put_LineWidth(15);
+        obj->put_LineType(2);
+    }
+    select_in(form, {a.get(), b.get()});
     idle_on_design_tab();
     EXPECT_EQ(name->GetEditText(), u"IPAGothic");
     EXPECT_EQ(size->GetCurSel(), -1);
@@ -1025,8 +1162,8 @@ TEST_F(DesignTabTest, AtIdleTheTabShowsWhatTheSelectedElementsShareAndLeavesUnch
     EXPECT_EQ(types->GetSelectedItem(), 2);
 
     // One text: its size. A width the list does not offer selects nothing.
-    a->line_width = 4;
-    frame_select({a.get()});
+    a->put_LineWidth(4);
+    select_in(form, {a.get()});
     idle_on_design_tab();
     EXPECT_EQ(size->GetEditText(), u"10");
     EXPECT_EQ(widths->GetSelectedItem(), -1);
@@ -1038,12 +1175,12 @@ TEST_F(DesignTabTest, AtIdleTheTabShowsWhatTheSelectedElementsShareAndLeavesUnch
     idle_on_design_tab();
     EXPECT_EQ(edit->text(), QStringLiteral("1"));
     // Another size selected replaces it.
-    a->font_size = 12;
+    a->put__fontSize(12);
     idle_on_design_tab();
     EXPECT_EQ(edit->text(), QStringLiteral("12"));
 
     // Nothing selected: the font commands are off, the lists empty.
-    frame_select({});
+    select_in(form, {});
     idle_on_design_tab();
     for (UINT id : {cmd::kFontName, cmd::kFontSize, cmd::kBold, cmd::kFontColor})
         EXPECT_FALSE(frame_enabled(id)) << id;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "stand_in_browser.h"
 #include "web_messages.h"
 #include "web_view.h"
 
@@ -21,8 +22,8 @@ namespace veltax_test {
 
 // A browser that takes every post the pane makes: kept as UTF-16 text (unless `keep` is off,
 // then only the last one's length), refused when `refuse` is on. `on_post` runs for each post
-// before it is kept, as a page answering inside the post would.
-class StandInBrowser final : public apps_common::WebView2Wrapper {
+// before it is kept, as a page answering inside the post would. The caller owns it.
+class StandInBrowser final : public apps_common_test::StandInBrowserBase {
 public:
     std::vector<std::u16string> posted;
     std::size_t last_units = 0;
@@ -42,26 +43,6 @@ public:
 
     void destroy() override {}
     void detach() override {}
-    apps_common::WebView2Settings* getSettings() override { return nullptr; }
-    bool setSettings(const apps_common::WebView2Settings*) override { return false; }
-    bool executeScript(LPCWSTR, apps_common::WebView2ScriptCallback) override { return false; }
-    LPWSTR executeScriptSync(LPCWSTR) override { return nullptr; }
-    LPWSTR getSource() override { return nullptr; }
-    bool goBack() override { return false; }
-    bool goForward() override { return false; }
-    bool navigate(LPCWSTR) override { return true; }
-    bool navigateToString(LPCWSTR) override { return true; }
-    bool reload() override { return true; }
-    bool resize(int, int) override { return true; }
-    bool move(int, int, int, int) override { return true; }
-    bool canGoBack() override { return false; }
-    bool canGoForward() override { return false; }
-    bool setHistoryChangedHandler(apps_common::WebView2HistoryCallback) override { return true; }
-    bool setNavigationStartingHandler(apps_common::WebView2NavigationStartingCallback) override { return true; }
-    bool setNavigationCompletedHandler(apps_common::WebView2NavigationCompletedCallback) override { return true; }
-    bool setDomContentLoadedHandler(apps_common::WebView2DomContentLoadedCallback) override { return true; }
-    bool setWindowCloseRequestedHandler(apps_common::WebView2WindowCloseCallback) override { return true; }
-    bool setWebMessageReceivedHandler(apps_common::WebView2WebMessageCallback) override { return true; }
     bool postWebMessageAsJson(LPCWSTR json) override
     {
         if (refuse) return false;
@@ -71,18 +52,6 @@ public:
         return true;
     }
     bool postWebMessageAsString(LPCWSTR) override { return true; }
-    bool stop() override { return true; }
-    double zoomFactor(const double*) override { return 1.0; }
-    void* getUserData() override { return user_; }
-    void setUserData(void* data) override { user_ = data; }
-    bool setVirtualHostNameToFolderMapping(LPCWSTR, LPCWSTR, COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND) override
-    {
-        return false;
-    }
-    void freeMemory(void*) override {}
-
-private:
-    void* user_ = nullptr;
 };
 
 // The pane with the browser the caller gives it (none: the browser's start fails).

@@ -3,6 +3,7 @@
 // it before handing each call to the real one, a sheet geometry that notes its calendar and
 // holiday calls, a document face with a print range and header rows, a print range of a fixed
 // rectangle and a print form that takes the display's resolution.
+#include <common/testing/face_stubs.h>
 #include <platform/com.h>
 #include <platform/com/object.h>
 #include <platform/gdi/api.h>
@@ -386,52 +387,14 @@ public:
 };
 
 // A print range of a fixed rectangle.
-class PaintRange final : public platform::ComObject<PaintRange, platform::DispatchImpl<PaintRange, IPrintRange>> {
+class PaintRange final : public platform::ComObject<PaintRange, face_stubs::PrintRangeStub> {
 public:
-    static std::span<const platform::DispMember> dispatch_table(const IPrintRange*) { return {}; }
     RECT rect{0, 0, 0, 0};
     HRESULT STDMETHODCALLTYPE GetRangeRect(LONG, LONG* l, LONG* t, LONG* r, LONG* b) override
     {
         *l = rect.left, *t = rect.top, *r = rect.right, *b = rect.bottom;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE get_Document(IUnknown**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_Document(IUnknown*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_StartDate(DATE*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_StartDate(DATE) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_EndDate(DATE*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_EndDate(DATE) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_StartID(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_StartID(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_EndID(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_EndID(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Name(BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_Name(BSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Heading(SHORT, BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_Heading(SHORT, BSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_HeadingPosition(SHORT, SHORT*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_HeadingPosition(SHORT, SHORT) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_HeadingObject(SHORT, IUnknown**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_HeadingObject(SHORT, IUnknown*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Clone(IUnknown**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE RecalcDays() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE InsertItem(SHORT) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DeleteItem(SHORT) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE OnUpdatePositionFromTime() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_ManagedStartDate(DATE*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_ManagedStartDate(DATE) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_ManagedEndDate(DATE*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_ManagedEndDate(DATE) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_ManagedStartID(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_ManagedStartID(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_ManagedEndID(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_ManagedEndID(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_IsSync(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_IsSync(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SyncManagedData() override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetFormatID(SHORT) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE _isOutofRange(LONG, LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE _isMinerRange(LONG, LONG) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE _isMinerManagedRange(LONG, LONG) override { return E_NOTIMPL; }
 };
 

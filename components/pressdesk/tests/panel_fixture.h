@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "face_stubs.h"
+#include <common/testing/face_stubs.h>
 #include "print_ctrl.h"
 
 namespace pressdesk_test {
@@ -35,7 +35,7 @@ inline std::string narrow(std::u16string_view s)
     return QString::fromStdU16String(std::u16string(s)).toStdString();
 }
 
-class FakeRange final : public platform::ComObject<FakeRange, PrintRangeStub> {
+class FakeRange final : public platform::ComObject<FakeRange, face_stubs::PrintRangeStub> {
 public:
     std::u16string name;
     LONG start = 0, end = 0;
@@ -44,7 +44,7 @@ public:
     HRESULT STDMETHODCALLTYPE get_EndID(LONG* v) override { return *v = end, S_OK; }
 };
 
-class FakeRanges final : public platform::ComObject<FakeRanges, PrintRangesStub> {
+class FakeRanges final : public platform::ComObject<FakeRanges, face_stubs::PrintRangesStub> {
 public:
     std::vector<ComPtr<FakeRange>> list;
     HRESULT STDMETHODCALLTYPE get_Count(SHORT* v) override { return *v = static_cast<SHORT>(list.size()), S_OK; }
@@ -55,7 +55,7 @@ public:
     }
 };
 
-class FakeSchedule final : public platform::ComObject<FakeSchedule, tablon_fake::TablonDrawStub> {
+class FakeSchedule final : public platform::ComObject<FakeSchedule, face_stubs::TablonDrawStub> {
 public:
     RECT position{100, 100, 1300, 1900};
     HRESULT STDMETHODCALLTYPE GetPosition(RECT* r) override { return *r = position, S_OK; }
@@ -67,7 +67,7 @@ public:
     }
 };
 
-class FakeForm final : public platform::ComObject<FakeForm, tablon_fake::TablonFormStub> {
+class FakeForm final : public platform::ComObject<FakeForm, face_stubs::TablonFormStub> {
 public:
     LONG width = 2970, height = 2100;
     ComPtr<FakeSchedule> schedule = FakeSchedule::make();
@@ -93,8 +93,9 @@ public:
 // The project: an item field of 200 on a schedule 1200 wide leaves 1000 for the time units.
 class FakeProject final
     : public platform::ComObject<FakeProject, platform::DispatchImpl<FakeProject, schedra::PlanworkNotImpl<IPlanwork>>,
-                                 schedra::QSheetDCNotImpl<IQSheetDC>, tablon_fake::TablonSysObjStub, QTimeScaleStub,
-                                 QCmdProcStub, platform::ConnectionPointContainerImpl<FakeProject>> {
+                                 schedra::QSheetDCNotImpl<IQSheetDC>, face_stubs::TablonSysObjStub,
+                                 face_stubs::QTimeScaleStub, face_stubs::QCmdProcStub,
+                                 platform::ConnectionPointContainerImpl<FakeProject>> {
 public:
     static std::span<const platform::DispMember> dispatch_table(const IPlanwork*) { return {}; }
     std::span<platform::ConnectionPoint* const> connection_points() { return {&point_ptr, 1}; }
@@ -190,7 +191,7 @@ public:
     void notify(DISPID id) { platform::fire_on_changed(point, id); }
 };
 
-class FakeService final : public platform::ComObject<FakeService, SpooleryServiceStub> {
+class FakeService final : public platform::ComObject<FakeService, face_stubs::SpooleryServiceStub> {
 public:
     HRESULT STDMETHODCALLTYPE SelectPrinter(BSTR driver, BSTR device, BSTR port) override
     {
@@ -212,7 +213,7 @@ public:
     }
 };
 
-class FakeView final : public platform::ComObject<FakeView, tablon_fake::TablonViewStub, IPropertyNotifySink> {
+class FakeView final : public platform::ComObject<FakeView, face_stubs::TablonViewStub, IPropertyNotifySink> {
 public:
     LONG multi = 0, is_draw = 0;
     HRESULT print_answer = S_OK;

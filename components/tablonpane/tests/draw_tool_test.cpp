@@ -1,14 +1,14 @@
 // Mouse editing of the form view, driven by scripted input on the control's window: creating
 // with a drawing tool, selecting by click, Shift-click and band, moving several objects as one
 // action, copying by Ctrl-drag, the context menu and the failure of an embedded object.
+#include <common/testing/face_stubs.h>
 #include <platform/com/object.h>
 #include <platform/com/runtime.h>
+#include <platform/gdi/devices.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
-
-#include <platform/gdi/devices.h>
 
 #include "draw_tool.h"
 #include "view_fixture.h"
@@ -19,34 +19,17 @@ using tablon_test::rect_text;
 namespace {
 
 // A host that hides the fields listed in `hidden` and answers nothing else.
-class HidingHost final : public platform::ComObject<HidingHost, IQSysObj> {
+class HidingHost final : public platform::ComObject<HidingHost, face_stubs::TablonSysObjStub> {
 public:
-    HRESULT STDMETHODCALLTYPE GetSysText(SHORT, BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetSysText(SHORT, BSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetSysDate(SHORT, DATE*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetSysDate(SHORT, DATE) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetPage(SHORT*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetPage(SHORT) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetPageCount(SHORT*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetSysCount(SHORT*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetClassInfo(BSTR*, BSTR*, BSTR*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE DrawSystem(SHORT, HDC, RECT*, SHORT) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE GetSysInfo(SHORT, SHORT*, BSTR*, LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetSysPages(SHORT, CAUUID*, SHORT*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE UpdateSystem(SHORT) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE GetHostUnknown(IUnknown**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SetGraphelUnknown(IUnknown*) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE GetSysFormat(SHORT, BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetSysFormat(SHORT, BSTR) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetSysVisible(SHORT n, LONG* p) override
     {
         *p = std::find(hidden.begin(), hidden.end(), n) == hidden.end() ? 1 : 0;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE SetSysVisible(SHORT, LONG) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE NotifyChanged() override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE LoadPropertyStream(IStream*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SavePropertyStream(IStream*, BOOL) override { return E_NOTIMPL; }
 
     std::vector<SHORT> hidden;
 };

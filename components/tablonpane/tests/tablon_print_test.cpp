@@ -2,6 +2,7 @@
 // print system is out of reach, so it is the current printer), whose output files the recording
 // UI service names; pdfinfo reads what was printed. A host object records the pages the job
 // tells it and what the progress dialog showed at each.
+#include <common/testing/face_stubs.h>
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
 #include <platform/testing/goldens.h>
@@ -29,16 +30,12 @@ namespace {
 using platform::testing::run_process;
 
 // The form's host: records each page it is told and, through `on_page`, lets a test act then.
-class PageHost final : public platform::ComObject<PageHost, IQSysObj> {
+class PageHost final : public platform::ComObject<PageHost, face_stubs::TablonSysObjStub> {
 public:
     std::vector<SHORT> pages;
     SHORT page = 7;
     std::function<void(SHORT)> on_page;
 
-    HRESULT STDMETHODCALLTYPE GetSysText(SHORT, BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetSysText(SHORT, BSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetSysDate(SHORT, DATE*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetSysDate(SHORT, DATE) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetPage(SHORT* p) override
     {
         *p = page;
@@ -51,25 +48,15 @@ public:
         if (on_page) on_page(p);
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetPageCount(SHORT*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetSysCount(SHORT*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetClassInfo(BSTR*, BSTR*, BSTR*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE DrawSystem(SHORT, HDC, RECT*, SHORT) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE GetSysInfo(SHORT, SHORT*, BSTR*, LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetSysPages(SHORT, CAUUID*, SHORT*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE UpdateSystem(SHORT) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE GetHostUnknown(IUnknown**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SetGraphelUnknown(IUnknown*) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE GetSysFormat(SHORT, BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetSysFormat(SHORT, BSTR) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetSysVisible(SHORT, LONG* v) override
     {
         *v = 1;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE SetSysVisible(SHORT, LONG) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE NotifyChanged() override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE LoadPropertyStream(IStream*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SavePropertyStream(IStream*, BOOL) override { return E_NOTIMPL; }
 };
 

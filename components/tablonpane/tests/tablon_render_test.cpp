@@ -1,6 +1,7 @@
 // The form renderer: the mapping of the paper onto screens, sheets and metafiles; each kind of
 // draw object on the recording context; the guide lines; and pictures of a whole form.
 #include <common/date_format.h>
+#include <common/testing/face_stubs.h>
 #include <common/testing/text.h>
 #include <common/text_convert.h>
 #include <platform/com/runtime.h>
@@ -33,38 +34,24 @@ namespace {
 
 // A host with one text field (1), one date field (2) and one hidden field (3); a field whose
 // pattern is not listed answers a failure for it.
-class Host final : public platform::ComObject<Host, IQSysObj> {
+class Host final : public platform::ComObject<Host, face_stubs::TablonSysObjStub> {
 public:
     HRESULT STDMETHODCALLTYPE GetSysText(SHORT n, BSTR* p) override { return give(texts, n, p); }
-    HRESULT STDMETHODCALLTYPE SetSysText(SHORT, BSTR) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetSysDate(SHORT, DATE* p) override
     {
         *p = 45000.0;  // 2023-03-15
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE SetSysDate(SHORT, DATE) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetPage(SHORT*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetPage(SHORT) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetPageCount(SHORT*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetSysCount(SHORT*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetClassInfo(BSTR*, BSTR*, BSTR*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE DrawSystem(SHORT, HDC, RECT*, SHORT) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE GetSysInfo(SHORT, SHORT*, BSTR*, LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetSysPages(SHORT, CAUUID*, SHORT*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE UpdateSystem(SHORT) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE GetHostUnknown(IUnknown**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SetGraphelUnknown(IUnknown*) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE GetSysFormat(SHORT n, BSTR* p) override { return give(formats, n, p); }
-    HRESULT STDMETHODCALLTYPE SetSysFormat(SHORT, BSTR) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetSysVisible(SHORT n, LONG* p) override
     {
         *p = n == 3 ? 0 : 1;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE SetSysVisible(SHORT, LONG) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE NotifyChanged() override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE LoadPropertyStream(IStream*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SavePropertyStream(IStream*, BOOL) override { return E_NOTIMPL; }
 
     std::map<SHORT, std::u16string> texts{{1, u"工程表A"}, {3, u"hidden"}};
     std::map<SHORT, std::u16string> formats{{1, u"件名：%s"}, {2, u"%Y年%m月%d日"}, {3, u""}};

@@ -6,8 +6,13 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMainWindow>
+#include <QEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QTabBar>
+#include <QTimer>
+
+#include <algorithm>
 
 #include "text.h"
 
@@ -161,6 +166,74 @@ void DockingPane::BringForward()
     // raise() on a tabbed dock widget selects its tab.
     dock_->raise();
     if (!IsTabbed() && hwnd_) hwnd_->widget()->setFocus();
+}
+
+// ---- icons on the panes' tabs ----
+
+namespace {
+
+// The main window lays out its pane tabs itself and gives them text only: after each of its
+// layouts the tabs get the icons of the panes they stand for (a tab's data is its pane's
+// widget).
+class PaneTabIcons : public QObject {
+public:
+    static constexpr const char* kName = "pane-tab-icons";
+
+    explicit PaneTabIcons(QMainWindow* window) : QObject(window), window_(window)
+    {
+        setObjectName(QLatin1String(kName));
+        window->installEventFilter(this);
+        schedule();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if ((watched == window_ && (e->type() == QEvent::LayoutRequest || e->type() == QEvent::ChildAdded)) ||
+            e->type() == QEvent::WindowIconChange)
+            schedule();
+        return false;
+    }
+
+private:
+    void schedule()
+    {
+        if (pending_) return;
+        pending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            pending_ = false;
+            apply();
+        });
+    }
+    void apply()
+    {
+        if (!window_) return;
+        // A pane given another icon later shows it too.
+        const QList<QDockWidget*> panes = window_->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        for (QDockWidget* d : panes)
+            d->installEventFilter(this);
+        for (QTabBar* bar : window_->findChildren<QTabBar*>(QString(), Qt::FindDirectChildrenOnly))
+            for (int i = 0; i < bar->count(); ++i) {
+                const auto id = bar->tabData(i).value<quintptr>();
+                const auto it = std::find_if(panes.begin(), panes.end(),
+                                             [id](QDockWidget* d) { return reinterpret_cast<quintptr>(d) == id; });
+                if (it == panes.end()) continue;
+                // A pane without an icon of its own has none on its tab (not the window's).
+                const QIcon icon = (*it)->testAttribute(Qt::WA_SetWindowIcon) ? (*it)->windowIcon() : QIcon();
+                if (bar->tabIcon(i).cacheKey() != icon.cacheKey()) bar->setTabIcon(i, icon);
+            }
+    }
+
+    QPointer<QMainWindow> window_;
+    bool pending_ = false;
+};
+
+}  // namespace
+
+void ShowPaneIconsOnTabs(FrameWindow* frame)
+{
+    QMainWindow* window = frame ? frame->main_window() : nullptr;
+    if (!window || window->findChild<QObject*>(QLatin1String(PaneTabIcons::kName), Qt::FindDirectChildrenOnly)) return;
+    new PaneTabIcons(window);
 }
 
 // ---- the frame's layout in the profile ----

@@ -407,6 +407,42 @@ TEST_F(FurnitureTest, BringingAPaneForwardActivatesItsTab)
     EXPECT_TRUE(frame_->b.IsVisible());
 }
 
+TEST_F(FurnitureTest, PaneTabsShowThePanesIconsOnlyWhereTheFrameAsksForThem)
+{
+    frame_->main_window()->show();
+    auto tab_icon = [&](DockingPane& p) {
+        for (QTabBar* bar : frame_->main_window()->findChildren<QTabBar*>())
+            for (int i = 0; i < bar->count(); ++i)
+                if (bar->tabText(i) == QString::fromStdU16String(p.GetCaption())) return bar->tabIcon(i);
+        ADD_FAILURE() << "no tab";
+        return QIcon();
+    };
+    QPixmap red(16, 16), blue(16, 16);
+    red.fill(Qt::red);
+    blue.fill(Qt::blue);
+    frame_->c.SetIcon(QIcon(red));
+    platform::ui::pump_messages();
+    // The frame's tabs are plain text until it asks for icons.
+    EXPECT_TRUE(tab_icon(frame_->c).isNull());
+
+    ShowPaneIconsOnTabs(frame_.get());
+    ShowPaneIconsOnTabs(frame_.get());
+    platform::ui::pump_messages();
+    EXPECT_EQ(tab_icon(frame_->c).pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+    // A pane without its own icon shows none (not the window's).
+    frame_->main_window()->setWindowIcon(QIcon(blue));
+    platform::ui::pump_messages();
+    EXPECT_TRUE(tab_icon(frame_->a).isNull());
+    // An icon given later, and a pane tabbed later, show theirs.
+    frame_->a.SetIcon(QIcon(blue));
+    frame_->b.SetIcon(QIcon(red));
+    frame_->b.ShowPane(true);
+    frame_->b.AttachToTabWnd(&frame_->a);
+    platform::ui::pump_messages();
+    EXPECT_EQ(tab_icon(frame_->a).pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::blue));
+    EXPECT_EQ(tab_icon(frame_->b).pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+}
+
 TEST_F(FurnitureTest, TheNavigationBarHasPagesWithAnActiveOne)
 {
     HWND one = platform::ui::create_window(frame_->nav.hwnd(), RECT{0, 0, 10, 10}, WS_CHILD | WS_VISIBLE, {}, 1202);

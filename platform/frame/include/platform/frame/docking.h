@@ -68,4 +68,8 @@ private:
     DWORD sides_ = DOCK_ANY;
 };
 
+// The tabs of the frame's tabbed panes show each pane's icon before its caption, kept in step
+// while panes are tabbed, moved and given icons. Off until a frame asks for it.
+void ShowPaneIconsOnTabs(FrameWindow* frame);
+
 }  // namespace platform::frame

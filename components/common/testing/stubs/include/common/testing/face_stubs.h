@@ -1,15 +1,26 @@
 #pragma once
-// Every member of the print-form libraries' faces answering E_NOTIMPL, so that the pane's
-// stand-ins (tablon_fakes.h) write only the members they answer.
+// Every member of the faces the tests' stand-ins answer for, answering E_NOTIMPL: the print-form
+// libraries' faces (the form view control, the form document and its draw objects, the system
+// fields) and the project's faces a print panel reads (the time scale, the undo engine, the print
+// ranges) with the printer service. A stand-in derives from a stub and writes only the members it
+// answers.
 #include <platform/com/dispatch.h>
+#include <platform/com/unknown.h>
 
+#include <chronoruler/iqtimescale.h>
+#include <presetta/ispooleryservice.h>
+#include <revertix/revertix.h>
+#include <schedra/iprintrange.h>
+#include <schedra/iprintranges.h>
 #include <sysquote/iqsysobj.h>
+#include <tablonpane/tablonpane.h>
+#include <tablonstore/iqdrawobj.h>
+#include <tablonstore/itablondocument.h>
 
-#include "tablon_faces.h"
+namespace face_stubs {
 
-namespace tablon_fake {
-
-template <typename I> struct TablonFakeDispatch : I {
+// The dispatch members of a dual interface: no type information, nothing to invoke.
+template <typename I> struct DispatchStub : I {
     using interface_type = I;
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* n) override { return n ? (*n = 0, S_OK) : E_POINTER; }
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
@@ -21,7 +32,7 @@ template <typename I> struct TablonFakeDispatch : I {
 };
 
 // clang-format off
-struct TablonViewStub : TablonFakeDispatch<ITablonView> {
+struct TablonViewStub : DispatchStub<ITablonView> {
     HRESULT STDMETHODCALLTYPE get_Full(LONG*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_Full(LONG) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_Grid(LONG*) override { return E_NOTIMPL; }
@@ -123,7 +134,7 @@ struct TablonViewStub : TablonFakeDispatch<ITablonView> {
     HRESULT STDMETHODCALLTYPE get_IsDraw(LONG*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_IsDraw(LONG) override { return E_NOTIMPL; }
 };
-struct TablonFormStub : TablonFakeDispatch<ITablonDocument> {
+struct TablonFormStub : DispatchStub<ITablonDocument> {
     HRESULT STDMETHODCALLTYPE OnStartPage(IUnknown*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE OnEndPage() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Add(IUnknown*) override { return E_NOTIMPL; }
@@ -181,7 +192,7 @@ struct TablonFormStub : TablonFakeDispatch<ITablonDocument> {
     HRESULT STDMETHODCALLTYPE get_FrameColor(OLE_COLOR*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_FrameColor(OLE_COLOR) override { return E_NOTIMPL; }
 };
-struct TablonDrawStub : TablonFakeDispatch<IQDrawObj> {
+struct TablonDrawStub : DispatchStub<IQDrawObj> {
     HRESULT STDMETHODCALLTYPE putref_Picture(IPictureDisp*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_Picture(IPictureDisp*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_Picture(IPictureDisp**) override { return E_NOTIMPL; }
@@ -301,27 +312,6 @@ struct TablonDrawStub : TablonFakeDispatch<IQDrawObj> {
     HRESULT STDMETHODCALLTYPE get_Svg(BSTR*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SelectFont(HDC, LONG, HFONT*, INT*) override { return E_NOTIMPL; }
 };
-struct TablonImplStub : TablonFakeDispatch<ITablonImpl> {
-    HRESULT STDMETHODCALLTYPE get_Full(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_Full(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Grid(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_Grid(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_CenterLine(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_CenterLine(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_CursorPosition(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_CursorPosition(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_PrinterOffset(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_PrinterOffset(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_MultiPaper(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_MultiPaper(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Scale(SHORT*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_Scale(SHORT) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_GridWidth(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_GridWidth(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_GridHeight(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_GridHeight(LONG) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE NotifyChanged() override { return E_NOTIMPL; }
-};
 struct TablonSysObjStub : IQSysObj {
     using interface_type = IQSysObj;
     HRESULT STDMETHODCALLTYPE GetSysText(SHORT, BSTR*) override { return E_NOTIMPL; }
@@ -347,6 +337,204 @@ struct TablonSysObjStub : IQSysObj {
     HRESULT STDMETHODCALLTYPE LoadPropertyStream(IStream*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SavePropertyStream(IStream*, BOOL) override { return E_NOTIMPL; }
 };
+struct QTimeScaleStub : DispatchStub<IQTimeScale> {
+    HRESULT STDMETHODCALLTYPE get_TimeUnit(SHORT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_TimeUnit(SHORT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_TimeScale(SHORT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_TimeScale(SHORT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_StartDate(DATE*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_StartDate(DATE) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_EndDate(DATE*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_EndDate(DATE) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_ProjectStartDate(DATE*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_ProjectStartDate(DATE) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_ProjectEndDate(DATE*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_ProjectEndDate(DATE) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_EndTime(DATE*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_EndTime(DATE) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_ProjectEndTime(DATE*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_ProjectEndTime(DATE) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Days(LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_Days(LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Units(LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_Units(LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_YearMaster(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_YearMaster(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_WeekMaster(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_WeekMaster(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_IsHoliday(LONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_IsHoliday(LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_IsIdleTime(LONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_IsIdleTime(LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE CreateFromDays(DATE, LONG, IUnknown*, IUnknown*, SHORT, SHORT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE CreateFromDate(DATE, DATE, IUnknown*, IUnknown*, SHORT, SHORT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Clone(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Combine(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_IsSameScale(IUnknown*, LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetTimeCount(LONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetHolidays(DATE, DATE, LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetWorkDays(DATE, DATE, LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetID(DATE, LONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetTime(LONG, LONG, DATE*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetWorkDays(LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_IsValidDate(DATE, LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetHSkipID(LONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetHSkipSize(LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ChangeStartDate(DATE, LONG, LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetXRefID(LONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EditWeekMaster(HWND) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EditYearMaster(HWND) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EditHolidayMaster(HWND) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ModifyTerm(DATE, DATE, LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ApplyHappyMonday(DATE, DATE, LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_IsHolidayDateTime(DATE, LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE _calcMinNextWorkDayID(LONG, LONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE _calcMaxNextWorkDayID(LONG, LONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_IsHappy(LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_IsHappy(LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE _updateHappy() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE _syncHappyFlag(LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE _updateHoliday() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE _setStartDate(DATE) override { return E_NOTIMPL; }
+};
+struct QCmdProcStub : IQCmdProc {
+    using interface_type = IQCmdProc;
+    HRESULT STDMETHODCALLTYPE Init(SHORT, ULONG, ULONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Submit(IUnknown*, LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Commit() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Revoke() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE RollBack() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Backup() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Recover() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Undo() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Redo() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE CanUndo(LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE CanRedo(LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ClearCommands() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetReference() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE IsReference(LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE IsSemapho(LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetSemapho(LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE IncrementPointer() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DiscardAfter() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetUndoMenuStrings(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetRedoMenuStrings(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetMaxCommands(SHORT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetMaxCommands(SHORT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetCommandName(SHORT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ClearCommandName() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ResetReference() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SubmitCommand(GUID, SHORT, SHORT, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Document(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_Document(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_UndoMax(SHORT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_UndoMax(SHORT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_FileBackupCount(SHORT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_FileBackupCount(SHORT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE FullCommit() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE StreamOut(BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE CommitCateg(SHORT) override { return E_NOTIMPL; }
+};
+struct SpooleryServiceStub : ISpooleryService {
+    using interface_type = ISpooleryService;
+    HRESULT STDMETHODCALLTYPE GetDefaultPaperSize(LONG*, LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetPrinterOffset(LONG*, LONG*, LONG*, LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetLogPaperCount(LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetPhysPaperCount(LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetLogPaperName(SHORT, BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetLogPaperSize(SHORT, LONG*, LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetLogPaperID(LONG, LONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DoPreparePrinting(LONG, LONG, LONG, DVTARGETDEVICE**, LONG*, LONG*, SHORT*, SHORT*, SIZE*, SIZE*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetPhysPaperName(LONG, LONG, BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_PhysPaperOnly(LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_PhysPaperOnly(LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE PaperSizeDialog(HWND, LONG*, LONG*, SHORT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_CanPrint(LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetPhysPaperInfo(LONG, LONG, SHORT*, SHORT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_IsCustomSizePaper(SHORT, LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DoPrintSetup(LONG, LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE AdviseNotifySink(IUnknown*, DWORD*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE UnadviseNotifySink(DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE CreateTargetDevice(DVTARGETDEVICE**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DeleteTargetDevice(DVTARGETDEVICE*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DoPrepareDialog(HWND, LONG, LONG, LONG, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_FromPage(SHORT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_FromPage(SHORT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_ToPage(SHORT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_ToPage(SHORT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Copies(SHORT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_Copies(SHORT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_MaxPage(SHORT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_MaxPage(SHORT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_MinPage(SHORT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_MinPage(SHORT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetAbortProc() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ResetAbortProc() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_DeviceName(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_DeviceName(BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_PortName(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_PortName(BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DoAdvancedPrintSetup(HWND, LONG, SIZE) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SelectPrinter(BSTR, BSTR, BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DoPreparePrintingSimple(LONG, LONG, LONG) override { return E_NOTIMPL; }
+};
+struct PrintRangesStub : DispatchStub<IPrintRanges> {
+    HRESULT STDMETHODCALLTYPE get__NewEnum(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Count(SHORT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Add(VARIANT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Item(SHORT, IDispatch**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Document(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_Document(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE FindIndex(IUnknown*, SHORT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE InsertItem(SHORT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DeleteItem(SHORT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Remove(VARIANT, LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE RemoveAll(LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_DocVersion(SHORT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_ObjVersion(SHORT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE CleanUp() override { return E_NOTIMPL; }
+};
+struct PrintRangeStub : DispatchStub<IPrintRange> {
+    HRESULT STDMETHODCALLTYPE get_Document(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_Document(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_StartDate(DATE*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_StartDate(DATE) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_EndDate(DATE*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_EndDate(DATE) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_StartID(LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_StartID(LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_EndID(LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_EndID(LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Name(BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_Name(BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Heading(SHORT, BSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_Heading(SHORT, BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_HeadingPosition(SHORT, SHORT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_HeadingPosition(SHORT, SHORT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_HeadingObject(SHORT, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_HeadingObject(SHORT, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Clone(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE RecalcDays() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE InsertItem(SHORT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DeleteItem(SHORT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetRangeRect(LONG, LONG*, LONG*, LONG*, LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE OnUpdatePositionFromTime() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_ManagedStartDate(DATE*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_ManagedStartDate(DATE) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_ManagedEndDate(DATE*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_ManagedEndDate(DATE) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_ManagedStartID(LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_ManagedStartID(LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_ManagedEndID(LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_ManagedEndID(LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_IsSync(LONG*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_IsSync(LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SyncManagedData() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetFormatID(SHORT) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE _isOutofRange(LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE _isMinerRange(LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE _isMinerManagedRange(LONG, LONG) override { return E_NOTIMPL; }
+};
 // clang-format on
 
-}  // namespace tablon_fake
+}  // namespace face_stubs
