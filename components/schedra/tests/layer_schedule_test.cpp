@@ -220,6 +220,57 @@ TEST_F(ScheduleTest, TheKeptWalkFollowsEveryEditOfWhatTheLineReads)
     EXPECT_EQ(walk(), std::vector<IUnknown*>{ahead_id});
 }
 
+// The line sorts the activities it passes by their heights on the screen: the kept walk gives
+// the same list again while the rows stand still, and follows the rows when they move (here all
+// of them onto one height, where the line keeps the layer's order).
+TEST_F(ScheduleTest, TheKeptWalkFollowsTheRowsOnTheScreen)
+{
+    auto l = new_layer();
+    auto line = line_of(l.get());
+    ASSERT_TRUE(line);
+    ASSERT_EQ(line->put_ID(10), S_OK);
+    doc->items = 8;
+    IProjAct* lower = act_from(l.get(), 8, 14, 50, 0, 4);  // first in the layer's list
+    IProjAct* upper = act_from(l.get(), 6, 12, 50, 0, 2);
+    auto index = ComPtr<IUnknown>(static_cast<IProjLayer*>(l.get())).query<IProjLayerIndex>();
+    ASSERT_TRUE(index);
+    const auto walk = [&] {
+        EXPECT_EQ(line->ClearAct(), S_OK);
+        EXPECT_EQ(index->CheckActualLines(), S_OK);
+        std::vector<IUnknown*> out;
+        auto e = line.query<IEnumVARIANT>();
+        e->Reset();
+        VARIANT v{};
+        ULONG fetched = 0;
+        while (e->Next(1, &v, &fetched) == S_OK && fetched == 1)
+            out.push_back(v.punkVal);
+        return out;
+    };
+    const std::vector<IUnknown*> by_rows{static_cast<IUnknown*>(upper), static_cast<IUnknown*>(lower)};
+    const std::vector<IUnknown*> by_list{static_cast<IUnknown*>(lower), static_cast<IUnknown*>(upper)};
+    EXPECT_EQ(walk(), by_rows);
+    EXPECT_EQ(walk(), by_rows);
+    EXPECT_EQ(walk(), by_rows);
+    doc->row_pitch = 0;
+    EXPECT_EQ(walk(), by_list);
+    EXPECT_EQ(walk(), by_list);
+    doc->row_pitch = 100;
+    EXPECT_EQ(walk(), by_rows);
+    // A line that already holds an activity takes the others one by one after it.
+    ASSERT_EQ(line->ClearAct(), S_OK);
+    ASSERT_EQ(line->InsertAct(static_cast<IUnknown*>(lower)), S_OK);
+    ASSERT_EQ(index->CheckActualLines(), S_OK);
+    auto e = line.query<IEnumVARIANT>();
+    e->Reset();
+    std::vector<IUnknown*> held;
+    VARIANT v{};
+    ULONG fetched = 0;
+    while (e->Next(1, &v, &fetched) == S_OK && fetched == 1)
+        held.push_back(v.punkVal);
+    EXPECT_EQ(held, (std::vector<IUnknown*>{static_cast<IUnknown*>(upper), static_cast<IUnknown*>(lower),
+                                            static_cast<IUnknown*>(lower)}));
+}
+
 TEST_F(ScheduleTest, RescheduleTakesTheDateOnlyWhenForcedAndAsksForNotice12)
 {
     auto line = line_of(layer.get());
