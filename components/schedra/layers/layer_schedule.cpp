@@ -8,6 +8,8 @@
 #include <schedra/iprojcomments.h>
 #include <schedra/iqsheetdc.h>
 #include <schedra/iqthunderline.h>
+#include <algorithm>
+#include <limits>
 #include <tuple>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "proj_node.h"
 #include "proj_nodes.h"
 #include "schedule_inputs.h"
+#include "thunder_line.h"
 #include "undo_step.h"
 
 namespace schedra {
@@ -307,9 +310,35 @@ HRESULT CProjLayer::check_actual_lines()
     now.show_holiday = show;
     now.scale = scale.get();
     now.line = line;
+    // The line sorts what it takes by the heights of the activities' anchors on the screen: a
+    // line of this library that has nothing yet can take the list of the last walk back whole
+    // while the rows stand where they stood.
+    CQThunderLine* const own_line = OwnObject<CQThunderLine>(line);
+    const bool fresh = own_line && own_line->passed().empty();
+    if (fresh) now.rows = screen_rows();
+    const auto keep_list = [&](ActualLineKept& kept) {
+        kept.has_list = fresh && !now.rows.empty();
+        kept.list_acts.clear();
+        kept.list_heights.clear();
+        if (!kept.has_list) return;
+        for (const CQThunderLine::PassedAct& passed : own_line->passed()) {
+            kept.list_acts.push_back(passed.act);
+            kept.list_heights.push_back(passed.y);
+        }
+        kept.rows = now.rows;
+    };
     if (actual_line_kept_ == now) {
+        if (fresh && actual_line_kept_.has_list && !now.rows.empty() && actual_line_kept_.rows == now.rows) {
+            std::vector<CQThunderLine::PassedAct> list;
+            list.reserve(actual_line_kept_.list_acts.size());
+            for (std::size_t i = 0; i < actual_line_kept_.list_acts.size(); ++i)
+                list.push_back({actual_line_kept_.list_acts[i], actual_line_kept_.list_heights[i]});
+            own_line->take_passed(list);
+            return S_OK;
+        }
         for (IUnknown* act : actual_line_kept_.taken)
             line->InsertAct(act);
+        keep_list(actual_line_kept_);
         return S_OK;
     }
     actual_line_kept_.valid = false;
@@ -387,9 +416,29 @@ HRESULT CProjLayer::check_actual_lines()
     if (keepable && NetworkGeometryGeneration() == now.geometry && NetworkLinksGeneration() == now.links &&
         ProgressInputsGeneration() == now.inputs) {
         now.taken = std::move(taken);
+        keep_list(now);
         actual_line_kept_ = std::move(now);
     }
     return S_OK;
+}
+
+std::vector<LONG> CProjLayer::screen_rows() const
+{
+    std::vector<LONG> out;
+    if (!sheet_) return out;
+    SHORT items = 0;
+    if (FAILED(sheet_->get_ItemCount(&items))) return out;
+    out.reserve(static_cast<std::size_t>(std::max<SHORT>(items, 0)) + 3);
+    for (LONG row = 0; row <= items; ++row) {
+        LONG y = 0;
+        if (FAILED(sheet_->_SHtoLP(1, row, 0, &y, 0))) y = std::numeric_limits<LONG>::min();
+        out.push_back(y);
+    }
+    LONG step = 0;
+    if (FAILED(sheet_->_SHtoLP(1, 0, 1, &step, 0))) step = std::numeric_limits<LONG>::min();
+    out.push_back(step);
+    out.push_back(items);
+    return out;
 }
 
 HRESULT CProjLayer::InitActualLine(LONG bHandle)

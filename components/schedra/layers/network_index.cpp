@@ -34,6 +34,26 @@ bool rule_meets(const NetworkIndex::ActCells& a, const CellArea& area)
            (a.has_band_row && a.band_row >= area.row0 && a.band_row <= area.row1);
 }
 
+// The indices gathered (below `count`), each once and in ascending order. A search gathers
+// thousands, many twice over (from neighbouring blocks and the bands): they are marked in a
+// bitmap over the objects and read back word by word, which costs less than sorting them.
+void sort_unique(std::vector<std::uint32_t>& found, std::size_t count)
+{
+    const bool in_range = std::all_of(found.begin(), found.end(), [&](std::uint32_t i) { return i < count; });
+    if (!in_range || found.size() < 64 || found.size() < count / 256) {
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        return;
+    }
+    std::vector<std::uint64_t> bits((count + 63) / 64, 0);
+    for (const std::uint32_t i : found)
+        bits[i >> 6] |= std::uint64_t{1} << (i & 63);
+    found.clear();
+    for (std::size_t w = 0; w < bits.size(); ++w)
+        for (std::uint64_t word = bits[w]; word != 0; word &= word - 1)
+            found.push_back(static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(word))));
+}
+
 }  // namespace
 
 std::uint64_t NetworkGeometryGeneration()
@@ -165,8 +185,7 @@ void NetworkIndex::find_nodes(const CellArea& area, std::vector<IUnknown*>* node
 {
     std::vector<std::uint32_t> found;
     collect(node_grid_, area, found);
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
+    sort_unique(found, nodes_.size());
     nodes->clear();
     for (const std::uint32_t i : found)
         if (holds(area, node_cells_[i].col0, node_cells_[i].row0)) nodes->push_back(nodes_[i]);
@@ -180,8 +199,7 @@ void NetworkIndex::find(const CellArea& nodes_area, const CellArea& acts_area, s
         std::vector<std::uint32_t> found;
         collect_routes(acts_area, found);
         collect_rules(acts_area, found);
-        std::sort(found.begin(), found.end());
-        found.erase(std::unique(found.begin(), found.end()), found.end());
+        sort_unique(found, acts_.size());
         acts->clear();
         for (const std::uint32_t i : found) {
             const ActCells& a = act_cells_[i];
@@ -200,8 +218,7 @@ void NetworkIndex::find_split(const CellArea& nodes_area, const CellArea& route_
     std::vector<std::uint32_t> found;
     collect_routes(route_area, found);
     collect_rules(rule_area, found);
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
+    sort_unique(found, acts_.size());
     acts->clear();
     if (kinds) kinds->clear();
     if (boxes) boxes->clear();

@@ -461,6 +461,12 @@ private:
         const void* scale = nullptr;
         IUnknown* line = nullptr;
         std::vector<IUnknown*> taken;
+        // The line's list those activities made, with the heights it sorted them by, and where
+        // the rows stood on the screen then (screen_rows): while the rows stand where they
+        // stood, a line without activities takes the list back whole.
+        bool has_list = false;
+        std::vector<IUnknown*> list_acts;
+        std::vector<LONG> list_heights, rows;
         bool operator==(const ActualLineKept& o) const
         {
             return valid == o.valid && geometry == o.geometry && links == o.links && inputs == o.inputs &&
@@ -511,6 +517,10 @@ public:
     // The activities the line took are kept with what they were chosen under, and told again
     // while none of it has changed.
     HRESULT check_actual_lines();
+    // The tops of the sheet's rows on the screen, one past the last too, then the step of a
+    // sub-line and the number of rows: what a node's height on the screen is made of. Empty
+    // without a sheet.
+    std::vector<LONG> screen_rows() const;
 
 private:
     // Made from the lists again when the network's geometry has changed; false when the layer's

@@ -56,6 +56,17 @@ public:
     const ThunderValues& values() const { return v_; }
     // The activities passed, in order (borrowed pointers).
     std::vector<IUnknown*> acts() const;
+    // An activity passed (borrowed: the layer owns the activities) and the height it was sorted
+    // by: its anchor's y when it was inserted, or for one without an anchor the height of the
+    // anchored activity before it, so that the heights never decrease along the list.
+    struct PassedAct {
+        IUnknown* act;
+        LONG y;
+    };
+    // The activities passed with their heights, and the same list taken back whole by a line
+    // that has none: what inserting the same activities at the same heights again would give.
+    const std::vector<PassedAct>& passed() const { return acts_; }
+    void take_passed(const std::vector<PassedAct>& passed) { acts_ = passed; }
 
     // IQThunderLine
     HRESULT get_IsShowHandle(LONG* pVal) override;
@@ -113,13 +124,6 @@ private:
     platform::ComPtr<IQLine2> line_;
     platform::ComPtr<IQLine> old_line_;
     platform::ComPtr<IUnknown> layer_;
-    // An activity passed (borrowed: the layer owns the activities) and the height it was sorted
-    // by: its anchor's y when it was inserted, or for one without an anchor the height of the
-    // anchored activity before it, so that the heights never decrease along the list.
-    struct PassedAct {
-        IUnknown* act;
-        LONG y;
-    };
     std::vector<PassedAct> acts_;
     std::size_t pos_ = 0;
 };

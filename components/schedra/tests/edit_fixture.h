@@ -46,12 +46,12 @@ public:
     HRESULT get_ItemHeight(SHORT, SHORT* pVal) override { return *pVal = item_height, S_OK; }
     HRESULT SHtoLP(LONG c, LONG h, LONG r, LONG v, LONG* px, LONG* py, LONG) override
     {
-        *px = 10 * c + h, *py = 100 * r + 10 * v;
+        *px = 10 * c + h, *py = row_pitch * r + 10 * v;
         return S_OK;
     }
     HRESULT _SHtoLP(SHORT dir, LONG seg, LONG off, LONG* pos, LONG) override
     {
-        *pos = dir == 0 ? 10 * seg + off : 100 * seg + 10 * off;
+        *pos = dir == 0 ? 10 * seg + off : row_pitch * seg + 10 * off;
         return S_OK;
     }
     HRESULT LPtoSH(LONG x, LONG y, LONG* c, LONG* h, LONG* r, LONG* v, LONG) override
@@ -88,6 +88,7 @@ public:
     LONG columns = 100;
     SHORT items = 5;
     SHORT item_height = 4;
+    LONG row_pitch = 100;  // the screen height of a row
     LONG critical = 0;
     bool loop = false;
     std::function<SHORT(IUnknown*, IUnknown*)> link;

@@ -225,8 +225,8 @@ namespace schedra_test {
 namespace {
 
 // The grid's own search against a plain test of every box: areas open to the first or last rows
-// (as a paint near the sheet's start asks), areas beyond everything, boxes in negative cells and
-// boxes over many blocks.
+// (as a paint near the sheet's start asks), areas beyond everything, boxes in negative cells,
+// boxes over many blocks and activities found both by their boxes and by their shapes' rules.
 TEST(NetworkIndexGrid, FindsWhatAPlainTestOfEveryBoxFinds)
 {
     constexpr LONG kOpen0 = std::numeric_limits<LONG>::min(), kOpen1 = std::numeric_limits<LONG>::max();
@@ -241,6 +241,11 @@ TEST(NetworkIndexGrid, FindsWhatAPlainTestOfEveryBoxFinds)
         node_cells.push_back({col, col, row, row});
         schedra::NetworkIndex::ActCells a;
         a.box = {col, col + (i % 7 == 0 ? 400 : i % 5), row, row + (i % 11 == 0 ? 60 : i % 3)};
+        // Bent shapes, shown beyond their boxes by a column or a row as well.
+        a.has_band_row = i % 4 == 0;
+        a.band_row = row + i % 9;
+        a.has_band_col = i % 6 == 0;
+        a.band_col = col + 3;
         acts.push_back(tag(1000 + acts.size()));
         act_cells.push_back(a);
     }
@@ -253,14 +258,23 @@ TEST(NetworkIndexGrid, FindsWhatAPlainTestOfEveryBoxFinds)
     auto meets = [](const schedra::CellArea& a, const schedra::CellArea& b) {
         return a.col0 <= b.col1 && b.col0 <= a.col1 && a.row0 <= b.row1 && b.row0 <= a.row1;
     };
+    auto shows = [&](const schedra::NetworkIndex::ActCells& a, const schedra::CellArea& area) {
+        return meets(a.box, area) || (a.has_band_row && a.band_row >= area.row0 && a.band_row <= area.row1) ||
+               (a.has_band_col && a.band_col >= area.col0 && a.band_col <= area.col1);
+    };
     for (const schedra::CellArea& area : areas) {
         std::vector<IUnknown*> want_nodes, want_acts, got_nodes, got_acts;
         for (std::size_t i = 0; i < nodes.size(); ++i)
             if (meets(node_cells[i], area)) want_nodes.push_back(nodes[i]);
         for (std::size_t i = 0; i < acts.size(); ++i)
-            if (meets(act_cells[i].box, area)) want_acts.push_back(acts[i]);
+            if (shows(act_cells[i], area)) want_acts.push_back(acts[i]);
         index.find(area, area, &got_nodes, &got_acts);
         EXPECT_EQ(got_nodes, want_nodes) << area.col0 << ".." << area.col1 << " x " << area.row0 << ".." << area.row1;
+        EXPECT_EQ(got_acts, want_acts) << area.col0 << ".." << area.col1 << " x " << area.row0 << ".." << area.row1;
+        // The paint's search finds the same, each once and in the list's order.
+        std::vector<unsigned char> kinds;
+        index.find_split(area, area, area, &got_nodes, &got_acts, &kinds, nullptr);
+        EXPECT_EQ(got_nodes, want_nodes);
         EXPECT_EQ(got_acts, want_acts) << area.col0 << ".." << area.col1 << " x " << area.row0 << ".." << area.row1;
     }
 }

@@ -25,6 +25,27 @@ protected:
     {
         return ComPtr<IUnknown>(static_cast<IProjLayer*>(l)).query<IQThunderLine>();
     }
+    // The activities the line passes, in its order (it lends them without a type tag or a
+    // reference).
+    static std::vector<IUnknown*> passed_by(IQThunderLine* line)
+    {
+        std::vector<IUnknown*> out;
+        auto e = ComPtr<IUnknown>(line).query<IEnumVARIANT>();
+        if (!e) return out;
+        e->Reset();
+        VARIANT v{};
+        ULONG fetched = 0;
+        while (e->Next(1, &v, &fetched) == S_OK && fetched == 1)
+            out.push_back(v.punkVal);
+        return out;
+    }
+    // The line emptied and told of the layer's activities by the layer's walk for painters.
+    static std::vector<IUnknown*> walk_of(IQThunderLine* line, IProjLayerIndex* index)
+    {
+        EXPECT_EQ(line->ClearAct(), S_OK);
+        EXPECT_EQ(index->CheckActualLines(), S_OK);
+        return passed_by(line);
+    }
     IProjAct* act_from(CProjLayer* l, LONG s, LONG e, SHORT ratio, SHORT style = 0, LONG row = 0)
     {
         IProjAct* act = act_between(l, node_at(l, s, row), node_at(l, e, row));
@@ -130,18 +151,7 @@ TEST_F(ScheduleTest, TheWholeLayerWalkPassesWhatEachActivityAskedInTurnPasses)
         }
         row += 2;
     }
-    auto passed = [&] {
-        std::vector<IUnknown*> out;
-        auto walk = line.query<IEnumVARIANT>();
-        if (!walk) return out;
-        walk->Reset();
-        VARIANT v{};
-        ULONG fetched = 0;
-        // The line lends its activities without a type tag or a reference.
-        while (walk->Next(1, &v, &fetched) == S_OK && fetched == 1)
-            out.push_back(v.punkVal);
-        return out;
-    };
+    auto passed = [&] { return passed_by(line.get()); };
     ASSERT_EQ(line->ClearAct(), S_OK);
     ComPtr<IUnknown> acts;
     ASSERT_EQ(face(l.get())->get_Activities(acts.put()), S_OK);
@@ -179,18 +189,7 @@ TEST_F(ScheduleTest, TheKeptWalkFollowsEveryEditOfWhatTheLineReads)
     IProjAct* done = act_from(l.get(), 2, 5, 100, 0, 2);    // finished before the line: not passed
     auto index = ComPtr<IUnknown>(static_cast<IProjLayer*>(l.get())).query<IProjLayerIndex>();
     ASSERT_TRUE(index);
-    const auto walk = [&] {
-        EXPECT_EQ(line->ClearAct(), S_OK);
-        EXPECT_EQ(index->CheckActualLines(), S_OK);
-        std::vector<IUnknown*> out;
-        auto e = line.query<IEnumVARIANT>();
-        e->Reset();
-        VARIANT v{};
-        ULONG fetched = 0;
-        while (e->Next(1, &v, &fetched) == S_OK && fetched == 1)
-            out.push_back(v.punkVal);
-        return out;
-    };
+    const auto walk = [&] { return walk_of(line.get(), index.get()); };
     IUnknown* const ahead_id = static_cast<IUnknown*>(ahead);
     IUnknown* const done_id = static_cast<IUnknown*>(done);
     EXPECT_EQ(walk(), std::vector<IUnknown*>{ahead_id});
@@ -218,6 +217,39 @@ TEST_F(ScheduleTest, TheKeptWalkFollowsEveryEditOfWhatTheLineReads)
     // the one not begun now starts before the line.
     ASSERT_EQ(line->put_ID(13), S_OK);
     EXPECT_EQ(walk(), std::vector<IUnknown*>{ahead_id});
+}
+
+// The line sorts the activities it passes by their heights on the screen: the kept walk gives
+// the same list again while the rows stand still, and follows the rows when they move (here all
+// of them onto one height, where the line keeps the layer's order).
+TEST_F(ScheduleTest, TheKeptWalkFollowsTheRowsOnTheScreen)
+{
+    auto l = new_layer();
+    auto line = line_of(l.get());
+    ASSERT_TRUE(line);
+    ASSERT_EQ(line->put_ID(10), S_OK);
+    doc->items = 8;
+    IProjAct* lower = act_from(l.get(), 8, 14, 50, 0, 4);  // first in the layer's list
+    IProjAct* upper = act_from(l.get(), 6, 12, 50, 0, 2);
+    auto index = ComPtr<IUnknown>(static_cast<IProjLayer*>(l.get())).query<IProjLayerIndex>();
+    ASSERT_TRUE(index);
+    const auto walk = [&] { return walk_of(line.get(), index.get()); };
+    const std::vector<IUnknown*> by_rows{static_cast<IUnknown*>(upper), static_cast<IUnknown*>(lower)};
+    const std::vector<IUnknown*> by_list{static_cast<IUnknown*>(lower), static_cast<IUnknown*>(upper)};
+    EXPECT_EQ(walk(), by_rows);
+    EXPECT_EQ(walk(), by_rows);
+    EXPECT_EQ(walk(), by_rows);
+    doc->row_pitch = 0;
+    EXPECT_EQ(walk(), by_list);
+    EXPECT_EQ(walk(), by_list);
+    doc->row_pitch = 100;
+    EXPECT_EQ(walk(), by_rows);
+    // A line that already holds an activity takes the others one by one after it.
+    ASSERT_EQ(line->ClearAct(), S_OK);
+    ASSERT_EQ(line->InsertAct(static_cast<IUnknown*>(lower)), S_OK);
+    ASSERT_EQ(index->CheckActualLines(), S_OK);
+    EXPECT_EQ(passed_by(line.get()), (std::vector<IUnknown*>{static_cast<IUnknown*>(upper), static_cast<IUnknown*>(lower),
+                                            static_cast<IUnknown*>(lower)}));
 }
 
 TEST_F(ScheduleTest, RescheduleTakesTheDateOnlyWhenForcedAndAsksForNotice12)

@@ -229,6 +229,49 @@ PenGeometry pen_geometry(const DcObject& dc, const PenObject* pen)
 }
 }  // namespace
 
+bool fill_level_line(DcObject& dc, QPoint a, QPoint b)
+{
+    if (a.x() != b.x() && a.y() != b.y()) return false;
+    if (dc.st.rop2 != R2_COPYPEN || !pen_visible(dc)) return false;
+    QImage* img = dc.raster();
+    if (!img || (dc.st.bitmap && dc.st.bitmap->mono)) return false;
+    const QImage::Format format = img->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const PenObject* pen = dc.st.pen;
+    // Pens of one pixel go through Qt's thin-line stroker: a cosmetic pen, or a geometric one a
+    // pixel wide.
+    const PenGeometry g = pen_geometry(dc, pen);
+    if ((!g.cosmetic && g.width != 1) || g.styled) return false;
+    constexpr int kLimit = 1 << 24;
+    for (const int v : {a.x(), a.y(), b.x(), b.y()})
+        if (v < -kLimit || v > kLimit) return false;
+    // Whichever way it runs, the stroker sets the pixels from the lower end up to the higher one,
+    // which a flat end leaves out (a line without length sets its one pixel) and a square or
+    // round end keeps.
+    const bool last = !g.cosmetic && (pen->style & PS_ENDCAP_MASK) != PS_ENDCAP_FLAT;
+    const int x0 = std::min(a.x(), b.x()), y0 = std::min(a.y(), b.y());
+    const int x1 = std::max(std::max(a.x(), b.x()) - (last ? 0 : 1), x0);
+    const int y1 = std::max(std::max(a.y(), b.y()) - (last ? 0 : 1), y0);
+    const QRect line = QRect(QPoint(x0, y0), QPoint(x1, y1)).intersected(QRect(QPoint(0, 0), img->size()));
+    if (line.isEmpty()) return true;
+    const QRgb colour = 0xFF000000u | to_rgb(resolve_color(pen->dc_pen ? dc.st.dc_pen : pen->color));
+    const auto fill = [&](const QRect& part) {
+        if (part.isEmpty()) return;
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            std::fill_n(reinterpret_cast<QRgb*>(img->scanLine(y)) + part.left(), part.width(), colour);
+    };
+    if (!dc.st.has_clip) {
+        fill(line);
+        return true;
+    }
+    if (!dc.st.clip.boundingRect().intersects(line)) return true;
+    for (const QRect& piece : dc.st.clip)
+        fill(piece.intersected(line));
+    return true;
+}
+
 bool pen_styled(const DcObject& dc)
 {
     return dc.st.pen && pen_geometry(dc, dc.st.pen).styled;

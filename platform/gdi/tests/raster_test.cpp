@@ -41,6 +41,94 @@ TEST(GdiObjects, AHandleDeletedElsewhereIsDeadToTheThreadThatUsedIt)
     EXPECT_FALSE(drew);
 }
 
+// Level and upright lines of one-pixel solid pens are written as runs into the raster: they set
+// exactly the pixels Qt's stroker sets for the same line through the same clip, whichever way
+// they run, however far their ends lie, through a clip of many pieces or none, from a shifted
+// window origin and with each kind of one-pixel pen.
+TEST(GdiRaster, LevelLinesSetThePixelsOfTheStroker)
+{
+    constexpr int kW = 48, kH = 36;
+    std::uint32_t seed = 12345;
+    auto next = [&](int lo, int hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(hi - lo + 1));
+    };
+    // Each pen with the pen Qt is given for it.
+    auto geometric = [](DWORD style, COLORREF colour) {
+        const LOGBRUSH brush{BS_SOLID, colour, 0};
+        return ExtCreatePen(PS_GEOMETRIC | style, 1, &brush, 0, nullptr);
+    };
+    auto qpen = [](COLORREF colour, bool cosmetic, Qt::PenCapStyle cap) {
+        QPen q{QColor(qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour)))};
+        if (cosmetic)
+            q.setWidth(0);
+        else
+            q.setWidthF(1);
+        q.setCapStyle(cap);
+        q.setJoinStyle(Qt::MiterJoin);
+        return q;
+    };
+    const struct {
+        HPEN pen;
+        QPen drawn;
+    } pens[] = {
+        {CreatePen(PS_SOLID, 0, RGB(200, 10, 30)), qpen(RGB(200, 10, 30), true, Qt::FlatCap)},
+        {CreatePen(PS_SOLID, 1, RGB(10, 120, 30)), qpen(RGB(10, 120, 30), true, Qt::FlatCap)},
+        {CreatePen(PS_INSIDEFRAME, 1, RGB(0, 0, 250)), qpen(RGB(0, 0, 250), true, Qt::FlatCap)},
+        {static_cast<HPEN>(GetStockObject(DC_PEN)), qpen(RGB(90, 40, 160), true, Qt::FlatCap)},
+        {geometric(PS_ENDCAP_SQUARE | PS_JOIN_BEVEL, RGB(1, 2, 3)), qpen(RGB(1, 2, 3), false, Qt::SquareCap)},
+        {geometric(PS_ENDCAP_FLAT, RGB(4, 5, 6)), qpen(RGB(4, 5, 6), false, Qt::FlatCap)},
+        {geometric(PS_ENDCAP_ROUND, RGB(7, 8, 9)), qpen(RGB(7, 8, 9), false, Qt::RoundCap)},
+    };
+    constexpr int kPens = static_cast<int>(std::size(pens));
+    int mismatched = 0;
+    for (int round = 0; round < 700; ++round) {
+        Surface s(kW, kH);
+        const auto& pen = pens[round % kPens];
+        const HGDIOBJ old = SelectObject(s.dc, pen.pen);
+        SetDCPenColor(s.dc, RGB(90, 40, 160));
+        const POINT origin{next(-3, 3), next(-3, 3)};
+        SetWindowOrgEx(s.dc, origin.x, origin.y, nullptr);
+        QRegion clip;
+        const bool clipped = round % 3 != 1;
+        if (clipped) {
+            HRGN region = CreateRectRgn(0, 0, 0, 0);
+            for (int k = 0; k < 4; ++k) {
+                const int x = next(0, kW - 2), y = next(0, kH - 2), w = next(1, 14), h = next(1, 14);
+                HRGN piece = CreateRectRgn(x, y, x + w, y + h);
+                CombineRgn(region, region, piece, RGN_OR);
+                DeleteObject(piece);
+                clip += QRect(x, y, w, h);
+            }
+            ExtSelectClipRgn(s.dc, region, RGN_COPY);
+            DeleteObject(region);
+        }
+        QImage expected = s.image().copy();
+        QPainter p(&expected);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        if (clipped) p.setClipRegion(clip);
+        p.setPen(pen.drawn);
+        for (int k = 0; k < 12; ++k) {
+            const int far = k % 4 == 0 ? 200000 : 8;
+            const bool level = next(0, 1) != 0;
+            const int across = level ? next(-2, kH + 2) : next(-2, kW + 2);
+            const int from = next(-far, (level ? kW : kH) + far), to = next(-far, (level ? kW : kH) + far);
+            const POINT a = level ? POINT{from, across} : POINT{across, from};
+            const POINT b = level ? POINT{to, across} : POINT{across, to};
+            MoveToEx(s.dc, a.x + origin.x, a.y + origin.y, nullptr);
+            LineTo(s.dc, b.x + origin.x, b.y + origin.y);
+            p.drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
+        }
+        p.end();
+        SelectObject(s.dc, old);
+        if (s.image().convertToFormat(QImage::Format_RGB32) != expected.convertToFormat(QImage::Format_RGB32))
+            ++mismatched;
+    }
+    for (const auto& pen : pens)
+        DeleteObject(pen.pen);
+    EXPECT_EQ(mismatched, 0);
+}
+
 TEST(GdiRaster, RectanglesAndLinesExcludeTheirRightAndBottomEdges)
 {
     Surface s(20, 20);
