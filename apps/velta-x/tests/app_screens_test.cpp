@@ -332,17 +332,31 @@ TEST(EditorScreens, OpeningFromTheFolderPageShowsTheNetworkAndItsTabsAtOnce)
 }
 
 // Panes turned on together each get a usable area: the bottom ones share a tabbed area, the
-// right ones another.
+// right ones another. Each command makes its pane and the pane's control before it returns, so the
+// shot right after them shows every pane whole; a pane standing empty means its library was not
+// built or not registered.
 TEST(EditorScreens, PanesTurnedOnTogetherGetUsableAreas)
 {
     EditorRun run;
     const QString file = run.copy_sample(QStringLiteral("Documents/工程表.veltax"));
     ASSERT_EQ(run.play(std::string(kOpenedSample) + "command 33040\ncommand 33041\ncommand 33051\ncommand 32863\n"
-                                                    "wait 500\nshot panes\nquit\n",
+                                                    "shot panes\nquit\n",
                        {file}),
               0)
         << run.output().toStdString();
-    expect_golden(run.shot(QStringLiteral("panes")), QStringLiteral("app_panes"));
+    const QImage panes = run.shot(QStringLiteral("panes"));
+    ASSERT_EQ(panes.size(), QSize(1400, 900));
+    const auto dark = [&panes](const QRect& area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (qGray(panes.pixel(x, y)) < 110) ++n;
+        return n;
+    };
+    // The outline control's calendar heading and the print panel's texts.
+    EXPECT_GT(dark(QRect(220, 635, 1150, 35)), 200) << "the outline pane stands empty";
+    EXPECT_GT(dark(QRect(1105, 190, 290, 380)), 200) << "the print pane stands empty";
+    expect_golden(panes, QStringLiteral("app_panes"));
 }
 
 // The first start fills the screen's work area; a later start comes back where the last one was

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -568,5 +569,8 @@ TEST(PropertyPaneInTheProgram, AFormFontAndASystemStringChangeTheProjectAndAreSa
     ASSERT_FALSE(shown.isNull());
     EXPECT_TRUE(same_picture(after, shown, rows));
     EXPECT_FALSE(same_picture(before, shown, author));
-    veltax_test::expect_golden(shown.copy(QRect(1300, 215, 300, 600)), "e2e_property_form_strings", 300);
+    // 提出日 shows the day the form is printed, today: its value stays out of the golden.
+    QImage pane = shown.copy(QRect(1300, 215, 300, 600));
+    QPainter(&pane).fillRect(QRect(145, 400, 155, 18), Qt::white);
+    veltax_test::expect_golden(pane, "e2e_property_form_strings", 300);
 }
