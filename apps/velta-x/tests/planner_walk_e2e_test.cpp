@@ -1,6 +1,7 @@
 // A planner's walk through the real program, started as the README starts it (the build's
 // registry store, the shipped defaults, nothing registered by the test), where an earlier walk
 // found the program failing its user.
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -68,4 +69,39 @@ TEST(PlannerWalk, ShowingTheBrowserPaneAsTheSuperuserKeepsTheProgramAndTheUnsave
     const QByteArray after = file_bytes(file);
     EXPECT_FALSE(after.isEmpty());
     EXPECT_NE(after, before) << "the edit was not saved";
+}
+
+// What a run that was killed mid-edit leaves behind in the program's state folder: its record,
+// naming the backup of a project that had no file yet. At the next start the backup is offered
+// and opens under the project's title; the planner's first save asks for a name and writes the
+// file there, where it used to go silently into the backup's place in the state folder.
+TEST(PlannerWalk, ABackupOfAProjectWithoutAFileComesBackUntitledAndItsFirstSaveAsksForAName)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString folder = home.filePath(QStringLiteral("velta-x/autosave"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString backup = folder + QStringLiteral("/市民会館 (自動保存)-99999999-1.veltax");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), backup));
+    {
+        QFile record(folder + QStringLiteral("/run-99999999.list"));
+        ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+        record.write("run\t99999999\t1\ndoc\t市民会館\t市民会館\t" + backup.toUtf8() + "\n");
+    }
+    const QString chosen = home.filePath(QStringLiteral("市民会館.veltax"));
+    // The offer comes during the start, before the script plays: its default answer, Yes.
+    const auto run = veltax_test::run_program(home, "size 1600,1000\n"
+                                                    "wait 800\n"
+                                                    "file \"" + chosen.toUtf8() + "\"\n"
+                                                    "key ctrl+s\n"
+                                                    "wait 500\n"
+                                                    "quit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.ui_log.startsWith(QStringLiteral("box\tVelta-X\t前回正常に終了しなかったときの自動保存ファイルがあります。\\n"
+                                                     "「市民会館」を復元しますか?\t6\n")))
+        << run.ui_log.toStdString();
+    EXPECT_TRUE(run.ui_log.contains(QStringLiteral("file\t名前を付けて保存\t") + chosen)) << run.ui_log.toStdString();
+    EXPECT_FALSE(file_bytes(chosen).isEmpty()) << "the restored project was not saved under the chosen name";
+    // Nothing is left in the state folder: the offered backup went, and no save went there.
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList()) << run.ui_log.toStdString();
 }
