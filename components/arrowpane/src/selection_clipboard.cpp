@@ -257,13 +257,16 @@ HRESULT CProjView::SelectedDeleteEdit()
     if (view_mode_ > 0) return S_OK;
     if (selection_.size() > 1 && AfxMessageBox(strings::kConfirmDelete, MB_ICONQUESTION | MB_YESNO) != IDYES)
         return S_OK;
+    // The removal runs inside the deletion's own step: one undo brings the objects back, where
+    // the removal's step and an empty step of the deletion after it took two.
+    auto engine = SelectionEngine(document_.get());
+    if (engine) engine->SetSemapho(1);
     if (!BuildSelectionLayer(true)) {
         DiscardSelectionLayer();
+        if (engine) engine->SetSemapho(0);
         return S_OK;
     }
     SelectOne(0, nullptr);
-    auto engine = SelectionEngine(document_.get());
-    if (engine) engine->SetSemapho(1);
     clip_ensure_pivot(selection_edits_.selection_layer.get());
     DiscardSelectionLayer();
     if (!document_.query<IPlanwork>()) {

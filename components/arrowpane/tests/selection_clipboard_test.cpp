@@ -480,8 +480,9 @@ TEST_F(SelectionClipboardTest, EachEditLeavesTheUndoStepsItOwns)
         std::function<void()> edit;
         int kept;
     } cases[] = {
-        // The removal, then the edit's own step (which for the cut is the copy, changing nothing).
-        {"delete", bc_.get(), [&] { view_->DoSelectedDelete(); }, 2},
+        // The removal runs inside the deletion's own step: one undo brings the objects back.
+        {"delete", bc_.get(), [&] { view_->DoSelectedDelete(); }, 1},
+        // The removal, then the cut's own step (the copy, changing nothing).
         {"cut", note_.get(), [&] { view_->DoSelectedCut(); }, 2},
         // The copy into a layer outside the project is kept out of the history.
         {"copy", ab_.get(), [&] { view_->DoSelectedCopy(); }, 1},
