@@ -106,40 +106,47 @@ TEST(PlannerWalk, ABackupOfAProjectWithoutAFileComesBackUntitledAndItsFirstSaveA
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList()) << run.ui_log.toStdString();
 }
 
-// On the sample, a click selects the activity 根切り and a picture is taken; the Delete key then
-// deletes it, and Ctrl+Z brings it back. Taking the picture used to hand the keyboard focus to
-// the hidden print-form pane, so that the Delete key never reached the network.
-TEST(PlannerWalk, AnActivitySelectedByAClickIsDeletedWithTheDeleteKeyAndComesBackWithUndo)
+// On the sample, a click selects the activity 根切り and a picture is taken; the Delete key (or
+// Ctrl+X) then takes it away, and one Ctrl+Z brings it back. Taking the picture used to hand the
+// keyboard focus to the hidden print-form pane, so that the key never reached the network; and
+// the removal was an undo step of its own before the deletion's (or the cut's) empty one, so the
+// first Ctrl+Z showed nothing.
+TEST(PlannerWalk, AnActivitySelectedByAClickIsDeletedOrCutAndOneUndoBringsItBack)
 {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QString file = sample_copy(home);
-    const auto run = veltax_test::run_program(home,
-                                              "size 1600,1000\n"
-                                              "wait 800\n"
-                                              "click left 628,311\n"
-                                              "wait 300\n"
-                                              "shot selected\n"
-                                              "key delete\n"
-                                              "wait 400\n"
-                                              "shot deleted\n"
-                                              "key ctrl+z\n"
-                                              "wait 400\n"
-                                              "shot undone\n"
-                                              "answer IDNO\n"
-                                              "quit\n",
-                                              {file});
-    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
-    const QImage selected(home.filePath(QStringLiteral("selected.png"))),
-        deleted(home.filePath(QStringLiteral("deleted.png"))), undone(home.filePath(QStringLiteral("undone.png")));
-    ASSERT_EQ(selected.size(), QSize(1600, 1000));
-    ASSERT_EQ(deleted.size(), selected.size());
-    ASSERT_EQ(undone.size(), selected.size());
-    // The activity's row: its arrow and its name 根切り.
-    const QRect row(600, 290, 130, 30);
-    EXPECT_GT(veltax_test::differing(selected, deleted, row), 300) << "the Delete key deleted nothing";
-    EXPECT_GT(veltax_test::ink(undone, row), veltax_test::ink(deleted, row) + 100) << "undo did not bring it back";
-    // The network's first rows after the deletion, as the checked-in picture shows them.
-    const QImage area = deleted.copy(QRect(470, 225, 800, 160));
-    veltax_test::expect_golden(area, "planner_walk_deleted", area.width() * area.height() / 100);
+    for (const char* key : {"delete", "ctrl+x"}) {
+        SCOPED_TRACE(key);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        const QString file = sample_copy(home);
+        const auto run = veltax_test::run_program(home,
+                                                  QByteArray("size 1600,1000\n"
+                                                             "wait 800\n"
+                                                             "click left 628,311\n"
+                                                             "wait 300\n"
+                                                             "shot selected\n"
+                                                             "key ") +
+                                                      key +
+                                                      "\n"
+                                                      "wait 400\n"
+                                                      "shot deleted\n"
+                                                      "key ctrl+z\n"
+                                                      "wait 400\n"
+                                                      "shot undone\n"
+                                                      "answer IDNO\n"
+                                                      "quit\n",
+                                                  {file});
+        ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+        const QImage selected(home.filePath(QStringLiteral("selected.png"))),
+            deleted(home.filePath(QStringLiteral("deleted.png"))), undone(home.filePath(QStringLiteral("undone.png")));
+        ASSERT_EQ(selected.size(), QSize(1600, 1000));
+        ASSERT_EQ(deleted.size(), selected.size());
+        ASSERT_EQ(undone.size(), selected.size());
+        // The activity's row: its arrow and its name 根切り.
+        const QRect row(600, 290, 130, 30);
+        EXPECT_GT(veltax_test::differing(selected, deleted, row), 300) << "the key took nothing away";
+        EXPECT_GT(veltax_test::ink(undone, row), veltax_test::ink(deleted, row) + 100) << "one undo did not bring it back";
+        // The network's first rows without it, as the checked-in picture shows them.
+        const QImage area = deleted.copy(QRect(470, 225, 800, 160));
+        veltax_test::expect_golden(area, "planner_walk_deleted", area.width() * area.height() / 100);
+    }
 }

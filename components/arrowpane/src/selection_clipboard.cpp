@@ -231,14 +231,23 @@ HRESULT CProjView::selection_member(ViewEdit edit)
 
 HRESULT CProjView::SelectedCutEdit()
 {
-    if (!BuildSelectionLayer(true)) return S_FALSE;
+    // The removal and the copy run inside one step, as the deletion's do: one undo brings the
+    // cut objects back.
+    auto engine = SelectionEngine(document_.get());
+    if (engine) engine->SetSemapho(1);
+    if (!BuildSelectionLayer(true)) {
+        if (engine) engine->SetSemapho(0);
+        return S_FALSE;
+    }
     clip_ensure_pivot(selection_edits_.selection_layer.get());
     if (!document_.query<IPlanwork>()) {
         DiscardSelectionLayer();
+        if (engine) engine->SetSemapho(0), engine->Commit();
         return E_NOINTERFACE;
     }
     copy_selection_layer_to_clipboard();
     DiscardSelectionLayer();
+    if (engine) engine->SetSemapho(0), engine->Commit();
     selection_notice(1);
     return S_OK;
 }
