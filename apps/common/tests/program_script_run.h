@@ -29,9 +29,9 @@ struct ProgramRun {
 
 struct ProgramStart {
     QString binary;                // the program's file name under the build's bin folder
-    QStringList args;              // the program's arguments, as a user would give them
-    QStringList env_overrides;     // variables added or replaced ("NAME=value")
-    QString working_dir;           // the program's working folder; empty keeps the test's own
+    QStringList args{};            // the program's arguments, as a user would give them
+    QStringList env_overrides{};   // variables added or replaced ("NAME=value")
+    QString working_dir{};         // the program's working folder; empty keeps the test's own
     bool home_is_test_dir = false; // HOME set to the test's folder as well
     bool fresh_log = false;        // the UI log of an earlier run removed first
     QStringList env_removed{};     // variables the program must not see (by name)

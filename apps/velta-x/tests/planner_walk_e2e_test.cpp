@@ -58,8 +58,6 @@ TEST(PlannerWalk, ShowingTheBrowserPaneAsTheSuperuserKeepsTheProgramAndTheUnsave
                                              "quit\n",
                                              {.binary = QStringLiteral("velta-x"),
                                               .args = {file},
-                                              .env_overrides = {},
-                                              .working_dir = {},
                                               .env_removed = {QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"),
                                                               QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS")}});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
