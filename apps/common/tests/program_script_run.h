@@ -29,11 +29,12 @@ struct ProgramRun {
 
 struct ProgramStart {
     QString binary;                // the program's file name under the build's bin folder
-    QStringList args;              // the program's arguments, as a user would give them
-    QStringList env_overrides;     // variables added or replaced ("NAME=value")
-    QString working_dir;           // the program's working folder; empty keeps the test's own
+    QStringList args{};            // the program's arguments, as a user would give them
+    QStringList env_overrides{};   // variables added or replaced ("NAME=value")
+    QString working_dir{};         // the program's working folder; empty keeps the test's own
     bool home_is_test_dir = false; // HOME set to the test's folder as well
     bool fresh_log = false;        // the UI log of an earlier run removed first
+    QStringList env_removed{};     // variables the program must not see (by name)
 };
 
 // Plays `script` in the program named by `start` with the test's folder as its state and settings
@@ -58,6 +59,7 @@ inline ProgramRun run_scripted(const QTemporaryDir& home, const QByteArray& scri
     env.insert(QStringLiteral("SUITE_UI_LOG"), log_path);
     for (const QString& pair : start.env_overrides)
         env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+    for (const QString& name : start.env_removed) env.remove(name);
     QProcess program;
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::MergedChannels);

@@ -14,6 +14,8 @@
 
 #include <set>
 
+#include <unistd.h>
+
 #include "rostelx_run.h"
 
 namespace {
@@ -127,6 +129,31 @@ TEST(RostelXWebInTheProgram, TheProgramExportsItsThirtyFiveBrowserFunctions)
     for (const char* added : {"webview2_setCurrentUrl", "webview2_getCurrentUrl", "webview2_getFrameWindow",
                               "webview2_setContentLoadingHandler", "webview2_createSync", "webview2_freeMemory"})
         EXPECT_TRUE(names.count(added)) << added;
+}
+
+// Run by the superuser with the browser's sandbox left on (as in a container), the program starts
+// on the sample and shows it, without a browser in its web view: the browser engine used to end
+// the program at once with exit code 1.
+TEST(RostelXWebInTheProgram, TheSuperuserWithTheSandboxOnGetsTheProgramWithoutTheBrowser)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser meets the sandbox's refusal";
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("資材.itm"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file));
+    const auto run = apps_test::run_scripted(home, "size 1200,800\nwait 2000\nshot start\nquit\n",
+                                             {.binary = QStringLiteral("rostelx"),
+                                              .args = {file},
+                                              .working_dir = home.path(),
+                                              .home_is_test_dir = true,
+                                              .fresh_log = true,
+                                              .env_removed = {QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"),
+                                                              QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS")}});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    const QImage start(home.filePath(QStringLiteral("start.png")));
+    ASSERT_EQ(start.size(), QSize(1200, 800));
+    // The item tree shows the sample's items.
+    EXPECT_GT(rostelx_test::ink(start, QRect(210, 130, 190, 300)), 300);
 }
 
 }  // namespace

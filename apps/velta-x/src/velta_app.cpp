@@ -146,6 +146,10 @@ BOOL CVeltaXApp::InitInstance()
         return TRUE;
     }
 
+    // The new-project dialog takes the splash's place: left up, the splash became the dialog's
+    // owner and its closing, asked for while the frame was made, closed the dialog with it, so
+    // that a new window (File > New with a project open) ended before it was shown.
+    if (new_dialog) hide_splash();
     if (!ProcessShellCommand(info)) {
         hide_splash();
         return FALSE;

@@ -7,27 +7,33 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// Plain, and as File > New starts a second window while a project is open ("/NewDialog"): that
+// start shows the new-project dialog and waits for its user, where it used to end at once
+// without a window (the splash it was shown over took the dialog with it when it closed).
 TEST(VeltaProgram, StartsWithoutADisplayAndRunsUntilEnded)
 {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("VELTA_REGISTRY_USER"), home.filePath(QStringLiteral("user.db")));
-    env.insert(QStringLiteral("XDG_STATE_HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(SUITE_BINARY_DIR "/bin/velta-x"), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    // A start-up that fails ends the program at once (after its message); one that succeeds
-    // leaves it running its event loop.
-    const bool ended = program.waitForFinished(5000);
-    EXPECT_FALSE(ended) << "exit code " << program.exitCode() << ": " << program.readAll().toStdString();
-    if (!ended) {
-        program.kill();
-        program.waitForFinished(10000);
+    for (const QStringList& args : {QStringList{}, QStringList{QStringLiteral("/NewDialog")}}) {
+        SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("VELTA_REGISTRY_USER"), home.filePath(QStringLiteral("user.db")));
+        env.insert(QStringLiteral("XDG_STATE_HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QStringLiteral(SUITE_BINARY_DIR "/bin/velta-x"), args);
+        ASSERT_TRUE(program.waitForStarted(10000));
+        // A start-up that fails ends the program at once (after its message); one that succeeds
+        // leaves it running its event loop.
+        const bool ended = program.waitForFinished(5000);
+        EXPECT_FALSE(ended) << "exit code " << program.exitCode() << ": " << program.readAll().toStdString();
+        if (!ended) {
+            program.kill();
+            program.waitForFinished(10000);
+        }
     }
 }
 

@@ -231,14 +231,23 @@ HRESULT CProjView::selection_member(ViewEdit edit)
 
 HRESULT CProjView::SelectedCutEdit()
 {
-    if (!BuildSelectionLayer(true)) return S_FALSE;
+    // The removal and the copy run inside one step, as the deletion's do: one undo brings the
+    // cut objects back.
+    auto engine = SelectionEngine(document_.get());
+    if (engine) engine->SetSemapho(1);
+    if (!BuildSelectionLayer(true)) {
+        if (engine) engine->SetSemapho(0);
+        return S_FALSE;
+    }
     clip_ensure_pivot(selection_edits_.selection_layer.get());
     if (!document_.query<IPlanwork>()) {
         DiscardSelectionLayer();
+        if (engine) engine->SetSemapho(0), engine->Commit();
         return E_NOINTERFACE;
     }
     copy_selection_layer_to_clipboard();
     DiscardSelectionLayer();
+    if (engine) engine->SetSemapho(0), engine->Commit();
     selection_notice(1);
     return S_OK;
 }
@@ -257,13 +266,16 @@ HRESULT CProjView::SelectedDeleteEdit()
     if (view_mode_ > 0) return S_OK;
     if (selection_.size() > 1 && AfxMessageBox(strings::kConfirmDelete, MB_ICONQUESTION | MB_YESNO) != IDYES)
         return S_OK;
+    // The removal runs inside the deletion's own step: one undo brings the objects back, where
+    // the removal's step and an empty step of the deletion after it took two.
+    auto engine = SelectionEngine(document_.get());
+    if (engine) engine->SetSemapho(1);
     if (!BuildSelectionLayer(true)) {
         DiscardSelectionLayer();
+        if (engine) engine->SetSemapho(0);
         return S_OK;
     }
     SelectOne(0, nullptr);
-    auto engine = SelectionEngine(document_.get());
-    if (engine) engine->SetSemapho(1);
     clip_ensure_pivot(selection_edits_.selection_layer.get());
     DiscardSelectionLayer();
     if (!document_.query<IPlanwork>()) {

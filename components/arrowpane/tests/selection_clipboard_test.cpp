@@ -480,9 +480,10 @@ TEST_F(SelectionClipboardTest, EachEditLeavesTheUndoStepsItOwns)
         std::function<void()> edit;
         int kept;
     } cases[] = {
-        // The removal, then the edit's own step (which for the cut is the copy, changing nothing).
-        {"delete", bc_.get(), [&] { view_->DoSelectedDelete(); }, 2},
-        {"cut", note_.get(), [&] { view_->DoSelectedCut(); }, 2},
+        // The removal runs inside the deletion's and the cut's own step: one undo brings the
+        // objects back.
+        {"delete", bc_.get(), [&] { view_->DoSelectedDelete(); }, 1},
+        {"cut", note_.get(), [&] { view_->DoSelectedCut(); }, 1},
         // The copy into a layer outside the project is kept out of the history.
         {"copy", ab_.get(), [&] { view_->DoSelectedCopy(); }, 1},
         // The document's paste; the placement's merges are steps of their own.

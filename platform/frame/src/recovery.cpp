@@ -425,10 +425,15 @@ int DataRecoveryHandler::RestoreAutosavedDocuments()
                 kept.push_back(std::move(f));
                 continue;
             }
-            if (has_path)
+            if (has_path) {
                 doc->SetPathName(f.name, FALSE);
-            else
+            } else {
+                // A document that had no file comes back without one: its first save asks for a
+                // name, where it used to write into the backup's place in the state folder, out
+                // of the user's sight.
+                doc->SetPathName(u"", FALSE);
                 doc->SetTitle(shown);
+            }
             doc->SetModifiedFlag(TRUE);
             ++restored;
             DeleteAutosavedFile(f.file);

@@ -771,7 +771,12 @@ private:
             top = QApplication::activeModalWidget();
             if (!top) return fail(s, "no modal dialog is open");
         }
+        // Grabbing delivers the size a hidden pane was given meanwhile, and a control placed by it
+        // may take the keyboard focus: a picture must not move the focus away from where the
+        // user's clicks left it.
+        const QPointer<QWidget> focus = QApplication::focusWidget();
         QImage picture = top->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (focus && QApplication::focusWidget() != focus) focus->setFocus(Qt::OtherFocusReason);
         if (QWidget* popup = QApplication::activePopupWidget(); popup && popup != top) {
             QPainter painter(&picture);
             painter.drawPixmap(top->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());

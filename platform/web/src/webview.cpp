@@ -20,6 +20,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -814,6 +816,19 @@ using namespace platform::web::detail;
 
 namespace {
 
+// The engine's sandbox refuses to start for the superuser and then ends the whole process, with
+// whatever the user had not saved. Unless the sandbox was turned off on purpose (the engine's
+// variable, or its switch in the engine's flags or on the command line), a run as the superuser
+// gets no browser: the pane that asked for one reports the failure and the program goes on.
+bool sandbox_refuses_to_start()
+{
+    if (::geteuid() != 0) return false;
+    if (qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) return false;
+    const QString no_sandbox = QStringLiteral("--no-sandbox");
+    if (qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").split(QLatin1Char(' ')).contains(no_sandbox)) return false;
+    return !QCoreApplication::arguments().contains(no_sandbox);
+}
+
 HRESULT engine_create_environment(LPCWSTR userDataFolder,
                                   ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler)
 {
@@ -821,6 +836,7 @@ HRESULT engine_create_environment(LPCWSTR userDataFolder,
     ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> h(handler);
     const bool engine = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
     if (!engine) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+    if (sandbox_refuses_to_start()) return E_ACCESSDENIED;
     const QString folder = qs(userDataFolder);
     QTimer::singleShot(0, qApp, [h, folder] {
         auto env = Environment::make(folder);

@@ -1,0 +1,150 @@
+// A planner's walk through the real program, started as the README starts it (the build's
+// registry store, the shipped defaults, nothing registered by the test), where an earlier walk
+// found the program failing its user.
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "program_run.h"
+
+// A named namespace: in a unity unit the other tests' file-wide helpers share the file.
+namespace planner_walk {
+
+QByteArray file_bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString sample_copy(const QTemporaryDir& home)
+{
+    const QString file = home.filePath(QStringLiteral("駅前ビル.veltax"));
+    EXPECT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), file));
+    EXPECT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    return file;
+}
+
+}  // namespace planner_walk
+
+using planner_walk::file_bytes;
+using planner_walk::sample_copy;
+
+// Run by the superuser (as in a container) with the browser's sandbox left on, the browser pane
+// cannot have its browser: the browser engine used to end the whole program the moment the pane
+// was shown, and the planner's unsaved edit with it. The program now goes on without the
+// browser, and the edit is saved.
+TEST(PlannerWalk, ShowingTheBrowserPaneAsTheSuperuserKeepsTheProgramAndTheUnsavedEdit)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser meets the sandbox's refusal";
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = sample_copy(home);
+    const QByteArray before = file_bytes(file);
+    // The label of 根切り is dragged a row down; 32845 shows the browser pane.
+    const auto run = apps_test::run_scripted(home,
+                                             "size 1600,1000\n"
+                                             "wait 800\n"
+                                             "drag left 668,311 to 668,365 steps 6\n"
+                                             "wait 300\n"
+                                             "command 32845\n"
+                                             "wait 3000\n"
+                                             "shot browser\n"
+                                             "key ctrl+s\n"
+                                             "wait 500\n"
+                                             "quit\n",
+                                             {.binary = QStringLiteral("velta-x"),
+                                              .args = {file},
+                                              .env_removed = {QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"),
+                                                              QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS")}});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
+    const QImage shot(home.filePath(QStringLiteral("browser.png")));
+    ASSERT_EQ(shot.size(), QSize(1600, 1000));
+    const QByteArray after = file_bytes(file);
+    EXPECT_FALSE(after.isEmpty());
+    EXPECT_NE(after, before) << "the edit was not saved";
+}
+
+// What a run that was killed mid-edit leaves behind in the program's state folder: its record,
+// naming the backup of a project that had no file yet. At the next start the backup is offered
+// and opens under the project's title; the planner's first save asks for a name and writes the
+// file there, where it used to go silently into the backup's place in the state folder.
+TEST(PlannerWalk, ABackupOfAProjectWithoutAFileComesBackUntitledAndItsFirstSaveAsksForAName)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString folder = home.filePath(QStringLiteral("velta-x/autosave"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString backup = folder + QStringLiteral("/市民会館 (自動保存)-99999999-1.veltax");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), backup));
+    {
+        QFile record(folder + QStringLiteral("/run-99999999.list"));
+        ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+        record.write("run\t99999999\t1\ndoc\t市民会館\t市民会館\t" + backup.toUtf8() + "\n");
+    }
+    const QString chosen = home.filePath(QStringLiteral("市民会館.veltax"));
+    // The offer comes during the start, before the script plays: its default answer, Yes.
+    const auto run = veltax_test::run_program(home, "size 1600,1000\n"
+                                                    "wait 800\n"
+                                                    "file \"" + chosen.toUtf8() + "\"\n"
+                                                    "key ctrl+s\n"
+                                                    "wait 500\n"
+                                                    "quit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.ui_log.startsWith(QStringLiteral("box\tVelta-X\t前回正常に終了しなかったときの自動保存ファイルがあります。\\n"
+                                                     "「市民会館」を復元しますか?\t6\n")))
+        << run.ui_log.toStdString();
+    EXPECT_TRUE(run.ui_log.contains(QStringLiteral("file\t名前を付けて保存\t") + chosen)) << run.ui_log.toStdString();
+    EXPECT_FALSE(file_bytes(chosen).isEmpty()) << "the restored project was not saved under the chosen name";
+    // Nothing is left in the state folder: the offered backup went, and no save went there.
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList()) << run.ui_log.toStdString();
+}
+
+// On the sample, a click selects the activity 根切り and a picture is taken; the Delete key (or
+// Ctrl+X) then takes it away, and one Ctrl+Z brings it back. Taking the picture used to hand the
+// keyboard focus to the hidden print-form pane, so that the key never reached the network; and
+// the removal was an undo step of its own before the deletion's (or the cut's) empty one, so the
+// first Ctrl+Z showed nothing.
+TEST(PlannerWalk, AnActivitySelectedByAClickIsDeletedOrCutAndOneUndoBringsItBack)
+{
+    for (const char* key : {"delete", "ctrl+x"}) {
+        SCOPED_TRACE(key);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        const QString file = sample_copy(home);
+        const auto run = veltax_test::run_program(home,
+                                                  QByteArray("size 1600,1000\n"
+                                                             "wait 800\n"
+                                                             "click left 628,311\n"
+                                                             "wait 300\n"
+                                                             "shot selected\n"
+                                                             "key ") +
+                                                      key +
+                                                      "\n"
+                                                      "wait 400\n"
+                                                      "shot deleted\n"
+                                                      "key ctrl+z\n"
+                                                      "wait 400\n"
+                                                      "shot undone\n"
+                                                      "answer IDNO\n"
+                                                      "quit\n",
+                                                  {file});
+        ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+        const QImage selected(home.filePath(QStringLiteral("selected.png"))),
+            deleted(home.filePath(QStringLiteral("deleted.png"))), undone(home.filePath(QStringLiteral("undone.png")));
+        ASSERT_EQ(selected.size(), QSize(1600, 1000));
+        ASSERT_EQ(deleted.size(), selected.size());
+        ASSERT_EQ(undone.size(), selected.size());
+        // The activity's row: its arrow and its name 根切り.
+        const QRect row(600, 290, 130, 30);
+        EXPECT_GT(veltax_test::differing(selected, deleted, row), 300) << "the key took nothing away";
+        EXPECT_GT(veltax_test::ink(undone, row), veltax_test::ink(deleted, row) + 100) << "one undo did not bring it back";
+        // The network's first rows without it, as the checked-in picture shows them.
+        const QImage area = deleted.copy(QRect(470, 225, 800, 160));
+        veltax_test::expect_golden(area, "planner_walk_deleted", area.width() * area.height() / 100);
+    }
+}
