@@ -210,6 +210,8 @@ void CMainFrame::BuildRibbon()
     add_buttons(clipboard, {{ID_EDIT_CUT, u"切り取り\nX"}, {ID_EDIT_COPY, u"コピー\nC"}, {ID_EDIT_SELECT_ALL, u"すべて選択\nA"}});
     add_buttons(home->AddPanel(u"履歴"), {{ID_EDIT_UNDO, u"元に戻す"}, {ID_EDIT_REDO, u"やり直し"}});
     CommandPanel* elements = home->AddPanel(u"要素");
+    // The fifteen drawing tools in two rows: the tab fits a window 1200 pixels wide.
+    elements->SetRows(2);
     add_buttons(elements, {{ID_TOOL_SELECT, u"選択"},
                            {ID_TOOL_HLINE, u"横線"},
                            {ID_TOOL_VLINE, u"縦線"},
