@@ -354,6 +354,9 @@ HRESULT CMultiSelDrawObj::UpdateSelection()
         for (Kept<std::u16string>* kept : {&name_, &date_format_, &text_, &url_})
             if (!kept->valid) kept->value.clear();
     }
+    // The font name every element shares; an element without a font has no name to give.
+    font_name_.valid = agree(&IQDrawObj::get__fontName, font_name_.value);
+    if (!font_name_.valid) font_name_.value.clear();
     dirty_ = false;
     return S_OK;
 }

@@ -83,6 +83,9 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame()
 {
+    // Deleted without its window going first (OnDestroy did not run): the forms, which may
+    // outlive the frame, must not call back into it.
+    advise_form(nullptr);
     DefaultPaper() = nullptr;
     for (HIMAGELIST strip : m_strips)
         ImageList_Destroy(strip);

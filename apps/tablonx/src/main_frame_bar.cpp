@@ -2,6 +2,7 @@
 // the design category of the selected draw objects, the colour lists of its colour buttons, and
 // the steps that keep its controls in step with the active form.
 #include <platform/com/color.h>
+#include <platform/com/memory.h>
 #include <platform/frame/app.h>
 #include <platform/frame/command.h>
 #include <platform/ui/imagelist.h>
@@ -209,6 +210,8 @@ void CMainFrame::BuildRibbon()
     add_buttons(clipboard, {{ID_EDIT_CUT, u"切り取り\nX"}, {ID_EDIT_COPY, u"コピー\nC"}, {ID_EDIT_SELECT_ALL, u"すべて選択\nA"}});
     add_buttons(home->AddPanel(u"履歴"), {{ID_EDIT_UNDO, u"元に戻す"}, {ID_EDIT_REDO, u"やり直し"}});
     CommandPanel* elements = home->AddPanel(u"要素");
+    // The fifteen drawing tools in two rows: the tab fits a window 1200 pixels wide.
+    elements->SetRows(2);
     add_buttons(elements, {{ID_TOOL_SELECT, u"選択"},
                            {ID_TOOL_HLINE, u"横線"},
                            {ID_TOOL_VLINE, u"縦線"},
@@ -388,35 +391,6 @@ SHORT CMainFrame::ReadGridCombo(bool horizontal) const
     return box ? static_cast<SHORT>(QString::fromStdU16String(box->GetEditText()).toInt()) : 0;
 }
 
-namespace {
-
-// The font name of every selected object: S_OK and the name when they agree, S_FALSE when they
-// differ or one has none to give. A single object answers for itself.
-HRESULT common_font_name(apps_common::CMultiSelDrawObj& record, IQDrawObj& object, std::u16string& name)
-{
-    const auto read = [](IQDrawObj& o, std::u16string& out) {
-        BSTR face = nullptr;
-        const HRESULT hr = o.get__fontName(&face);
-        out = face ? std::u16string(face, SysStringLen(face)) : std::u16string();
-        SysFreeString(face);
-        return hr;
-    };
-    if (record.count() <= 1) return read(object, name);
-    bool first = true;
-    for (const ComPtr<IQDrawObj>& item : record.items()) {
-        std::u16string face;
-        if (read(*item, face) != S_OK) return S_FALSE;
-        if (first)
-            name = face;
-        else if (face != name)
-            return S_FALSE;
-        first = false;
-    }
-    return first ? S_FALSE : S_OK;
-}
-
-}  // namespace
-
 apps_common::CMultiSelDrawObj* CMainFrame::SelectionRecord() const
 {
     return m_wndProperties.m_pMultiSel.get();
@@ -430,9 +404,8 @@ void CMainFrame::UpdateRibbonFromSelection()
     if (!name_box || !size_box || !text_button) return;
     apps_common::CMultiSelDrawObj* record = SelectionRecord();
     if (!record) return;
-    // The selection read afresh: the reads below are answered from what the record keeps (the
-    // common font name, which it does not keep, is read from the objects below), and the record
-    // stays clean for the commands' update handlers.
+    // The selection read afresh: the reads below are answered from what the record keeps, and
+    // the record stays clean for the commands' update handlers.
     record->MarkDirty();
     record->UpdateSelection();
     SHORT count = 0;
@@ -507,8 +480,9 @@ void CMainFrame::UpdateRibbonFromSelection()
     }
 
     // The font name and size: mixed clears the boxes; a size the list lacks shows as text.
-    std::u16string name;
-    answer = common_font_name(*record, *object, name);
+    platform::Bstr face;
+    answer = object->get__fontName(face.put());
+    const std::u16string name = face.str();
     for (auto* box : m_wndRibbonBar.FindAllByIDAs<ComboBoxElement>(ID_FORMAT_FONTNAME)) {
         if (answer == S_FALSE)
             box->SelectItem(-1);

@@ -6,6 +6,8 @@
 #include <platform/storage/font.h>
 #include <platform/ui/menu.h>
 
+#include <QScrollArea>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -157,6 +159,19 @@ TEST_F(CommandBar, ElementsAreFoundByIdInTheirCategoriesAndTheApplicationMenu)
     EXPECT_EQ(element<ComboBoxElement>(ID_FORMAT_FONTSIZE).GetItem(0), u"6");
     EXPECT_EQ(element<ComboBoxElement>(ID_GRID_HEIGHT).GetCount(), 20);
     EXPECT_EQ(element<ComboBoxElement>(ID_GRID_WIDTH).GetItem(19), u"200");
+}
+
+// Every category's panels fit side by side in a window 1200 pixels wide: none has to be scrolled
+// sideways to reach its last panel.
+TEST_F(CommandBar, EveryCategoryFitsAWindowTwelveHundredPixelsWide)
+{
+    ASSERT_TRUE(bar().widget());
+    for (int i = 0; i < bar().GetCategoryCount(); ++i) {
+        auto* scroller = bar().widget()->findChild<QScrollArea*>(QStringLiteral("category-%1").arg(i));
+        ASSERT_TRUE(scroller && scroller->widget()) << i;
+        EXPECT_LE(scroller->widget()->minimumSizeHint().width(), 1200)
+            << QString::fromStdU16String(bar().GetCategory(i)->GetName()).toStdString();
+    }
 }
 
 TEST_F(CommandBar, EveryColourButtonOffersTheSeventyNamedColoursInOrder)

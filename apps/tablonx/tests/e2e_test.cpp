@@ -36,6 +36,34 @@ void expect_golden(const QImage& shot, const char* name)
     EXPECT_TRUE(result.passed) << result.message;
 }
 
+// A click on the box just drawn, which is already the only selection, changes nothing and is no
+// step: the Ctrl+Z after it takes the box away again, and the form is the sample's once more.
+TEST(TablonXInTheProgram, AClickThatChangesNothingLeavesCtrlZToTheLastRealChange)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("様式.lytx"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.lytx"), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    const auto json = [&](const char* name) { return home.filePath(QString::fromLatin1(name)); };
+    const auto save_json = [&](const char* name) {
+        return "file \"" + json(name).toUtf8() + "\"\ncommand 33046\nwait 300\n";
+    };
+    const QByteArray script = "size 1200,800\nwait 800\n" + save_json("sample") +
+                              "command 32787\ndrag left 700,507 to 900,607 steps 6\nwait 300\n"
+                              "click left 760,540\nwait 300\nkey ctrl+z\nwait 300\n" +
+                              save_json("undone") + "answer IDNO\nquit\n";
+    const auto run = tablonx_test::run_tablonx(home, script, {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    const auto objects = [&](const char* name) {
+        QFile f(json(name) + QStringLiteral(".json"));
+        if (!f.open(QIODevice::ReadOnly)) return QJsonValue();
+        return QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("objs"));
+    };
+    ASSERT_TRUE(objects("sample").isArray());
+    EXPECT_EQ(objects("undone"), objects("sample"));
+}
+
 TEST(TablonXInTheProgram, ABoxDrawnWithTheMouseIsSavedAndOpensFromTheFormFileAndTheJson)
 {
     QTemporaryDir home;

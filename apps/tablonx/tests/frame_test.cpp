@@ -120,6 +120,31 @@ TEST_F(Frame, EachPaneHasItsOwnIconOnItsWindowAndOnItsTab)
     EXPECT_TRUE(PaneIcon(ID_FILE_VERSION_BOX).isNull());
 }
 
+// The program's exit deletes the main frame before the forms of the documents still open: the
+// frame's change sink must be gone from the form by then.
+TEST_F(Frame, TheExitLeavesNoSinkOfTheMainFrameOnAFormThatOutlivesIt)
+{
+    ComPtr<IConnectionPointContainer> container;
+    ASSERT_TRUE(SUCCEEDED(doc()->m_pForm->QueryInterface(IID_IConnectionPointContainer, container.put_void())));
+    ComPtr<IConnectionPoint> point;
+    ASSERT_EQ(container->FindConnectionPoint(IID_IPropertyNotifySink, point.put()), S_OK);
+    const auto sinks = [&] {
+        ComPtr<IEnumConnections> list;
+        int n = 0;
+        CONNECTDATA data{};
+        if (FAILED(point->EnumConnections(list.put()))) return -1;
+        while (list->Next(1, &data, nullptr) == S_OK) {
+            if (data.pUnk) data.pUnk->Release();
+            ++n;
+        }
+        return n;
+    };
+    ASSERT_GE(sinks(), 1);
+    ui_->answers.assign(8, IDNO);
+    app_->ExitInstance();
+    EXPECT_EQ(sinks(), 0);
+}
+
 TEST_F(Frame, TheSliderEndsSetTheScaleAndTheZoomPaneTogglesTheWholePage)
 {
     auto& bar = main_->m_wndStatusBar;

@@ -2,6 +2,7 @@
 // objects: the values the selected objects share, what it keeps until marked dirty, the common
 // text font compared by its attributes, the font set on every object, the _font setters, and the
 // mark that opens the design tab.
+#include <platform/com/memory.h>
 #include <platform/storage/font.h>
 
 #include "tablonx_fixture.h"
@@ -131,6 +132,28 @@ TEST_F(FormMultiSel, TheTextFontIsCommonWhenTheObjectsFontsAreEqualNotTheSameObj
     refresh();
     EXPECT_EQ(face().get_TextFont(none.put()), S_FALSE);
     EXPECT_EQ(face().get_TextFont(nullptr), S_FALSE);
+}
+
+TEST_F(FormMultiSel, TheCommonFontNameIsKeptByTheRebuildAndMixedNamesAnswerSFalse)
+{
+    // A clean record answers the name the objects share from what the rebuild kept.
+    ASSERT_FALSE(sel_->dirty());
+    platform::Bstr name;
+    ASSERT_EQ(face().get__fontName(name.put()), S_OK);
+    EXPECT_EQ(name.str(), u"IPAGothic");
+
+    // One object with another face: the next rebuild keeps no name.
+    texts_[1]->put__fontName(platform::Bstr(u"IPAMincho").get());
+    EXPECT_EQ(face().get__fontName(name.put()), S_OK);  // kept until marked dirty
+    refresh();
+    EXPECT_EQ(face().get__fontName(name.put()), S_FALSE);
+    EXPECT_TRUE(name.empty());
+
+    // The faces agree again through the record's own setter.
+    ASSERT_EQ(face().put__fontName(platform::Bstr(u"IPAMincho").get()), S_OK);
+    refresh();
+    ASSERT_EQ(face().get__fontName(name.put()), S_OK);
+    EXPECT_EQ(name.str(), u"IPAMincho");
 }
 
 TEST_F(FormMultiSel, ASetFontReachesEveryObjectAndIsReadBackAsTheNewCommonFont)

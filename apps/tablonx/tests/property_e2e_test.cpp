@@ -97,6 +97,11 @@ TEST(TablonXInTheProgram, ObjectsEditedInThePropertyPaneAndAPaperChangeAreSavedA
     EXPECT_LT(at(frame_color, "b"), 60);
     EXPECT_EQ(at(text, "type"), 8);
     EXPECT_EQ(text.value(QStringLiteral("text")).toString(), QStringLiteral("工程会議"));
+    // The text tool gives the form font of the shipped defaults: the size of the standard form's
+    // body text, so that a new text reads as large as the form's own.
+    const QJsonObject font = text.value(QStringLiteral("textfont")).toObject().value(QStringLiteral("font")).toObject();
+    EXPECT_EQ(at(font, "height"), 36);
+    EXPECT_EQ(font.value(QStringLiteral("face")).toString(), QStringLiteral("ＭＳ Ｐ明朝"));
     EXPECT_EQ(at(box, "pos_x1"), at(text, "pos_x1"));
     const struct {
         const QJsonObject& object;

@@ -274,6 +274,7 @@ void CDrawTool::OnLButtonDown(WPARAM keys, POINT point)
     auto& history = view_.history_;
     auto& selection = view_.selection_;
     if (hit < 0 || !object) {
+        const std::vector<IUnknown*> before = selection;
         history.Nest(true);
         ClearSelection();
         tracker.kind = 0;
@@ -282,9 +283,14 @@ void CDrawTool::OnLButtonDown(WPARAM keys, POINT point)
             tracker.Normalize();
             SelectInBand(tracker, tracker.m_rect);
         }
-        history.Nest(false);
-        history.SetCommandName(strings::kSelectStep);
-        history.Commit();
+        // A click that leaves the selection as it was is no step: the next undo takes back the
+        // last real change (the host's engine is not asked for a snapshot either).
+        if (history.Nest(false) == 0 && selection == before) {
+            history.DiscardPending();
+        } else {
+            history.SetCommandName(strings::kSelectStep);
+            history.Commit();
+        }
         view_.invalidate();
         finish();
         return;
@@ -313,6 +319,8 @@ void CDrawTool::OnLButtonDown(WPARAM keys, POINT point)
         InvalidateObject(object.get());
     }
 
+    const std::vector<IUnknown*> selected_before = selection;
+    bool edited = false;
     history.Nest(true);
     platform::ComPtr<IQDrawObj> group;
     std::vector<IUnknown*> members;
@@ -355,6 +363,7 @@ void CDrawTool::OnLButtonDown(WPARAM keys, POINT point)
                 InvalidateObject(object.get());
             }
         } else {
+            edited = true;
             tracker.ToPaper();
             RECT to = tracker.m_rect;
             CDrawTracker::RoundToMillimetre(to);
@@ -417,9 +426,13 @@ void CDrawTool::OnLButtonDown(WPARAM keys, POINT point)
         group->RemoveAllGroupMember();
         view_.invalidate();
     }
-    history.Nest(false);
-    history.SetCommandName(strings::kMoveStep);
-    history.Commit();
+    // A click on an object that neither moves it nor changes the selection records nothing.
+    if (history.Nest(false) == 0 && !edited && selection == selected_before) {
+        history.DiscardPending();
+    } else {
+        history.SetCommandName(strings::kMoveStep);
+        history.Commit();
+    }
     finish();
 }
 

@@ -355,6 +355,11 @@ void CTablonView::Ungroup(IUnknown* group_unknown)
 
 void CTablonView::SelectOnly(IUnknown* object)
 {
+    // Already the only selection: nothing changes and nothing is recorded.
+    if (selection_.size() == 1 && selection_.front() == object) {
+        invalidate();
+        return;
+    }
     history_.Nest(true);
     for (IUnknown* selected : std::vector<IUnknown*>(selection_))
         record(strings::kSelectStep, kDeselected, selected);

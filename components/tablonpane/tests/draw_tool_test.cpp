@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <platform/gdi/devices.h>
+
+#include "counting_engine.h"
 #include "draw_tool.h"
 #include "view_fixture.h"
 
@@ -233,6 +236,70 @@ TEST_F(DrawToolTest, DraggingOneOfThreeSelectedMovesAllAsOneActionKeepingTheirOr
     LONG more = 1;
     view_->get_CanUndo(&more);
     EXPECT_EQ(more, 0);
+}
+
+// A click that leaves the selection and the form as they were records no step, so that the next
+// undo takes back the last real change; one that changes the selection is a step of its own.
+TEST_F(DrawToolTest, AClickThatChangesNothingRecordsNoStep)
+{
+    const auto a = add_object(4, RECT{500, 500, 800, 700});
+    const auto b = add_object(6, RECT{1200, 500, 1500, 700});
+    const std::string blank = at(device(POINT{2500, 1800}));
+    struct Case {
+        const char* what;
+        std::vector<IQDrawObj*> selected_before;
+        std::string click;
+        bool recorded;
+        SHORT selected_after;
+    };
+    const Case cases[] = {
+        {"blank paper, nothing selected", {}, "click left " + blank, false, 0},
+        {"the only selected object", {a.get()}, "click left " + at(centre(a.get())), false, 1},
+        {"blank paper clears a selection", {a.get()}, "click left " + blank, true, 0},
+        {"another object", {a.get()}, "click left " + at(centre(b.get())), true, 1},
+        {"a tool clicked on blank paper", {}, "tool", false, 0},
+    };
+    for (const Case& c : cases) {
+        // Each selection made beforehand is a step of its own.
+        view_->ClearCommands();
+        for (IQDrawObj* o : c.selected_before)
+            play("hold shift\nclick left " + at(centre(o)) + "\nfree");
+        ASSERT_EQ(selected(), static_cast<SHORT>(c.selected_before.size())) << c.what;
+        if (c.click == "tool") {
+            view_->put_Tool(4);
+            play("click left " + blank);
+        } else {
+            play(c.click);
+        }
+        EXPECT_EQ(selected(), c.selected_after) << c.what;
+        EXPECT_EQ(count(), 2) << c.what;
+        // One undo takes back the click's step, or else the last selection made before it.
+        LONG can = 0;
+        view_->get_CanUndo(&can);
+        EXPECT_EQ(can != 0, c.recorded || !c.selected_before.empty()) << c.what;
+        if (!can) continue;
+        view_->Undo();
+        const std::size_t back = c.selected_before.size() - (c.recorded ? 0 : 1);
+        EXPECT_EQ(selected(), static_cast<SHORT>(back)) << c.what;
+        for (std::size_t i = 0; i < back; ++i)
+            EXPECT_TRUE(is_selected(c.selected_before[i])) << c.what;
+    }
+
+    // Under the host's engine the same clicks ask for no snapshot; a change asks for one.
+    auto host = tablonpane_test::Engine::make();
+    host->form = form_.query<IUnknown>();
+    ASSERT_EQ(view_->Attach(static_cast<IQCmdProc*>(host.get())), S_OK);
+    play("click left " + blank);
+    EXPECT_EQ(host->full_commits, 0);
+    play("click left " + at(centre(a.get())));
+    EXPECT_EQ(host->full_commits, 1);
+    play("click left " + at(centre(a.get())));
+    play("click left " + at(centre(a.get())));
+    EXPECT_EQ(host->full_commits, 1);
+    play("click left " + blank);
+    EXPECT_EQ(host->full_commits, 2);
+    play("click left " + blank);
+    EXPECT_EQ(host->full_commits, 2);
 }
 
 TEST_F(DrawToolTest, CtrlDragPlacesACopyThatOneUndoRemoves)

@@ -900,11 +900,23 @@ void CommandBar::build_category(int index)
         col->setSpacing(1);
         auto* items = new QHBoxLayout;
         items->setSpacing(1);
+        // Stacked panels fill their columns top to bottom, then the next column to the right.
+        QGridLayout* stack = nullptr;
+        if (panel->rows() > 1) {
+            stack = new QGridLayout;
+            stack->setSpacing(1);
+            items->addLayout(stack);
+        }
+        int at = 0;
         for (const auto& e : panel->elements()) {
             place(*e, box, cat);
             // Labels are laid out at their full width: a narrow window scrolls the bar instead.
             e->widget_->setSizePolicy(QSizePolicy::Fixed, e->widget_->sizePolicy().verticalPolicy());
-            items->addWidget(e->widget_, 0, Qt::AlignTop);
+            if (stack)
+                stack->addWidget(e->widget_, at % panel->rows(), at / panel->rows(), Qt::AlignLeft | Qt::AlignTop);
+            else
+                items->addWidget(e->widget_, 0, Qt::AlignTop);
+            ++at;
         }
         items->addStretch();
         col->addLayout(items, 1);

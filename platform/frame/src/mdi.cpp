@@ -176,6 +176,8 @@ LRESULT ChildFrame::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
         const LRESULT r = FrameWindow::WindowProc(msg, wp, lp);
         mdi_->remove_child(this);
         in_tabs_ = false;
+        // The window is gone from the main frame, which may itself go before this object does.
+        mdi_ = nullptr;
         return r;
     }
     return FrameWindow::WindowProc(msg, wp, lp);

@@ -217,6 +217,23 @@ TEST_F(MdiTest, ClosingAWindowAsksToSaveOnlyItsDocument)
     platform::ui::pump_messages();
 }
 
+// At exit the main frame's window goes first, taking the document windows' windows with it, and
+// the main frame object is deleted before the documents' frames are: those frames must no longer
+// point at it.
+TEST_F(MdiTest, DocumentWindowsLetGoOfTheMainFrameWhenItsWindowGoes)
+{
+    SplitChild* one = child_of(new_doc());
+    SplitChild* two = child_of(new_doc());
+    ASSERT_EQ(one->GetMDIFrame(), main_.get());
+    ASSERT_EQ(two->GetMDIFrame(), main_.get());
+    main_->DestroyWindow();
+    platform::ui::pump_messages();
+    EXPECT_EQ(one->GetMDIFrame(), nullptr);
+    EXPECT_EQ(two->GetMDIFrame(), nullptr);
+    app_->m_pMainWnd = nullptr;
+    main_.reset();
+}
+
 TEST_F(MdiTest, UntitledNamesCountUpAndAreNotReused)
 {
     RoutedDoc* first = new_doc();

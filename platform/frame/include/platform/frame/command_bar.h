@@ -313,11 +313,16 @@ public:
         return raw;
     }
     const std::vector<std::unique_ptr<CommandElement>>& elements() const { return elements_; }
+    // Small elements stacked in columns of this many rows (1: one row side by side), so that a
+    // panel of many small commands takes a fraction of the width.
+    void SetRows(int rows) { rows_ = rows < 1 ? 1 : rows; }
+    int rows() const { return rows_; }
     bool visible = true;
     QWidget* widget = nullptr;
 
 private:
     std::u16string name_;
+    int rows_ = 1;
     std::vector<std::unique_ptr<CommandElement>> elements_;
 };
 
