@@ -4,6 +4,7 @@
 #include <platform/com/memory.h>
 #include <platform/frame/app.h>
 #include <platform/frame/document.h>
+#include <platform/text/format.h>
 
 #include <revertix/revertix.h>
 #include <schedra/schedra.h>
@@ -11,6 +12,7 @@
 #include "velta_app.h"
 #include "velta_doc.h"
 #include "velta_doc_env.h"
+#include "velta_doc_strings.h"
 
 namespace veltax {
 
@@ -39,6 +41,12 @@ HRESULT CVeltaXDataRecoveryHandler::WriteAutosaveFile(platform::frame::Document*
     if (const HRESULT hr = engine->StreamOut(target.get()); FAILED(hr)) return hr;
     doc_caption(kAutosaveCaption);
     return S_OK;
+}
+
+void CVeltaXDataRecoveryHandler::AutosavedDocumentRestored(platform::frame::Document* doc)
+{
+    const std::u16string& name = doc->GetPathName().empty() ? doc->GetTitle() : doc->GetPathName();
+    doc_caption(platform::format_checked(doc_strings::kCapOpened, {std::u16string_view(name)}));
 }
 
 platform::frame::DataRecoveryHandler* CVeltaXApp::GetDataRecoveryHandler()

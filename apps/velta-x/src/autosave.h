@@ -17,6 +17,9 @@ public:
     // project gets a new autosave file (an earlier file of another name goes) and its modified
     // flag becomes reset_modified; an unmodified one loses its autosave file.
     BOOL AutosaveDocumentInfo(platform::frame::Document* doc, BOOL reset_modified = TRUE) override;
+    // The caption bar names the restored project by its old path or title, where the opening
+    // named the backup file.
+    void AutosavedDocumentRestored(platform::frame::Document* doc) override;
 
 protected:
     // The project's undo engine writes its current state; a written backup is reported on the

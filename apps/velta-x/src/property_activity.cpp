@@ -392,10 +392,18 @@ void fill_common(PropertyGridProperty* group, IProjView* control,
     SHORT size = 0;
     LONG enabled = 0;
     if (control->GetSelectedFontAttr(face.put(), &size, &enabled) == S_OK) {
-        auto name = row(157, u"フォント名", platform::Variant(enabled ? face.str() : std::u16string()), false);
+        // Objects that disagree answer no face and size 0: both show as mixed, as the other
+        // values of a selection do.
+        std::u16string face_text = enabled ? face.str() : std::u16string();
+        if (enabled && face_text.empty()) face_text = kMixed;
+        auto name = row(157, u"フォント名", platform::Variant(face_text), false);
         if (font_names) font_names(name.get());
         group->AddSubItem(std::move(name));
-        auto points = row(158, u"サイズ(pt)", enabled ? platform::Variant(size) : platform::Variant(u""), true);
+        auto points = row(158, u"サイズ(pt)",
+                          !enabled    ? platform::Variant(u"")
+                          : size == 0 ? platform::Variant(kMixed)
+                                      : platform::Variant(size),
+                          true);
         for (const char16_t* option : kFontSizes)
             points->AddOption(option, TRUE);
         group->AddSubItem(std::move(points));
@@ -666,7 +674,7 @@ void CPropertiesWnd::ApplyActivityProperty(PropertyGridProperty* prop, int data_
     switch (data_id) {
     // ---- 共通 ----
     case 157:
-        if (text.empty()) return;
+        if (text.empty() || text == kMixed) return;
         control->ChangeSelectedFontFace(platform::Bstr(text).get(), FALSE);
         refresh();
         return;

@@ -108,6 +108,7 @@ public:
     // Switches to a category and rebuilds; index names an item row (4) or a calendar row (5),
     // negative for none. The current category again (other than 4 and 5) only saves the state.
     void ShowCategory(int category, int index);
+    short CurrentCategory() const { return m_nCategory; }
 
     // ---- the expand state ----
     void ResetExpandState() { m_expand.reset(); }

@@ -656,6 +656,10 @@ void CVeltaXView::undo_or_redo(bool undo)
                 proj->NotifyChanged();
                 if (p) p->PrintPanelRefresh();
                 UpdateLayerTabs();
+                // The step took the selection away: a property pane that showed it shows what a
+                // click beside every object shows, where it kept an empty selection category.
+                if (p && p->PropertyPaneShown() && p->PropertyCategory() == kCategoryActivity)
+                    p->ShowPropertyCategory(kCategoryLayer, -1);
             }
         }
     }

@@ -20,6 +20,7 @@ public:
     }
     bool PropertyPaneShown() override { return PropertyPaneEnabled() && frame_->m_wndProperties.IsVisible(); }
     void ShowPropertyCategory(int category, int index) override { frame_->m_wndProperties.ShowCategory(category, index); }
+    int PropertyCategory() override { return frame_->m_wndProperties.CurrentCategory(); }
     void ShowPropertyPane() override { frame_->ShowPaneEx(&frame_->m_wndProperties, FALSE); }
 
     void ShowWebPane() override { frame_->ShowPaneEx(&frame_->m_wndWebView, FALSE); }

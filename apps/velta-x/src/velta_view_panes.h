@@ -23,6 +23,8 @@ public:
     virtual bool PropertyPaneShown() = 0;
     // Switches the pane's category (0 プロジェクト ... 5 カレンダー) with an index (-1: none).
     virtual void ShowPropertyCategory(int category, int index) = 0;
+    // The category the pane shows.
+    virtual int PropertyCategory() = 0;
     // Shows the pane without a question first.
     virtual void ShowPropertyPane() = 0;
 

@@ -28,9 +28,23 @@ QString sample_copy(const QTemporaryDir& home)
     return file;
 }
 
+// Plays the script on a copy of the sample, in a window of 1600 by 1000 with 根切り selected by a
+// click.
+apps_test::ProgramRun run_with_ground_work_selected(const QTemporaryDir& home, const QByteArray& script)
+{
+    return veltax_test::run_program(home,
+                                    "size 1600,1000\n"
+                                    "wait 800\n"
+                                    "click left 628,311\n"
+                                    "wait 300\n" +
+                                        script,
+                                    {sample_copy(home)});
+}
+
 }  // namespace planner_walk
 
 using planner_walk::file_bytes;
+using planner_walk::run_with_ground_work_selected;
 using planner_walk::sample_copy;
 
 // Run by the superuser (as in a container) with the browser's sandbox left on, the browser pane
@@ -90,6 +104,7 @@ TEST(PlannerWalk, ABackupOfAProjectWithoutAFileComesBackUntitledAndItsFirstSaveA
     // The offer comes during the start, before the script plays: its default answer, Yes.
     const auto run = veltax_test::run_program(home, "size 1600,1000\n"
                                                     "wait 800\n"
+                                                    "shot restored\n"
                                                     "file \"" + chosen.toUtf8() + "\"\n"
                                                     "key ctrl+s\n"
                                                     "wait 500\n"
@@ -99,6 +114,11 @@ TEST(PlannerWalk, ABackupOfAProjectWithoutAFileComesBackUntitledAndItsFirstSaveA
                                                      "「市民会館」を復元しますか?\t6\n")))
         << run.ui_log.toStdString();
     EXPECT_TRUE(run.ui_log.contains(QStringLiteral("file\t名前を付けて保存\t") + chosen)) << run.ui_log.toStdString();
+    // The caption bar names the project by its title, where it named the backup file.
+    const QImage restored(home.filePath(QStringLiteral("restored.png")));
+    ASSERT_EQ(restored.size(), QSize(1600, 1000));
+    const QImage caption = restored.copy(QRect(0, 138, 700, 26));
+    veltax_test::expect_golden(caption, "planner_walk_restored_caption", caption.width() * caption.height() / 100);
     EXPECT_FALSE(file_bytes(chosen).isEmpty()) << "the restored project was not saved under the chosen name";
     // Nothing is left in the state folder: the offered backup went, and no save went there.
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList()) << run.ui_log.toStdString();
@@ -147,4 +167,54 @@ TEST(PlannerWalk, AnActivitySelectedByAClickIsDeletedOrCutAndOneUndoBringsItBack
         const QImage area = deleted.copy(QRect(470, 225, 800, 160));
         veltax_test::expect_golden(area, "planner_walk_deleted", area.width() * area.height() / 100);
     }
+}
+
+// Selecting 根切り of the sample, whose texts are in different fonts: the property pane shows the
+// font's name and size as mixed ("*****"), where it showed an empty name and the size 0.
+TEST(PlannerWalk, AnActivityWhoseTextsHaveDifferentFontsShowsItsFontAsMixed)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const auto run = run_with_ground_work_selected(home, "shot selected\n"
+                                                         "quit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    const QImage selected(home.filePath(QStringLiteral("selected.png")));
+    ASSERT_EQ(selected.size(), QSize(1600, 1000));
+    // The pane's group 共通: フォント名 to リンク.
+    const QImage common = selected.copy(QRect(1302, 240, 298, 160));
+    // The few pixels of the two values are what tells: the picture must match closely.
+    veltax_test::expect_golden(common, "planner_walk_mixed_font", 20);
+}
+
+// 根切り is deleted, 型枠 selected and copied (Ctrl+C), then Ctrl+Z: the undo takes the deletion
+// back, and the property pane, whose selection the undo took away, shows the layer as after a
+// click beside every object. The copy used to leave an empty undo step, so that this Ctrl+Z
+// showed nothing; and the pane kept an empty 工程データ group.
+TEST(PlannerWalk, ACopyLeavesNoUndoStepAndAfterTheUndoThePaneShowsTheLayer)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const auto run = run_with_ground_work_selected(home,
+                                                   "key delete\n"
+                                                   "wait 400\n"
+                                                   "click left 910,366\n"
+                                                   "wait 300\n"
+                                                   "shot copied\n"
+                                                   "key ctrl+c\n"
+                                                   "wait 300\n"
+                                                   "key ctrl+z\n"
+                                                   "wait 400\n"
+                                                   "shot undone\n"
+                                                   "answer IDNO\n"
+                                                   "quit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    const QImage copied(home.filePath(QStringLiteral("copied.png"))),
+        undone(home.filePath(QStringLiteral("undone.png")));
+    ASSERT_EQ(copied.size(), QSize(1600, 1000));
+    ASSERT_EQ(undone.size(), copied.size());
+    // 根切り's row: its arrow and its name.
+    const QRect row(600, 290, 130, 30);
+    EXPECT_GT(veltax_test::ink(undone, row), veltax_test::ink(copied, row) + 100) << "the undo did not bring 根切り back";
+    const QImage pane = undone.copy(QRect(1302, 210, 298, 290));
+    veltax_test::expect_golden(pane, "planner_walk_undone_pane", pane.width() * pane.height() / 100);
 }

@@ -53,6 +53,7 @@ public:
     bool PropertyPaneEnabled() override { return log_->property_enabled; }
     bool PropertyPaneShown() override { return log_->property_enabled && log_->property_visible; }
     void ShowPropertyCategory(int category, int index) override { log_->categories.emplace_back(category, index); }
+    int PropertyCategory() override { return log_->categories.empty() ? 0 : log_->categories.back().first; }
     void ShowPropertyPane() override
     {
         ++log_->property_shown;

@@ -254,11 +254,19 @@ HRESULT CProjView::SelectedCutEdit()
 
 HRESULT CProjView::SelectedCopyEdit()
 {
-    if (!BuildSelectionLayer(false)) return S_FALSE;
-    clip_ensure_pivot(selection_edits_.selection_layer.get());
-    copy_selection_layer_to_clipboard();
-    DiscardSelectionLayer();
-    return S_OK;
+    // A copy changes nothing of the project: the guard stays up around it and is lowered without
+    // a commit, so it leaves no undo step (an empty one made the next Ctrl+Z undo nothing) and
+    // keeps the redo steps.
+    auto engine = SelectionEngine(document_.get());
+    if (engine) engine->SetSemapho(1);
+    const bool built = BuildSelectionLayer(false);
+    if (built) {
+        clip_ensure_pivot(selection_edits_.selection_layer.get());
+        copy_selection_layer_to_clipboard();
+        DiscardSelectionLayer();
+    }
+    if (engine) engine->SetSemapho(0);
+    return built ? S_OK : S_FALSE;
 }
 
 HRESULT CProjView::SelectedDeleteEdit()

@@ -484,8 +484,8 @@ TEST_F(SelectionClipboardTest, EachEditLeavesTheUndoStepsItOwns)
         // objects back.
         {"delete", bc_.get(), [&] { view_->DoSelectedDelete(); }, 1},
         {"cut", note_.get(), [&] { view_->DoSelectedCut(); }, 1},
-        // The copy into a layer outside the project is kept out of the history.
-        {"copy", ab_.get(), [&] { view_->DoSelectedCopy(); }, 1},
+        // A copy changes nothing of the project: it leaves no step.
+        {"copy", ab_.get(), [&] { view_->DoSelectedCopy(); }, 0},
         // The document's paste; the placement's merges are steps of their own.
         {"paste", nullptr, [&] { view_->DoPaste(); }, 1},
         // The removal runs inside the transfer's own step.

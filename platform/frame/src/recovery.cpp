@@ -435,6 +435,7 @@ int DataRecoveryHandler::RestoreAutosavedDocuments()
                 doc->SetTitle(shown);
             }
             doc->SetModifiedFlag(TRUE);
+            AutosavedDocumentRestored(doc);
             ++restored;
             DeleteAutosavedFile(f.file);
         }

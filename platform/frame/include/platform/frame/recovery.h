@@ -81,6 +81,9 @@ public:
     // application as its name says. Null when it does not open.
     // The file may be renamed on the way (inside the folder); `file` then names it.
     virtual Document* OpenAutosavedFile(std::u16string& file);
+    // A reopened backup has its document's old path (or, without one, its title) again; the
+    // opening reported the backup's own name, which a program can now report afresh.
+    virtual void AutosavedDocumentRestored(Document* doc) { (void)doc; }
 
     // The folder that holds the autosave files and run records.
     const std::string& state_folder() const { return folder_; }
