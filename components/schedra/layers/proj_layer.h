@@ -511,7 +511,8 @@ private:
 public:
     HRESULT find_in_rect(LONG bPrint, const RECT* rect, std::vector<IUnknown*>* nodes, std::vector<IUnknown*>* acts);
     HRESULT find_in_rect_split(LONG bPrint, const RECT* rect, LONG reach, std::vector<IUnknown*>* nodes,
-                               std::vector<IUnknown*>* acts, std::vector<BYTE>* kinds, std::vector<LONG>* gaps);
+                               std::vector<IUnknown*>* acts, std::vector<BYTE>* kinds, std::vector<LONG>* gaps,
+                               std::vector<LONG>* name_lengths);
     std::uint64_t index_generation() const { return index_.generation(); }
     // Every activity told to the progress line, as CheckActualLine tells each (layer_schedule.cpp).
     // The activities the line took are kept with what they were chosen under, and told again
@@ -546,10 +547,10 @@ private:
             return owner_.find_in_rect(bPrint, rect, nodes, acts);
         }
         HRESULT FindInRectSplit(LONG bPrint, const RECT* rect, LONG reach, std::vector<IUnknown*>* nodes,
-                                std::vector<IUnknown*>* acts, std::vector<BYTE>* kinds,
-                                std::vector<LONG>* gaps) override
+                                std::vector<IUnknown*>* acts, std::vector<BYTE>* kinds, std::vector<LONG>* gaps,
+                                std::vector<LONG>* name_lengths) override
         {
-            return owner_.find_in_rect_split(bPrint, rect, reach, nodes, acts, kinds, gaps);
+            return owner_.find_in_rect_split(bPrint, rect, reach, nodes, acts, kinds, gaps, name_lengths);
         }
         HRESULT get_Generation(ULONGLONG* value) override
         {
