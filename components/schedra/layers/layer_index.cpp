@@ -129,7 +129,8 @@ bool CProjLayer::ensure_index()
     return true;
 }
 
-bool CProjLayer::cell_area(LONG bPrint, const RECT& rect, CellArea* area, LONG* column_x0, LONG* column_unit)
+bool CProjLayer::cell_area(LONG bPrint, const RECT& rect, CellArea* area, LONG* column_x0, LONG* column_unit,
+                           bool heights_checked)
 {
     IQSheetDC* sheet = document_sheet();
     if (!document() || !sheet || !nodes_ || !acts_) return false;
@@ -139,7 +140,7 @@ bool CProjLayer::cell_area(LONG bPrint, const RECT& rect, CellArea* area, LONG* 
     // no negative height.
     SHORT items = 0;
     sheet->get_ItemCount(&items);
-    for (SHORT i = 0; i < items; ++i) {
+    for (SHORT i = 0; !heights_checked && i < items; ++i) {
         SHORT height = 0;
         if (SUCCEEDED(sheet->get_ItemHeight(i, &height)) && height < 0) return false;
     }
@@ -227,7 +228,9 @@ HRESULT CProjLayer::find_in_rect_split(LONG bPrint, const RECT* rect, LONG reach
     LONG x0 = 0, unit = 1;
     reach = std::max<LONG>(reach, 0);
     const RECT grown{rect->left - reach, rect->top - reach, rect->right + reach, rect->bottom + reach};
-    if (!cell_area(bPrint, *rect, &area, &x0, &unit) || !cell_area(bPrint, grown, &route_area)) return S_FALSE;
+    // The second area is of the same sheet: its rows' heights were checked for the first.
+    if (!cell_area(bPrint, *rect, &area, &x0, &unit) || !cell_area(bPrint, grown, &route_area, nullptr, nullptr, true))
+        return S_FALSE;
     std::vector<CellArea> spans;
     index_.find_split(area, route_area, area, nodes, acts, kinds, gaps ? &spans : nullptr, name_lengths);
     if (gaps) {

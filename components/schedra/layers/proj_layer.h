@@ -528,8 +528,10 @@ private:
     // lists cannot be indexed (objects without the node or activity face).
     bool ensure_index();
     // The cells a rectangle of logical units can show, by the index's rules; false when the
-    // layer cannot answer so (see IProjLayerIndex).
-    bool cell_area(LONG bPrint, const RECT& rect, CellArea* area, LONG* column_x0 = nullptr, LONG* column_unit = nullptr);
+    // layer cannot answer so (see IProjLayerIndex). `heights_checked`: the rows were found of no
+    // negative height by the search's earlier call.
+    bool cell_area(LONG bPrint, const RECT& rect, CellArea* area, LONG* column_x0 = nullptr, LONG* column_unit = nullptr,
+                   bool heights_checked = false);
     class IndexFace final : public IProjLayerIndex {
     public:
         explicit IndexFace(CProjLayer& owner) : owner_(owner) {}
