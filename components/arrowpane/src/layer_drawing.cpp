@@ -213,10 +213,11 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
         std::vector<BYTE> kinds;
         auto index = paint_.use_layer_index ? layer_face<IProjLayerIndex>(layer) : ComPtr<IProjLayerIndex>();
         ULONGLONG generation = 0;
-        std::vector<LONG> gaps;
+        std::vector<LONG> gaps, name_lengths;
         if (index &&
-            index->FindInRectSplit(0, &rect, ActivityReachBound(layer), &shown, &found, &kinds, &gaps) == S_OK &&
-            gaps.size() == found.size() &&
+            index->FindInRectSplit(0, &rect, ActivityReachBound(layer), &shown, &found, &kinds, &gaps,
+                                   &name_lengths) == S_OK &&
+            gaps.size() == found.size() && name_lengths.size() == found.size() &&
             kinds.size() == found.size() && SUCCEEDED(index->get_Generation(&generation))) {
             ViewPaintState::LayerPlacement& before = paint_.placements[layer_identity(layer)];
             const bool kept = before.generation == generation && before.rect.left == rect.left &&
@@ -243,7 +244,7 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
             const bool same_sheet = IndexSharesSheet(layer);
             for (std::size_t i = 0; i < found.size(); ++i)
                 if (kinds[i] == 0 || kinds[i] == 3 || !same_sheet ||
-                    (kinds[i] == 1 && ActivityTextCanReach(found[i], gaps[i]))) {
+                    (kinds[i] == 1 && ActivityTextCanReach(found[i], gaps[i], name_lengths[i]))) {
                     acts.push_back(found[i]);
                     walked_at.push_back(i);
                 }
@@ -322,19 +323,32 @@ LONG CProjView::ActivityReachBound(IProjLayer* layer) const
     return 2 * layout_.row_height + layout_.column_width + 2 * layout_.bar_offset + bars + 96;
 }
 
-bool CProjView::ActivityTextCanReach(IUnknown* member, LONG gap) const
+namespace {
+
+// The farthest an activity's texts reach from its columns: half the wider of the name and the
+// longest date text, with pens of any usual width and the margins of the anchor's rounding.
+long long text_reach(long long name_width, LONG figure_width)
+{
+    const long long figures = 36LL * (figure_width + 1);
+    return std::max(name_width, figures) / 2 + 2 * 40 + 4 + 16 + 8;
+}
+
+}  // namespace
+
+bool CProjView::ActivityTextCanReach(IUnknown* member, LONG gap, LONG name_length) const
 {
     if (paint_.text_char_bound <= 0) return true;
-    auto act = layer_face<IProjAct>(member);
-    if (!act) return true;
-    platform::Bstr name;
-    act->get_Name(name.put());
-    // As the painter's test: half the wider of the name and the longest date text, with pens of
-    // any usual width and the margins of the anchor's rounding.
-    const long long name_width = static_cast<long long>(name.view().size()) * paint_.text_char_bound;
-    const long long figures = 36LL * (paint_.figure_width + 1);
-    const long long most = std::max(name_width, figures) / 2 + 2 * 40 + 4 + 16 + 8;
-    return gap <= most;
+    // Near enough by its date texts alone: the name is not needed.
+    if (gap <= text_reach(0, paint_.figure_width)) return true;
+    if (name_length < 0) {
+        auto act = layer_face<IProjAct>(member);
+        if (!act) return true;
+        platform::Bstr name;
+        act->get_Name(name.put());
+        name_length = static_cast<LONG>(name.view().size());
+    }
+    // As the painter's test.
+    return gap <= text_reach(static_cast<long long>(name_length) * paint_.text_char_bound, paint_.figure_width);
 }
 
 IUnknown* CProjView::LastShownActivity(const std::vector<IUnknown*>& found, const std::vector<std::size_t>& walked_at,

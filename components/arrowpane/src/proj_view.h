@@ -370,8 +370,9 @@ public:
     // Measures the activity font on the context for the layers' searches of this paint.
     void measure_activity_font(HDC hdc);
     // Whether the texts of an activity only its shape's rule shows, standing on a row of the
-    // network but `gap` logical units beside it, can reach it (true when the font is unknown).
-    bool ActivityTextCanReach(IUnknown* member, LONG gap) const;
+    // network but `gap` logical units beside it, can reach it (true when the font is unknown):
+    // by its date texts alone, or with its name of `name_length` units (-1: asked of the activity).
+    bool ActivityTextCanReach(IUnknown* member, LONG gap, LONG name_length = -1) const;
     // The reach (logical units) beyond its route within which anything of an activity of the
     // layer can be drawn, for the layer index's search.
     LONG ActivityReachBound(IProjLayer* layer) const;

@@ -411,7 +411,7 @@ bool CProjView::HitCandidates(IProjLayer* layer, POINT pt, std::vector<IUnknown*
     const RECT around{pt.x - reach, pt.y - reach, pt.x + reach + 1, pt.y + reach + 1};
     std::vector<BYTE> kinds;
     std::vector<IUnknown*> found;
-    if (index->FindInRectSplit(0, &around, 0, nodes, acts ? &found : nullptr, &kinds, nullptr) != S_OK) return false;
+    if (index->FindInRectSplit(0, &around, 0, nodes, acts ? &found : nullptr, &kinds, nullptr, nullptr) != S_OK) return false;
     if (acts) {
         acts->clear();
         for (std::size_t i = 0; i < found.size() && i < kinds.size(); ++i)

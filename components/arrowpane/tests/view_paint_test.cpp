@@ -768,5 +768,68 @@ TEST_F(ViewRealProjectPaintTest, TextsMadeToStandAnywhereAfterAPaintShowInTheNex
     v_->paint_state().use_layer_index = true;
 }
 
+TEST_F(ViewRealProjectPaintTest, ARenameOrANewActivityFontAfterAPaintShowsInTheNextIndexedPaint)
+{
+    // The indexed paint walks an activity that only its shape's rule shows on a row of the
+    // network when its texts can reach the network: by its date texts alone when it is near, else
+    // by its name's length as the index reads it at each search and the activity font's size as
+    // the paint measures it. A longer name, or a larger font, given after a paint must show in
+    // the next indexed paint as in a paint walking everything, and so must their undoing.
+    auto layer = v_->CurrentLayer();
+    ASSERT_TRUE(layer);
+    std::vector<ComPtr<IProjAct>> acts;
+    arrowpane::ForEachMember<IProjActs>(layer.get(), [&](IUnknown* member) {
+        acts.push_back(ComPtr<IUnknown>(member).query<IProjAct>());
+        return true;
+    });
+    ASSERT_GE(acts.size(), 4u);
+    for (std::size_t i = 0; i < acts.size(); ++i) {
+        acts[i]->put_Shape(static_cast<SHORT>(i % 3 == 2 ? 0 : 5 + i % 2));
+        acts[i]->put_Name(platform::Bstr(u"短").get());
+    }
+    ASSERT_EQ(v_->sheet()->put_LeftColumn(0, 30), S_OK);
+    auto pixels = [&](bool indexed) {
+        v_->paint_state().use_layer_index = indexed;
+        std::vector<COLORREF> out;
+        const auto dc = painted();
+        for (LONG y = 0; y < kHeight; ++y)
+            for (LONG x = 0; x < kWidth; ++x)
+                out.push_back(GetPixel(dc.get(), x, y));
+        return out;
+    };
+    pixels(true);
+    int changed = 0;
+    for (std::size_t i = 0; i < acts.size(); ++i) {
+        const auto before = pixels(true);
+        ASSERT_EQ(acts[i]->put_Name(platform::Bstr(std::u16string(60, u'長')).get()), S_OK);
+        const auto after = pixels(true);
+        EXPECT_EQ(after, pixels(false)) << "long name, activity " << i;
+        changed += after != before;
+        ASSERT_EQ(acts[i]->put_Name(platform::Bstr(u"短").get()), S_OK);
+        EXPECT_EQ(pixels(true), before) << "short name again, activity " << i;
+    }
+    EXPECT_GT(changed, 0) << "no longer name showed";
+    for (std::size_t i = 0; i < acts.size(); ++i)
+        acts[i]->put_Name(platform::Bstr(std::u16string(12, u'長')).get());
+    const auto before = pixels(true);
+    ComPtr<IFontDisp> old_font;
+    ASSERT_EQ(doc_->get_ActivityFont(old_font.put()), S_OK);
+    FONTDESC desc{};
+    desc.cbSizeofstruct = sizeof desc;
+    desc.lpstrName = const_cast<LPOLESTR>(u"Sans");
+    desc.cySize.int64 = 400000;
+    desc.sWeight = 400;
+    ComPtr<IFontDisp> font;
+    ASSERT_EQ(OleCreateFontIndirect(&desc, IID_IFontDisp, font.put_void()), S_OK);
+    ASSERT_EQ(doc_->put_ActivityFont(font.get()), S_OK);
+    const auto after = pixels(true);
+    EXPECT_EQ(after, pixels(false)) << "larger font";
+    EXPECT_NE(after, before) << "the larger font did not show";
+    ASSERT_EQ(doc_->put_ActivityFont(old_font.get()), S_OK);
+    // The document keeps a copy of the font it is given: the indexed paint follows it back.
+    EXPECT_EQ(pixels(true), pixels(false)) << "font given back";
+    v_->paint_state().use_layer_index = true;
+}
+
 }  // namespace
 }  // namespace arrowpane_test

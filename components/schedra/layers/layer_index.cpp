@@ -7,6 +7,7 @@
 #include <schedra/iprojact.h>
 #include <schedra/iprojnode.h>
 
+#include "proj_act.h"
 #include "proj_collection.h"
 #include "proj_layer.h"
 
@@ -87,6 +88,7 @@ bool CProjLayer::ensure_index()
             act->get_IsVert(&vertical);
             a.free_text = leader || font || vertical;
         }
+        if (const auto* own = dynamic_cast<const CProjAct*>(act.get())) a.name = &own->values().name;
         if (!start || !end) {
             // Without both ends the painter passes it over; it shows nowhere.
             a.shape = 0;
@@ -127,7 +129,8 @@ bool CProjLayer::ensure_index()
     return true;
 }
 
-bool CProjLayer::cell_area(LONG bPrint, const RECT& rect, CellArea* area, LONG* column_x0, LONG* column_unit)
+bool CProjLayer::cell_area(LONG bPrint, const RECT& rect, CellArea* area, LONG* column_x0, LONG* column_unit,
+                           bool heights_checked)
 {
     IQSheetDC* sheet = document_sheet();
     if (!document() || !sheet || !nodes_ || !acts_) return false;
@@ -137,7 +140,7 @@ bool CProjLayer::cell_area(LONG bPrint, const RECT& rect, CellArea* area, LONG* 
     // no negative height.
     SHORT items = 0;
     sheet->get_ItemCount(&items);
-    for (SHORT i = 0; i < items; ++i) {
+    for (SHORT i = 0; !heights_checked && i < items; ++i) {
         SHORT height = 0;
         if (SUCCEEDED(sheet->get_ItemHeight(i, &height)) && height < 0) return false;
     }
@@ -212,20 +215,24 @@ HRESULT CProjLayer::find_in_rect(LONG bPrint, const RECT* rect, std::vector<IUnk
 }
 
 HRESULT CProjLayer::find_in_rect_split(LONG bPrint, const RECT* rect, LONG reach, std::vector<IUnknown*>* nodes,
-                                       std::vector<IUnknown*>* acts, std::vector<BYTE>* kinds, std::vector<LONG>* gaps)
+                                       std::vector<IUnknown*>* acts, std::vector<BYTE>* kinds, std::vector<LONG>* gaps,
+                                       std::vector<LONG>* name_lengths)
 {
     if (!rect) return E_POINTER;
     if (nodes) nodes->clear();
     if (acts) acts->clear();
     if (kinds) kinds->clear();
     if (gaps) gaps->clear();
+    if (name_lengths) name_lengths->clear();
     CellArea area, route_area;
     LONG x0 = 0, unit = 1;
     reach = std::max<LONG>(reach, 0);
     const RECT grown{rect->left - reach, rect->top - reach, rect->right + reach, rect->bottom + reach};
-    if (!cell_area(bPrint, *rect, &area, &x0, &unit) || !cell_area(bPrint, grown, &route_area)) return S_FALSE;
+    // The second area is of the same sheet: its rows' heights were checked for the first.
+    if (!cell_area(bPrint, *rect, &area, &x0, &unit) || !cell_area(bPrint, grown, &route_area, nullptr, nullptr, true))
+        return S_FALSE;
     std::vector<CellArea> spans;
-    index_.find_split(area, route_area, area, nodes, acts, kinds, gaps ? &spans : nullptr);
+    index_.find_split(area, route_area, area, nodes, acts, kinds, gaps ? &spans : nullptr, name_lengths);
     if (gaps) {
         gaps->reserve(spans.size());
         for (const CellArea& span : spans) {

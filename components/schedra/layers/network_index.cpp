@@ -211,7 +211,8 @@ void NetworkIndex::find(const CellArea& nodes_area, const CellArea& acts_area, s
 
 void NetworkIndex::find_split(const CellArea& nodes_area, const CellArea& route_area, const CellArea& rule_area,
                               std::vector<IUnknown*>* nodes, std::vector<IUnknown*>* acts,
-                              std::vector<unsigned char>* kinds, std::vector<CellArea>* boxes) const
+                              std::vector<unsigned char>* kinds, std::vector<CellArea>* boxes,
+                              std::vector<LONG>* name_lengths) const
 {
     if (nodes) find_nodes(nodes_area, nodes);
     if (!acts) return;
@@ -222,6 +223,7 @@ void NetworkIndex::find_split(const CellArea& nodes_area, const CellArea& route_
     acts->clear();
     if (kinds) kinds->clear();
     if (boxes) boxes->clear();
+    if (name_lengths) name_lengths->clear();
     for (const std::uint32_t i : found) {
         const ActCells& a = act_cells_[i];
         Kind kind;
@@ -236,6 +238,8 @@ void NetworkIndex::find_split(const CellArea& nodes_area, const CellArea& route_
         acts->push_back(acts_[i]);
         if (kinds) kinds->push_back(kind);
         if (boxes) boxes->push_back(a.box);
+        if (name_lengths)
+            name_lengths->push_back(kind == kTextRow && a.name ? static_cast<LONG>(a.name->size()) : -1);
     }
 }
 

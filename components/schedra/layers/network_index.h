@@ -9,6 +9,7 @@
 #include <platform/com/unknown.h>
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -37,6 +38,8 @@ public:
         LONG band_col = 0, band_row = 0;
         bool has_band_col = false, has_band_row = false;
         bool free_text = false;
+        // The activity's own name, read when it is asked for (null: an object of another library).
+        const std::u16string* name = nullptr;
     };
 
     // How an activity found by find_split meets the search.
@@ -63,10 +66,11 @@ public:
     // `route_area`, and those the rules of their shapes show in `rule_area`, each with its kind
     // (a kFreeText when its texts can stand anywhere, else a kTextRow when its text row lies
     // within `route_area`'s rows), in collection order;
-    // `boxes` (may be null) beside them their boxes.
+    // `boxes` (may be null) beside them their boxes; `name_lengths` (may be null) beside them the
+    // length of a kTextRow's name as it stands now, -1 for the others and unknown names.
     void find_split(const CellArea& nodes_area, const CellArea& route_area, const CellArea& rule_area,
                     std::vector<IUnknown*>* nodes, std::vector<IUnknown*>* acts, std::vector<unsigned char>* kinds,
-                    std::vector<CellArea>* boxes) const;
+                    std::vector<CellArea>* boxes, std::vector<LONG>* name_lengths = nullptr) const;
 
 private:
     using Bucket = std::vector<std::uint32_t>;

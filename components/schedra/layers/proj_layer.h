@@ -511,7 +511,8 @@ private:
 public:
     HRESULT find_in_rect(LONG bPrint, const RECT* rect, std::vector<IUnknown*>* nodes, std::vector<IUnknown*>* acts);
     HRESULT find_in_rect_split(LONG bPrint, const RECT* rect, LONG reach, std::vector<IUnknown*>* nodes,
-                               std::vector<IUnknown*>* acts, std::vector<BYTE>* kinds, std::vector<LONG>* gaps);
+                               std::vector<IUnknown*>* acts, std::vector<BYTE>* kinds, std::vector<LONG>* gaps,
+                               std::vector<LONG>* name_lengths);
     std::uint64_t index_generation() const { return index_.generation(); }
     // Every activity told to the progress line, as CheckActualLine tells each (layer_schedule.cpp).
     // The activities the line took are kept with what they were chosen under, and told again
@@ -527,8 +528,10 @@ private:
     // lists cannot be indexed (objects without the node or activity face).
     bool ensure_index();
     // The cells a rectangle of logical units can show, by the index's rules; false when the
-    // layer cannot answer so (see IProjLayerIndex).
-    bool cell_area(LONG bPrint, const RECT& rect, CellArea* area, LONG* column_x0 = nullptr, LONG* column_unit = nullptr);
+    // layer cannot answer so (see IProjLayerIndex). `heights_checked`: the rows were found of no
+    // negative height by the search's earlier call.
+    bool cell_area(LONG bPrint, const RECT& rect, CellArea* area, LONG* column_x0 = nullptr, LONG* column_unit = nullptr,
+                   bool heights_checked = false);
     class IndexFace final : public IProjLayerIndex {
     public:
         explicit IndexFace(CProjLayer& owner) : owner_(owner) {}
@@ -546,10 +549,10 @@ private:
             return owner_.find_in_rect(bPrint, rect, nodes, acts);
         }
         HRESULT FindInRectSplit(LONG bPrint, const RECT* rect, LONG reach, std::vector<IUnknown*>* nodes,
-                                std::vector<IUnknown*>* acts, std::vector<BYTE>* kinds,
-                                std::vector<LONG>* gaps) override
+                                std::vector<IUnknown*>* acts, std::vector<BYTE>* kinds, std::vector<LONG>* gaps,
+                                std::vector<LONG>* name_lengths) override
         {
-            return owner_.find_in_rect_split(bPrint, rect, reach, nodes, acts, kinds, gaps);
+            return owner_.find_in_rect_split(bPrint, rect, reach, nodes, acts, kinds, gaps, name_lengths);
         }
         HRESULT get_Generation(ULONGLONG* value) override
         {

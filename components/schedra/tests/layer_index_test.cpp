@@ -129,7 +129,7 @@ TEST_F(LayerIndexTest, ThePaintsSearchTellsRoutesFromWhatOnlyTheShapesRulesShow)
         std::vector<IUnknown*> nodes, acts;
         std::vector<BYTE> kinds;
         std::vector<LONG> gaps;
-        ASSERT_EQ(index->FindInRectSplit(0, &t.rect, t.reach, &nodes, &acts, &kinds, &gaps), S_OK);
+        ASSERT_EQ(index->FindInRectSplit(0, &t.rect, t.reach, &nodes, &acts, &kinds, &gaps, nullptr), S_OK);
         ASSERT_EQ(kinds.size(), acts.size());
         ASSERT_EQ(gaps.size(), acts.size());
         const auto at = std::find_if(acts.begin(), acts.end(), [&](IUnknown* m) { return id(m) == id(ab); });
@@ -148,12 +148,40 @@ TEST_F(LayerIndexTest, ThePaintsSearchTellsRoutesFromWhatOnlyTheShapesRulesShow)
     const RECT all{0, 0, 1000, 4000};
     std::vector<IUnknown*> nodes, acts;
     std::vector<BYTE> kinds;
-    EXPECT_EQ(index->FindInRectSplit(0, nullptr, 0, &nodes, &acts, &kinds, nullptr), E_POINTER);
+    EXPECT_EQ(index->FindInRectSplit(0, nullptr, 0, &nodes, &acts, &kinds, nullptr, nullptr), E_POINTER);
     ComPtr<IUnknown> list;
     layer->get_Activities(list.put());
     list.query<IProjActs>()->put_SortMode(1);
-    EXPECT_EQ(index->FindInRectSplit(0, &all, 0, &nodes, &acts, &kinds, nullptr), S_FALSE);
+    EXPECT_EQ(index->FindInRectSplit(0, &all, 0, &nodes, &acts, &kinds, nullptr, nullptr), S_FALSE);
     EXPECT_TRUE(acts.empty() && kinds.empty());
+}
+
+TEST_F(LayerIndexTest, TheLengthOfATextRowsNameFollowsARenameAtTheNextSearch)
+{
+    // Found by its texts' row alone (kind 1), the activity comes with its name's length as it
+    // stands at each search, without a rebuild of the index; the other kinds come with -1.
+    IProjNode* a = node_at(layer.get(), 2, 2, 1);
+    IProjNode* b = node_at(layer.get(), 60, 30, 1);
+    IProjAct* ab = act_between(layer.get(), a, b);
+    ab->put_Shape(5);
+    auto search = [&](const RECT& r) {
+        std::vector<IUnknown*> nodes, acts;
+        std::vector<BYTE> kinds;
+        std::vector<LONG> gaps, lengths;
+        EXPECT_EQ(index->FindInRectSplit(0, &r, 0, &nodes, &acts, &kinds, &gaps, &lengths), S_OK);
+        EXPECT_EQ(lengths.size(), acts.size());
+        const auto at = std::find_if(acts.begin(), acts.end(), [&](IUnknown* m) { return id(m) == id(ab); });
+        EXPECT_NE(at, acts.end());
+        return at == acts.end() || lengths.size() != acts.size() ? std::pair{-9, LONG{-9}}
+                                                                  : std::pair{static_cast<int>(kinds[at - acts.begin()]),
+                                                                              lengths[at - acts.begin()]};
+    };
+    const RECT text_row{800, 3000, 900, 3100}, route{0, 150, 60, 260};
+    for (const std::u16string& name : {std::u16string(u"基礎"), std::u16string(57, u'長'), std::u16string()}) {
+        ASSERT_EQ(ab->put_Name(platform::Bstr(name).get()), S_OK);
+        EXPECT_EQ(search(text_row), std::pair(1, static_cast<LONG>(name.size())));
+        EXPECT_EQ(search(route), std::pair(0, LONG{-1}));
+    }
 }
 
 TEST_F(LayerIndexTest, AnActivityGivenTextsThatCanStandAnywhereIsToldApartAtTheNextSearch)
@@ -169,7 +197,7 @@ TEST_F(LayerIndexTest, AnActivityGivenTextsThatCanStandAnywhereIsToldApartAtTheN
     auto kind_of_ab = [&] {
         std::vector<IUnknown*> nodes, acts;
         std::vector<BYTE> kinds;
-        EXPECT_EQ(index->FindInRectSplit(0, &below, 0, &nodes, &acts, &kinds, nullptr), S_OK);
+        EXPECT_EQ(index->FindInRectSplit(0, &below, 0, &nodes, &acts, &kinds, nullptr, nullptr), S_OK);
         const auto at = std::find_if(acts.begin(), acts.end(), [&](IUnknown* m) { return id(m) == id(ab); });
         return at == acts.end() ? -1 : static_cast<int>(kinds[at - acts.begin()]);
     };

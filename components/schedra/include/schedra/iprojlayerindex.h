@@ -28,10 +28,14 @@ PLATFORM_INTERFACE(IProjLayerIndex, IUnknown, "5C1E7A52-2F0B-4E38-9D6A-3B7F41C2A
     // the row their texts stand on lies within the grown rectangle's rows, else 2. Both lists in the
     // order the layer's collection walks them, `kinds` beside `acts`; `gaps` (may be null) beside
     // them the least horizontal distance (logical units) from the columns each activity spans,
-    // widened by one, to `rect`, 0 where they meet. S_FALSE as FindInRect.
+    // widened by one, to `rect`, 0 where they meet; `name_lengths` (may be null) beside them, for
+    // kind 1, the length of the activity's name in UTF-16 units as get_Name gives it, read
+    // without making the text, and -1 for the other kinds and for objects the layer's library
+    // did not make (the caller asks those). S_FALSE as FindInRect.
     virtual HRESULT STDMETHODCALLTYPE FindInRectSplit(LONG bPrint, const RECT* rect, LONG reach,
                                                       std::vector<IUnknown*>* nodes, std::vector<IUnknown*>* acts,
-                                                      std::vector<BYTE>* kinds, std::vector<LONG>* gaps) = 0;
+                                                      std::vector<BYTE>* kinds, std::vector<LONG>* gaps,
+                                                      std::vector<LONG>* name_lengths) = 0;
     // The generation of the layer's network the index was last made for: a caller keeping
     // something of the network between searches learns by it that the network has changed.
     virtual HRESULT STDMETHODCALLTYPE get_Generation(ULONGLONG * value) = 0;
