@@ -7,14 +7,9 @@
 #include <platform/com/datetime.h>
 #include <platform/com/memory.h>
 #include <platform/frame/app.h>
-#include <platform/ui/qt.h>
 #include <platform/ui/window.h>
 
-#include <QAction>
 #include <QFontDatabase>
-#include <QHeaderView>
-#include <QToolBar>
-#include <QTreeView>
 
 #include <algorithm>
 #include <presetta/ispooleryservice.h>
@@ -25,6 +20,7 @@
 
 #include "main_frame.h"
 #include "property_grid_items.h"
+#include "property_pane_frame.h"
 
 namespace tablonx {
 
@@ -91,13 +87,9 @@ int CPropertiesWnd::OnCreate()
     m_wndToolBar.LoadToolBar({ID_PROPERTIES_EXPAND_ALL, ID_PROPERTIES_SORT});
     m_wndToolBar.SetButtonTooltip(ID_PROPERTIES_EXPAND_ALL, u"すべて展開");
     m_wndToolBar.SetButtonTooltip(ID_PROPERTIES_SORT, u"名前順に並べ替え");
-    if (QToolBar* bar = m_wndToolBar.bar()) {
-        const std::pair<UINT, const char16_t*> icons[] = {{ID_PROPERTIES_EXPAND_ALL, u"property-expand"},
-                                                          {ID_PROPERTIES_SORT, u"property-sort"}};
-        for (QAction* action : bar->actions())
-            for (const auto& [command, icon] : icons)
-                if (action->objectName() == QString::number(command)) action->setIcon(platform::ui::suite_icon(icon));
-    }
+    const apps_common::ToolBarIcon icons[] = {{ID_PROPERTIES_EXPAND_ALL, u"property-expand"},
+                                              {ID_PROPERTIES_SORT, u"property-sort"}};
+    apps_common::SetToolBarIcons(m_wndToolBar, icons);
     AdjustLayout();
     return 0;
 }
@@ -121,22 +113,12 @@ void CPropertiesWnd::OnSize(int, int)
 
 void CPropertiesWnd::OnSetFocus()
 {
-    if (QTreeView* tree = m_wndPropList.view()) tree->setFocus();
+    apps_common::FocusPropertyGrid(m_wndPropList);
 }
 
 void CPropertiesWnd::AdjustLayout()
 {
-    if (!IsWindow(hwnd()) || !IsWindow(m_wndPropList.hwnd())) return;
-    RECT client{};
-    GetClientRect(hwnd(), &client);
-    const int width = std::max<int>(client.right - client.left, 0);
-    const int height = std::max<int>(client.bottom - client.top, 0);
-    const int bar = IsWindow(m_wndToolBar.hwnd()) ? m_wndToolBar.CalcFixedHeight() : 0;
-    if (IsWindow(m_wndToolBar.hwnd()))
-        SetWindowPos(m_wndToolBar.hwnd(), nullptr, client.left, client.top, width, bar, SWP_NOACTIVATE | SWP_NOZORDER);
-    SetWindowPos(m_wndPropList.hwnd(), nullptr, client.left, client.top + bar, width, std::max(height - bar, 0),
-                 SWP_NOACTIVATE | SWP_NOZORDER);
-    if (QTreeView* tree = m_wndPropList.view()) tree->header()->resizeSection(0, std::max(80, width / 2));
+    apps_common::LayOutPropertyPane(hwnd(), m_wndToolBar, m_wndPropList);
 }
 
 void CPropertiesWnd::OnExpandAllProperties()

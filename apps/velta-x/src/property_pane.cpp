@@ -9,11 +9,8 @@
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
-#include <QAction>
+#include <QAbstractItemView>
 #include <QComboBox>
-#include <QHeaderView>
-#include <QToolBar>
-#include <QTreeView>
 
 #include <algorithm>
 #include <chronoruler/iqtimescale.h>
@@ -27,7 +24,7 @@
 
 #include "globals.h"
 #include "main_frame.h"
-#include "main_frame_images.h"
+#include "property_pane_frame.h"
 #include "property_pane_strings.h"
 #include "velta_strings.h"
 #include "velta_view.h"
@@ -210,14 +207,10 @@ int CPropertiesWnd::OnCreate()
                                                      {ID_PROPERTY_DIALOG, pane_text::kTipDialog}};
     for (const auto& [id, tip] : tips)
         m_wndToolBar.SetButtonTooltip(id, tip);
-    if (QToolBar* bar = m_wndToolBar.bar()) {
-        const std::pair<UINT, const char16_t*> icons[] = {{ID_EXPAND_ALL_PROPERTIES, u"property-expand"},
-                                                          {ID_SORT_PROPERTIES, u"property-sort"},
-                                                          {ID_PROPERTY_DIALOG, u"property-dialog"}};
-        for (QAction* action : bar->actions())
-            for (const auto& [id, icon] : icons)
-                if (action->objectName() == QString::number(id)) action->setIcon(SuiteIcon(icon));
-    }
+    const apps_common::ToolBarIcon icons[] = {{ID_EXPAND_ALL_PROPERTIES, u"property-expand"},
+                                              {ID_SORT_PROPERTIES, u"property-sort"},
+                                              {ID_PROPERTY_DIALOG, u"property-dialog"}};
+    apps_common::SetToolBarIcons(m_wndToolBar, icons);
     std::vector<std::u16string> items(std::begin(pane_text::kCategories), std::end(pane_text::kCategories));
     m_pCategoryCombo = m_wndToolBar.ReplaceWithCombo(ID_PROPERTY_CATEGORY, kComboWidth, items, m_nCategory);
     if (m_pCategoryCombo) m_pCategoryCombo->setToolTip(QString::fromStdU16String(pane_text::kCategoryButton));
@@ -260,23 +253,12 @@ void CPropertiesWnd::OnSize(int, int)
 
 void CPropertiesWnd::OnSetFocus()
 {
-    if (QTreeView* tree = m_wndPropList.view()) tree->setFocus();
+    apps_common::FocusPropertyGrid(m_wndPropList);
 }
 
 void CPropertiesWnd::AdjustLayout()
 {
-    if (!IsWindow(hwnd()) || !IsWindow(m_wndPropList.hwnd())) return;
-    RECT client{};
-    GetClientRect(hwnd(), &client);
-    const int width = std::max<int>(client.right - client.left, 0);
-    const int height = std::max<int>(client.bottom - client.top, 0);
-    const int bar = IsWindow(m_wndToolBar.hwnd()) ? m_wndToolBar.CalcFixedHeight() : 0;
-    if (IsWindow(m_wndToolBar.hwnd()))
-        SetWindowPos(m_wndToolBar.hwnd(), nullptr, client.left, client.top, width, bar, SWP_NOACTIVATE | SWP_NOZORDER);
-    SetWindowPos(m_wndPropList.hwnd(), nullptr, client.left, client.top + bar, width, std::max(height - bar, 0),
-                 SWP_NOACTIVATE | SWP_NOZORDER);
-    // The names take half the grid, so that they read whole in a pane of the usual width.
-    if (QTreeView* tree = m_wndPropList.view()) tree->header()->resizeSection(0, std::max(80, width / 2));
+    apps_common::LayOutPropertyPane(hwnd(), m_wndToolBar, m_wndPropList);
 }
 
 void CPropertiesWnd::SetPropListFont()
@@ -405,7 +387,7 @@ void CPropertiesWnd::reselect_last()
     PropertyGridProperty* prop = m_wndPropList.FindItemByData(static_cast<DWORD_PTR>(m_nLastDataID), TRUE);
     if (!prop) return;
     m_wndPropList.SetCurSel(prop);
-    if (QTreeView* tree = m_wndPropList.view()) tree->setFocus();
+    apps_common::FocusPropertyGrid(m_wndPropList);
 }
 
 PropertyGridProperty* CPropertiesWnd::AddGroup(std::unique_ptr<PropertyGridProperty> group)
