@@ -13,9 +13,6 @@
 
 #include <algorithm>
 #include <presetta/ispooleryservice.h>
-#include <sysquote/iqsysobj.h>
-#include <sysquote/iqsysquote.h>
-#include <sysquote/isysquoteitem.h>
 #include <tablonstore/itablondocument.h>
 
 #include "main_frame.h"
@@ -31,8 +28,6 @@ namespace {
 
 // The pane's own message: a rebuild that had to wait for an item's handler.
 constexpr UINT kDeferredRebuild = WM_USER + 0x17A;
-// The system field kinds whose value the host gives as a text and as a date.
-constexpr SHORT kTextField = 8, kDateField = 9;
 
 template <typename I> ComPtr<I> face_of(IUnknown* object)
 {
@@ -427,65 +422,18 @@ void CPropertiesWnd::FillDefaultsGroup()
     m_pView->get_TablonDocument(document.put());
     auto form = face_of<ITablonDocument>(document.get());
     if (form) form->get_MetaClass(meta.put());
-    auto strings = face_of<IQSysquote>(meta.get());
-    auto host = face_of<IQSysObj>(meta.get());
-    auto entries = face_of<IEnumVARIANT>(strings.get());
-    if (strings && host && entries) {
-        SHORT bound = 0;
-        host->GetSysCount(&bound);
-        entries->Reset();
-        int item_id = prop_id::kFirstString;
-        for (;;) {
-            VARIANT element;
-            VariantInit(&element);
-            ULONG fetched = 0;
-            // The table hands out its own entries, without a reference of their own.
-            if (entries->Next(1, &element, &fetched) != S_OK || fetched != 1) break;
-            auto item = (element.vt == VT_UNKNOWN || element.vt == VT_DISPATCH)
-                            ? face_of<ISysquoteItem>(element.punkVal)
-                            : ComPtr<ISysquoteItem>();
-            if (!item) continue;
-            SHORT id = 0, field = -1;
-            item->get_ID(&id);
-            item->get_SysID(&field);
-            bound = std::max(bound, id);
-            platform::Bstr name, format;
-            item->get_Name(name.put());
-            item->get_Format(format.put());
-            std::u16string value, description;
-            bool from_host = false;
-            if (field >= 0 && field < bound) {
-                SHORT kind = 0;
-                LONG supplied = 0;
-                platform::Bstr caption;
-                if (SUCCEEDED(host->GetSysInfo(field, &kind, caption.put(), &supplied))) {
-                    description = caption.str();
-                    if (supplied != 0) {
-                        from_host = true;
-                        if (kind == kTextField) {
-                            platform::Bstr text;
-                            host->GetSysText(field, text.put());
-                            value = text.str();
-                        } else if (kind == kDateField) {
-                            DATE date = 0;
-                            const bool read = SUCCEEDED(host->GetSysDate(field, &date));
-                            const platform::DateTime when(date);
-                            value = read && when.valid() ? when.Format() : std::u16string(u"Invalid DateTime");
-                        }
-                    }
-                }
-            }
-            if (!from_host) {
-                platform::Bstr data;
-                item->get_Data(data.put());
-                value = data.str();
-            }
-            auto row = std::make_unique<PropertyGridProperty>(name.str(), platform::Variant(value), description,
-                                                              static_cast<DWORD_PTR>(item_id++));
-            row->AllowEdit(FALSE);
-            group->AddSubItem(std::move(row));
+    int item_id = prop_id::kFirstString;
+    apps_common::ReadSystemStrings(meta.get(), [&](const apps_common::SystemString& entry) {
+        std::u16string value = entry.text;
+        if (entry.from_host && entry.kind == apps_common::kSystemDateField) {
+            const platform::DateTime when(entry.date);
+            value = entry.date_read && when.valid() ? when.Format() : std::u16string(u"Invalid DateTime");
         }
-    }
+        auto row = std::make_unique<PropertyGridProperty>(entry.name, platform::Variant(value), entry.caption,
+                                                          static_cast<DWORD_PTR>(item_id++));
+        row->AllowEdit(FALSE);
+        group->AddSubItem(std::move(row));
+    });
     group->Expand(TRUE);
     m_wndPropList.AddProperty(std::move(group));
 }
