@@ -173,42 +173,32 @@ void CPropertiesWnd::refresh_record()
 
 HRESULT CPropertiesWnd::OnDocumentChanged(DISPID dispid)
 {
-    switch (dispid) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case -1:
-    case -10:
+    switch (apps_common::ClassifyDocumentNotice(dispid)) {
+    case apps_common::DocumentNotice::changed:
         if (m_pView && IsVisible()) RebuildPropertyList();
-        return S_OK;
-    case -2:
+        break;
+    case apps_common::DocumentNotice::closing:
         DetachView();
-        return S_OK;
-    default:
-        return S_OK;
+        break;
+    case apps_common::DocumentNotice::other:
+        break;
     }
+    return S_OK;
 }
 
 HRESULT CPropertiesWnd::OnDocumentRequestEdit(DISPID dispid)
 {
-    switch (dispid) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case -1:
-    case -10:
+    switch (apps_common::ClassifyDocumentNotice(dispid)) {
+    case apps_common::DocumentNotice::changed:
         if (m_pView) RebuildPropertyList();
-        return S_OK;
-    case -2:
+        break;
+    case apps_common::DocumentNotice::closing:
         DetachView();
-        return S_OK;
-    default:
-        return S_OK;
+        break;
+    case apps_common::DocumentNotice::other:
+        break;
     }
+    return S_OK;
 }
 
 // ---- the idle checks ----
