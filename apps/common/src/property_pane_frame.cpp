@@ -61,6 +61,35 @@ void FocusPropertyGrid(platform::frame::PropertyGrid& grid)
     if (QTreeView* tree = grid.view()) tree->setFocus();
 }
 
+bool PropertyButtonPressed(const platform::frame::PropertyGrid& grid)
+{
+    // The grid is a few levels deep: a walk down each branch needs no list of its own.
+    const auto pressed = [](const platform::frame::PropertyGridProperty* p, const auto& self) -> bool {
+        if (!p) return false;
+        if (p->IsButtonPressed()) return true;
+        for (int i = 0; i < p->GetSubItemsCount(); ++i)
+            if (self(p->GetSubItem(i), self)) return true;
+        return false;
+    };
+    for (int i = 0; i < grid.GetPropertyCount(); ++i)
+        if (pressed(grid.GetProperty(i), pressed)) return true;
+    return false;
+}
+
+void DeferredRebuild::post(HWND pane)
+{
+    if (posted_) return;
+    posted_ = true;
+    PostMessage(pane, message_, 0, 0);
+}
+
+bool DeferredRebuild::take(UINT msg)
+{
+    if (msg != message_) return false;
+    posted_ = false;
+    return true;
+}
+
 DocumentNotice ClassifyDocumentNotice(long code)
 {
     switch (code) {

@@ -27,6 +27,25 @@ void LayOutPropertyPane(HWND pane, platform::frame::ToolBar& bar, platform::fram
 // Hands the keyboard focus to the grid's tree.
 void FocusPropertyGrid(platform::frame::PropertyGrid& grid);
 
+// Whether an item of the grid, at any depth, runs its dialog or palette: such an item keeps its
+// button pressed until it is done, and its grid must keep its items meanwhile.
+bool PropertyButtonPressed(const platform::frame::PropertyGrid& grid);
+
+// A rebuild of a pane's grid that has to wait for the pane's next message (an item's own handler
+// runs): the pane's own message is posted once until the pane takes it.
+class DeferredRebuild {
+public:
+    explicit DeferredRebuild(UINT message) : message_(message) {}
+    // Posts the message to the pane unless it is on its way already.
+    void post(HWND pane);
+    // Whether the message is the rebuild's (it is then no longer on its way).
+    bool take(UINT msg);
+
+private:
+    UINT message_;
+    bool posted_ = false;
+};
+
 // What a change notice of a form or item document asks of a pane that shows it.
 enum class DocumentNotice {
     changed,  // the content changed: the pane shows it again

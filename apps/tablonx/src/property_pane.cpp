@@ -26,9 +26,6 @@ using platform::frame::PropertyGridProperty;
 
 namespace {
 
-// The pane's own message: a rebuild that had to wait for an item's handler.
-constexpr UINT kDeferredRebuild = WM_USER + 0x17A;
-
 template <typename I> ComPtr<I> face_of(IUnknown* object)
 {
     ComPtr<I> face;
@@ -93,8 +90,7 @@ LRESULT CPropertiesWnd::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
 {
     if (msg == platform::frame::AFX_WM_PROPERTY_CHANGED)
         return OnPropertyChanged(reinterpret_cast<PropertyGridProperty*>(lp));
-    if (msg == kDeferredRebuild) {
-        m_bRebuildPosted = false;
+    if (m_deferredRebuild.take(msg)) {
         RebuildPropertyList();
         return 0;
     }
@@ -173,24 +169,22 @@ void CPropertiesWnd::refresh_record()
 
 HRESULT CPropertiesWnd::OnDocumentChanged(DISPID dispid)
 {
-    switch (apps_common::ClassifyDocumentNotice(dispid)) {
-    case apps_common::DocumentNotice::changed:
-        if (m_pView && IsVisible()) RebuildPropertyList();
-        break;
-    case apps_common::DocumentNotice::closing:
-        DetachView();
-        break;
-    case apps_common::DocumentNotice::other:
-        break;
-    }
+    follow_notice(dispid, IsVisible());
     return S_OK;
 }
 
 HRESULT CPropertiesWnd::OnDocumentRequestEdit(DISPID dispid)
 {
+    // Asked before a change, the grid is built again also while the pane is hidden.
+    follow_notice(dispid, true);
+    return S_OK;
+}
+
+void CPropertiesWnd::follow_notice(DISPID dispid, bool rebuild)
+{
     switch (apps_common::ClassifyDocumentNotice(dispid)) {
     case apps_common::DocumentNotice::changed:
-        if (m_pView) RebuildPropertyList();
+        if (m_pView && rebuild) RebuildPropertyList();
         break;
     case apps_common::DocumentNotice::closing:
         DetachView();
@@ -198,7 +192,6 @@ HRESULT CPropertiesWnd::OnDocumentRequestEdit(DISPID dispid)
     case apps_common::DocumentNotice::other:
         break;
     }
-    return S_OK;
 }
 
 // ---- the idle checks ----
@@ -301,17 +294,7 @@ void CPropertiesWnd::UpdatePositionItems()
 
 bool CPropertiesWnd::grid_busy() const
 {
-    if (m_nInEditor > 0) return true;
-    const auto pressed = [](const PropertyGridProperty* p, const auto& self) -> bool {
-        if (!p) return false;
-        if (p->IsButtonPressed()) return true;
-        for (int i = 0; i < p->GetSubItemsCount(); ++i)
-            if (self(p->GetSubItem(i), self)) return true;
-        return false;
-    };
-    for (int i = 0; i < m_wndPropList.GetPropertyCount(); ++i)
-        if (pressed(m_wndPropList.GetProperty(i), pressed)) return true;
-    return false;
+    return m_nInEditor > 0 || apps_common::PropertyButtonPressed(m_wndPropList);
 }
 
 void CPropertiesWnd::remember_expansion()
@@ -330,10 +313,7 @@ void CPropertiesWnd::RebuildPropertyList()
     // A rebuild deletes every item: while an item's own handler runs, it waits for the pane's
     // next message.
     if (grid_busy()) {
-        if (!m_bRebuildPosted) {
-            m_bRebuildPosted = true;
-            PostMessage(hwnd(), kDeferredRebuild, 0, 0);
-        }
+        m_deferredRebuild.post(hwnd());
         return;
     }
     remember_expansion();

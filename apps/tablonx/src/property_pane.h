@@ -22,6 +22,7 @@
 #include <tablonstore/iqdrawobj.h>
 
 #include "control_pane.h"
+#include "property_pane_frame.h"
 #include "tablon_view_multisel.h"
 
 namespace tablonx {
@@ -156,8 +157,12 @@ private:
     bool grid_busy() const;
     bool has_main_window() const;
     void refresh_record();
+    // A change notice of the form: a changed form builds the grid again (when `rebuild`), a
+    // closing one detaches the view.
+    void follow_notice(DISPID dispid, bool rebuild);
     int m_nInEditor = 0;
-    bool m_bRebuildPosted = false;
+    // The pane's own message: a rebuild that had to wait for an item's handler.
+    apps_common::DeferredRebuild m_deferredRebuild{WM_USER + 0x17A};
     bool m_bOwnRecord = false;
 };
 

@@ -39,8 +39,6 @@ namespace {
 constexpr WORD kComboSelChange = 1;      // CBN_SELCHANGE
 constexpr UINT kSettingChange = 0x001A;  // WM_SETTINGCHANGE
 constexpr WPARAM kActivated = 1;         // WA_ACTIVE
-// The pane's own message: a rebuild that had to wait.
-constexpr UINT kDeferredRebuild = WM_USER + 0x179;
 // The least size the pane lays its children out for.
 constexpr int kPaneMinWidth = 160;
 constexpr int kPaneMinHeight = 240;
@@ -225,8 +223,7 @@ LRESULT CPropertiesWnd::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
 {
     if (msg == platform::frame::AFX_WM_PROPERTY_CHANGED)
         return OnPropertyChanged(reinterpret_cast<PropertyGridProperty*>(lp));
-    if (msg == kDeferredRebuild) {
-        m_bRebuildPosted = false;
+    if (m_deferredRebuild.take(msg)) {
         RebuildPropertyList();
         return 0;
     }
@@ -339,19 +336,7 @@ HRESULT CPropertiesWnd::OnDocumentChanged(DISPID dispid)
 
 bool CPropertiesWnd::grid_busy() const
 {
-    if (m_nInEditor > 0) return true;
-    // An item that runs its dialog or palette keeps its button pressed until it is done. The
-    // grid is a few levels deep: a walk down each branch needs no list of its own.
-    const auto pressed = [](const PropertyGridProperty* p, const auto& self) -> bool {
-        if (!p) return false;
-        if (p->IsButtonPressed()) return true;
-        for (int i = 0; i < p->GetSubItemsCount(); ++i)
-            if (self(p->GetSubItem(i), self)) return true;
-        return false;
-    };
-    for (int i = 0; i < m_wndPropList.GetPropertyCount(); ++i)
-        if (pressed(m_wndPropList.GetProperty(i), pressed)) return true;
-    return false;
+    return m_nInEditor > 0 || apps_common::PropertyButtonPressed(m_wndPropList);
 }
 
 void CPropertiesWnd::RebuildPropertyList()
@@ -360,10 +345,7 @@ void CPropertiesWnd::RebuildPropertyList()
     // A rebuild deletes every item: while an item's own handler runs (its editor writes, its
     // dialog is open) the rebuild waits for the pane's next message instead.
     if (grid_busy()) {
-        if (!m_bRebuildPosted) {
-            m_bRebuildPosted = true;
-            PostMessage(hwnd(), kDeferredRebuild, 0, 0);
-        }
+        m_deferredRebuild.post(hwnd());
         return;
     }
     if (!m_bPresetExpand) SaveExpandState();

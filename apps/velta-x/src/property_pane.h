@@ -23,6 +23,7 @@
 
 #include "control_pane.h"
 #include "pane_attach.h"
+#include "property_pane_frame.h"
 
 class QComboBox;
 struct IPlanwork;
@@ -210,7 +211,8 @@ private:
     // Whether an item's handler is running, so that the grid's items must stay.
     bool grid_busy() const;
     int m_nInEditor = 0;
-    bool m_bRebuildPosted = false;
+    // The pane's own message: a rebuild that had to wait.
+    apps_common::DeferredRebuild m_deferredRebuild{WM_USER + 0x179};
     bool m_bListFontSet = false;
     void reselect_last();
     void save_group(int group);
