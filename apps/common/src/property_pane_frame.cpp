@@ -90,6 +90,21 @@ bool DeferredRebuild::take(UINT msg)
     return true;
 }
 
+void PropertyPane::OnSize(int, int)
+{
+    AdjustLayout();
+}
+
+void PropertyPane::OnSetFocus()
+{
+    FocusPropertyGrid(m_wndPropList);
+}
+
+void PropertyPane::AdjustLayout()
+{
+    LayOutPropertyPane(hwnd(), m_wndToolBar, m_wndPropList);
+}
+
 DocumentNotice ClassifyDocumentNotice(long code)
 {
     switch (code) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <utility>
 
+#include "control_pane.h"
+
 namespace apps_common {
 
 // A toolbar button's command and the name of the suite picture it shows.
@@ -44,6 +46,22 @@ public:
 private:
     UINT message_;
     bool posted_ = false;
+};
+
+// A property pane: its toolbar across the top and its grid below it, which takes the focus. The
+// pane itself creates both and fills the grid.
+class PropertyPane : public ControlPane {
+public:
+    void OnSize(int cx, int cy) override;
+    void OnSetFocus() override;
+    // The toolbar across the top at its own height, the grid below it over the rest.
+    void AdjustLayout();
+
+    platform::frame::ToolBar m_wndToolBar;
+    platform::frame::PropertyGrid m_wndPropList;
+
+protected:
+    PropertyPane() = default;
 };
 
 // What a change notice of a form or item document asks of a pane that shows it.

@@ -97,21 +97,6 @@ LRESULT CPropertiesWnd::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
     return ControlPane::WindowProc(msg, wp, lp);
 }
 
-void CPropertiesWnd::OnSize(int, int)
-{
-    AdjustLayout();
-}
-
-void CPropertiesWnd::OnSetFocus()
-{
-    apps_common::FocusPropertyGrid(m_wndPropList);
-}
-
-void CPropertiesWnd::AdjustLayout()
-{
-    apps_common::LayOutPropertyPane(hwnd(), m_wndToolBar, m_wndPropList);
-}
-
 void CPropertiesWnd::OnExpandAllProperties()
 {
     m_wndPropList.ExpandAll();

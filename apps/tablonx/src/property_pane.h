@@ -56,7 +56,7 @@ inline constexpr AlignLabel kAlignLabels[] = {{u"左端上", 0}, {u"中央上", 
                                               {u"左端中", 4}, {u"中央中", 5}, {u"右端中", 6},
                                               {u"左端下", 8}, {u"中央下", 9}, {u"右端下", 10}};
 
-class CPropertiesWnd : public apps_common::ControlPane {
+class CPropertiesWnd : public apps_common::PropertyPane {
 public:
     CPropertiesWnd();
     ~CPropertiesWnd() override;
@@ -64,11 +64,7 @@ public:
     // ---- the window ----
     int OnCreate() override;
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
-    void OnSize(int cx, int cy) override;
     void OnShowWindow(bool) override {}
-    void OnSetFocus() override;
-    // The toolbar across the top at its own height, the grid below it over the rest.
-    void AdjustLayout();
 
     // ---- the view ----
     // Binds the pane to a form view control (Detach first): the control's form document gets
@@ -110,8 +106,6 @@ public:
         std::int32_t position = 0, style = 0, corner = 0;
     };
 
-    platform::frame::ToolBar m_wndToolBar;
-    platform::frame::PropertyGrid m_wndPropList;
     platform::ComPtr<ITablonView> m_pView;
     platform::ComPtr<IUnknown> m_pHeldSelection;
     platform::ComPtr<apps_common::CMultiSelDrawObj> m_pMultiSel;
