@@ -8,6 +8,7 @@
 
 #include <revertix/revertix.h>
 
+#include "property_pane_frame.h"
 #include "rostelx_doc.h"
 #include "rostelx_strings.h"
 
@@ -123,18 +124,12 @@ void CPropertiesWnd::DetachDocument()
 
 void CPropertiesWnd::OnChanged(LONG code)
 {
-    switch (code) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case -1:
-    case -10:
+    switch (apps_common::ClassifyDocumentNotice(code)) {
+    case apps_common::DocumentNotice::changed:
         if (doc_ && IsWindow(hwnd()) && IsVisible()) FillItemProperties();
         break;
-    case -2: DetachDocument(); break;
-    default: break;
+    case apps_common::DocumentNotice::closing: DetachDocument(); break;
+    case apps_common::DocumentNotice::other: break;
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <sysquote/iqsysobj.h>
+#include <tablonstore/date_formats.h>
 
 #include "property_grid_items.h"
 #include "property_grid_strings.h"
@@ -442,26 +443,6 @@ void CPropertiesWnd::FillDateGroup(PropertyGridProperty* group, IQDrawObj* objec
     SHORT sys_id = 0;
     const bool mixed_system = system && object->get_SysID(&sys_id) != S_OK;
     if (!mixed_system) {
-        static constexpr const char16_t* kDateFormats[] = {u"%y 年 %m 月 %d 日",
-                                                           u"%y 年 %mm 月 %dd 日",
-                                                           u"%Y 年 %m 月 %d 日",
-                                                           u"%Y 年 %mm 月 %dd 日",
-                                                           u"%gge 年 %m 月 %d 日",
-                                                           u"%gge 年 %mm 月 %dd 日",
-                                                           u"%ggge 年 %m 月 %d 日",
-                                                           u"%ggge 年 %mm 月 %dd 日",
-                                                           u"%ge 年 %m 月 %d 日",
-                                                           u"%ge 年 %mm 月 %dd 日",
-                                                           u"%ggge 年 %m 月 %d 日 (%aa)",
-                                                           u"%ggge 年 %m 月 %d 日 %AA",
-                                                           u"%y/%m/%d",
-                                                           u"%y/%mm/%dd",
-                                                           u"%Y/%m/%d",
-                                                           u"%Y/%mm/%dd",
-                                                           u"%y/%m/%d (%A)",
-                                                           u"%Y/%mm/%dd %a",
-                                                           u"%Y/%mm/%dd %p%I:%M:%S",
-                                                           u"%Y/%mm/%dd %H:%M:%S"};
         const HostValues host = system ? host_values(object) : HostValues{};
         if (host.known) {
             // A system date's format is its host's.
@@ -470,8 +451,8 @@ void CPropertiesWnd::FillDateGroup(PropertyGridProperty* group, IQDrawObj* objec
         } else {
             platform::Bstr format;
             object->get_DateFormat(format.put());
-            group->AddSubItem(
-                item(id::kFormat, u"書式", platform::Variant(format.str()), u"日付を表示する書式", true, kDateFormats));
+            group->AddSubItem(item(id::kFormat, u"書式", platform::Variant(format.str()), u"日付を表示する書式", true,
+                                   tablonstore::kDateFormats));
         }
         DATE date = 0;
         object->get_Date(&date);

@@ -7,24 +7,17 @@
 #include <platform/com/datetime.h>
 #include <platform/com/memory.h>
 #include <platform/frame/app.h>
-#include <platform/ui/qt.h>
 #include <platform/ui/window.h>
 
-#include <QAction>
 #include <QFontDatabase>
-#include <QHeaderView>
-#include <QToolBar>
-#include <QTreeView>
 
 #include <algorithm>
 #include <presetta/ispooleryservice.h>
-#include <sysquote/iqsysobj.h>
-#include <sysquote/iqsysquote.h>
-#include <sysquote/isysquoteitem.h>
 #include <tablonstore/itablondocument.h>
 
 #include "main_frame.h"
 #include "property_grid_items.h"
+#include "property_pane_frame.h"
 
 namespace tablonx {
 
@@ -32,11 +25,6 @@ using platform::ComPtr;
 using platform::frame::PropertyGridProperty;
 
 namespace {
-
-// The pane's own message: a rebuild that had to wait for an item's handler.
-constexpr UINT kDeferredRebuild = WM_USER + 0x17A;
-// The system field kinds whose value the host gives as a text and as a date.
-constexpr SHORT kTextField = 8, kDateField = 9;
 
 template <typename I> ComPtr<I> face_of(IUnknown* object)
 {
@@ -91,13 +79,9 @@ int CPropertiesWnd::OnCreate()
     m_wndToolBar.LoadToolBar({ID_PROPERTIES_EXPAND_ALL, ID_PROPERTIES_SORT});
     m_wndToolBar.SetButtonTooltip(ID_PROPERTIES_EXPAND_ALL, u"すべて展開");
     m_wndToolBar.SetButtonTooltip(ID_PROPERTIES_SORT, u"名前順に並べ替え");
-    if (QToolBar* bar = m_wndToolBar.bar()) {
-        const std::pair<UINT, const char16_t*> icons[] = {{ID_PROPERTIES_EXPAND_ALL, u"property-expand"},
-                                                          {ID_PROPERTIES_SORT, u"property-sort"}};
-        for (QAction* action : bar->actions())
-            for (const auto& [command, icon] : icons)
-                if (action->objectName() == QString::number(command)) action->setIcon(platform::ui::suite_icon(icon));
-    }
+    const apps_common::ToolBarIcon icons[] = {{ID_PROPERTIES_EXPAND_ALL, u"property-expand"},
+                                              {ID_PROPERTIES_SORT, u"property-sort"}};
+    apps_common::SetToolBarIcons(m_wndToolBar, icons);
     AdjustLayout();
     return 0;
 }
@@ -106,37 +90,11 @@ LRESULT CPropertiesWnd::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
 {
     if (msg == platform::frame::AFX_WM_PROPERTY_CHANGED)
         return OnPropertyChanged(reinterpret_cast<PropertyGridProperty*>(lp));
-    if (msg == kDeferredRebuild) {
-        m_bRebuildPosted = false;
+    if (m_deferredRebuild.take(msg)) {
         RebuildPropertyList();
         return 0;
     }
     return ControlPane::WindowProc(msg, wp, lp);
-}
-
-void CPropertiesWnd::OnSize(int, int)
-{
-    AdjustLayout();
-}
-
-void CPropertiesWnd::OnSetFocus()
-{
-    if (QTreeView* tree = m_wndPropList.view()) tree->setFocus();
-}
-
-void CPropertiesWnd::AdjustLayout()
-{
-    if (!IsWindow(hwnd()) || !IsWindow(m_wndPropList.hwnd())) return;
-    RECT client{};
-    GetClientRect(hwnd(), &client);
-    const int width = std::max<int>(client.right - client.left, 0);
-    const int height = std::max<int>(client.bottom - client.top, 0);
-    const int bar = IsWindow(m_wndToolBar.hwnd()) ? m_wndToolBar.CalcFixedHeight() : 0;
-    if (IsWindow(m_wndToolBar.hwnd()))
-        SetWindowPos(m_wndToolBar.hwnd(), nullptr, client.left, client.top, width, bar, SWP_NOACTIVATE | SWP_NOZORDER);
-    SetWindowPos(m_wndPropList.hwnd(), nullptr, client.left, client.top + bar, width, std::max(height - bar, 0),
-                 SWP_NOACTIVATE | SWP_NOZORDER);
-    if (QTreeView* tree = m_wndPropList.view()) tree->header()->resizeSection(0, std::max(80, width / 2));
 }
 
 void CPropertiesWnd::OnExpandAllProperties()
@@ -196,41 +154,28 @@ void CPropertiesWnd::refresh_record()
 
 HRESULT CPropertiesWnd::OnDocumentChanged(DISPID dispid)
 {
-    switch (dispid) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case -1:
-    case -10:
-        if (m_pView && IsVisible()) RebuildPropertyList();
-        return S_OK;
-    case -2:
-        DetachView();
-        return S_OK;
-    default:
-        return S_OK;
-    }
+    follow_notice(dispid, IsVisible());
+    return S_OK;
 }
 
 HRESULT CPropertiesWnd::OnDocumentRequestEdit(DISPID dispid)
 {
-    switch (dispid) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case -1:
-    case -10:
-        if (m_pView) RebuildPropertyList();
-        return S_OK;
-    case -2:
+    // Asked before a change, the grid is built again also while the pane is hidden.
+    follow_notice(dispid, true);
+    return S_OK;
+}
+
+void CPropertiesWnd::follow_notice(DISPID dispid, bool rebuild)
+{
+    switch (apps_common::ClassifyDocumentNotice(dispid)) {
+    case apps_common::DocumentNotice::changed:
+        if (m_pView && rebuild) RebuildPropertyList();
+        break;
+    case apps_common::DocumentNotice::closing:
         DetachView();
-        return S_OK;
-    default:
-        return S_OK;
+        break;
+    case apps_common::DocumentNotice::other:
+        break;
     }
 }
 
@@ -334,17 +279,7 @@ void CPropertiesWnd::UpdatePositionItems()
 
 bool CPropertiesWnd::grid_busy() const
 {
-    if (m_nInEditor > 0) return true;
-    const auto pressed = [](const PropertyGridProperty* p, const auto& self) -> bool {
-        if (!p) return false;
-        if (p->IsButtonPressed()) return true;
-        for (int i = 0; i < p->GetSubItemsCount(); ++i)
-            if (self(p->GetSubItem(i), self)) return true;
-        return false;
-    };
-    for (int i = 0; i < m_wndPropList.GetPropertyCount(); ++i)
-        if (pressed(m_wndPropList.GetProperty(i), pressed)) return true;
-    return false;
+    return m_nInEditor > 0 || apps_common::PropertyButtonPressed(m_wndPropList);
 }
 
 void CPropertiesWnd::remember_expansion()
@@ -363,10 +298,7 @@ void CPropertiesWnd::RebuildPropertyList()
     // A rebuild deletes every item: while an item's own handler runs, it waits for the pane's
     // next message.
     if (grid_busy()) {
-        if (!m_bRebuildPosted) {
-            m_bRebuildPosted = true;
-            PostMessage(hwnd(), kDeferredRebuild, 0, 0);
-        }
+        m_deferredRebuild.post(hwnd());
         return;
     }
     remember_expansion();
@@ -445,65 +377,18 @@ void CPropertiesWnd::FillDefaultsGroup()
     m_pView->get_TablonDocument(document.put());
     auto form = face_of<ITablonDocument>(document.get());
     if (form) form->get_MetaClass(meta.put());
-    auto strings = face_of<IQSysquote>(meta.get());
-    auto host = face_of<IQSysObj>(meta.get());
-    auto entries = face_of<IEnumVARIANT>(strings.get());
-    if (strings && host && entries) {
-        SHORT bound = 0;
-        host->GetSysCount(&bound);
-        entries->Reset();
-        int item_id = prop_id::kFirstString;
-        for (;;) {
-            VARIANT element;
-            VariantInit(&element);
-            ULONG fetched = 0;
-            // The table hands out its own entries, without a reference of their own.
-            if (entries->Next(1, &element, &fetched) != S_OK || fetched != 1) break;
-            auto item = (element.vt == VT_UNKNOWN || element.vt == VT_DISPATCH)
-                            ? face_of<ISysquoteItem>(element.punkVal)
-                            : ComPtr<ISysquoteItem>();
-            if (!item) continue;
-            SHORT id = 0, field = -1;
-            item->get_ID(&id);
-            item->get_SysID(&field);
-            bound = std::max(bound, id);
-            platform::Bstr name, format;
-            item->get_Name(name.put());
-            item->get_Format(format.put());
-            std::u16string value, description;
-            bool from_host = false;
-            if (field >= 0 && field < bound) {
-                SHORT kind = 0;
-                LONG supplied = 0;
-                platform::Bstr caption;
-                if (SUCCEEDED(host->GetSysInfo(field, &kind, caption.put(), &supplied))) {
-                    description = caption.str();
-                    if (supplied != 0) {
-                        from_host = true;
-                        if (kind == kTextField) {
-                            platform::Bstr text;
-                            host->GetSysText(field, text.put());
-                            value = text.str();
-                        } else if (kind == kDateField) {
-                            DATE date = 0;
-                            const bool read = SUCCEEDED(host->GetSysDate(field, &date));
-                            const platform::DateTime when(date);
-                            value = read && when.valid() ? when.Format() : std::u16string(u"Invalid DateTime");
-                        }
-                    }
-                }
-            }
-            if (!from_host) {
-                platform::Bstr data;
-                item->get_Data(data.put());
-                value = data.str();
-            }
-            auto row = std::make_unique<PropertyGridProperty>(name.str(), platform::Variant(value), description,
-                                                              static_cast<DWORD_PTR>(item_id++));
-            row->AllowEdit(FALSE);
-            group->AddSubItem(std::move(row));
+    int item_id = prop_id::kFirstString;
+    apps_common::ReadSystemStrings(meta.get(), [&](const apps_common::SystemString& entry) {
+        std::u16string value = entry.text;
+        if (entry.from_host && entry.kind == apps_common::kSystemDateField) {
+            const platform::DateTime when(entry.date);
+            value = entry.date_read && when.valid() ? when.Format() : std::u16string(u"Invalid DateTime");
         }
-    }
+        auto row = std::make_unique<PropertyGridProperty>(entry.name, platform::Variant(value), entry.caption,
+                                                          static_cast<DWORD_PTR>(item_id++));
+        row->AllowEdit(FALSE);
+        group->AddSubItem(std::move(row));
+    });
     group->Expand(TRUE);
     m_wndPropList.AddProperty(std::move(group));
 }

@@ -22,6 +22,7 @@
 #include <tablonstore/iqdrawobj.h>
 
 #include "control_pane.h"
+#include "property_pane_frame.h"
 #include "tablon_view_multisel.h"
 
 namespace tablonx {
@@ -55,7 +56,7 @@ inline constexpr AlignLabel kAlignLabels[] = {{u"左端上", 0}, {u"中央上", 
                                               {u"左端中", 4}, {u"中央中", 5}, {u"右端中", 6},
                                               {u"左端下", 8}, {u"中央下", 9}, {u"右端下", 10}};
 
-class CPropertiesWnd : public apps_common::ControlPane {
+class CPropertiesWnd : public apps_common::PropertyPane {
 public:
     CPropertiesWnd();
     ~CPropertiesWnd() override;
@@ -63,11 +64,7 @@ public:
     // ---- the window ----
     int OnCreate() override;
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
-    void OnSize(int cx, int cy) override;
     void OnShowWindow(bool) override {}
-    void OnSetFocus() override;
-    // The toolbar across the top at its own height, the grid below it over the rest.
-    void AdjustLayout();
 
     // ---- the view ----
     // Binds the pane to a form view control (Detach first): the control's form document gets
@@ -109,8 +106,6 @@ public:
         std::int32_t position = 0, style = 0, corner = 0;
     };
 
-    platform::frame::ToolBar m_wndToolBar;
-    platform::frame::PropertyGrid m_wndPropList;
     platform::ComPtr<ITablonView> m_pView;
     platform::ComPtr<IUnknown> m_pHeldSelection;
     platform::ComPtr<apps_common::CMultiSelDrawObj> m_pMultiSel;
@@ -156,8 +151,12 @@ private:
     bool grid_busy() const;
     bool has_main_window() const;
     void refresh_record();
+    // A change notice of the form: a changed form builds the grid again (when `rebuild`), a
+    // closing one detaches the view.
+    void follow_notice(DISPID dispid, bool rebuild);
     int m_nInEditor = 0;
-    bool m_bRebuildPosted = false;
+    // The pane's own message: a rebuild that had to wait for an item's handler.
+    apps_common::DeferredRebuild m_deferredRebuild{WM_USER + 0x17A};
     bool m_bOwnRecord = false;
 };
 

@@ -2,8 +2,6 @@
 // the デザイン tab appears; a frame colour and a font size from the bar each change both texts as
 // one step; two undos give the first form back; the A3 item of the paper gallery resizes the
 // paper after its question, and the window shows as the checked-in picture.
-#include <platform/testing/goldens.h>
-#include <platform/ui/screenshot.h>
 
 #include <QFile>
 #include <QImage>
@@ -85,16 +83,7 @@ TEST(TablonXCommandBarInTheProgram, TheDesignTabFormatsTwoTextsAsOneStepEachAndT
     const QImage design(home.filePath(QStringLiteral("design.png")));
     ASSERT_FALSE(design.isNull());
     const QImage window = tablonx_test::masked_window(design);
-    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/command_bar_design.png");
-    if (platform::testing::updating_goldens()) {
-        ASSERT_TRUE(window.save(golden));
-        return;
-    }
-    const QImage expected(golden);
-    ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
-    const auto result = platform::ui::compare_images(window, expected.convertToFormat(QImage::Format_RGB32),
-                                                     {.channel = 48, .pixels = 400}, "command_bar_design");
-    EXPECT_TRUE(result.passed) << result.message;
+    tablonx_test::expect_golden(window, "command_bar_design", 400);
 }
 
 }  // namespace

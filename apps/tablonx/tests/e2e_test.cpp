@@ -1,7 +1,6 @@
 // The form editor end to end: a user opens a copy of the sample form, draws a rectangle with the
 // mouse, saves it as a JSON form file and with Ctrl+S; the next starts open the saved form file
 // and the JSON file, and the box is in both.
-#include <platform/testing/goldens.h>
 #include <platform/ui/screenshot.h>
 
 #include <QFile>
@@ -21,19 +20,10 @@ namespace {
 // box, clear of the sample dates (which are the day's).
 constexpr QRect kBoxArea(600, 477, 480, 240);
 
-void expect_golden(const QImage& shot, const char* name)
+void expect_box(const QImage& shot)
 {
     ASSERT_FALSE(shot.isNull());
-    const QImage area = shot.copy(kBoxArea);
-    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/e2e_box.png");
-    if (platform::testing::updating_goldens()) {
-        ASSERT_TRUE(area.save(golden));
-        return;
-    }
-    const QImage expected(golden);
-    ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
-    const auto result = platform::ui::compare_images(area, expected, {.channel = 48, .pixels = 200}, name);
-    EXPECT_TRUE(result.passed) << result.message;
+    tablonx_test::expect_golden(shot.copy(kBoxArea), "e2e_box", 200);
 }
 
 // A click on the box just drawn, which is already the only selection, changes nothing and is no
@@ -107,22 +97,13 @@ TEST(TablonXInTheProgram, ABoxDrawnWithTheMouseIsSavedAndOpensFromTheFormFileAnd
     const QImage opened(home.filePath(QStringLiteral("opened.png")));
     ASSERT_FALSE(opened.isNull());
     const QImage window = tablonx_test::masked_window(opened);
-    const QString window_golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/e2e_opened.png");
-    if (platform::testing::updating_goldens()) {
-        ASSERT_TRUE(window.save(window_golden));
-    } else {
-        const QImage expected(window_golden);
-        ASSERT_FALSE(expected.isNull()) << "missing golden " << window_golden.toStdString();
-        const auto result = platform::ui::compare_images(window, expected.convertToFormat(QImage::Format_RGB32),
-                                                         {.channel = 48, .pixels = 400}, "e2e_opened");
-        EXPECT_TRUE(result.passed) << result.message;
-    }
+    tablonx_test::expect_golden(window, "e2e_opened", 400);
 
     // The saved form file and the JSON file each show the box, as the checked-in picture does.
     const auto reopen = tablonx_test::run_tablonx(home, "size 1200,800\nwait 800\nshot reopened\nquit\n", {file});
     ASSERT_EQ(reopen.exit_code, 0) << reopen.output.toStdString();
     const QImage reopened(home.filePath(QStringLiteral("reopened.png")));
-    expect_golden(reopened, "e2e_box_lytx");
+    expect_box(reopened);
     // The printer set-up is the printer service's dialog (`shot dialog` fails without one).
     const auto converted = tablonx_test::run_tablonx(
         home,
@@ -130,7 +111,7 @@ TEST(TablonXInTheProgram, ABoxDrawnWithTheMouseIsSavedAndOpensFromTheFormFileAnd
         "wait 300\nquit\n",
         {json + QStringLiteral(".json")});
     ASSERT_EQ(converted.exit_code, 0) << converted.output.toStdString();
-    expect_golden(QImage(home.filePath(QStringLiteral("converted.png"))), "e2e_box_json");
+    expect_box(QImage(home.filePath(QStringLiteral("converted.png"))));
     EXPECT_FALSE(QImage(home.filePath(QStringLiteral("setup.png"))).isNull());
     // Without the box the same place differs.
     EXPECT_FALSE(platform::ui::compare_images(opened.copy(kBoxArea), reopened.copy(kBoxArea),
@@ -171,14 +152,5 @@ TEST(TablonXInTheProgram, TwoFormsOpenedFromTheLibraryShowAsTabsAndThePrintPaneP
     // the left and the print pane in front of the property pane on the right.
     const QImage both = tablonx_test::masked_window(QImage(home.filePath(QStringLiteral("both.png"))));
     ASSERT_FALSE(both.isNull());
-    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/e2e_two_forms.png");
-    if (platform::testing::updating_goldens()) {
-        ASSERT_TRUE(both.save(golden));
-        return;
-    }
-    const QImage expected(golden);
-    ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
-    const auto result = platform::ui::compare_images(both, expected.convertToFormat(QImage::Format_RGB32),
-                                                     {.channel = 48, .pixels = 400}, "e2e_two_forms");
-    EXPECT_TRUE(result.passed) << result.message;
+    tablonx_test::expect_golden(both, "e2e_two_forms", 400);
 }

@@ -2,8 +2,6 @@
 // new form and two copies of the sample open the dialog lists all three, the active one chosen,
 // and closing the first copy from it leaves the other two; a right click on a folder of the tree
 // shows the エクスプローラ menu, whose choices change nothing.
-#include <platform/testing/goldens.h>
-#include <platform/ui/screenshot.h>
 
 #include <QFile>
 #include <QImage>
@@ -17,18 +15,7 @@ namespace {
 void expect_golden(const QImage& shot, const char* name)
 {
     ASSERT_FALSE(shot.isNull()) << name;
-    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/") + QLatin1String(name) +
-                           QStringLiteral(".png");
-    const QImage shown = shot.convertToFormat(QImage::Format_RGB32);
-    if (platform::testing::updating_goldens()) {
-        ASSERT_TRUE(shown.save(golden));
-        return;
-    }
-    const QImage expected(golden);
-    ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
-    const auto result = platform::ui::compare_images(shown, expected.convertToFormat(QImage::Format_RGB32),
-                                                     {.channel = 48, .pixels = 200}, name);
-    EXPECT_TRUE(result.passed) << result.message;
+    tablonx_test::expect_golden(shot.convertToFormat(QImage::Format_RGB32), name, 200);
 }
 
 TEST(TablonXWindowsInTheProgram, TheWindowsDialogListsTheFormsAndClosesTheChosenOne)

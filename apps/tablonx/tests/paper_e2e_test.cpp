@@ -1,8 +1,6 @@
 // The paper dialog in the program: a user opens a copy of the sample form, sets 300 × 200 mm in
 // the paper dialog (任意のサイズ below the paper gallery) and saves the form as JSON, which holds
 // the new paper.
-#include <platform/testing/goldens.h>
-#include <platform/ui/screenshot.h>
 
 #include <QFile>
 #include <QImage>
@@ -45,17 +43,7 @@ TEST(TablonXPaperInTheProgram, ThePaperDialogSetsThreeHundredByTwoHundredMillime
     // The dialog as it opened: the sample's own size in the fields of the custom entry.
     const QImage dialog(home.filePath(QStringLiteral("paper.png")));
     ASSERT_FALSE(dialog.isNull());
-    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/paper_dialog.png");
-    if (platform::testing::updating_goldens()) {
-        ASSERT_TRUE(dialog.save(golden));
-        return;
-    }
-    const QImage expected(golden);
-    ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
-    const auto result = platform::ui::compare_images(dialog.convertToFormat(QImage::Format_RGB32),
-                                                     expected.convertToFormat(QImage::Format_RGB32),
-                                                     {.channel = 48, .pixels = 200}, "paper_dialog");
-    EXPECT_TRUE(result.passed) << result.message;
+    tablonx_test::expect_golden(dialog, "paper_dialog", 200);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 // The print preview in the program: a user opens a copy of the sample form and previews it; the
 // preview shows its one page as the print job draws it, and Esc closes it without printing.
-#include <platform/testing/goldens.h>
-#include <platform/ui/screenshot.h>
 
 #include <QFile>
 #include <QImage>
@@ -44,16 +42,7 @@ TEST(TablonXPreviewInTheProgram, ThePreviewShowsTheFormsOnePageAndClosesWithoutP
     ASSERT_FALSE(turned.isNull());
     EXPECT_EQ(masked_preview(turned), masked_preview(preview));
     const QImage shown = masked_preview(preview);
-    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/print_preview.png");
-    if (platform::testing::updating_goldens()) {
-        ASSERT_TRUE(shown.save(golden));
-        return;
-    }
-    const QImage expected(golden);
-    ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
-    const auto result = platform::ui::compare_images(shown, expected.convertToFormat(QImage::Format_RGB32),
-                                                     {.channel = 48, .pixels = 400}, "print_preview");
-    EXPECT_TRUE(result.passed) << result.message;
+    tablonx_test::expect_golden(shown, "print_preview", 400);
 }
 
 }  // namespace

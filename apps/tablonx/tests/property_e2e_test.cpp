@@ -3,8 +3,6 @@
 // moves them, undoes and redoes the move, sets the paper to A3 landscape in the pane (keeping
 // the fonts) and saves; the next start shows the form as the checked-in picture does, and its
 // JSON holds the two objects on a 4200 × 2970 paper.
-#include <platform/testing/goldens.h>
-#include <platform/ui/screenshot.h>
 
 #include <QFile>
 #include <QImage>
@@ -66,16 +64,7 @@ TEST(TablonXInTheProgram, ObjectsEditedInThePropertyPaneAndAPaperChangeAreSavedA
     const QImage reopened(home.filePath(QStringLiteral("reopened.png")));
     ASSERT_FALSE(reopened.isNull());
     const QImage area = reopened.copy(kObjectsArea).convertToFormat(QImage::Format_RGB32);
-    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/e2e_property_pane.png");
-    if (platform::testing::updating_goldens()) {
-        ASSERT_TRUE(area.save(golden));
-    } else {
-        const QImage expected(golden);
-        ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
-        const auto result = platform::ui::compare_images(area, expected.convertToFormat(QImage::Format_RGB32),
-                                                         {.channel = 48, .pixels = 300}, "e2e_property_pane");
-        EXPECT_TRUE(result.passed) << result.message;
-    }
+    tablonx_test::expect_golden(area, "e2e_property_pane", 300);
 
     QFile saved(json + QStringLiteral(".json"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << reopen.ui_log.toStdString();

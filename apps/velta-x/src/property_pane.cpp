@@ -9,11 +9,8 @@
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
-#include <QAction>
+#include <QAbstractItemView>
 #include <QComboBox>
-#include <QHeaderView>
-#include <QToolBar>
-#include <QTreeView>
 
 #include <algorithm>
 #include <chronoruler/iqtimescale.h>
@@ -27,7 +24,7 @@
 
 #include "globals.h"
 #include "main_frame.h"
-#include "main_frame_images.h"
+#include "property_pane_frame.h"
 #include "property_pane_strings.h"
 #include "velta_strings.h"
 #include "velta_view.h"
@@ -42,8 +39,6 @@ namespace {
 constexpr WORD kComboSelChange = 1;      // CBN_SELCHANGE
 constexpr UINT kSettingChange = 0x001A;  // WM_SETTINGCHANGE
 constexpr WPARAM kActivated = 1;         // WA_ACTIVE
-// The pane's own message: a rebuild that had to wait.
-constexpr UINT kDeferredRebuild = WM_USER + 0x179;
 // The least size the pane lays its children out for.
 constexpr int kPaneMinWidth = 160;
 constexpr int kPaneMinHeight = 240;
@@ -210,14 +205,10 @@ int CPropertiesWnd::OnCreate()
                                                      {ID_PROPERTY_DIALOG, pane_text::kTipDialog}};
     for (const auto& [id, tip] : tips)
         m_wndToolBar.SetButtonTooltip(id, tip);
-    if (QToolBar* bar = m_wndToolBar.bar()) {
-        const std::pair<UINT, const char16_t*> icons[] = {{ID_EXPAND_ALL_PROPERTIES, u"property-expand"},
-                                                          {ID_SORT_PROPERTIES, u"property-sort"},
-                                                          {ID_PROPERTY_DIALOG, u"property-dialog"}};
-        for (QAction* action : bar->actions())
-            for (const auto& [id, icon] : icons)
-                if (action->objectName() == QString::number(id)) action->setIcon(SuiteIcon(icon));
-    }
+    const apps_common::ToolBarIcon icons[] = {{ID_EXPAND_ALL_PROPERTIES, u"property-expand"},
+                                              {ID_SORT_PROPERTIES, u"property-sort"},
+                                              {ID_PROPERTY_DIALOG, u"property-dialog"}};
+    apps_common::SetToolBarIcons(m_wndToolBar, icons);
     std::vector<std::u16string> items(std::begin(pane_text::kCategories), std::end(pane_text::kCategories));
     m_pCategoryCombo = m_wndToolBar.ReplaceWithCombo(ID_PROPERTY_CATEGORY, kComboWidth, items, m_nCategory);
     if (m_pCategoryCombo) m_pCategoryCombo->setToolTip(QString::fromStdU16String(pane_text::kCategoryButton));
@@ -232,8 +223,7 @@ LRESULT CPropertiesWnd::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
 {
     if (msg == platform::frame::AFX_WM_PROPERTY_CHANGED)
         return OnPropertyChanged(reinterpret_cast<PropertyGridProperty*>(lp));
-    if (msg == kDeferredRebuild) {
-        m_bRebuildPosted = false;
+    if (m_deferredRebuild.take(msg)) {
         RebuildPropertyList();
         return 0;
     }
@@ -251,32 +241,6 @@ LRESULT CPropertiesWnd::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
         break;
     }
     return ControlPane::WindowProc(msg, wp, lp);
-}
-
-void CPropertiesWnd::OnSize(int, int)
-{
-    AdjustLayout();
-}
-
-void CPropertiesWnd::OnSetFocus()
-{
-    if (QTreeView* tree = m_wndPropList.view()) tree->setFocus();
-}
-
-void CPropertiesWnd::AdjustLayout()
-{
-    if (!IsWindow(hwnd()) || !IsWindow(m_wndPropList.hwnd())) return;
-    RECT client{};
-    GetClientRect(hwnd(), &client);
-    const int width = std::max<int>(client.right - client.left, 0);
-    const int height = std::max<int>(client.bottom - client.top, 0);
-    const int bar = IsWindow(m_wndToolBar.hwnd()) ? m_wndToolBar.CalcFixedHeight() : 0;
-    if (IsWindow(m_wndToolBar.hwnd()))
-        SetWindowPos(m_wndToolBar.hwnd(), nullptr, client.left, client.top, width, bar, SWP_NOACTIVATE | SWP_NOZORDER);
-    SetWindowPos(m_wndPropList.hwnd(), nullptr, client.left, client.top + bar, width, std::max(height - bar, 0),
-                 SWP_NOACTIVATE | SWP_NOZORDER);
-    // The names take half the grid, so that they read whole in a pane of the usual width.
-    if (QTreeView* tree = m_wndPropList.view()) tree->header()->resizeSection(0, std::max(80, width / 2));
 }
 
 void CPropertiesWnd::SetPropListFont()
@@ -357,19 +321,7 @@ HRESULT CPropertiesWnd::OnDocumentChanged(DISPID dispid)
 
 bool CPropertiesWnd::grid_busy() const
 {
-    if (m_nInEditor > 0) return true;
-    // An item that runs its dialog or palette keeps its button pressed until it is done. The
-    // grid is a few levels deep: a walk down each branch needs no list of its own.
-    const auto pressed = [](const PropertyGridProperty* p, const auto& self) -> bool {
-        if (!p) return false;
-        if (p->IsButtonPressed()) return true;
-        for (int i = 0; i < p->GetSubItemsCount(); ++i)
-            if (self(p->GetSubItem(i), self)) return true;
-        return false;
-    };
-    for (int i = 0; i < m_wndPropList.GetPropertyCount(); ++i)
-        if (pressed(m_wndPropList.GetProperty(i), pressed)) return true;
-    return false;
+    return m_nInEditor > 0 || apps_common::PropertyButtonPressed(m_wndPropList);
 }
 
 void CPropertiesWnd::RebuildPropertyList()
@@ -378,10 +330,7 @@ void CPropertiesWnd::RebuildPropertyList()
     // A rebuild deletes every item: while an item's own handler runs (its editor writes, its
     // dialog is open) the rebuild waits for the pane's next message instead.
     if (grid_busy()) {
-        if (!m_bRebuildPosted) {
-            m_bRebuildPosted = true;
-            PostMessage(hwnd(), kDeferredRebuild, 0, 0);
-        }
+        m_deferredRebuild.post(hwnd());
         return;
     }
     if (!m_bPresetExpand) SaveExpandState();
@@ -405,7 +354,7 @@ void CPropertiesWnd::reselect_last()
     PropertyGridProperty* prop = m_wndPropList.FindItemByData(static_cast<DWORD_PTR>(m_nLastDataID), TRUE);
     if (!prop) return;
     m_wndPropList.SetCurSel(prop);
-    if (QTreeView* tree = m_wndPropList.view()) tree->setFocus();
+    apps_common::FocusPropertyGrid(m_wndPropList);
 }
 
 PropertyGridProperty* CPropertiesWnd::AddGroup(std::unique_ptr<PropertyGridProperty> group)

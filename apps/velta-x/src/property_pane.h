@@ -23,6 +23,7 @@
 
 #include "control_pane.h"
 #include "pane_attach.h"
+#include "property_pane_frame.h"
 
 class QComboBox;
 struct IPlanwork;
@@ -66,7 +67,7 @@ struct PropertyExpandState {
     std::int32_t get(int group) const;
 };
 
-class CPropertiesWnd : public ControlPane, public PropertyPaneLink {
+class CPropertiesWnd : public apps_common::PropertyPane, public PropertyPaneLink {
 public:
     CPropertiesWnd();
     ~CPropertiesWnd() override;
@@ -82,11 +83,7 @@ public:
     // ---- the window ----
     int OnCreate() override;
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
-    void OnSize(int cx, int cy) override;
     void OnShowWindow(bool) override {}
-    void OnSetFocus() override;
-    // The toolbar at the top with its own height, the grid below it over the rest.
-    void AdjustLayout();
     // The combo's list takes the grid's font, its items that font's height plus 2.
     void SetPropListFont();
 
@@ -170,8 +167,6 @@ public:
     short m_nCategory = 0;
     int m_bPresetExpand = 0;
     int m_nLastDataID = -1;
-    platform::frame::ToolBar m_wndToolBar;
-    platform::frame::PropertyGrid m_wndPropList;
     std::array<Category, kCategoryCount> m_categories;
     // What the pane asks of the program around it: the active network view's layer tabs rebuilt,
     // and the system defaults read again. Tests put their own in.
@@ -211,7 +206,8 @@ private:
     // Whether an item's handler is running, so that the grid's items must stay.
     bool grid_busy() const;
     int m_nInEditor = 0;
-    bool m_bRebuildPosted = false;
+    // The pane's own message: a rebuild that had to wait.
+    apps_common::DeferredRebuild m_deferredRebuild{WM_USER + 0x179};
     bool m_bListFontSet = false;
     void reselect_last();
     void save_group(int group);

@@ -19,9 +19,7 @@
 #include <schedra/iplanwork.h>
 #include <schedra/iqsheetdc.h>
 #include <string>
-#include <sysquote/iqsysobj.h>
 #include <sysquote/iqsysquote.h>
-#include <sysquote/isysquoteitem.h>
 #include <tablonpreset/itablonsystem.h>
 #include <tablonstore/itablondocument.h>
 #include <templex/iveltametaform.h>
@@ -31,6 +29,7 @@
 #include "main_frame.h"
 #include "property_grid_items.h"
 #include "property_pane.h"
+#include "property_pane_frame.h"
 #include "property_pane_strings.h"
 #include "property_pane_values.h"
 #include "tablon_faces.h"
@@ -63,8 +62,6 @@ constexpr const char16_t* kGridSizes[] = {u"1 mm", u"2 mm", u"3 mm", u"4 mm",  u
                                           u"7 mm", u"8 mm", u"9 mm", u"10 mm", u"15 mm", u"20 mm"};
 // Paper sizes the form takes, in 0.1 mm (10 mm to 3200 mm).
 constexpr LONG kPaperMin = 100, kPaperMax = 32000;
-// The system field kinds whose value the host reports as a text and as a date.
-constexpr SHORT kTextField = 8, kDateField = 9;
 // User strings carry their own id above this base.
 constexpr int kUserStringBase = 33000, kUserStringLast = 36000;
 
@@ -308,62 +305,16 @@ void CPropertiesWnd::FillPaperProperties()
     AddGroup(std::move(shown));
 
     // ---- 拡張文字 ----
-    auto strings = p::face_of<IQSysquote>(project.get());
-    auto fields = p::face_of<IQSysObj>(project.get());
-    if (!strings || !fields) return;
     auto group = std::make_unique<PropertyGridProperty>(u"拡張文字", 64);
-    SHORT limit = 0;
-    fields->GetSysCount(&limit);
-    if (auto entries = p::face_of<IEnumVARIANT>(strings.get())) {
-        entries->Reset();
-        for (;;) {
-            VARIANT element;
-            VariantInit(&element);
-            ULONG fetched = 0;
-            // The table hands out its own entries, without a reference of their own.
-            if (entries->Next(1, &element, &fetched) != S_OK || fetched != 1) break;
-            auto item = (element.vt == VT_UNKNOWN || element.vt == VT_DISPATCH)
-                            ? p::face_of<ISysquoteItem>(element.punkVal)
-                            : ComPtr<ISysquoteItem>();
-            if (!item) continue;
-            SHORT id = 0, field = -1;
-            item->get_ID(&id);
-            item->get_SysID(&field);
-            limit = std::max(limit, id);
-            platform::Bstr name;
-            item->get_Name(name.put());
-            std::u16string value, help;
-            bool from_host = false;
-            if (field >= 0 && field < limit) {
-                SHORT kind = 0;
-                LONG host = 0;
-                platform::Bstr caption;
-                if (SUCCEEDED(fields->GetSysInfo(field, &kind, caption.put(), &host))) {
-                    help = caption.str();
-                    if (host != 0) {
-                        from_host = true;
-                        if (kind == p::kTextField) {
-                            platform::Bstr text;
-                            fields->GetSysText(field, text.put());
-                            value = text.str();
-                        } else if (kind == p::kDateField) {
-                            DATE date = 0;
-                            if (SUCCEEDED(fields->GetSysDate(field, &date)))
-                                value = platform::DateTime(date).Format(p::kDateFormat);
-                        }
-                    }
-                }
-            }
-            if (!from_host) {
-                platform::Bstr data;
-                item->get_Data(data.put());
-                value = data.str();
-            }
-            const int data_id = p::string_data_id(field, id);
-            group->AddSubItem(
-                p::row(data_id, name.str().c_str(), platform::Variant(value), p::string_editable(data_id), help));
-        }
-    }
+    const bool has_strings = apps_common::ReadSystemStrings(project.get(), [&](const apps_common::SystemString& entry) {
+        std::u16string value = entry.text;
+        if (entry.from_host && entry.kind == apps_common::kSystemDateField && entry.date_read)
+            value = platform::DateTime(entry.date).Format(p::kDateFormat);
+        const int data_id = p::string_data_id(entry.field, entry.id);
+        group->AddSubItem(
+            p::row(data_id, entry.name.c_str(), platform::Variant(value), p::string_editable(data_id), entry.caption));
+    });
+    if (!has_strings) return;
     AddGroup(std::move(group));
 }
 

@@ -2,7 +2,6 @@
 // store, the shipped defaults, nothing registered by the test) on a copy of the tests' small
 // project, a planner's script types a new project name into the pane and picks a later end date in
 // the date item's calendar; the pane and the network follow, and Ctrl+Z twice brings both back.
-#include <platform/testing/goldens.h>
 #include <platform/ui/screenshot.h>
 
 #include <QFile>
@@ -98,16 +97,7 @@ TEST(PropertyPaneInTheProgram, ANameAndALaterEndTypedIntoThePaneAreShownAndTwoUn
     // The pane after the two edits, as the checked-in picture shows it.
     const QRect pane(1300, 215, 300, 340);
     const QImage area = edited.copy(pane);
-    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/e2e_property_pane.png");
-    if (platform::testing::updating_goldens()) {
-        ASSERT_TRUE(area.save(golden));
-    } else {
-        const QImage expected(golden);
-        ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
-        const auto result = platform::ui::compare_images(
-            area, expected, {.channel = 48, .pixels = area.width() * area.height() / 50}, "e2e_property_pane");
-        EXPECT_TRUE(result.passed) << result.message;
-    }
+    veltax_test::expect_golden(area, "e2e_property_pane", area.width() * area.height() / 50);
 
     // The network's sheet grew to the later end, and came back with the undos.
     const int row = 320;
@@ -230,17 +220,7 @@ TEST(PropertyPaneInTheProgram, AnActivityGetsAThickerLineAndANameFromThePaneTwoU
     for (const auto& g : goldens) {
         SCOPED_TRACE(g.name);
         const QImage area = g.shot->copy(g.area);
-        const QString golden =
-            QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/") + QLatin1String(g.name) + QStringLiteral(".png");
-        if (platform::testing::updating_goldens()) {
-            ASSERT_TRUE(area.save(golden));
-            continue;
-        }
-        const QImage expected(golden);
-        ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
-        const auto result = platform::ui::compare_images(
-            area, expected, {.channel = 48, .pixels = area.width() * area.height() / 50}, g.name);
-        EXPECT_TRUE(result.passed) << result.message;
+        veltax_test::expect_golden(area, g.name, area.width() * area.height() / 50);
     }
 }
 
@@ -331,17 +311,7 @@ TEST(PropertyPaneInTheProgram, TheSecondLayerShownAsBarsAndATallerThirdRowComeBa
     for (const auto& g : goldens) {
         SCOPED_TRACE(g.name);
         const QImage area = g.shot->copy(g.area);
-        const QString golden =
-            QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/") + QLatin1String(g.name) + QStringLiteral(".png");
-        if (platform::testing::updating_goldens()) {
-            ASSERT_TRUE(area.save(golden));
-            continue;
-        }
-        const QImage expected(golden);
-        ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
-        const auto result = platform::ui::compare_images(
-            area, expected, {.channel = 48, .pixels = area.width() * area.height() / 50}, g.name);
-        EXPECT_TRUE(result.passed) << result.message;
+        veltax_test::expect_golden(area, g.name, area.width() * area.height() / 50);
     }
 }
 
@@ -417,17 +387,7 @@ TEST(PropertyPaneInTheProgram, TheCalendarHeaderShowsItsRowsAMonthlyPeriodAndAWi
     for (const auto& g : goldens) {
         SCOPED_TRACE(g.name);
         const QImage area = edited.copy(g.area);
-        const QString golden =
-            QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/") + QLatin1String(g.name) + QStringLiteral(".png");
-        if (platform::testing::updating_goldens()) {
-            ASSERT_TRUE(area.save(golden));
-            continue;
-        }
-        const QImage expected(golden);
-        ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
-        const auto result = platform::ui::compare_images(
-            area, expected, {.channel = 48, .pixels = area.width() * area.height() / 50}, g.name);
-        EXPECT_TRUE(result.passed) << result.message;
+        veltax_test::expect_golden(area, g.name, area.width() * area.height() / 50);
     }
 }
 
@@ -488,16 +448,7 @@ TEST(PropertyPaneInTheProgram, TheFormCategoryShowsThePaperTheFormFontAndTheView
 
     const QRect pane(1300, 215, 300, 180);
     const QImage area = form.copy(pane);
-    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/e2e_property_form.png");
-    if (platform::testing::updating_goldens()) {
-        ASSERT_TRUE(area.save(golden));
-    } else {
-        const QImage expected(golden);
-        ASSERT_FALSE(expected.isNull()) << "missing golden " << golden.toStdString();
-        const auto result = platform::ui::compare_images(
-            area, expected, {.channel = 48, .pixels = area.width() * area.height() / 50}, "e2e_property_form");
-        EXPECT_TRUE(result.passed) << result.message;
-    }
+    veltax_test::expect_golden(area, "e2e_property_form", area.width() * area.height() / 50);
 }
 
 // The form category's font and a system string of the project's print form: typed into the pane

@@ -1,5 +1,7 @@
 #pragma once
 // The texts of the draw-object property pages, the property sheet and the system item dialog.
+#include <tablonstore/date_formats.h>
+
 namespace tablonstore::prop_strings {
 
 inline constexpr char16_t kStandardTitle[] = u"標準";
@@ -37,28 +39,7 @@ inline constexpr char16_t kDefaultText[] = u"＆Text";
 inline constexpr char16_t kDefaultDateFormat[] = u"%Y/%mm/%dd";
 
 inline constexpr const char16_t* kLineKinds[] = {u"実線", u"点線", u"破線", u"一点鎖線", u"二点鎖線", u"なし"};
-inline constexpr const char16_t* kDateFormats[] = {
-    u"%y 年 %m 月 %d 日",
-    u"%y 年 %mm 月 %dd 日",
-    u"%Y 年 %m 月 %d 日",
-    u"%Y 年 %mm 月 %dd 日",
-    u"%gge 年 %m 月 %d 日",
-    u"%gge 年 %mm 月 %dd 日",
-    u"%ggge 年 %m 月 %d 日",
-    u"%ggge 年 %mm 月 %dd 日",
-    u"%ge 年 %m 月 %d 日",
-    u"%ge 年 %mm 月 %dd 日",
-    u"%ggge 年 %m 月 %d 日 (%aa)",
-    u"%ggge 年 %m 月 %d 日 %AA",
-    u"%y/%m/%d",
-    u"%y/%mm/%dd",
-    u"%Y/%m/%d",
-    u"%Y/%mm/%dd",
-    u"%y/%m/%d (%A)",
-    u"%Y/%mm/%dd %a",
-    u"%Y/%mm/%dd %p%I:%M:%S",
-    u"%Y/%mm/%dd %H:%M:%S",
-};
+using tablonstore::kDateFormats;
 
 // The sheet's captions by kind.
 inline constexpr char16_t kLineCaption[] = u"直線";
