@@ -45,11 +45,6 @@ std::u16string format_int(const char16_t* pattern, int value)
     return QString::asprintf(QString::fromStdU16String(pattern).toUtf8().constData(), value).toStdU16String();
 }
 
-std::u16string decimal(int value)
-{
-    return QString::number(value).toStdU16String();
-}
-
 // Tells a control that its layout changed (the id the control lays itself out again on).
 void notify_layout(ITablonView* control)
 {

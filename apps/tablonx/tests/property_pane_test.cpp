@@ -326,7 +326,9 @@ TEST_F(PropertyPane, EachKindShowsItsGroupsAndItems)
         o->put_WithCorner(1);
         select_all();
         EXPECT_EQ(groups(), r.groups) << r.kind;
-        if (!r.frame.empty()) EXPECT_EQ(labels(1), r.frame) << r.kind;
+        if (!r.frame.empty()) {
+            EXPECT_EQ(labels(1), r.frame) << r.kind;
+        }
     }
 }
 

@@ -65,15 +65,6 @@ std::u16string form_font_name(IQDrawObj& element)
     return out;
 }
 
-// The font size shared by the element(s) as the size list shows it; empty when there is none.
-std::u16string form_font_size(IQDrawObj& element)
-{
-    SHORT size = 0;
-    if (element.get__fontSize(&size) != S_OK || size <= 0) return {};
-    const std::string digits = std::to_string(size);
-    return std::u16string(digits.begin(), digits.end());
-}
-
 // A colour of the element(s) for a colour button: none when the part is not drawn (no fill, no
 // frame) or the elements differ.
 COLORREF form_part_color(IQDrawObj& element, FormFlagGetter drawn,

@@ -265,11 +265,12 @@ protected:
         EXPECT_EQ(layer->AddComment(5, 12, 0, made.put()), S_OK);
         comment_ = made.query<IProjComment>();
         // With SUITE_UPDATE_GOLDENS set the project also becomes the end-to-end test's project.
-        if (std::getenv("SUITE_UPDATE_GOLDENS") && view_->document())
+        if (std::getenv("SUITE_UPDATE_GOLDENS") && view_->document()) {
             EXPECT_TRUE(view_->document()->OnSaveDocument(
                 (std::filesystem::path(SUITE_SOURCE_DIR) / "apps/velta-x/tests/data/pane_acts.veltax")
                     .u16string()
                     .c_str()));
+        }
         // The objects were made without undo steps: the history starts here.
         if (auto undo = engine()) {
             undo->ClearCommands();

@@ -372,7 +372,9 @@ TEST_F(PropertyPaneTest, TheDialogCommandOpensTheSheetOfTheCategoryAndTheLayerSh
         EXPECT_EQ(project->calls, c.calls);
         EXPECT_EQ(veltax::RefreshPending != FALSE, c.refresh);
         ASSERT_EQ(ui_->boxes.size(), c.box ? 1u : 0u);
-        if (c.box) EXPECT_EQ(ui_->boxes[0].text, u"選択されたカテゴリーに異常があります");
+        if (c.box) {
+            EXPECT_EQ(ui_->boxes[0].text, u"選択されたカテゴリーに異常があります");
+        }
         // The main frame takes the refresh request and clears the flag.
         platform::ui::pump_messages();
         EXPECT_FALSE(veltax::RefreshPending);
@@ -669,7 +671,9 @@ TEST_F(PropertyPaneTest, TheCriticalFlagAsksAboutOptimisingAndHappyMondayIsAnUnd
         EXPECT_EQ(project->calls, c.calls);
         const bool asked = std::u16string_view(c.text) == u"オン";
         ASSERT_EQ(ui_->boxes.size(), asked ? 1u : 0u);
-        if (asked) EXPECT_EQ(ui_->boxes[0].text, u"最初に最短工程を計算しますか？");
+        if (asked) {
+            EXPECT_EQ(ui_->boxes[0].text, u"最初に最短工程を計算しますか？");
+        }
     }
     project->calls.clear();
     edit(39, u"適用");
