@@ -773,7 +773,7 @@ TEST_F(ViewRealProjectPaintTest, ARenameOrANewActivityFontAfterAPaintShowsInTheN
     // The indexed paint walks an activity that only its shape's rule shows on a row of the
     // network when its texts can reach the network: by its date texts alone when it is near, else
     // by its name's length as the index reads it at each search and the activity font's size as
-    // the paint measures it. A longer name, or a larger font, given after a paint must show in
+    // the paint measures it. A longer name, or another font, given after a paint must show in
     // the next indexed paint as in a paint walking everything, and so must their undoing.
     auto layer = v_->CurrentLayer();
     ASSERT_TRUE(layer);
@@ -810,24 +810,33 @@ TEST_F(ViewRealProjectPaintTest, ARenameOrANewActivityFontAfterAPaintShowsInTheN
     }
     EXPECT_GT(changed, 0) << "no longer name showed";
     for (std::size_t i = 0; i < acts.size(); ++i)
-        acts[i]->put_Name(platform::Bstr(std::u16string(12, u'長')).get());
+        acts[i]->put_Name(platform::Bstr(std::u16string(60, u'長')).get());
+    auto sans = [](LONGLONG size, SHORT weight) {
+        FONTDESC desc{};
+        desc.cbSizeofstruct = sizeof desc;
+        desc.lpstrName = const_cast<LPOLESTR>(u"Sans");
+        desc.cySize.int64 = size;
+        desc.sWeight = weight;
+        ComPtr<IFontDisp> font;
+        EXPECT_EQ(OleCreateFontIndirect(&desc, IID_IFontDisp, font.put_void()), S_OK);
+        return font;
+    };
+    // The fixture's document has no activity font, and a null font given to the document
+    // changes nothing: the font given back is the one it holds after a font of its own.
+    ASSERT_EQ(doc_->put_ActivityFont(sans(90000, 400).get()), S_OK);
     const auto before = pixels(true);
     ComPtr<IFontDisp> old_font;
     ASSERT_EQ(doc_->get_ActivityFont(old_font.put()), S_OK);
-    FONTDESC desc{};
-    desc.cbSizeofstruct = sizeof desc;
-    desc.lpstrName = const_cast<LPOLESTR>(u"Sans");
-    desc.cySize.int64 = 400000;
-    desc.sWeight = 400;
-    ComPtr<IFontDisp> font;
-    ASSERT_EQ(OleCreateFontIndirect(&desc, IID_IFontDisp, font.put_void()), S_OK);
-    ASSERT_EQ(doc_->put_ActivityFont(font.get()), S_OK);
+    ASSERT_TRUE(old_font);
+    ASSERT_EQ(doc_->put_ActivityFont(sans(400000, 700).get()), S_OK);
     const auto after = pixels(true);
-    EXPECT_EQ(after, pixels(false)) << "larger font";
-    EXPECT_NE(after, before) << "the larger font did not show";
+    EXPECT_EQ(after, pixels(false)) << "larger bold font";
+    EXPECT_NE(after, before) << "the larger bold font did not show";
     ASSERT_EQ(doc_->put_ActivityFont(old_font.get()), S_OK);
-    // The document keeps a copy of the font it is given: the indexed paint follows it back.
-    EXPECT_EQ(pixels(true), pixels(false)) << "font given back";
+    // Nothing measured with the larger font stays behind, in the view or in the document's copy.
+    const auto back = pixels(true);
+    EXPECT_EQ(back, pixels(false)) << "font given back";
+    EXPECT_EQ(back, before) << "font given back";
     v_->paint_state().use_layer_index = true;
 }
 
