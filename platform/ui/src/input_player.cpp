@@ -660,24 +660,29 @@ private:
     void wait_until_ready(const InputStep& s, const QElapsedTimer& waited)
     {
         if (finished_ || !context_) return;
-        if (widget_ready(qstr(s.text))) return next();
+        const Readiness now = readiness(qstr(s.text));
+        if (now == Readiness::Ready) return next();
         if (waited.elapsed() >= s.value)
-            return fail(s, "'" + qstr(s.text).toStdString() + "' was not ready within " + std::to_string(s.value) +
-                               " ms");
+            return fail(s, "'" + qstr(s.text).toStdString() + "' was " +
+                               (now == Readiness::Busy ? "still busy after " : "not shown within ") +
+                               std::to_string(s.value) + " ms");
         QTimer::singleShot(kReadyPollMs, context_, [this, &s, waited] { wait_until_ready(s, waited); });
     }
 
-    // Whether a shown widget of that object name or window title is there, with nothing inside
-    // it busy.
-    static bool widget_ready(const QString& name)
+    // Whether a shown widget of that object name or window title is there, and whether it has
+    // nothing inside it busy.
+    enum class Readiness { Missing, Busy, Ready };
+    static Readiness readiness(const QString& name)
     {
         const auto busy = [](const QWidget* w) { return w->property(kBusyProperty).toBool(); };
+        Readiness found = Readiness::Missing;
         for (QWidget* w : QApplication::allWidgets()) {
             if (!w->isVisible() || (w->objectName() != name && w->windowTitle() != name)) continue;
             const QList<QWidget*> inside = w->findChildren<QWidget*>();
-            if (!busy(w) && std::none_of(inside.begin(), inside.end(), busy)) return true;
+            if (!busy(w) && std::none_of(inside.begin(), inside.end(), busy)) return Readiness::Ready;
+            found = Readiness::Busy;
         }
-        return false;
+        return found;
     }
 
     // A close asked for while a modal dialog is open comes back once the dialog's loop has

@@ -118,9 +118,9 @@ TEST_F(Playing, WaitForGoesOnWhenTheNamedWidgetIsReadyAndFailsPastItsLimit)
 
     inside->setProperty(platform::ui::kBusyProperty, true);
     EXPECT_FALSE(player.play("move 1,1\nwaitfor late-pane 100\nclick left 6,6", 5000));
-    EXPECT_EQ(player.error(), "line 2: 'late-pane' was not ready within 100 ms");
+    EXPECT_EQ(player.error(), "line 2: 'late-pane' was still busy after 100 ms");
     EXPECT_FALSE(player.play("waitfor nowhere 50", 5000));
-    EXPECT_EQ(player.error(), "line 1: 'nowhere' was not ready within 50 ms");
+    EXPECT_EQ(player.error(), "line 1: 'nowhere' was not shown within 50 ms");
     EXPECT_EQ(control_log().find("down 6,6"), std::string::npos) << control_log();
     delete pane;
 }

@@ -45,9 +45,10 @@
 // `waitfor` waits until a shown widget named <name> (its object name, or its window title: a
 // pane's or a dialog's caption; a name with spaces is quoted) is there and ready: neither it nor
 // a widget inside it carries the property kBusyProperty set true (a page still loading, a tree
-// still reading its folders). It fails the script ("line 7: '…' was not ready within 10000 ms")
-// when that takes longer than the milliseconds given (10000 unless said, up to 60000), so a
-// script waits only as long as the machine needs rather than a fixed time.
+// still reading its folders). It fails the script ("line 7: '…' was not shown within 10000 ms",
+// "… was still busy after 10000 ms") when that takes longer than the milliseconds given (10000
+// unless said, up to 60000), so a script waits only as long as the machine needs rather than a
+// fixed time.
 #include <platform/ui/types.h>
 
 #include <string>
