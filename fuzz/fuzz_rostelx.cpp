@@ -122,9 +122,13 @@ void web_message(fuzz::Bytes bytes)
     if (!view) std::abort();
     platform::ComPtr<IRostelDocument> items = doc->m_pItemDocument;
     const std::u16string text = json_of(items.get());
-    const std::string message(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    // The page's messages arrive as UTF-16 text; the bytes are read as UTF-8 with bad sequences
+    // replaced, and the request is judged on the text the view was given.
+    const std::u16string received = platform::utf8_to_utf16(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const std::string message = platform::utf16_to_utf8(received);
     g_ui->boxes.clear();
-    view->OnWebMessage(platform::utf8_to_utf16(message));
+    view->OnWebMessage(received);
     platform::ComPtr<IQCmdProc> engine;
     items->QueryInterface(IID_IQCmdProc, engine.put_void());
     LONG held = 0;
