@@ -21,7 +21,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "fuzz_support.h"
+#include "fuzz_program.h"
 #include "main_frame.h"
 #include "rostelx_app.h"
 #include "rostelx_doc.h"
@@ -43,12 +43,6 @@ std::u16string json_of(IRostelDocument* items)
     platform::Bstr text;
     if (json) json->GetJson(text.put());
     return text.str();
-}
-
-void settle()
-{
-    platform::ui::pump_messages();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void write_seeds()
@@ -73,7 +67,7 @@ void open_itm(fuzz::Bytes bytes)
     auto* doc = dynamic_cast<rostelx::CRostelXDoc*>(g_template->OpenDocumentFile(path.c_str(), FALSE, TRUE));
     if (!doc) {
         if (g_ui->boxes.size() != 1 || !g_template->documents().empty()) std::abort();
-        settle();
+        fuzz::settle();
         return;
     }
     const std::u16string read = json_of(doc->m_pItemDocument.get());
@@ -83,7 +77,7 @@ void open_itm(fuzz::Bytes bytes)
     if (!again.OnOpenDocument(copy.c_str()) || json_of(again.m_pItemDocument.get()) != read) std::abort();
     again.OnCloseDocument();
     doc->OnCloseDocument();
-    settle();
+    fuzz::settle();
 }
 
 void import_json(fuzz::Bytes bytes)
@@ -102,7 +96,7 @@ void import_json(fuzz::Bytes bytes)
         std::abort();
     }
     doc->OnCloseDocument();
-    settle();
+    fuzz::settle();
 }
 
 // Whether the text is a request object whose three members are strings and whose command is POST.
@@ -128,9 +122,13 @@ void web_message(fuzz::Bytes bytes)
     if (!view) std::abort();
     platform::ComPtr<IRostelDocument> items = doc->m_pItemDocument;
     const std::u16string text = json_of(items.get());
-    const std::string message(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    // The page's messages arrive as UTF-16 text; the bytes are read as UTF-8 with bad sequences
+    // replaced, and the request is judged on the text the view was given.
+    const std::u16string received = platform::utf8_to_utf16(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const std::string message = platform::utf16_to_utf8(received);
     g_ui->boxes.clear();
-    view->OnWebMessage(platform::utf8_to_utf16(message));
+    view->OnWebMessage(received);
     platform::ComPtr<IQCmdProc> engine;
     items->QueryInterface(IID_IQCmdProc, engine.put_void());
     LONG held = 0;
@@ -138,26 +136,16 @@ void web_message(fuzz::Bytes bytes)
     if (doc->m_pItemDocument.get() != items.get()) std::abort();
     if (json_of(items.get()) != text && (!is_post_request(message) || !g_ui->boxes.empty())) std::abort();
     doc->OnCloseDocument();
-    settle();
+    fuzz::settle();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    static const fuzz::ScratchFolder scratch("rostelx");
-    g_scratch = &scratch;
-#ifdef FUZZ_MACHINE_REGISTRY
-    setenv("VELTA_REGISTRY_MACHINE", FUZZ_MACHINE_REGISTRY, 0);
-#endif
-    scratch.use_private_registry(false);
-    setenv("XDG_STATE_HOME", (scratch.path() / "state").c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication qt(*argc, *argv);
-    static const auto service = std::make_shared<platform::ui::RecordingUiService>();
-    g_ui = service.get();
-    static platform::ui::ScopedUiService ui(service);
-    if (FAILED(CoInitialize(nullptr))) std::abort();
+    const fuzz::Program program = fuzz::start_program("rostelx", argc, argv);
+    g_scratch = &program.scratch;
+    g_ui = &program.ui;
     static rostelx::CRostelXApp app;
     // The web views of the document windows run without a browser: their page messages are
     // handed to them directly, and their answers have nowhere to go.
@@ -165,16 +153,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     auto t = rostelx::CRostelXApp::CreateDocTemplate();
     g_template = t.get();
     app.AddDocTemplate(std::move(t));
-    // The frame lives to the end of the process (its windows are the application's, which a
-    // static frame would outlive).
-    static rostelx::CMainFrame* const main_frame = std::make_unique<rostelx::CMainFrame>().release();
-    if (!main_frame->LoadFrame()) std::abort();
-    app.m_pMainWnd = main_frame;
-    // The frame's windows are kept to the end of the process, so the process leaves without
-    // tearing Qt down under them: at exit, Qt's post routines would meet the windows of an
-    // application being destroyed. Registered after the statics above, this runs before their
-    // destructors.
-    std::atexit([] { std::_Exit(0); });
+    fuzz::load_main_frame<rostelx::CMainFrame>(app);
     fuzz::offer_seeds(write_seeds);
     return 0;
 }

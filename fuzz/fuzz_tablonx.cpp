@@ -18,7 +18,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "fuzz_support.h"
+#include "fuzz_program.h"
 #include "main_frame.h"
 #include "tablonx_app.h"
 #include "tablonx_doc.h"
@@ -36,12 +36,6 @@ std::u16string json_of(ITablonDocument* form)
     platform::Bstr text;
     if (json) json->GetJson(text.put());
     return text.str();
-}
-
-void settle()
-{
-    platform::ui::pump_messages();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void write_seeds()
@@ -62,7 +56,7 @@ void open(fuzz::Bytes bytes, const char* name)
     const std::u16string path = g_scratch->write(name, bytes);
     const bool converted = tablonx::CTablonXDocTemplate::IsConverted(path);
     auto* doc = dynamic_cast<tablonx::CTablonXDoc*>(g_template->OpenDocumentFile(path.c_str(), FALSE, TRUE));
-    settle();
+    fuzz::settle();
     if (!doc) {
         // The program reports a refused file once; a form whose draw object cannot be read has
         // told of that itself first.
@@ -79,38 +73,21 @@ void open(fuzz::Bytes bytes, const char* name)
         again.OnCloseDocument();
     }
     doc->OnCloseDocument();
-    settle();
+    fuzz::settle();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    static const fuzz::ScratchFolder scratch("tablonx");
-    g_scratch = &scratch;
-#ifdef FUZZ_MACHINE_REGISTRY
-    setenv("VELTA_REGISTRY_MACHINE", FUZZ_MACHINE_REGISTRY, 0);
-#endif
-    scratch.use_private_registry(false);
-    setenv("XDG_STATE_HOME", (scratch.path() / "state").c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication qt(*argc, *argv);
-    static const auto service = std::make_shared<platform::ui::RecordingUiService>();
-    g_ui = service.get();
-    static platform::ui::ScopedUiService ui(service);
-    if (FAILED(CoInitialize(nullptr))) std::abort();
+    const fuzz::Program program = fuzz::start_program("tablonx", argc, argv);
+    g_scratch = &program.scratch;
+    g_ui = &program.ui;
     static tablonx::CTablonXApp app;
     auto t = std::make_unique<tablonx::CTablonXDocTemplate>();
     g_template = t.get();
     app.AddDocTemplate(std::move(t));
-    // The frame lives to the end of the process (its windows are the application's, which a
-    // static frame would outlive).
-    static tablonx::CMainFrame* const main_frame = std::make_unique<tablonx::CMainFrame>().release();
-    if (!main_frame->LoadFrame()) std::abort();
-    app.m_pMainWnd = main_frame;
-    // The frame's windows are kept to the end of the process: leave without tearing Qt down
-    // under them.
-    std::atexit([] { std::_Exit(0); });
+    fuzz::load_main_frame<tablonx::CMainFrame>(app);
     fuzz::offer_seeds(write_seeds);
     return 0;
 }

@@ -35,7 +35,7 @@
 
 #include <shellmate/favorites.h>
 #include "velta_doc.h"
-#include "fuzz_support.h"
+#include "fuzz_program.h"
 #include "signed_json.h"
 
 namespace {
@@ -164,22 +164,12 @@ void write_seeds()
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    static const fuzz::ScratchFolder scratch("veltax_app");
-    g_scratch = &scratch;
     // The project document and its parts are made by class identifier through the build tree's
-    // machine registry store; the user store is this process's own.
-#ifdef FUZZ_MACHINE_REGISTRY
-    setenv("VELTA_REGISTRY_MACHINE", FUZZ_MACHINE_REGISTRY, 0);
-#endif
-    scratch.use_private_registry(false);
-    setenv("XDG_STATE_HOME", (scratch.path() / "state").c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication app(*argc, *argv);
-    // Message boxes are recorded rather than shown (the restore offers are answered No).
-    static const auto service = std::make_shared<platform::ui::RecordingUiService>();
-    g_ui = service.get();
-    static platform::ui::ScopedUiService ui(service);
-    CoInitialize(nullptr);
+    // machine registry store; the user store is this process's own. Message boxes are recorded
+    // rather than shown (the restore offers are answered No).
+    const fuzz::Program program = fuzz::start_program("veltax_app", argc, argv);
+    g_scratch = &program.scratch;
+    g_ui = &program.ui;
     fuzz::offer_seeds(write_seeds);
     return 0;
 }

@@ -31,7 +31,8 @@
 #include <schedra/iplanwork.h>
 #include <string>
 
-#include "fuzz_support.h"
+#include "fuzz_program.h"
+#include "fuzz_veltax.h"
 #include "globals.h"
 #include "property_grid_items.h"
 #include "property_pane.h"
@@ -171,37 +172,11 @@ void write_seeds()
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    static const fuzz::ScratchFolder scratch("veltax_property_pane");
-    g_scratch = &scratch;
-#ifdef FUZZ_MACHINE_REGISTRY
-    setenv("VELTA_REGISTRY_MACHINE", FUZZ_MACHINE_REGISTRY, 0);
-#endif
-    scratch.use_private_registry(false);
-    setenv("XDG_STATE_HOME", (scratch.path() / "state").c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // The application, its main window and the pane live until the process ends: their windows
-    // are never torn down in the exit handlers, after the platform's own clean-up ran.
-    static auto* qt = new QApplication(*argc, *argv);
-    (void)qt;
-    static const auto service = std::make_shared<platform::ui::RecordingUiService>();
-    g_ui = service.get();
-    static platform::ui::ScopedUiService ui(service);
-    CoInitialize(nullptr);
-
-    // The program's set-up as far as the pane needs it: the application with its main window, the
-    // shipped defaults and the system defaults object the documents take.
-    static auto& app = *new platform::frame::Application(u"Velta-X");
-    app.SetRegistryKey(u"QUELLARCorp");
-    if (FAILED(common::PrepareUserDefaults())) std::abort();
-    if (FAILED(CoCreateInstance(CLSID_VeltaSystem, nullptr, CLSCTX_INPROC_SERVER, IID_IVeltaSystem,
-                                veltax::theSystem.put_void())))
-        std::abort();
-    veltax::theSystem->LoadDefault(platform::Bstr(u"Software\\QUELLARCorp\\Velta-X").get());
-    veltax::doc_environment().system = [] { return veltax::theSystem.get(); };
-    veltax::doc_environment().starting = [] { return false; };
-    static auto& frame = *new platform::frame::FrameWindow();
-    if (!frame.LoadFrame()) std::abort();
-    app.m_pMainWnd = &frame;
+    const fuzz::Program program = fuzz::start_program("veltax_property_pane", argc, argv);
+    g_scratch = &program.scratch;
+    g_ui = &program.ui;
+    // The pane lives until the process ends, as the main window does.
+    auto& frame = fuzz::start_veltax_frame();
     static auto& pane = *new veltax::CPropertiesWnd();
     pane.ResetExpandState();
     if (!pane.Create(&frame, u"プロパティ", 32762, platform::frame::DOCK_RIGHT, {200, 200}, true)) std::abort();

@@ -38,7 +38,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_support.h"
+#include "fuzz_program.h"
+#include "fuzz_veltax.h"
 #include "globals.h"
 #include "program_lock.h"
 #include "velta_doc.h"
@@ -217,36 +218,11 @@ void write_seeds()
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    static const fuzz::ScratchFolder scratch("veltax_web");
-    g_scratch = &scratch;
-#ifdef FUZZ_MACHINE_REGISTRY
-    setenv("VELTA_REGISTRY_MACHINE", FUZZ_MACHINE_REGISTRY, 0);
-#endif
-    scratch.use_private_registry(false);
-    setenv("XDG_STATE_HOME", (scratch.path() / "state").c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // The application, its main window and the pane live until the process ends.
-    static auto* qt = new QApplication(*argc, *argv);
-    (void)qt;
-    static const auto service = std::make_shared<platform::ui::RecordingUiService>();
-    static platform::ui::ScopedUiService ui(service);
-    CoInitialize(nullptr);
-
-    // The program's set-up as far as the documents need it: the application with its main
-    // window, the shipped defaults and the system defaults object.
-    static auto& app = *new platform::frame::Application(u"Velta-X");
-    app.SetRegistryKey(u"QUELLARCorp");
-    if (FAILED(common::PrepareUserDefaults())) std::abort();
-    if (FAILED(CoCreateInstance(CLSID_VeltaSystem, nullptr, CLSCTX_INPROC_SERVER, IID_IVeltaSystem,
-                                veltax::theSystem.put_void())))
-        std::abort();
-    veltax::theSystem->LoadDefault(platform::Bstr(u"Software\\QUELLARCorp\\Velta-X").get());
-    veltax::doc_environment().system = [] { return veltax::theSystem.get(); };
-    veltax::doc_environment().starting = [] { return false; };
+    const fuzz::Program program = fuzz::start_program("veltax_web", argc, argv);
+    g_scratch = &program.scratch;
+    // The main window and the pane live until the process ends.
+    auto& frame = fuzz::start_veltax_frame();
     apps_common::g_csGlobal.Initialize();
-    static auto& frame = *new platform::frame::FrameWindow();
-    if (!frame.LoadFrame()) std::abort();
-    app.m_pMainWnd = &frame;
 
     static auto& browser = *new veltax_test::StandInBrowser();
     static auto& pane = *new veltax_test::StandInWebPane();

@@ -2,6 +2,7 @@
 #include "file_view.h"
 
 #include <platform/frame/app.h>
+#include <platform/ui/input_player.h>
 #include <platform/ui/window.h>
 
 #include <QDateTime>
@@ -124,6 +125,17 @@ BOOL CFileView::Create(HWND parent, UINT id)
     QObject::connect(dir_model_, &QAbstractItemModel::rowsInserted, dir_view_, reveal_soon);
     QObject::connect(dir_model_, &QAbstractItemModel::layoutChanged, dir_view_, reveal_soon);
     QObject::connect(dir_model_, &QFileSystemModel::directoryLoaded, dir_view_, reveal_soon);
+    // A folder above the current one read: once all are, their rows sorted now (the model would
+    // sort them a moment later) and the current folder brought into view, the tree is ready.
+    QObject::connect(dir_model_, &QFileSystemModel::directoryLoaded, dir_view_, [this](const QString& path) {
+        if (loading_.removeAll(path) == 0 || !loading_.isEmpty()) return;
+        QTimer::singleShot(0, dir_view_, [this] {
+            if (!loading_.isEmpty()) return;
+            dir_model_->sort(0, Qt::AscendingOrder);
+            reveal_current_folder();
+            update_busy();
+        });
+    });
     auto* watch = new TreeWatch(dir_view_);
     watch->on_size = reveal_soon;
     watch->on_user = [this] { reveal_pending_ = false; };
@@ -179,6 +191,20 @@ void CFileView::reveal_current_folder()
     dir_view_->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
+void CFileView::note_loading(const QModelIndex& index)
+{
+    // A folder not read yet is read once its row opens.
+    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+        if (dir_model_->canFetchMore(p) && !loading_.contains(dir_model_->filePath(p)))
+            loading_.append(dir_model_->filePath(p));
+    update_busy();
+}
+
+void CFileView::update_busy()
+{
+    if (dir_view_) dir_view_->setProperty(platform::ui::kBusyProperty, !loading_.isEmpty());
+}
+
 void CFileView::LayoutChildren()
 {
     if (!page_) return;
@@ -197,6 +223,7 @@ bool CFileView::SelectPath(const std::u16string& path)
         return false;
     }
     dir_view_->setCurrentIndex(index);
+    note_loading(index);
     for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
         dir_view_->expand(p);
     dir_view_->scrollTo(index);

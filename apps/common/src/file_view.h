@@ -2,7 +2,9 @@
 // The browsing page of the navigation bar: a folder tree over a file list that shows the files of
 // the selected folder whose names end with a filter; a double-clicked file is opened through the
 // application. The editors' folder and library pages derive from it.
+#include <QModelIndex>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <string>
@@ -76,6 +78,11 @@ private:
     // The tree still brings the current folder into view by itself: until the user acts on it.
     bool reveal_pending_ = true;
     bool reveal_queued_ = false;
+    // The folders above the current one whose rows are still being read: the tree is busy (what
+    // input scripts wait on) until they are in and it has brought the current folder into view.
+    QStringList loading_;
+    void note_loading(const QModelIndex& index);
+    void update_busy();
     void reveal_current_folder();
     void show_folder(const std::u16string& folder);
     void open_item(int row);

@@ -3,6 +3,7 @@
 
 #include <platform/com/dispatch.h>
 #include <platform/com/variant.h>
+#include <platform/ui/clipboard.h>
 
 namespace apps_common {
 
@@ -35,6 +36,114 @@ bool EnableByFlag(ITablonView* view, std::span<const FlagCommand> table, platfor
             return true;
         }
     return false;
+}
+
+TablonEdit EditOfCommand(std::span<const EditCommand> table, UINT id)
+{
+    for (const EditCommand& row : table)
+        if (row.id == id) return row.edit;
+    return TablonEdit::None;
+}
+
+HRESULT DoTablonEdit(ITablonView* view, TablonEdit edit)
+{
+    if (!view) return S_FALSE;
+    switch (edit) {
+    case TablonEdit::Copy: return view->DoCopy();
+    case TablonEdit::Cut: return view->DoCut();
+    case TablonEdit::Paste: return view->DoPaste();
+    case TablonEdit::PasteSpecial: return view->DoPasteSpecial();
+    case TablonEdit::SelectAll: return view->SelectAll();
+    case TablonEdit::Undo: return view->Undo();
+    case TablonEdit::Redo: return view->Redo();
+    case TablonEdit::Delete: return view->OnDelete();
+    case TablonEdit::Navigate: return view->OnNavigate();
+    case TablonEdit::FitSize: return view->OnTextFitSize();
+    case TablonEdit::MoveToFront: return view->OnMoveToFront();
+    case TablonEdit::MoveFront: return view->OnMoveFront();
+    case TablonEdit::MoveBack: return view->OnMoveBack();
+    case TablonEdit::MoveToBack: return view->OnMoveToBack();
+    case TablonEdit::Group:
+    case TablonEdit::Ungroup: return view->OnObjectGroup();
+    case TablonEdit::None: break;
+    }
+    return S_FALSE;
+}
+
+bool TablonEditRearranges(TablonEdit edit)
+{
+    switch (edit) {
+    case TablonEdit::FitSize:
+    case TablonEdit::MoveToFront:
+    case TablonEdit::MoveFront:
+    case TablonEdit::MoveBack:
+    case TablonEdit::MoveToBack:
+    case TablonEdit::Group:
+    case TablonEdit::Ungroup: return true;
+    default: return false;
+    }
+}
+
+bool CanTablonLayout(ITablonView* view)
+{
+    return TablonFlag(view, &ITablonView::get_CanGroup) != 0 && TablonFlag(view, &ITablonView::get_CanProperty) == 0;
+}
+
+bool CanTablonPaste(ITablonView* view, HWND owner, UINT format)
+{
+    if (!OpenClipboard(owner)) return false;
+    const bool offered = format != 0 && IsClipboardFormatAvailable(format);
+    CloseClipboard();
+    return offered || TablonFlag(view, &ITablonView::get_CanPasteSpecial) != 0;
+}
+
+GroupCommandState TablonGroupState(ITablonView* view, bool group)
+{
+    GroupCommandState state;
+    if (!view) return state;
+    BSTR text = nullptr;
+    view->GetGroupText(&text);
+    if (text) state.text.assign(text, SysStringLen(text));
+    SysFreeString(text);
+    const bool can_group = TablonFlag(view, &ITablonView::get_CanGroup) != 0;
+    state.enabled = !state.text.empty() && (group ? can_group : !can_group);
+    return state;
+}
+
+void ToggleFontFlag(IQDrawObj& element, HRESULT (STDMETHODCALLTYPE IQDrawObj::*get)(LONG*),
+                    HRESULT (STDMETHODCALLTYPE IQDrawObj::*put)(LONG))
+{
+    LONG value = 0;
+    (element.*get)(&value);
+    (element.*put)(value ? 0 : 1);
+}
+
+void SetFrameColor(IQDrawObj& element, OLE_COLOR color)
+{
+    SHORT line = 0;
+    if (element.get_LineType(&line) == S_OK && line == 5) element.put_LineType(0);
+    element.put_FrameColor(color);
+}
+
+void ApplySampleStyle(IQDrawObj& element, const SampleStyle& style, const GiveFont& give_font)
+{
+    element.put_WithFrame(1);
+    if (style.frame == -1)
+        element.put_LineType(5);  // the invisible line
+    else
+        SetFrameColor(element, static_cast<OLE_COLOR>(style.frame));
+    element.put_WithFill(style.fill != -1 ? 1 : 0);
+    if (style.fill != -1) element.put_BackColor(static_cast<OLE_COLOR>(style.fill));
+    give_font(element);
+    element.put_TextColor(static_cast<OLE_COLOR>(style.text));
+}
+
+void ApplyTextOnly(IQDrawObj& element, const GiveFont& give_font)
+{
+    element.put_WithFrame(0);
+    element.put_WithFill(0);
+    give_font(element);
+    element.put_TextColor(0);
 }
 
 int BarListChoice(const platform::frame::CommandBar* bar, UINT id)

@@ -99,7 +99,10 @@ TEST(RostelXWebInTheProgram, AFavouriteShowsInTheWebViewAndNothingOpensOnTheDesk
     favorite.close();
 
     const auto run = rostelx_test::run_rostelx(
-        home, "size 1200,800\nwait 4000\nshot before\ncommand 3584\nwait 2500\nshot after\nanswer IDNO\nquit\n", {file});
+        home,
+        "size 1200,800\nwaitfor \"Rostel-Xへようこそ\" 30000\nshot before\ncommand 3584\n"
+        "waitfor \"Rostel-Xのバージョン情報\"\nshot after\nanswer IDNO\nquit\n",
+        {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
     EXPECT_FALSE(run.ui_log.contains(QStringLiteral("open\t"))) << run.ui_log.toStdString();
 

@@ -71,28 +71,28 @@ constexpr KindRow kKinds[] = {
 
 constexpr int kAlignCodes[] = {0, 1, 2, 4, 5, 6, 8, 9, 10};
 
-constexpr UINT kEditCommands[] = {ID_EDIT_COPY,
-                                  ID_EDIT_CUT,
-                                  ID_EDIT_PASTE,
-                                  ID_EDIT_PASTE_SPECIAL,
-                                  ID_EDIT_SELECT_ALL,
-                                  ID_EDIT_UNDO,
-                                  ID_EDIT_REDO,
-                                  ID_EDIT_DELETE,
-                                  ID_MOVE_BACK,
-                                  ID_MOVE_FRONT,
-                                  ID_MOVE_TOBACK,
-                                  ID_MOVE_TOFRONT,
-                                  ID_OBJECT_GROUP,
-                                  ID_OBJECT_UNGROUP,
-                                  ID_TEXT_FITSIZE,
-                                  ID_NAVIGATE,
-                                  32862,
-                                  32864,
-                                  32866,
-                                  32868,
-                                  32870,
-                                  32872};
+// The edit commands on the control; the layout commands (32862, 32864 … 32872) follow them.
+using apps_common::TablonEdit;
+constexpr apps_common::EditCommand kEdits[] = {
+    {ID_EDIT_COPY, TablonEdit::Copy},
+    {ID_EDIT_CUT, TablonEdit::Cut},
+    {ID_EDIT_PASTE, TablonEdit::Paste},
+    {ID_EDIT_PASTE_SPECIAL, TablonEdit::PasteSpecial},
+    {ID_EDIT_SELECT_ALL, TablonEdit::SelectAll},
+    {ID_EDIT_UNDO, TablonEdit::Undo},
+    {ID_EDIT_REDO, TablonEdit::Redo},
+    {ID_EDIT_DELETE, TablonEdit::Delete},
+    {ID_MOVE_BACK, TablonEdit::MoveBack},
+    {ID_MOVE_FRONT, TablonEdit::MoveFront},
+    {ID_MOVE_TOBACK, TablonEdit::MoveToBack},
+    {ID_MOVE_TOFRONT, TablonEdit::MoveToFront},
+    {ID_OBJECT_GROUP, TablonEdit::Group},
+    {ID_OBJECT_UNGROUP, TablonEdit::Ungroup},
+    {ID_TEXT_FITSIZE, TablonEdit::FitSize},
+    {ID_NAVIGATE, TablonEdit::Navigate},
+};
+constexpr UINT kLayoutFirst = 32862;
+constexpr UINT kLayoutLast = 32872;
 // The edit commands each enabled by one flag of the control.
 constexpr apps_common::FlagCommand kFlagCommands[] = {
     {ID_EDIT_COPY, &ITablonView::get_CanCutCopy},       {ID_EDIT_CUT, &ITablonView::get_CanCutCopy},
@@ -346,7 +346,11 @@ void CTablonXView::register_commands()
         on_command(id, [this, id] { OnDisplay(id); });
         on_update(id, [this](CommandUI& ui) { OnUpdateDisplay(ui); });
     }
-    for (UINT id : kEditCommands) {
+    for (const apps_common::EditCommand& row : kEdits) {
+        on_command(row.id, [this, id = row.id] { OnEdit(id); });
+        on_update(row.id, [this](CommandUI& ui) { OnUpdateEdit(ui); });
+    }
+    for (UINT id = kLayoutFirst; id <= kLayoutLast; id += 2) {
         on_command(id, [this, id] { OnEdit(id); });
         on_update(id, [this](CommandUI& ui) { OnUpdateEdit(ui); });
     }
@@ -517,66 +521,27 @@ void CTablonXView::OnEdit(UINT id)
 {
     ITablonView* view = m_pTablonView;
     if (!view) return;
-    if (id >= 32862 && id <= 32872) {
-        view->DoLayout(static_cast<SHORT>((id - 32862) / 2));
+    if (id >= kLayoutFirst && id <= kLayoutLast) {
+        view->DoLayout(static_cast<SHORT>((id - kLayoutFirst) / 2));
         return;
     }
-    switch (id) {
-    case ID_EDIT_COPY:
-        if (SUCCEEDED(view->DoCopy())) remember_clipboard();
+    const TablonEdit edit = apps_common::EditOfCommand(kEdits, id);
+    const HRESULT hr = apps_common::DoTablonEdit(view, edit);
+    switch (edit) {
+    case TablonEdit::Copy:
+    case TablonEdit::Cut:
+        if (SUCCEEDED(hr)) remember_clipboard();
         break;
-    case ID_EDIT_CUT:
-        if (SUCCEEDED(view->DoCut())) remember_clipboard();
-        break;
-    case ID_EDIT_PASTE:
-        view->DoPaste();
-        break;
-    case ID_EDIT_PASTE_SPECIAL:
-        view->DoPasteSpecial();
-        break;
-    case ID_EDIT_SELECT_ALL:
-        view->SelectAll();
-        break;
-    case ID_EDIT_UNDO:
-    case ID_EDIT_REDO:
-        if ((id == ID_EDIT_UNDO ? view->Undo() : view->Redo()) == S_OK) {
+    case TablonEdit::Undo:
+    case TablonEdit::Redo:
+        if (hr == S_OK) {
             m_MultiSel->MarkDirty();
             m_MultiSel->UpdateSelection();
             refresh();
         }
         break;
-    case ID_EDIT_DELETE:
-        view->OnDelete();
-        break;
-    case ID_MOVE_BACK:
-        view->OnMoveBack();
-        refresh();
-        break;
-    case ID_MOVE_FRONT:
-        view->OnMoveFront();
-        refresh();
-        break;
-    case ID_MOVE_TOBACK:
-        view->OnMoveToBack();
-        refresh();
-        break;
-    case ID_MOVE_TOFRONT:
-        view->OnMoveToFront();
-        refresh();
-        break;
-    case ID_OBJECT_GROUP:
-    case ID_OBJECT_UNGROUP:
-        view->OnObjectGroup();
-        refresh();
-        break;
-    case ID_TEXT_FITSIZE:
-        view->OnTextFitSize();
-        refresh();
-        break;
-    case ID_NAVIGATE:
-        view->OnNavigate();
-        break;
     default:
+        if (apps_common::TablonEditRearranges(edit)) refresh();
         break;
     }
 }
@@ -589,37 +554,22 @@ void CTablonXView::OnUpdateEdit(CommandUI& ui)
         ui.Enable(FALSE);
         return;
     }
-    if (id >= 32862 && id <= 32872) {
-        ui.Enable(TablonFlag(view, &ITablonView::get_CanGroup) != 0 && TablonFlag(view, &ITablonView::get_CanProperty) == 0);
+    if (id >= kLayoutFirst && id <= kLayoutLast) {
+        ui.Enable(apps_common::CanTablonLayout(view));
         return;
     }
     if (apps_common::EnableByFlag(view, kFlagCommands, ui)) return;
     switch (id) {
-    case ID_EDIT_PASTE: {
-        // Form objects on the clipboard can always be pasted; a clipboard that cannot be read
-        // offers nothing.
-        if (!OpenClipboard(hwnd())) {
-            ui.Enable(FALSE);
-            break;
-        }
-        const bool ours = IsClipboardFormatAvailable(TablonClipboardFormat());
-        CloseClipboard();
-        ui.Enable(ours || TablonFlag(view, &ITablonView::get_CanPasteSpecial) != 0);
+    case ID_EDIT_PASTE:
+        ui.Enable(apps_common::CanTablonPaste(view, hwnd(), TablonClipboardFormat()));
         break;
-    }
     case ID_EDIT_SELECT_ALL:
         ui.Enable(TRUE);
         break;
     case ID_OBJECT_GROUP:
-    case ID_OBJECT_UNGROUP: {
-        BSTR text = nullptr;
-        view->GetGroupText(&text);
-        const bool has_text = text && SysStringLen(text) > 0;
-        SysFreeString(text);
-        const bool can_group = TablonFlag(view, &ITablonView::get_CanGroup) != 0;
-        ui.Enable(has_text && (id == ID_OBJECT_GROUP ? can_group : !can_group));
+    case ID_OBJECT_UNGROUP:
+        ui.Enable(apps_common::TablonGroupState(view, id == ID_OBJECT_GROUP).enabled);
         break;
-    }
     case ID_TEXT_FITSIZE: {
         // The control asks every selected object: asked again only after a change (always
         // without a main frame to count the changes).
@@ -678,12 +628,8 @@ void CTablonXView::give_font(IQDrawObj& object)
 void CTablonXView::OnFormat(UINT id)
 {
     if (!m_pTablonView) return;
-    const auto toggle = [](IQDrawObj& o, HRESULT (STDMETHODCALLTYPE IQDrawObj::*get)(LONG*),
-                           HRESULT (STDMETHODCALLTYPE IQDrawObj::*put)(LONG)) {
-        LONG value = 0;
-        (o.*get)(&value);
-        (o.*put)(value ? 0 : 1);
-    };
+    using apps_common::ToggleFontFlag;
+    const apps_common::GiveFont font = [this](IQDrawObj& o) { give_font(o); };
     switch (id) {
     case ID_FORMAT_FRAMECOLOR: {
         const LONG color = m_choices.color(id);
@@ -737,16 +683,16 @@ void CTablonXView::OnFormat(UINT id)
         break;
     }
     case ID_FORMAT_BOLD:
-        edit_step([&](IQDrawObj& o) { toggle(o, &IQDrawObj::get__fontBold, &IQDrawObj::put__fontBold); });
+        edit_step([&](IQDrawObj& o) { ToggleFontFlag(o, &IQDrawObj::get__fontBold, &IQDrawObj::put__fontBold); });
         break;
     case ID_FORMAT_ITALIC:
-        edit_step([&](IQDrawObj& o) { toggle(o, &IQDrawObj::get__fontItalic, &IQDrawObj::put__fontItalic); });
+        edit_step([&](IQDrawObj& o) { ToggleFontFlag(o, &IQDrawObj::get__fontItalic, &IQDrawObj::put__fontItalic); });
         break;
     case ID_FORMAT_UNDERLINE:
-        edit_step([&](IQDrawObj& o) { toggle(o, &IQDrawObj::get__fontUnderline, &IQDrawObj::put__fontUnderline); });
+        edit_step([&](IQDrawObj& o) { ToggleFontFlag(o, &IQDrawObj::get__fontUnderline, &IQDrawObj::put__fontUnderline); });
         break;
     case ID_FORMAT_STRIKE:
-        edit_step([&](IQDrawObj& o) { toggle(o, &IQDrawObj::get__fontStrike, &IQDrawObj::put__fontStrike); });
+        edit_step([&](IQDrawObj& o) { ToggleFontFlag(o, &IQDrawObj::get__fontStrike, &IQDrawObj::put__fontStrike); });
         break;
     case ID_FORMAT_ALIGN: {
         const int code = AlignCodeOfIndex(m_choices.gallery(id));
@@ -757,32 +703,14 @@ void CTablonXView::OnFormat(UINT id)
         break;
     }
     case ID_FORMAT_TEXTONLY:
-        edit_step([&](IQDrawObj& o) {
-            o.put_WithFrame(0);
-            o.put_WithFill(0);
-            give_font(o);
-            o.put_TextColor(0);
-        });
+        edit_step([&](IQDrawObj& o) { apps_common::ApplyTextOnly(o, font); });
         break;
     case ID_FORMAT_STYLE: {
         const int index = m_choices.gallery(id);
         if (index < 0 || index >= apps_common::kSampleStyleCount) return;
         const apps_common::SampleStyle& style = apps_common::SampleStyleTable[static_cast<std::size_t>(index)];
         // The whole style is one undo step.
-        edit_step([&](IQDrawObj& o) {
-            o.put_WithFrame(1);
-            if (style.frame == -1) {
-                o.put_LineType(5);  // the invisible line
-            } else {
-                SHORT line = 0;
-                if (o.get_LineType(&line) == S_OK && line == 5) o.put_LineType(0);
-                o.put_FrameColor(static_cast<OLE_COLOR>(style.frame));
-            }
-            o.put_WithFill(style.fill != -1 ? 1 : 0);
-            if (style.fill != -1) o.put_BackColor(static_cast<OLE_COLOR>(style.fill));
-            give_font(o);
-            o.put_TextColor(static_cast<OLE_COLOR>(style.text));
-        });
+        edit_step([&](IQDrawObj& o) { apps_common::ApplySampleStyle(o, style, font); });
         break;
     }
     case ID_FORMAT_REPAINT:

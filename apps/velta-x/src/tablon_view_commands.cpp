@@ -41,6 +41,26 @@ constexpr FlagCommand kFlagCommands[] = {
     {kMoveToBack, &ITablonView::get_CanMoveToBack},
 };
 
+// The edits on the control; the edit lock, the graph and the layout commands are the pane's own.
+constexpr EditCommand kEdits[] = {
+    {kCopy, TablonEdit::Copy},
+    {kCut, TablonEdit::Cut},
+    {kPaste, TablonEdit::Paste},
+    {kPasteSpecial, TablonEdit::PasteSpecial},
+    {kUndo, TablonEdit::Undo},
+    {kRedo, TablonEdit::Redo},
+    {kSelectAll, TablonEdit::SelectAll},
+    {kDelete, TablonEdit::Delete},
+    {kNavigate, TablonEdit::Navigate},
+    {kFitSize, TablonEdit::FitSize},
+    {kMoveToFront, TablonEdit::MoveToFront},
+    {kMoveFront, TablonEdit::MoveFront},
+    {kMoveBack, TablonEdit::MoveBack},
+    {kMoveToBack, TablonEdit::MoveToBack},
+    {kGroup, TablonEdit::Group},
+    {kUngroup, TablonEdit::Ungroup},
+};
+
 bool tablon_is_edit_command(UINT id)
 {
     switch (id) {
@@ -211,67 +231,22 @@ void CTablonView::OnEditCommand(UINT id)
         view->DoLayout(static_cast<SHORT>(id - kLayoutFirst));
         return;
     }
-    switch (id) {
-    case kCopy:
-        view->DoCopy();
-        break;
-    case kCut:
-        view->DoCut();
-        break;
-    case kPaste:
-        view->DoPaste();
-        break;
-    case kPasteSpecial:
-        view->DoPasteSpecial();
-        break;
-    case kUndo:
-    case kRedo:
-        if ((id == kUndo ? view->Undo() : view->Redo()) == S_OK && HasSelectionChanged()) refresh_form_controls();
-        invalidate_control();
-        break;
-    case kSelectAll:
-        view->SelectAll();
-        break;
-    case kDelete:
-        view->OnDelete();
-        break;
-    case kEditLock:
+    if (id == kEditLock) {
         view->put_CanEdit(TablonFlag(view, &ITablonView::get_CanEdit) ? 0 : 1);
         invalidate_pane();
-        break;
-    case kNavigate:
-        view->OnNavigate();
-        break;
-    case kFitSize:
-        view->OnTextFitSize();
-        invalidate_pane();
-        break;
-    case kMoveToFront:
-        view->OnMoveToFront();
-        invalidate_pane();
-        break;
-    case kMoveFront:
-        view->OnMoveFront();
-        invalidate_pane();
-        break;
-    case kMoveBack:
-        view->OnMoveBack();
-        invalidate_pane();
-        break;
-    case kMoveToBack:
-        view->OnMoveToBack();
-        invalidate_pane();
-        break;
-    case kGroup:
-    case kUngroup:
-        view->OnObjectGroup();
-        invalidate_pane();
-        break;
-    case kGraph:
+        return;
+    }
+    if (id == kGraph) {
         OnInsertGraph();
-        break;
-    default:
-        break;
+        return;
+    }
+    const TablonEdit edit = EditOfCommand(kEdits, id);
+    const HRESULT hr = DoTablonEdit(view, edit);
+    if (edit == TablonEdit::Undo || edit == TablonEdit::Redo) {
+        if (hr == S_OK && HasSelectionChanged()) refresh_form_controls();
+        invalidate_control();
+    } else if (TablonEditRearranges(edit)) {
+        invalidate_pane();
     }
 }
 
@@ -285,38 +260,24 @@ void CTablonView::OnUpdateEditCommand(CommandUI& ui)
         return;
     }
     if (id >= kLayoutFirst && id <= kLayoutLast) {
-        // Aligning needs two or more elements.
-        ui.Enable(TablonFlag(view, &ITablonView::get_CanGroup) && !TablonFlag(view, &ITablonView::get_CanProperty));
+        ui.Enable(CanTablonLayout(view));
         return;
     }
     if (EnableByFlag(view, kFlagCommands, ui)) return;
     switch (id) {
-    case kPaste: {
-        // Form elements on the clipboard can always be pasted, whatever the control says.
+    case kPaste:
         RegisterClipboardFormats();
-        if (!OpenClipboard(hwnd())) {
-            ui.Enable(FALSE);
-            break;
-        }
-        const bool offered = g_cfTablon != 0 && IsClipboardFormatAvailable(g_cfTablon);
-        CloseClipboard();
-        ui.Enable(offered || TablonFlag(view, &ITablonView::get_CanPasteSpecial) != 0);
+        ui.Enable(CanTablonPaste(view, hwnd(), g_cfTablon));
         break;
-    }
     case kEditLock:
         ui.Enable(TRUE);
         ui.SetCheck(TablonFlag(view, &ITablonView::get_CanEdit) == 0 ? 1 : 0);
         break;
     case kGroup:
     case kUngroup: {
-        // One item groups or ungroups, by what the selection is; its text says which.
-        BSTR text = nullptr;
-        view->GetGroupText(&text);
-        const bool has_text = text && SysStringLen(text) > 0;
-        if (has_text) ui.SetText(std::u16string_view(text, SysStringLen(text)));
-        SysFreeString(text);
-        const bool can_group = TablonFlag(view, &ITablonView::get_CanGroup) != 0;
-        ui.Enable(has_text && (id == kGroup ? can_group : !can_group));
+        const GroupCommandState state = TablonGroupState(view, id == kGroup);
+        if (!state.text.empty()) ui.SetText(state.text);
+        ui.Enable(state.enabled);
         break;
     }
     case kGraph:
@@ -341,45 +302,19 @@ void CTablonView::give_font(IQDrawObj& element)
 
 void CTablonView::apply_format(UINT id, IQDrawObj& element)
 {
-    const auto toggle = [&](HRESULT (STDMETHODCALLTYPE IQDrawObj::*get)(LONG*),
-                            HRESULT (STDMETHODCALLTYPE IQDrawObj::*put)(LONG)) {
-        // On a mixed selection the value the record reports (the first element's) decides.
-        LONG value = 0;
-        (element.*get)(&value);
-        (element.*put)(value ? 0 : 1);
-    };
-    const auto frame_color = [&](OLE_COLOR color) {
-        // A frame drawn with the invisible line shows once it is given a colour.
-        SHORT line = 0;
-        if (element.get_LineType(&line) == S_OK && line == 5) element.put_LineType(0);
-        element.put_FrameColor(color);
-    };
+    const GiveFont font = [this](IQDrawObj& e) { give_font(e); };
     switch (id) {
-    case kSample: {
-        const SampleStyle& style = SampleStyleTable[static_cast<std::size_t>(m_choices.gallery(kSample))];
-        element.put_WithFrame(1);
-        if (style.frame == -1) {
-            element.put_LineType(5);
-        } else {
-            frame_color(static_cast<OLE_COLOR>(style.frame));
-        }
-        element.put_WithFill(style.fill != -1 ? 1 : 0);
-        if (style.fill != -1) element.put_BackColor(static_cast<OLE_COLOR>(style.fill));
-        give_font(element);
-        element.put_TextColor(static_cast<OLE_COLOR>(style.text));
+    case kSample:
+        ApplySampleStyle(element, SampleStyleTable[static_cast<std::size_t>(m_choices.gallery(kSample))], font);
         break;
-    }
     case kTextOnly:
-        element.put_WithFrame(0);
-        element.put_WithFill(0);
-        give_font(element);
-        element.put_TextColor(0);
+        ApplyTextOnly(element, font);
         break;
     case kFrameType:
         element.put_LineType(static_cast<SHORT>(m_choices.gallery(kFrameType)));
         break;
     case kFrameColor:
-        frame_color(*m_choices.color(kFrameColor));
+        SetFrameColor(element, *m_choices.color(kFrameColor));
         break;
     case kFillColor:
         element.put_BackColor(*m_choices.color(kFillColor));
@@ -398,16 +333,16 @@ void CTablonView::apply_format(UINT id, IQDrawObj& element)
         element.put__fontSize(static_cast<SHORT>(_wtoi(m_choices.font_size().c_str())));
         break;
     case kBold:
-        toggle(&IQDrawObj::get__fontBold, &IQDrawObj::put__fontBold);
+        ToggleFontFlag(element, &IQDrawObj::get__fontBold, &IQDrawObj::put__fontBold);
         break;
     case kItalic:
-        toggle(&IQDrawObj::get__fontItalic, &IQDrawObj::put__fontItalic);
+        ToggleFontFlag(element, &IQDrawObj::get__fontItalic, &IQDrawObj::put__fontItalic);
         break;
     case kUnderline:
-        toggle(&IQDrawObj::get__fontUnderline, &IQDrawObj::put__fontUnderline);
+        ToggleFontFlag(element, &IQDrawObj::get__fontUnderline, &IQDrawObj::put__fontUnderline);
         break;
     case kStrike:
-        toggle(&IQDrawObj::get__fontStrike, &IQDrawObj::put__fontStrike);
+        ToggleFontFlag(element, &IQDrawObj::get__fontStrike, &IQDrawObj::put__fontStrike);
         break;
     case kFontColor:
         element.put_TextColor(*m_choices.color(kFontColor));

@@ -4,6 +4,7 @@
 
 #include <platform/com/memory.h>
 #include <platform/frame/view.h>
+#include <platform/ui/input_player.h>
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 #include <platform/version.h>
@@ -179,6 +180,7 @@ LRESULT CWebView::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
     case kWebMakeBrowser:
         m_bMakePosted = false;
         MakeBrowserNow();
+        set_making_browser(false);
         return 0;
     case WM_COMMAND:
         if (LOWORD(wp) == ID_WEB_ADDRESS && (HIWORD(wp) == 0 || HIWORD(wp) == kWebComboSelChange)) {
@@ -205,6 +207,7 @@ LRESULT CWebView::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
         // Shown for the first time: the browser is made with the next messages.
         if (wp != 0 && !m_pBrowser && !m_bBrowserTried && !m_bMakePosted) {
             m_bMakePosted = true;
+            set_making_browser(true);
             PostMessage(hwnd(), kWebMakeBrowser, 0, 0);
         }
         // Closing the pane ends a lock and takes the pane back to the start page.
@@ -225,6 +228,13 @@ LRESULT CWebView::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
         break;
     }
     return DockingPane::WindowProc(msg, wp, lp);
+}
+
+void CWebView::set_making_browser(bool making)
+{
+    // Input scripts wait while the pane is busy; the browser is busy with its page after that.
+    // (A pane shown as it is created has no window yet.)
+    if (HWND self = hwnd(); self && self->widget()) self->widget()->setProperty(platform::ui::kBusyProperty, making);
 }
 
 void CWebView::on_address_command(WORD code, HWND from)

@@ -148,6 +148,8 @@ private:
     void layout() { m_wndToolBar.Layout(hwnd(), m_pBrowser); }
     bool create_toolbar();
     void on_address_command(WORD code, HWND box);
+    // Marks the pane busy while its browser is being made.
+    void set_making_browser(bool making);
     void on_reload_button();
     void give_focus_back();
 

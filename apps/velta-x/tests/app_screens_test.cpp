@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -21,18 +22,27 @@
 
 namespace {
 
-// One run of the program in a home folder of its own (its user store, settings, documents).
+// One run of the program in a home folder of its own (its user store, settings, documents). The
+// home folder is "home" below the run's temporary folder, between eight folders named before it
+// and eight after it: the folder page's tree, which opens down to the documents folder and
+// centres it, shows the same rows on every machine, not the names of the temporary folder and
+// of whatever else lies beside it.
 class EditorRun {
 public:
     EditorRun()
     {
-        EXPECT_TRUE(home_.isValid());
-        QDir(home_.path()).mkpath(QStringLiteral("Documents"));
-        QDir(home_.path()).mkpath(QStringLiteral("shots"));
+        EXPECT_TRUE(root_.isValid());
+        QDir root(root_.path());
+        for (int i = 1; i <= 8; ++i) {
+            root.mkpath(QStringLiteral("a%1").arg(i, 2, 10, QLatin1Char('0')));
+            root.mkpath(QStringLiteral("工区%1").arg(i, 2, 10, QLatin1Char('0')));
+        }
+        root.mkpath(QStringLiteral("home/Documents"));
+        root.mkpath(QStringLiteral("home/shots"));
     }
 
-    QString home() const { return home_.path(); }
-    QString path(const QString& leaf) const { return home_.filePath(leaf); }
+    QString home() const { return root_.filePath(QStringLiteral("home")); }
+    QString path(const QString& leaf) const { return home() + QLatin1Char('/') + leaf; }
     // A scratch copy of the bundled sample at `leaf` below the home folder.
     QString copy_sample(const QString& leaf) const
     {
@@ -96,9 +106,19 @@ public:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
     QImage shot(const QString& name) const { return QImage(path(QStringLiteral("shots/") + name + ".png")); }
+    // A shot of the main window with the text of its message bar blanked: it names the opened
+    // file by its path, which lies in the run's temporary folder. (The band holds the bar's text
+    // whatever the height of the command bar's faces above it.)
+    QImage window_shot(const QString& name) const
+    {
+        QImage picture = shot(name);
+        QPainter(&picture).fillRect(kMessageText, Qt::gray);
+        return picture;
+    }
 
 private:
-    QTemporaryDir home_;
+    static constexpr QRect kMessageText{112, 126, 4000, 40};
+    QTemporaryDir root_;
     QString output_;
 };
 
@@ -142,7 +162,7 @@ TEST(EditorScreens, TheCommandBarShowsItsPicturesAndWholeLabels)
     // The status bar's zoom: the text, the slider and its two buttons.
     expect_golden(opened, QStringLiteral("app_status_zoom"), QRect(1050, 870, 350, 30));
     // The black look: every element light on dark, the message bar included.
-    expect_golden(run.shot(QStringLiteral("black")), QStringLiteral("app_black_look"));
+    expect_golden(run.window_shot(QStringLiteral("black")), QStringLiteral("app_black_look"));
     EXPECT_EQ(run.log(), QString()) << "no question, no message";
 }
 
@@ -270,7 +290,7 @@ TEST(EditorScreens, ZoomingTheNetworkIsNoEdit)
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
-    expect_golden(run.shot(QStringLiteral("zoomed")), QStringLiteral("app_zoomed"));
+    expect_golden(run.window_shot(QStringLiteral("zoomed")), QStringLiteral("app_zoomed"));
     // The slider's "+" takes the zoom one step further.
     expect_golden(run.shot(QStringLiteral("stepped")), QStringLiteral("app_zoom_stepped"), QRect(1050, 870, 350, 30));
 }
@@ -324,11 +344,14 @@ TEST(EditorScreens, OpeningFromTheFolderPageShowsTheNetworkAndItsTabsAtOnce)
     dirs.write(QStringLiteral("XDG_DOCUMENTS_DIR=\"$HOME/%1/documents\"\n").arg(chain).toUtf8());
     dirs.close();
     run.copy_sample(chain + QStringLiteral("/documents/工程表.veltax"));
-    ASSERT_EQ(run.play(std::string(kOpenedSample) + "shot folder\nwait 700\ndblclick left #5 40,12\nwait 2500\nshot opened\nquit\n"),
+    // The tree (control 4) is waited for until it has read the folders above the documents folder;
+    // the project's row is the file list's (control 5) first, below its header.
+    ASSERT_EQ(run.play("size 1400,900\nwaitfor 4\nshot folder\ndblclick left #5 40,30\n"
+                       "waitfor \"工程表.veltax - Velta-X\"\nshot opened\nquit\n"),
               0)
         << run.output().toStdString();
     expect_golden(run.shot(QStringLiteral("folder")), QStringLiteral("app_folder_page"), QRect(0, 160, 260, 740));
-    expect_golden(run.shot(QStringLiteral("opened")), QStringLiteral("app_opened_from_folder"));
+    expect_golden(run.window_shot(QStringLiteral("opened")), QStringLiteral("app_opened_from_folder"));
 }
 
 // Panes turned on together each get a usable area: the bottom ones share a tabbed area, the
@@ -344,7 +367,7 @@ TEST(EditorScreens, PanesTurnedOnTogetherGetUsableAreas)
                        {file}),
               0)
         << run.output().toStdString();
-    const QImage panes = run.shot(QStringLiteral("panes"));
+    const QImage panes = run.window_shot(QStringLiteral("panes"));
     ASSERT_EQ(panes.size(), QSize(1400, 900));
     const auto dark = [&panes](const QRect& area) {
         int n = 0;
@@ -388,7 +411,7 @@ TEST(EditorScreens, ARelativeCommandLinePathOpensAfterTheFolderPageRememberedAFo
               0)
         << run.output().toStdString();
     EXPECT_EQ(run.log(), QString()) << "the program refused the file";
-    expect_golden(run.shot(QStringLiteral("opened")), QStringLiteral("app_relative_path"));
+    expect_golden(run.window_shot(QStringLiteral("opened")), QStringLiteral("app_relative_path"));
 }
 
 // The calendar's property frame, opened from the calendar header's menu over a new project, lists

@@ -22,27 +22,26 @@ TEST(WebPaneInTheProgram, StartPageLinkBackAndHelpVersionShowTheBuiltInPagesInTh
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     // 32845 shows the web pane (docked at the bottom, its toolbar on top: 戻る at its left end,
     // the address box beside it); the start page's link sits at the page's top left; 32867 is
-    // the help category's バージョン情報.
+    // the help category's バージョン情報. Each page is waited for by its title, until it is drawn.
     const auto run = veltax_test::run_program(home,
-                                              "wait 1500\n"
                                               "command 32845\n"
-                                              "wait 2500\n"
+                                              "waitfor \"Velta-Xへようこそ\" 30000\n"
                                               "shot start\n"
                                               "click left 64,669\n"
-                                              "wait 1500\n"
+                                              "waitfor \"Velta-Xのバージョン情報\"\n"
                                               "shot linked\n"
                                               "click left 16,543\n"
-                                              "wait 1500\n"
+                                              "waitfor \"Velta-Xへようこそ\"\n"
                                               "shot back\n"
                                               "command 32867\n"
-                                              "wait 1500\n"
+                                              "waitfor \"Velta-Xのバージョン情報\"\n"
                                               "shot help\n"
                                               "click left 300,543\n"
                                               "key end\n"
                                               "key shift+home\n"
                                               "type \"velta://start/\"\n"
                                               "key return\n"
-                                              "wait 1500\n"
+                                              "waitfor \"Velta-Xへようこそ\"\n"
                                               "shot typed\n"
                                               "quit\n",
                                               {file});

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the system strings tests.
 #include <common/testing/mem_stream.h>
+#include <common/testing/face_stubs.h>
 #include <common/testing/text.h>
 #include <common/text_convert.h>
 #include <platform/com/com_ptr.h>
@@ -162,7 +163,7 @@ inline std::u16string xml_of(IXMLDOMDocument* doc)
 
 // A host of print forms: its field count and, per field, the kind, whether it supplies the
 // value itself, and that value.
-struct FakeHost : platform::ComObject<FakeHost, IQSysObj> {
+struct FakeHost : platform::ComObject<FakeHost, face_stubs::TablonSysObjStub> {
     struct Field {
         SHORT kind = 8;
         LONG supplied = 0;
@@ -195,24 +196,6 @@ struct FakeHost : platform::ComObject<FakeHost, IQSysObj> {
         *supplied = fields[n].supplied;
         return S_OK;
     }
-    HRESULT SetSysText(SHORT, BSTR) override { return E_NOTIMPL; }
-    HRESULT SetSysDate(SHORT, DATE) override { return E_NOTIMPL; }
-    HRESULT GetPage(SHORT*) override { return E_NOTIMPL; }
-    HRESULT SetPage(SHORT) override { return E_NOTIMPL; }
-    HRESULT GetPageCount(SHORT*) override { return E_NOTIMPL; }
-    HRESULT GetClassInfo(BSTR*, BSTR*, BSTR*) override { return E_NOTIMPL; }
-    HRESULT DrawSystem(SHORT, HDC, RECT*, SHORT) override { return E_NOTIMPL; }
-    HRESULT GetSysPages(SHORT, CAUUID*, SHORT*) override { return E_NOTIMPL; }
-    HRESULT UpdateSystem(SHORT) override { return E_NOTIMPL; }
-    HRESULT GetHostUnknown(IUnknown**) override { return E_NOTIMPL; }
-    HRESULT SetGraphelUnknown(IUnknown*) override { return E_NOTIMPL; }
-    HRESULT GetSysFormat(SHORT, BSTR*) override { return E_NOTIMPL; }
-    HRESULT SetSysFormat(SHORT, BSTR) override { return E_NOTIMPL; }
-    HRESULT GetSysVisible(SHORT, LONG*) override { return E_NOTIMPL; }
-    HRESULT SetSysVisible(SHORT, LONG) override { return E_NOTIMPL; }
-    HRESULT NotifyChanged() override { return E_NOTIMPL; }
-    HRESULT LoadPropertyStream(IStream*) override { return E_NOTIMPL; }
-    HRESULT SavePropertyStream(IStream*, BOOL) override { return E_NOTIMPL; }
 };
 
 }  // namespace sysquote_test

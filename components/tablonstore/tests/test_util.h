@@ -3,6 +3,7 @@
 // order by name, a recording notice sink, a host whose fields can be hidden, and a meta class
 // that answers the form's fonts and frame colour by name.
 #include <common/testing/mem_stream.h>
+#include <common/testing/face_stubs.h>
 #include <common/testing/text.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/connection.h>
@@ -130,35 +131,20 @@ public:
 };
 
 // A host that hides the fields listed in `hidden` and records NotifyChanged.
-class FakeHost final : public platform::ComObject<FakeHost, IQSysObj> {
+class FakeHost final : public platform::ComObject<FakeHost, face_stubs::TablonSysObjStub> {
 public:
-    HRESULT STDMETHODCALLTYPE GetSysText(SHORT, BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetSysText(SHORT, BSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetSysDate(SHORT, DATE*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetSysDate(SHORT, DATE) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetPage(SHORT*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetPage(SHORT) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetPageCount(SHORT*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetSysCount(SHORT*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetClassInfo(BSTR*, BSTR*, BSTR*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE DrawSystem(SHORT, HDC, RECT*, SHORT) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE GetSysInfo(SHORT, SHORT*, BSTR*, LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetSysPages(SHORT, CAUUID*, SHORT*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE UpdateSystem(SHORT) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE GetHostUnknown(IUnknown**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SetGraphelUnknown(IUnknown* pDocUnk) override
     {
         if (events) events->push_back(pDocUnk ? "host set" : "host cleared");
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetSysFormat(SHORT, BSTR*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetSysFormat(SHORT, BSTR) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetSysVisible(SHORT nField, LONG* pVisible) override
     {
         *pVisible = hidden.count(nField) ? 0 : 1;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE SetSysVisible(SHORT, LONG) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE NotifyChanged() override
     {
         if (events) events->push_back("host NotifyChanged");

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QCursor>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QEventLoop>
 #include <QImage>
@@ -234,6 +235,16 @@ public:
             InputStep s = base(Kind::Wait);
             if (pos_ >= w_.size() || !parse_int(w_[pos_++], s.value) || s.value < 0 || s.value > 60000)
                 return "wait needs milliseconds (0 to 60000)";
+            return push(s);
+        }
+        if (verb == "waitfor") {
+            InputStep s = base(Kind::WaitFor);
+            if (pos_ >= w_.size() || w_[pos_].empty() || w_[pos_] == "\"") return "waitfor needs a name";
+            const std::string& name = w_[pos_++];
+            s.text = u16(QString::fromStdString(name[0] == '"' ? name.substr(1) : name));
+            s.value = 10000;
+            if (pos_ < w_.size() && (!parse_int(w_[pos_++], s.value) || s.value < 0 || s.value > 60000))
+                return "waitfor takes milliseconds (0 to 60000)";
             return push(s);
         }
         if (verb == "choose") {
@@ -626,6 +637,11 @@ private:
             return;
         }
         const InputStep& s = steps_[index_++];
+        if (s.kind == Kind::WaitFor) {
+            QElapsedTimer waited;
+            waited.start();
+            return wait_until_ready(s, waited);
+        }
         // The next step is due before this one runs: the action may start a modal loop (a
         // capture loop, a popup menu) that the following steps have to reach.
         const int delay = s.kind == Kind::Wait ? s.value : 0;
@@ -636,6 +652,37 @@ private:
                 QTimer::singleShot(delay, context_, [this] { next(); });
         }
         perform(s);
+    }
+
+    // Polls until the named widget is shown and ready, then goes on; past the step's limit the
+    // script fails.
+    static constexpr int kReadyPollMs = 20;
+    void wait_until_ready(const InputStep& s, const QElapsedTimer& waited)
+    {
+        if (finished_ || !context_) return;
+        const Readiness now = readiness(qstr(s.text));
+        if (now == Readiness::Ready) return next();
+        if (waited.elapsed() >= s.value)
+            return fail(s, "'" + qstr(s.text).toStdString() + "' was " +
+                               (now == Readiness::Busy ? "still busy after " : "not shown within ") +
+                               std::to_string(s.value) + " ms");
+        QTimer::singleShot(kReadyPollMs, context_, [this, &s, waited] { wait_until_ready(s, waited); });
+    }
+
+    // Whether a shown widget of that object name or window title is there, and whether it has
+    // nothing inside it busy.
+    enum class Readiness { Missing, Busy, Ready };
+    static Readiness readiness(const QString& name)
+    {
+        const auto busy = [](const QWidget* w) { return w->property(kBusyProperty).toBool(); };
+        Readiness found = Readiness::Missing;
+        for (QWidget* w : QApplication::allWidgets()) {
+            if (!w->isVisible() || (w->objectName() != name && w->windowTitle() != name)) continue;
+            const QList<QWidget*> inside = w->findChildren<QWidget*>();
+            if (!busy(w) && std::none_of(inside.begin(), inside.end(), busy)) return Readiness::Ready;
+            found = Readiness::Busy;
+        }
+        return found;
     }
 
     // A close asked for while a modal dialog is open comes back once the dialog's loop has
@@ -686,6 +733,7 @@ private:
             held_ = 0;
             return;
         case Kind::Wait:
+        case Kind::WaitFor:
             return;
         case Kind::Choose:
             choose(s);

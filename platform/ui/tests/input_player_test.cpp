@@ -4,6 +4,7 @@
 #include <platform/ui/input_player.h>
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <cstring>
 #include <QFile>
 #include <QImage>
@@ -91,6 +92,37 @@ TEST_F(Playing, AScriptThatNeverEndsRunsIntoItsTimeLimit)
     EXPECT_EQ(player.error(), "time limit passed at line 2");
     // The press was let go of, so the capture loop ended.
     EXPECT_NE(control_log().find("release 10,10"), std::string::npos) << control_log();
+}
+
+// `waitfor` goes on as soon as the named widget is shown with nothing inside it busy, by object
+// name or by title, and fails with its line once its limit passes.
+TEST_F(Playing, WaitForGoesOnWhenTheNamedWidgetIsReadyAndFailsPastItsLimit)
+{
+    // A window of its own, off the host's controls.
+    auto* pane = new QWidget();
+    pane->setObjectName(QStringLiteral("late-pane"));
+    pane->setWindowTitle(QStringLiteral("遅い 画面"));
+    auto* inside = new QWidget(pane);
+    inside->setProperty(platform::ui::kBusyProperty, true);
+    pane->hide();
+    // Shown after 100 ms, ready 200 ms later.
+    QTimer::singleShot(100, pane, [pane] { pane->show(); });
+    QTimer::singleShot(300, inside, [inside] { inside->setProperty(platform::ui::kBusyProperty, false); });
+    QElapsedTimer clock;
+    clock.start();
+    InputPlayer player(host_);
+    EXPECT_TRUE(player.play("waitfor late-pane 3000\nwaitfor \"遅い 画面\"\nclick left 5,5", 5000)) << player.error();
+    EXPECT_GE(clock.elapsed(), 300);
+    EXPECT_LT(clock.elapsed(), 2500);
+    EXPECT_NE(control_log().find("down 5,5"), std::string::npos) << control_log();
+
+    inside->setProperty(platform::ui::kBusyProperty, true);
+    EXPECT_FALSE(player.play("move 1,1\nwaitfor late-pane 100\nclick left 6,6", 5000));
+    EXPECT_EQ(player.error(), "line 2: 'late-pane' was still busy after 100 ms");
+    EXPECT_FALSE(player.play("waitfor nowhere 50", 5000));
+    EXPECT_EQ(player.error(), "line 1: 'nowhere' was not shown within 50 ms");
+    EXPECT_EQ(control_log().find("down 6,6"), std::string::npos) << control_log();
+    delete pane;
 }
 
 TEST_F(Playing, InputMethodTextShotsAndQueuedAnswers)
@@ -246,6 +278,9 @@ TEST(InputScriptText, ABadLineIsReportedWithItsNumber)
         {"command 0", "line 1: command needs a command id"},
         {"font \"\" 12", "line 1: font needs a quoted face"},
         {"font \"Sans\" 0", "line 1: font needs a size in points (1 to 500)"},
+        {"waitfor", "line 1: waitfor needs a name"},
+        {"waitfor pane 70000", "line 1: waitfor takes milliseconds (0 to 60000)"},
+        {"waitfor pane soon", "line 1: waitfor takes milliseconds (0 to 60000)"},
     };
     for (const auto& c : cases) {
         const InputScript s = InputScript::parse(c.script);

@@ -1,6 +1,7 @@
 // The environment, controller and browser over QtWebEngine.
 #include <platform/com/memory.h>
 #include <platform/com/object.h>
+#include <platform/ui/input_player.h>
 #include <platform/ui/window.h>
 
 #include <QApplication>
@@ -308,6 +309,10 @@ public:
         QObject* ctx = context_.get();
         QObject::connect(page_, &QWebEnginePage::loadFinished, ctx, [this](bool ok) { on_load_finished(ok); });
         QObject::connect(page_, &QWebEnginePage::urlChanged, ctx, [this](const QUrl&) { fire_history(); });
+        // The view carries the page's title, by which a script names the page it waits for.
+        QObject::connect(page_, &QWebEnginePage::titleChanged, ctx, [this](const QString& title) {
+            if (view_) view_->setWindowTitle(title);
+        });
         QObject::connect(page_, &QWebEnginePage::loadStarted, ctx, [this] {
             auto args = ContentLoadingArgs::make(current_);
             content_loading_.fire([&](auto* h) { h->Invoke(this, args.get()); });
@@ -382,6 +387,7 @@ public:
         current_ = id;
         dom_fired_ = false;
         completion_pending_ = false;
+        set_busy(true);
         return true;
     }
 
@@ -398,6 +404,7 @@ public:
         const QUrl url(qs(uri), QUrl::StrictMode);
         if (!url.isValid() || url.isRelative()) return E_INVALIDARG;
         // The navigation starts from the event loop, after this call returned.
+        set_busy(true);
         QTimer::singleShot(0, page_, [p = QPointer<Page>(page_), url] {
             if (p) p->load(url);
         });
@@ -408,6 +415,7 @@ public:
         if (!page_) return E_UNEXPECTED;
         const QString text = qs(html);
         if (text.size() > 2 * 1024 * 1024) return E_INVALIDARG;  // the engine's limit for such pages
+        set_busy(true);
         QTimer::singleShot(0, page_, [p = QPointer<Page>(page_), text] {
             if (p) p->setHtml(text);
         });
@@ -607,6 +615,41 @@ private:
         completion_pending_ = false;
         auto args = CompletedArgs::make(ok, status, id);
         navigation_completed_.fire([&](auto* h) { h->Invoke(this, args.get()); });
+        settle_paint(id);
+    }
+
+    // The view is busy (platform::ui::kBusyProperty, which input scripts wait on) from a
+    // navigation's start until its page has been painted.
+    void set_busy(bool busy)
+    {
+        if (view_) view_->setProperty(platform::ui::kBusyProperty, busy);
+    }
+
+    // After a completion: once the page has drawn two frames (a script's animation frames; at
+    // most kPaintWaitPolls polls) the view is no longer busy. A later navigation takes over.
+    static constexpr int kPaintPollMs = 20;
+    static constexpr int kPaintWaitPolls = 150;
+    void settle_paint(ULONGLONG id)
+    {
+        if (!page_ || !settings.script) return set_busy(false);
+        page_->runJavaScript(QStringLiteral("window.__suitePainted = false;"
+                                            "requestAnimationFrame(() => requestAnimationFrame(() => {"
+                                            " window.__suitePainted = true; }));"),
+                             QWebEngineScript::ApplicationWorld);
+        poll_painted(id, kPaintWaitPolls);
+    }
+    void poll_painted(ULONGLONG id, int polls_left)
+    {
+        if (!page_ || id != completed_ || id < current_) return;
+        QPointer<QObject> alive(context_.get());
+        page_->runJavaScript(QStringLiteral("window.__suitePainted === true"), QWebEngineScript::ApplicationWorld,
+                             [this, alive, id, polls_left](const QVariant& painted) {
+                                 if (!alive || id != completed_ || id < current_) return;
+                                 if (painted.toBool() || polls_left <= 0) return set_busy(false);
+                                 QTimer::singleShot(kPaintPollMs, alive.data(), [this, id, polls_left] {
+                                     poll_painted(id, polls_left - 1);
+                                 });
+                             });
     }
 
     void fire_history()

@@ -2,6 +2,7 @@
 // scripts, the page bridge with origins, mapped folders, settings, tokens and closing.
 #include <platform/com.h>
 #include <platform/ui.h>
+#include <platform/ui/input_player.h>
 #include <platform/web/webview2.h>
 
 #include <QCoreApplication>
@@ -222,6 +223,21 @@ TEST_F(Browser, TheControllerPlacesAChildOfItsParentAndZooms)
     BOOL visible = TRUE;
     controller_->get_IsVisible(&visible);
     EXPECT_FALSE(visible);
+}
+
+// The view carries its page's title and is busy (what input scripts wait on) from the call to
+// navigate until the page completed and drew.
+TEST_F(Browser, TheViewIsBusyUntilItsPageDrewAndCarriesThePagesTitle)
+{
+    auto views = host_->widget()->findChildren<QWebEngineView*>();
+    ASSERT_EQ(views.size(), 1);
+    const auto busy = [&] { return views[0]->property(platform::ui::kBusyProperty).toBool(); };
+    const int before = completed_;
+    ASSERT_EQ(web_->NavigateToString(u"<html><head><title>表題</title></head><body>x</body></html>"), S_OK);
+    EXPECT_TRUE(busy());
+    ASSERT_TRUE(wait_for([&] { return completed_ > before; }));
+    ASSERT_TRUE(wait_for([&] { return !busy(); }));
+    EXPECT_EQ(views[0]->windowTitle(), QStringLiteral("表題"));
 }
 
 TEST_F(Browser, NavigationEventsComeInOrderAndCancellingStopsThePage)

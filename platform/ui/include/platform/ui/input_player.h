@@ -13,6 +13,7 @@
 //   wheel <delta> <point>                 key <chord>                keydown <key>    keyup <key>
 //   type "<text>"                         hold <modifiers>           free
 //   wait <milliseconds>                   choose <command id>
+//   waitfor <name> [<milliseconds>]
 //   ime "<text>"                          preedit "<text>"
 //   command <command id>                  size <width>,<height>      shot [dialog] <name>
 //   answer <IDOK|IDCANCEL|IDYES|IDNO|...> file "<path>"              quit
@@ -40,6 +41,14 @@
 // classes picks, by its text (an empty or unknown entry cancels), and `font` the face and size
 // (1 to 500 points, on a screen of 96 pixels to the inch) the next font dialog chooses; `quit`
 // closes the player's top-level window as the user does.
+//
+// `waitfor` waits until a shown widget named <name> (its object name, or its window title: a
+// pane's or a dialog's caption; a name with spaces is quoted) is there and ready: neither it nor
+// a widget inside it carries the property kBusyProperty set true (a page still loading, a tree
+// still reading its folders). It fails the script ("line 7: '…' was not shown within 10000 ms",
+// "… was still busy after 10000 ms") when that takes longer than the milliseconds given (10000
+// unless said, up to 60000), so a script waits only as long as the machine needs rather than a
+// fixed time.
 #include <platform/ui/types.h>
 
 #include <string>
@@ -48,19 +57,23 @@
 
 namespace platform::ui {
 
+// The property a widget carries, set true, while it is getting ready for the user; `waitfor`
+// waits until it is gone or false.
+inline constexpr char kBusyProperty[] = "suiteBusy";
+
 struct InputStep {
     enum class Kind {
         Move, Press, Release, Wheel, KeyDown, KeyUp, Hold, Free, Wait, Choose,
-        Ime, Preedit, Command, Size, Shot, Answer, File, Quit, Insert, Clipboard, Font
+        Ime, Preedit, Command, Size, Shot, Answer, File, Quit, Insert, Clipboard, Font, WaitFor
     };
     Kind kind = Kind::Move;
     int line = 0;               // the script line it came from
     int control_id = 0;         // 0: the player's window
     POINT pt{0, 0};             // client coordinates
     int button = 0;             // 1 left, 2 right, 3 middle
-    int value = 0;              // wheel delta, milliseconds, command id, Qt key code, answer, points
+    int value = 0;              // wheel delta, milliseconds (also `waitfor`'s limit), command id, Qt key code, answer, points
     int modifiers = 0;          // Qt keyboard modifiers of keys and `hold`
-    std::u16string text;        // typed text, the text a key produces, a shot's name, a path, an entry, a face
+    std::u16string text;        // typed text, the text a key produces, a shot's name, a path, an entry, a face, a widget's name
 };
 
 class InputScript {

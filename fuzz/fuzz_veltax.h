@@ -1,0 +1,39 @@
+#pragma once
+// The schedule editor's set-up as far as its panes and documents need it, for the targets that
+// run them without the program's own start.
+#include <common/first_start.h>
+#include <platform/com/runtime.h>
+#include <platform/frame/app.h>
+#include <platform/frame/frame_window.h>
+#include <presetta/ids.h>
+#include <presetta/iveltasystem.h>
+
+#include <cstdlib>
+
+#include "globals.h"
+#include "velta_doc_env.h"
+
+namespace fuzz {
+
+// The application with its main window, the shipped defaults and the system defaults object the
+// documents take (after start_program). The application and the window live until the process
+// ends: their windows are never torn down in the exit handlers, after the platform's own
+// clean-up ran.
+inline platform::frame::FrameWindow& start_veltax_frame()
+{
+    static auto& app = *new platform::frame::Application(u"Velta-X");
+    app.SetRegistryKey(u"QUELLARCorp");
+    if (FAILED(common::PrepareUserDefaults())) std::abort();
+    if (FAILED(CoCreateInstance(CLSID_VeltaSystem, nullptr, CLSCTX_INPROC_SERVER, IID_IVeltaSystem,
+                                veltax::theSystem.put_void())))
+        std::abort();
+    veltax::theSystem->LoadDefault(platform::Bstr(u"Software\\QUELLARCorp\\Velta-X").get());
+    veltax::doc_environment().system = [] { return veltax::theSystem.get(); };
+    veltax::doc_environment().starting = [] { return false; };
+    static auto& frame = *new platform::frame::FrameWindow();
+    if (!frame.LoadFrame()) std::abort();
+    app.m_pMainWnd = &frame;
+    return frame;
+}
+
+}  // namespace fuzz
