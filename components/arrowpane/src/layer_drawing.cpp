@@ -713,6 +713,8 @@ bool layer_boxes_meet(const RECT& a, const RECT& b)
 struct ActivityTextSizes {
     bool has_name = false, has_date = false;
     SIZE name{0, 0}, date{0, 0};
+    // With the date figures: the work and terms they were made of.
+    LONG work = 0, term = 0, term_wo = 0;
 };
 
 bool layer_activity_reaches(CProjView& view, HDC hdc, IProjAct* act, const ActivityCull& cull, POINT p1, POINT p2,
@@ -780,6 +782,9 @@ bool layer_activity_reaches(CProjView& view, HDC hdc, IProjAct* act, const Activ
     const SIZE date_size = TextExtent(hdc, ActivityDateText(date_format, work, term_wo, term));
     measured->has_date = true;
     measured->date = date_size;
+    measured->work = work;
+    measured->term = term;
+    measured->term_wo = term_wo;
     const LONG half_width = std::max(name_size.cx, date_size.cx) / 2 + pen + 16;
     return layer_boxes_meet(
         RECT{anchor.x - half_width, anchor.y - half_height, anchor.x + half_width, anchor.y + half_height}, cull.clip);
@@ -848,9 +853,15 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
                                     pen_attribute.get(), holiday_pass, &measured))
             return ActivityPaint::OffClip;
     }
-    act->get_Work(&work);
-    act->get_Term(&term);
-    act->get_TermWithoutHoliday(&term_wo);
+    if (measured.has_date) {
+        work = measured.work;
+        term = measured.term;
+        term_wo = measured.term_wo;
+    } else {
+        act->get_Work(&work);
+        act->get_Term(&term);
+        act->get_TermWithoutHoliday(&term_wo);
+    }
     act->get_LineStyle(&line_style);
     act->get_IsCritical(&critical);
     const LONG duration = across ? term_wo : term;
