@@ -265,4 +265,56 @@ TEST(Drawing, ArrowHeadsUnderAClipSetWhatTheFullHeadsCutToItSet)
     EXPECT_GT(drawn, 20);
 }
 
+
+// Node circles on a picture in memory (filled and outlined in one call) set the pixels the
+// recording context's two calls set: every radius, pen width and brush, across a clip's edges
+// and the picture's.
+TEST(Drawing, NodeCirclesInMemorySetThePixelsOfTheTwoCalls)
+{
+    constexpr int kW = 70, kH = 50;
+    MemoryCanvas memory(kW, kH);
+    platform::GdiOwner<HDC> recording(platform::CreateRecordingDC(kW, kH));
+    platform::GdiOwner<HRGN> clip(CreateRectRgn(10, 0, 30, kH));
+    platform::GdiOwner<HRGN> piece(CreateRectRgn(0, 30, kW, 44));
+    CombineRgn(clip.get(), clip.get(), piece.get(), RGN_OR);
+    auto helper = make_object<CVeltaDrawHelper, IVeltaDrawHelper>();
+    unsigned seed = 777;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+    };
+    int inked = 0;
+    for (int round = 0; round < 160; ++round) {
+        const SHORT radius = static_cast<SHORT>(1 + next(12));
+        const POINT at{next(kW + 20) - 10, next(kH + 20) - 10};
+        const SHORT style = next(2) ? 2 : 3;  // with the window's brush, or the context's
+        const bool clipped = next(2) != 0;
+        platform::GdiOwner<HPEN> pen(CreatePen(PS_SOLID, next(4), RGB(next(256), 0, next(256))));
+        platform::GdiOwner<HBRUSH> brush(CreateSolidBrush(RGB(0, next(256), 128)));
+        helper->put_NodeRadius(radius);
+        std::string pictures[2];
+        int i = 0;
+        for (HDC dc : {memory.dc, recording.get()}) {
+            PatBlt(dc, 0, 0, kW, kH, WHITENESS);
+            SelectClipRgn(dc, clipped ? clip.get() : nullptr);
+            const HGDIOBJ old_pen = SelectObject(dc, pen.get());
+            const HGDIOBJ old_brush = SelectObject(dc, brush.get());
+            helper->DrawNode(dc, style, at, 0);
+            SelectObject(dc, old_brush);
+            SelectObject(dc, old_pen);
+            SelectClipRgn(dc, nullptr);
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) {
+                    const COLORREF c = GetPixel(dc, x, y);
+                    pictures[i].append(reinterpret_cast<const char*>(&c), sizeof c);
+                }
+            ++i;
+        }
+        EXPECT_EQ(pictures[0], pictures[1]) << "round " << round << " radius " << radius << " at " << at.x << ","
+                                            << at.y << " style " << style << (clipped ? " clipped" : "");
+        inked += pictures[0].find_first_not_of('\xff') != std::string::npos ? 1 : 0;
+    }
+    EXPECT_GT(inked, 100);
+}
+
 }  // namespace
