@@ -248,6 +248,9 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
                     acts.push_back(found[i]);
                     walked_at.push_back(i);
                 }
+            // The ends of the walked activities, placed now and kept for the next paint.
+            std::vector<IUnknown*> ends;
+            ends.reserve(2 * acts.size());
             for (IUnknown* member : acts) {
                 auto act = layer_face<IProjAct>(member);
                 if (!act) continue;
@@ -256,6 +259,8 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
                 act->get_EndNode(end.put());
                 PlaceNodeOnce(start.get());
                 PlaceNodeOnce(end.get());
+                ends.push_back(start.get());
+                ends.push_back(end.get());
             }
             // The drawing helper keeps the settings of the last activity the visibility rules
             // show, which the marks and hit tests after the paint use: when that one is not
@@ -267,17 +272,10 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
                                                                           found.begin()));
                 acts.insert(acts.begin() + (at - walked_at.begin()), last);
             }
+            // (The last shown activity, when it was added, has its ends among the scanned.)
             std::vector<IUnknown*> placed = std::move(shown);
             placed.insert(placed.end(), scanned.begin(), scanned.end());
-            for (IUnknown* member : acts) {
-                auto act = layer_face<IProjAct>(member);
-                if (!act) continue;
-                ComPtr<IUnknown> start, end;
-                act->get_StartNode(start.put());
-                act->get_EndNode(end.put());
-                placed.push_back(start.get());
-                placed.push_back(end.get());
-            }
+            placed.insert(placed.end(), ends.begin(), ends.end());
             // The nodes the last paint placed that this one did not: their points move out of
             // the network now.
             if (kept)
