@@ -248,6 +248,9 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
                     acts.push_back(found[i]);
                     walked_at.push_back(i);
                 }
+            // The ends of the walked activities, placed now and kept for the next paint.
+            std::vector<IUnknown*> ends;
+            ends.reserve(2 * acts.size());
             for (IUnknown* member : acts) {
                 auto act = layer_face<IProjAct>(member);
                 if (!act) continue;
@@ -256,6 +259,8 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
                 act->get_EndNode(end.put());
                 PlaceNodeOnce(start.get());
                 PlaceNodeOnce(end.get());
+                ends.push_back(start.get());
+                ends.push_back(end.get());
             }
             // The drawing helper keeps the settings of the last activity the visibility rules
             // show, which the marks and hit tests after the paint use: when that one is not
@@ -267,17 +272,10 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
                                                                           found.begin()));
                 acts.insert(acts.begin() + (at - walked_at.begin()), last);
             }
+            // (The last shown activity, when it was added, has its ends among the scanned.)
             std::vector<IUnknown*> placed = std::move(shown);
             placed.insert(placed.end(), scanned.begin(), scanned.end());
-            for (IUnknown* member : acts) {
-                auto act = layer_face<IProjAct>(member);
-                if (!act) continue;
-                ComPtr<IUnknown> start, end;
-                act->get_StartNode(start.put());
-                act->get_EndNode(end.put());
-                placed.push_back(start.get());
-                placed.push_back(end.get());
-            }
+            placed.insert(placed.end(), ends.begin(), ends.end());
             // The nodes the last paint placed that this one did not: their points move out of
             // the network now.
             if (kept)
@@ -713,6 +711,8 @@ bool layer_boxes_meet(const RECT& a, const RECT& b)
 struct ActivityTextSizes {
     bool has_name = false, has_date = false;
     SIZE name{0, 0}, date{0, 0};
+    // With the date figures: the work and terms they were made of.
+    LONG work = 0, term = 0, term_wo = 0;
 };
 
 bool layer_activity_reaches(CProjView& view, HDC hdc, IProjAct* act, const ActivityCull& cull, POINT p1, POINT p2,
@@ -780,6 +780,9 @@ bool layer_activity_reaches(CProjView& view, HDC hdc, IProjAct* act, const Activ
     const SIZE date_size = TextExtent(hdc, ActivityDateText(date_format, work, term_wo, term));
     measured->has_date = true;
     measured->date = date_size;
+    measured->work = work;
+    measured->term = term;
+    measured->term_wo = term_wo;
     const LONG half_width = std::max(name_size.cx, date_size.cx) / 2 + pen + 16;
     return layer_boxes_meet(
         RECT{anchor.x - half_width, anchor.y - half_height, anchor.x + half_width, anchor.y + half_height}, cull.clip);
@@ -848,9 +851,15 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
                                     pen_attribute.get(), holiday_pass, &measured))
             return ActivityPaint::OffClip;
     }
-    act->get_Work(&work);
-    act->get_Term(&term);
-    act->get_TermWithoutHoliday(&term_wo);
+    if (measured.has_date) {
+        work = measured.work;
+        term = measured.term;
+        term_wo = measured.term_wo;
+    } else {
+        act->get_Work(&work);
+        act->get_Term(&term);
+        act->get_TermWithoutHoliday(&term_wo);
+    }
     act->get_LineStyle(&line_style);
     act->get_IsCritical(&critical);
     const LONG duration = across ? term_wo : term;

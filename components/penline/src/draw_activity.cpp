@@ -205,9 +205,14 @@ void CVeltaDrawHelper::node_symbol(HDC dc, SHORT style, POINT pt, SHORT mode)
     case Circle:
         if (on_metafile()) {
             Ellipse(dc, pt.x - r, pt.y - r, pt.x + r, pt.y + r);
+        } else if (GetObjectType(dc) == OBJ_MEMDC && GetROP2(dc) == R2_COPYPEN) {
+            // On a picture in memory, copied onto it, the one path is filled and then outlined
+            // in one call: the same pixels as the two calls below.
+            circle_path(dc, pt, r);
+            StrokeAndFillPath(dc);
         } else {
             circle_path(dc, pt, r);
-            FillPath(dc);
+            StrokeAndFillPath(dc);
             circle_path(dc, pt, r);
             StrokePath(dc);
         }

@@ -87,6 +87,24 @@ void stroke(HDC dc, POINT a, POINT b)
     LineTo(dc, b.x, b.y);
 }
 
+bool raster_misses(HDC dc, std::initializer_list<POINT> points, int weight)
+{
+    // Only a picture in memory: a metafile or a printer keeps what it is given, clipped or not.
+    if (points.size() == 0 || GetObjectType(dc) != OBJ_MEMDC) return false;
+    RECT box{points.begin()->x, points.begin()->y, points.begin()->x, points.begin()->y};
+    for (const POINT& p : points) {
+        box.left = std::min(box.left, p.x);
+        box.top = std::min(box.top, p.y);
+        box.right = std::max(box.right, p.x);
+        box.bottom = std::max(box.bottom, p.y);
+    }
+    // More than a pen of the weight reaches past its points: half its width, its caps and the
+    // mitred joins of a filled head's sharpest corner.
+    const LONG margin = 4 * std::abs(weight) + 8;
+    box = RECT{box.left - margin, box.top - margin, box.right + margin + 1, box.bottom + margin + 1};
+    return RectVisible(dc, &box) == FALSE;
+}
+
 POINT node_pull_back(POINT from, POINT to, int r)
 {
     const int dx = clamp_diff(long(to.x) - from.x);
@@ -442,6 +460,11 @@ HRESULT CVeltaDrawHelper::DrawArrowHead(HDC hDC, POINT pt1, POINT pt2, SHORT nAr
     const POINT b1{pt2.x + static_cast<LONG>(a * (c * ux - s * uy)), pt2.y + static_cast<LONG>(a * (s * ux + c * uy))};
     const POINT b2{pt2.x + static_cast<LONG>(a * (c * ux + s * uy)), pt2.y + static_cast<LONG>(a * (-s * ux + c * uy))};
 
+    if (raster_misses(hDC, {pt2, b1, b2}, s_.ArrowWeight)) {
+        // Nothing of it reaches the picture: only the pen's place moves as the strokes move it.
+        if (nArrowType != 1) MoveToEx(hDC, b2.x, b2.y, nullptr);
+        return S_OK;
+    }
     const COLORREF colour = resolve_colour(s_.ArrowColor);
     GdiOwner<HPEN> pen(CreatePen(PS_SOLID, s_.ArrowWeight, colour));
     if (!pen) MessageBeep(0);

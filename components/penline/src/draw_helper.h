@@ -10,6 +10,7 @@
 #include <platform/com/dispatch.h>
 #include <platform/com/object.h>
 
+#include <initializer_list>
 #include <penline/penline.h>
 #include <vector>
 
@@ -52,6 +53,9 @@ POINT node_pull_back(POINT from, POINT to, int r);
 COLORREF resolve_colour(OLE_COLOR c);
 // One stroke from a to b in the current pen.
 void stroke(HDC dc, POINT a, POINT b);
+// Whether strokes of a pen of the weight about the points cannot set a pixel of the picture in
+// memory the context draws on (false for any other context).
+bool raster_misses(HDC dc, std::initializer_list<POINT> points, int weight);
 
 // The control point of the curved route from pt1 to pt2 with the signed offset.
 POINT curve_control(POINT pt1, POINT pt2, int offset);

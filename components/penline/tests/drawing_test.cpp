@@ -3,11 +3,16 @@
 // character: '#' ink, '.' paper). SUITE_UPDATE_GOLDENS=1 rewrites the golden files.
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
+#include <platform/gdi/owner.h>
+#include <platform/gdi/qt.h>
 #include <platform/testing/goldens.h>
 
 #include <fstream>
 #include <sstream>
 
+#include <QImage>
+
+#include "draw_helper.h"
 #include "q_line2.h"
 #include "q_rect2.h"
 #include "test_util.h"
@@ -171,6 +176,145 @@ TEST(Drawing, HatchedBoxGolden)
     SelectObject(c.dc, old_pen);
     SelectObject(c.dc, old_brush);
     check_golden("hatched_box.txt", picture(c.dc, c.w, c.h));
+}
+
+
+// A colour picture in memory, as the view paints into.
+struct MemoryCanvas {
+    MemoryCanvas(int w, int h) : w(w), h(h)
+    {
+        dc = CreateCompatibleDC(nullptr);
+        bitmap = CreateBitmap(w, h, 1, 32, nullptr);
+        old = SelectObject(dc, bitmap);
+    }
+    ~MemoryCanvas()
+    {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    void clear() { PatBlt(dc, 0, 0, w, h, WHITENESS); }
+    QImage image() const
+    {
+        const QImage* shown = platform::BitmapImage(bitmap);
+        return shown ? shown->copy() : QImage();
+    }
+    int w, h;
+    HDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ old;
+};
+
+// Arrowheads under a clip of many pieces (as the holiday columns make), in every direction,
+// weight, angle and kind, near and across the pieces and off the picture: what they set is what
+// the same heads drawn without a clip and cut to it set, and the pen ends where their strokes leave it.
+TEST(Drawing, ArrowHeadsUnderAClipSetWhatTheFullHeadsCutToItSet)
+{
+    constexpr int kW = 200, kH = 160;
+    MemoryCanvas full(kW, kH), cut(kW, kH), clipped(kW, kH);
+    platform::GdiOwner<HRGN> clip(CreateRectRgn(20, 0, 34, kH));
+    for (const RECT r : {RECT{70, 0, 76, kH}, RECT{120, 10, 150, 140}, RECT{0, 100, kW, 104}}) {
+        platform::GdiOwner<HRGN> piece(CreateRectRgnIndirect(&r));
+        CombineRgn(clip.get(), clip.get(), piece.get(), RGN_OR);
+    }
+    auto helper = make_object<CVeltaDrawHelper, IVeltaDrawHelper>();
+    unsigned seed = 12345;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+    };
+    const SHORT degrees[] = {15, 30, 45, 60, 90};
+    const SHORT weights[] = {0, 1, 2, 3, 5, 10};
+    int missed = 0, drawn = 0;
+    for (int round = 0; round < 300; ++round) {
+        const POINT tip{next(kW + 80) - 40, next(kH + 80) - 40};
+        const POINT from{tip.x + next(121) - 60, tip.y + next(121) - 60};
+        const SHORT type = static_cast<SHORT>(next(2));
+        const SHORT weight = weights[next(6)];
+        helper->put_ArrowDegree(degrees[next(5)]);
+        helper->put_ArrowLength(static_cast<SHORT>(3 + next(28)));
+        helper->put_ArrowWeight(static_cast<SHORT>(3 * weight));
+        helper->put_ArrowColor(RGB(next(256), next(256), 0));
+        full.clear();
+        cut.clear();
+        clipped.clear();
+        SelectClipRgn(clipped.dc, clip.get());
+        MoveToEx(full.dc, 1, 1, nullptr);
+        MoveToEx(clipped.dc, 1, 1, nullptr);
+        helper->DrawArrowHead(full.dc, from, tip, type);
+        helper->DrawArrowHead(clipped.dc, from, tip, type);
+        SelectClipRgn(cut.dc, clip.get());
+        BitBlt(cut.dc, 0, 0, kW, kH, full.dc, 0, 0, SRCCOPY);
+        SelectClipRgn(cut.dc, nullptr);
+        SelectClipRgn(clipped.dc, nullptr);
+        const std::string what = "round " + std::to_string(round) + " tip " + std::to_string(tip.x) + "," +
+                                 std::to_string(tip.y) + " type " + std::to_string(type) + " weight " +
+                                 std::to_string(weight);
+        ASSERT_TRUE(cut.image() == clipped.image()) << what;
+        POINT at_full{}, at_clipped{};
+        GetCurrentPositionEx(full.dc, &at_full);
+        GetCurrentPositionEx(clipped.dc, &at_clipped);
+        EXPECT_EQ(at_full.x, at_clipped.x) << what;
+        EXPECT_EQ(at_full.y, at_clipped.y) << what;
+        SelectClipRgn(clipped.dc, clip.get());
+        (raster_misses(clipped.dc, {tip, from}, weight) ? missed : drawn) += 1;
+        SelectClipRgn(clipped.dc, nullptr);
+    }
+    // Both ways were taken: heads passed over and heads drawn.
+    EXPECT_GT(missed, 20);
+    EXPECT_GT(drawn, 20);
+}
+
+
+// Node circles on a picture in memory (filled and outlined in one call) set the pixels the
+// recording context's two calls set: every radius, pen width and brush, across a clip's edges
+// and the picture's.
+TEST(Drawing, NodeCirclesInMemorySetThePixelsOfTheTwoCalls)
+{
+    constexpr int kW = 70, kH = 50;
+    MemoryCanvas memory(kW, kH);
+    platform::GdiOwner<HDC> recording(platform::CreateRecordingDC(kW, kH));
+    platform::GdiOwner<HRGN> clip(CreateRectRgn(10, 0, 30, kH));
+    platform::GdiOwner<HRGN> piece(CreateRectRgn(0, 30, kW, 44));
+    CombineRgn(clip.get(), clip.get(), piece.get(), RGN_OR);
+    auto helper = make_object<CVeltaDrawHelper, IVeltaDrawHelper>();
+    unsigned seed = 777;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+    };
+    int inked = 0;
+    for (int round = 0; round < 160; ++round) {
+        const SHORT radius = static_cast<SHORT>(1 + next(12));
+        const POINT at{next(kW + 20) - 10, next(kH + 20) - 10};
+        const SHORT style = next(2) ? 2 : 3;  // with the window's brush, or the context's
+        const bool clipped = next(2) != 0;
+        platform::GdiOwner<HPEN> pen(CreatePen(PS_SOLID, next(4), RGB(next(256), 0, next(256))));
+        platform::GdiOwner<HBRUSH> brush(CreateSolidBrush(RGB(0, next(256), 128)));
+        helper->put_NodeRadius(radius);
+        std::string pictures[2];
+        int i = 0;
+        for (HDC dc : {memory.dc, recording.get()}) {
+            PatBlt(dc, 0, 0, kW, kH, WHITENESS);
+            SelectClipRgn(dc, clipped ? clip.get() : nullptr);
+            const HGDIOBJ old_pen = SelectObject(dc, pen.get());
+            const HGDIOBJ old_brush = SelectObject(dc, brush.get());
+            helper->DrawNode(dc, style, at, 0);
+            SelectObject(dc, old_brush);
+            SelectObject(dc, old_pen);
+            SelectClipRgn(dc, nullptr);
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) {
+                    const COLORREF c = GetPixel(dc, x, y);
+                    pictures[i].append(reinterpret_cast<const char*>(&c), sizeof c);
+                }
+            ++i;
+        }
+        EXPECT_EQ(pictures[0], pictures[1]) << "round " << round << " radius " << radius << " at " << at.x << ","
+                                            << at.y << " style " << style << (clipped ? " clipped" : "");
+        inked += pictures[0].find_first_not_of('\xff') != std::string::npos ? 1 : 0;
+    }
+    EXPECT_GT(inked, 100);
 }
 
 }  // namespace

@@ -120,6 +120,7 @@ void NetworkIndex::collect(const Grid& grid, const CellArea& area, std::vector<s
 void NetworkIndex::clear()
 {
     built_ = false;
+    last_split_ = LastSplit{};
     nodes_.clear();
     acts_.clear();
     node_cells_.clear();
@@ -181,14 +182,23 @@ void NetworkIndex::collect_rules(const CellArea& area, std::vector<std::uint32_t
     collect_band(band_rows_, area.row0, area.row1, out);
 }
 
+void NetworkIndex::find_node_places(const CellArea& area, std::vector<std::uint32_t>& out) const
+{
+    out.clear();
+    collect(node_grid_, area, out);
+    sort_unique(out, nodes_.size());
+    out.erase(std::remove_if(out.begin(), out.end(),
+                             [&](std::uint32_t i) { return !holds(area, node_cells_[i].col0, node_cells_[i].row0); }),
+              out.end());
+}
+
 void NetworkIndex::find_nodes(const CellArea& area, std::vector<IUnknown*>* nodes) const
 {
     std::vector<std::uint32_t> found;
-    collect(node_grid_, area, found);
-    sort_unique(found, nodes_.size());
+    find_node_places(area, found);
     nodes->clear();
     for (const std::uint32_t i : found)
-        if (holds(area, node_cells_[i].col0, node_cells_[i].row0)) nodes->push_back(nodes_[i]);
+        nodes->push_back(nodes_[i]);
 }
 
 void NetworkIndex::find(const CellArea& nodes_area, const CellArea& acts_area, std::vector<IUnknown*>* nodes,
@@ -209,37 +219,64 @@ void NetworkIndex::find(const CellArea& nodes_area, const CellArea& acts_area, s
     }
 }
 
+namespace {
+
+bool same_area(const CellArea& a, const CellArea& b)
+{
+    return a.col0 == b.col0 && a.col1 == b.col1 && a.row0 == b.row0 && a.row1 == b.row1;
+}
+
+}  // namespace
+
 void NetworkIndex::find_split(const CellArea& nodes_area, const CellArea& route_area, const CellArea& rule_area,
                               std::vector<IUnknown*>* nodes, std::vector<IUnknown*>* acts,
                               std::vector<unsigned char>* kinds, std::vector<CellArea>* boxes,
                               std::vector<LONG>* name_lengths) const
 {
-    if (nodes) find_nodes(nodes_area, nodes);
+    LastSplit& last = last_split_;
+    if (!last.held || !same_area(last.nodes_area, nodes_area) || !same_area(last.route_area, route_area) ||
+        !same_area(last.rule_area, rule_area)) {
+        last.held = false;
+        find_node_places(nodes_area, last.nodes);
+        std::vector<std::uint32_t> found;
+        collect_routes(route_area, found);
+        collect_rules(rule_area, found);
+        sort_unique(found, acts_.size());
+        last.acts.clear();
+        for (const std::uint32_t i : found) {
+            const ActCells& a = act_cells_[i];
+            if (a.shape < 0 || a.shape > 6 || meets(a.box, route_area))
+                last.acts.emplace_back(i, kRoute);
+            else if (rule_meets(a, rule_area))
+                last.acts.emplace_back(i, a.free_text                                                       ? kFreeText
+                                          : a.text_row >= route_area.row0 && a.text_row <= route_area.row1 ? kTextRow
+                                                                                                           : kElsewhere);
+        }
+        last.nodes_area = nodes_area;
+        last.route_area = route_area;
+        last.rule_area = rule_area;
+        last.held = true;
+    }
+    if (nodes) {
+        nodes->clear();
+        nodes->reserve(last.nodes.size());
+        for (const std::uint32_t i : last.nodes)
+            nodes->push_back(nodes_[i]);
+    }
     if (!acts) return;
-    std::vector<std::uint32_t> found;
-    collect_routes(route_area, found);
-    collect_rules(rule_area, found);
-    sort_unique(found, acts_.size());
     acts->clear();
     if (kinds) kinds->clear();
     if (boxes) boxes->clear();
     if (name_lengths) name_lengths->clear();
-    for (const std::uint32_t i : found) {
-        const ActCells& a = act_cells_[i];
-        Kind kind;
-        if (a.shape < 0 || a.shape > 6 || meets(a.box, route_area))
-            kind = kRoute;
-        else if (rule_meets(a, rule_area))
-            kind = a.free_text                                                       ? kFreeText
-                   : a.text_row >= route_area.row0 && a.text_row <= route_area.row1 ? kTextRow
-                                                                                    : kElsewhere;
-        else
-            continue;
+    acts->reserve(last.acts.size());
+    for (const auto& [i, kind] : last.acts) {
         acts->push_back(acts_[i]);
         if (kinds) kinds->push_back(kind);
-        if (boxes) boxes->push_back(a.box);
-        if (name_lengths)
+        if (boxes) boxes->push_back(act_cells_[i].box);
+        if (name_lengths) {
+            const ActCells& a = act_cells_[i];
             name_lengths->push_back(kind == kTextRow && a.name ? static_cast<LONG>(a.name->size()) : -1);
+        }
     }
 }
 

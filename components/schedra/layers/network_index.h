@@ -89,6 +89,7 @@ private:
     void collect_routes(const CellArea& area, std::vector<std::uint32_t>& out) const;
     void collect_rules(const CellArea& area, std::vector<std::uint32_t>& out) const;
     void find_nodes(const CellArea& area, std::vector<IUnknown*>* nodes) const;
+    void find_node_places(const CellArea& area, std::vector<std::uint32_t>& out) const;
 
     bool built_ = false;
     std::uint64_t generation_ = 0;
@@ -99,6 +100,17 @@ private:
     std::vector<std::uint32_t> wide_acts_;     // boxes over too many blocks: always looked at
     std::vector<std::uint32_t> unknown_acts_;  // shapes without a known route: shown anywhere
     Band band_cols_, band_rows_;               // the columns and rows of the shapes' rules
+
+    // The last find_split's answer, by the places of its objects: a paint that asks again for
+    // the same areas (the view repainted where it stands) is answered from it. It holds nothing
+    // once the index is made again or cleared; names are read afresh at each answer.
+    struct LastSplit {
+        bool held = false;
+        CellArea nodes_area, route_area, rule_area;
+        std::vector<std::uint32_t> nodes;
+        std::vector<std::pair<std::uint32_t, Kind>> acts;
+    };
+    mutable LastSplit last_split_;
 };
 
 }  // namespace schedra

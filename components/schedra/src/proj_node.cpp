@@ -467,8 +467,10 @@ HRESULT CProjNode::place(LONG bPrint, POINT& point)
 
 HRESULT CProjNode::place_on(IQSheetDC* sheet, LONG bPrint, POINT& point)
 {
+    // Whether it may stand as an event is asked only of an event node: the question reads both
+    // of its activity lists.
     LONG can_event = 0;
-    get_CanEvent(&can_event);
+    if (v_.is_event) get_CanEvent(&can_event);
     const HRESULT hr = NodePointOnSheet(sheet, v_.horz_id, v_.heading_position, v_.vert_id,
                                         v_.is_event && can_event, bPrint, point);
     if (FAILED(hr)) return hr;

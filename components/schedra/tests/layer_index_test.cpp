@@ -307,5 +307,92 @@ TEST(NetworkIndexGrid, FindsWhatAPlainTestOfEveryBoxFinds)
     }
 }
 
+// A paint that asks again for the areas it asked before is answered from the last search: the
+// answer stays what a fresh index gives, between other areas and after the index is made again
+// from moved cells (no answer of the old network survives the new one).
+TEST(NetworkIndexGrid, ASearchAskedAgainAnswersAsAFreshIndex)
+{
+    auto tag = [](std::uintptr_t i) { return reinterpret_cast<IUnknown*>((i + 1) * 16); };
+    auto network = [&](LONG shift, std::vector<IUnknown*>& nodes, std::vector<schedra::CellArea>& node_cells,
+                       std::vector<IUnknown*>& acts, std::vector<schedra::NetworkIndex::ActCells>& act_cells,
+                       std::vector<std::u16string>& names) {
+        names.resize(200);
+        for (LONG i = 0; i < 200; ++i) {
+            const LONG col = (i * 37 + shift) % 300, row = (i * 13 + shift) % 60;
+            nodes.push_back(tag(nodes.size()));
+            node_cells.push_back({col, col, row, row});
+            schedra::NetworkIndex::ActCells a;
+            a.box = {col, col + i % 5, row, row + i % 3};
+            a.has_band_row = i % 4 == 0;
+            a.band_row = row + i % 9;
+            a.text_row = row + i % 2;
+            a.free_text = i % 10 == 0;
+            names[static_cast<std::size_t>(i)] = std::u16string(static_cast<std::size_t>(i % 17), u'x');
+            a.name = &names[static_cast<std::size_t>(i)];
+            acts.push_back(tag(1000 + acts.size()));
+            act_cells.push_back(a);
+        }
+    };
+    struct Answer {
+        std::vector<IUnknown*> nodes, acts;
+        std::vector<unsigned char> kinds;
+        std::vector<schedra::CellArea> boxes;
+        std::vector<LONG> names;
+        bool operator==(const Answer& o) const
+        {
+            auto same_boxes = [&] {
+                for (std::size_t i = 0; i < boxes.size(); ++i)
+                    if (boxes[i].col0 != o.boxes[i].col0 || boxes[i].col1 != o.boxes[i].col1 ||
+                        boxes[i].row0 != o.boxes[i].row0 || boxes[i].row1 != o.boxes[i].row1)
+                        return false;
+                return true;
+            };
+            return nodes == o.nodes && acts == o.acts && kinds == o.kinds && names == o.names &&
+                   boxes.size() == o.boxes.size() && same_boxes();
+        }
+    };
+    auto ask = [](const schedra::NetworkIndex& index, const schedra::CellArea& area) {
+        const schedra::CellArea route{area.col0 - 2, area.col1 + 2, area.row0 - 2, area.row1 + 2};
+        Answer out;
+        index.find_split(area, route, area, &out.nodes, &out.acts, &out.kinds, &out.boxes, &out.names);
+        return out;
+    };
+    const schedra::CellArea areas[] = {{10, 80, 5, 30}, {100, 180, 20, 50}, {10, 80, 5, 30}, {10, 80, 5, 31}};
+    std::vector<IUnknown*> nodes, acts;
+    std::vector<schedra::CellArea> node_cells;
+    std::vector<schedra::NetworkIndex::ActCells> act_cells;
+    std::vector<std::u16string> names;
+    network(0, nodes, node_cells, acts, act_cells, names);
+    schedra::NetworkIndex index;
+    index.build(nodes, node_cells, acts, act_cells, 1);
+    for (const schedra::CellArea& area : areas) {
+        schedra::NetworkIndex fresh;
+        fresh.build(nodes, node_cells, acts, act_cells, 1);
+        const Answer want = ask(fresh, area);
+        EXPECT_FALSE(want.acts.empty());
+        EXPECT_TRUE(ask(index, area) == want) << area.col0 << ".." << area.col1;
+        EXPECT_TRUE(ask(index, area) == want) << "asked again: " << area.col0 << ".." << area.col1;
+    }
+    // A rename shows in the answer given again.
+    const Answer before = ask(index, areas[0]);
+    for (std::u16string& name : names)
+        name += u"yy";
+    const Answer renamed = ask(index, areas[0]);
+    EXPECT_EQ(renamed.acts, before.acts);
+    EXPECT_NE(renamed.names, before.names);
+    // The index made again from moved cells answers the same area for the moved network.
+    std::vector<IUnknown*> moved_nodes, moved_acts;
+    std::vector<schedra::CellArea> moved_node_cells;
+    std::vector<schedra::NetworkIndex::ActCells> moved_act_cells;
+    std::vector<std::u16string> moved_names;
+    network(17, moved_nodes, moved_node_cells, moved_acts, moved_act_cells, moved_names);
+    index.build(moved_nodes, moved_node_cells, moved_acts, moved_act_cells, 2);
+    schedra::NetworkIndex fresh;
+    fresh.build(moved_nodes, moved_node_cells, moved_acts, moved_act_cells, 2);
+    const Answer moved = ask(fresh, areas[0]);
+    EXPECT_FALSE(moved == before);
+    EXPECT_TRUE(ask(index, areas[0]) == moved);
+}
+
 }  // namespace
 }  // namespace schedra_test
