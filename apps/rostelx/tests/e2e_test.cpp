@@ -90,6 +90,32 @@ TEST(RostelXInTheProgram, ItemsAddedNamedLinkedAndMovedAreSavedAndShownOnTheNext
     EXPECT_TRUE(result.passed) << result.message;
 }
 
+// A Save As into a folder that does not exist fails with its message; the item added is still
+// an unsaved change, so quitting asks about it (cancelled: the program stays), and the file is
+// untouched.
+TEST(RostelXInTheProgram, AFailedSaveAsLeavesTheItemsModifiedSoQuittingStillAsks)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("資材.itm"));
+    const QString sample = QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm");
+    ASSERT_TRUE(QFile::copy(sample, file));
+    const QString missing = home.filePath(QStringLiteral("無い/資材.itm"));
+    const QByteArray script = "size 1200,800\nwait 800\ncommand 244\nwait 200\ncommand 247\nwait 400\nfile \"" +
+                              missing.toUtf8() +
+                              "\"\ncommand 57604\nwait 500\nanswer IDCANCEL\nquit\nwait 500\nshot kept\n"
+                              "answer IDNO\nquit\n";
+    const auto run = rostelx_test::run_rostelx(home, script, {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    EXPECT_TRUE(run.ui_log.contains(QStringLiteral("を保存できませんでした"))) << run.ui_log.toStdString();
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("への変更を保存しますか")), 2) << run.ui_log.toStdString();
+    EXPECT_FALSE(QImage(home.filePath(QStringLiteral("kept.png"))).isNull());
+    QFile original(sample);
+    QFile kept(file);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly) && kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), original.readAll());
+}
+
 // The mean lightness of a picture (0 black .. 255 white).
 double lightness(const QImage& image)
 {

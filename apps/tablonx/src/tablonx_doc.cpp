@@ -316,7 +316,8 @@ void CTablonXDoc::ReportSaveLoadException(LPCWSTR path, HRESULT error, BOOL savi
 
 BOOL CTablonXDoc::IsModified()
 {
-    if (!m_pForm) return Document::IsModified();
+    // The document's own flag counts too: a save that failed leaves it set.
+    if (Document::IsModified() || !m_pForm) return Document::IsModified();
     ComPtr<IPersistStorage> storage;
     if (FAILED(m_pForm->QueryInterface(IID_IPersistStorage, storage.put_void())) || !storage) return FALSE;
     return storage->IsDirty() == S_OK;

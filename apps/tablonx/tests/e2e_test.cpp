@@ -119,6 +119,34 @@ TEST(TablonXInTheProgram, ABoxDrawnWithTheMouseIsSavedAndOpensFromTheFormFileAnd
                      .passed);
 }
 
+// A Save As into a folder that does not exist fails with its message; the box drawn is still an
+// unsaved change, so quitting asks about it (cancelled: the program stays), and the form file
+// is untouched.
+TEST(TablonXInTheProgram, AFailedSaveAsLeavesTheFormModifiedSoQuittingStillAsks)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("様式.lytx"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.lytx"), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    const QString missing = home.filePath(QStringLiteral("無い/様式.lytx"));
+    const QByteArray script = "size 1200,800\nwait 800\ncommand 32787\ndrag left 700,507 to 900,607 steps 6\n"
+                              "wait 300\nfile \"" +
+                              missing.toUtf8() +
+                              "\"\ncommand 57604\nwait 500\nanswer IDCANCEL\nquit\nwait 500\nshot kept\n"
+                              "answer IDNO\nquit\n";
+    const auto run = tablonx_test::run_tablonx(home, script, {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    EXPECT_TRUE(run.ui_log.contains(QStringLiteral("を保存できませんでした"))) << run.ui_log.toStdString();
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("への変更を保存しますか")), 2) << run.ui_log.toStdString();
+    // The first question was cancelled: the window was still there for the shot.
+    EXPECT_FALSE(QImage(home.filePath(QStringLiteral("kept.png"))).isNull());
+    QFile original(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.lytx"));
+    QFile kept(file);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly) && kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), original.readAll());
+}
+
 }  // namespace
 
 TEST(TablonXInTheProgram, TwoFormsOpenedFromTheLibraryShowAsTabsAndThePrintPanePrintsTheActiveOne)

@@ -310,8 +310,12 @@ BOOL Document::OnOpenDocument(LPCWSTR path)
 BOOL Document::OnSaveDocument(LPCWSTR path)
 {
     const std::u16string p = path ? path : u"";
+    const BOOL was_modified = IsModified();
     const HRESULT hr = store_to(p, true);
     if (FAILED(hr)) {
+        // Building the image may have marked the contents clean, but no file holds them: the
+        // document stays modified, so that closing it still asks.
+        if (was_modified) SetModifiedFlag(TRUE);
         ReportSaveLoadException(p.c_str(), hr, TRUE);
         return FALSE;
     }

@@ -93,6 +93,22 @@ TEST_F(FrameTest, ASaveThatFailsHalfWayLeavesTheOldFile)
     EXPECT_NE(ui_->boxes[0].text.find(u"保存できませんでした"), std::u16string::npos);
 }
 
+// The contents were written out whole, but no file could take them: the document is still
+// modified, so that closing it asks again; an unmodified one stays unmodified.
+TEST_F(FrameTest, ASaveIntoAMissingFolderKeepsTheDocumentModified)
+{
+    for (const bool modified : {false, true}) {
+        TestDoc* doc = new_doc();
+        doc->clean_on_store = true;
+        doc->SetModifiedFlag(modified);
+        EXPECT_FALSE(doc->DoSave(upath("missing/plan.veltax").c_str()));
+        EXPECT_EQ(doc->IsModified(), modified ? TRUE : FALSE);
+        EXPECT_EQ(doc->GetPathName(), u"");
+    }
+    ASSERT_EQ(ui_->boxes.size(), 2u);
+    EXPECT_NE(ui_->boxes[0].text.find(u"保存できませんでした"), std::u16string::npos);
+}
+
 TEST_F(FrameTest, AnOpenDocumentHoldsItsFileAgainstOtherProcesses)
 {
     TestDoc* doc = new_doc();

@@ -41,11 +41,14 @@ public:
     double ratio = 0;
     // Serialising throws after writing the number (a save that fails half way).
     bool fail_half_way = false;
+    // Serialising marks the contents clean, as a component document that saves itself does.
+    bool clean_on_store = false;
     std::vector<std::string> log;
 
     void Serialize(platform::Archive& ar) override
     {
         if (ar.is_storing()) {
+            if (clean_on_store) SetModifiedFlag(FALSE);
             ar << number;
             if (fail_half_way) AfxThrowOleException(E_FAIL);
             ar.write_string(text);
