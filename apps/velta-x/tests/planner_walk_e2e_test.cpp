@@ -218,3 +218,43 @@ TEST(PlannerWalk, ACopyLeavesNoUndoStepAndAfterTheUndoThePaneShowsTheLayer)
     const QImage pane = undone.copy(QRect(1302, 210, 298, 290));
     veltax_test::expect_golden(pane, "planner_walk_undone_pane", pane.width() * pane.height() / 100);
 }
+
+// With every object of the first layer deleted (a click into the sheet, Ctrl+A, Delete), each way
+// of ending the program (the file menu's 終了, the close box and Alt+F4) asks whether to save:
+// Cancel keeps the program and the edit, No ends it and leaves the file as it was. Alt+F4 used to
+// do nothing where no window manager takes the key (a bare X server, as the run script starts
+// the program), so the program could not be ended from the keyboard.
+TEST(PlannerWalk, EachWayOfQuittingAsksAboutTheUnsavedEditAndCancelKeepsIt)
+{
+    for (const char* way : {"command 57665", "quit", "key alt+f4"}) {
+        SCOPED_TRACE(way);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        const QString file = sample_copy(home);
+        const QByteArray step = QByteArray(way) + "\n";
+        const auto run = veltax_test::run_program(home,
+                                                  "size 1600,1000\n"
+                                                  "wait 800\n"
+                                                  "click left 800,700\n"
+                                                  "key ctrl+a\n"
+                                                  "key delete\n"
+                                                  "wait 300\n"
+                                                  "answer IDCANCEL\n" +
+                                                      step +
+                                                      "wait 500\n"
+                                                      "shot kept\n"
+                                                      "answer IDNO\n" +
+                                                      step +
+                                                      "wait 1000\n"
+                                                      "shot ended\n",
+                                                  {file});
+        ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+        const QString question = QStringLiteral("box\tVelta-X\t「") + file + QStringLiteral("」への変更を保存しますか?\t");
+        EXPECT_TRUE(run.ui_log.endsWith(question + QStringLiteral("2\n") + question + QStringLiteral("7\n")))
+            << run.ui_log.toStdString();
+        EXPECT_EQ(run.ui_log.count(question), 2) << run.ui_log.toStdString();
+        EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("kept.png")))) << "Cancel did not keep the program";
+        EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("ended.png")))) << "the program did not end";
+        EXPECT_EQ(file_bytes(file), file_bytes(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax")));
+    }
+}
