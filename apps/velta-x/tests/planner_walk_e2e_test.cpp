@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <unistd.h>
 
@@ -41,8 +42,18 @@ apps_test::ProgramRun run_with_ground_work_selected(const QTemporaryDir& home, c
                                     {sample_copy(home)});
 }
 
+// The project as the JSON export wrote it (after its signature of 128 hexadecimal digits); null
+// when there is no such file.
+nlohmann::json exported_project(const QString& path)
+{
+    const QByteArray content = file_bytes(path);
+    if (content.size() <= 128) return nullptr;
+    return nlohmann::json::parse(content.mid(128).toStdString(), nullptr, false);
+}
+
 }  // namespace planner_walk
 
+using planner_walk::exported_project;
 using planner_walk::file_bytes;
 using planner_walk::run_with_ground_work_selected;
 using planner_walk::sample_copy;
@@ -257,4 +268,48 @@ TEST(PlannerWalk, EachWayOfQuittingAsksAboutTheUnsavedEditAndCancelKeepsIt)
         EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("ended.png")))) << "the program did not end";
         EXPECT_EQ(file_bytes(file), file_bytes(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax")));
     }
+}
+
+// A cell of the item area is edited by a double click; Return writes it and opens the same cell
+// of the next item, and a click on the network then ends the editing there. The click used to
+// confirm that empty cell and open the editor on the one after it, and so on with every click,
+// so what the planner typed next went into an item cell: here "8" and Return after the click.
+// The JSON export shows the typed text in the first item's cell and every other item as before.
+TEST(PlannerWalk, AClickOnTheNetworkEndsTheEditingOfTheItemCells)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString before = home.filePath(QStringLiteral("before.json")), after = home.filePath(QStringLiteral("after.json"));
+    // In the network view control (0xE900): the first item's second column, then the network.
+    const auto run = veltax_test::run_program(home,
+                                              "size 1600,1000\n"
+                                              "wait 800\n"
+                                              "file \"" + before.toUtf8() + "\"\n"
+                                              "key ctrl+j\n"
+                                              "wait 1500\n"
+                                              "dblclick left #59648 161,90\n"
+                                              "wait 500\n"
+                                              "type \"5\"\n"
+                                              "key return\n"
+                                              "wait 300\n"
+                                              "click left #59648 544,500\n"
+                                              "wait 500\n"
+                                              "type \"8\"\n"
+                                              "key return\n"
+                                              "wait 300\n"
+                                              "file \"" + after.toUtf8() + "\"\n"
+                                              "key ctrl+j\n"
+                                              "wait 1500\n"
+                                              "answer IDNO\n"
+                                              "quit\n",
+                                              {sample_copy(home)});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    const nlohmann::json old_items = exported_project(before).value("sheetDC", nlohmann::json::object())["recItems"];
+    nlohmann::json items = exported_project(after).value("sheetDC", nlohmann::json::object())["recItems"];
+    ASSERT_TRUE(old_items.is_array() && old_items.size() > 3) << run.ui_log.toStdString();
+    ASSERT_TRUE(items.is_array() && items.size() == old_items.size()) << run.ui_log.toStdString();
+    EXPECT_EQ(items[0]["strdata"][0]["str"], "5");
+    items[0]["strdata"][0]["str"] = old_items[0]["strdata"][0]["str"];
+    for (std::size_t i = 0; i < items.size(); ++i)
+        EXPECT_EQ(items[i]["strdata"], old_items[i]["strdata"]) << "the cells of item " << i << " changed";
 }
