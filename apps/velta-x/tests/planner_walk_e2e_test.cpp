@@ -313,3 +313,25 @@ TEST(PlannerWalk, AClickOnTheNetworkEndsTheEditingOfTheItemCells)
     for (std::size_t i = 0; i < items.size(); ++i)
         EXPECT_EQ(items[i]["strdata"], old_items[i]["strdata"]) << "the cells of item " << i << " changed";
 }
+
+// With 根切り selected the property pane shows the activity's groups; Ctrl+A then selects every
+// node, activity and comment of the layer, and the pane shows the groups of all three kinds
+// (共通, 作業線, 結合点, 注釈) to edit them together. It used to be rebuilt before the selection
+// was counted, and showed the bare root 工程データ with nothing under it.
+TEST(PlannerWalk, SelectingEverythingShowsTheGroupsOfEveryKindInThePropertyPane)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const auto run = run_with_ground_work_selected(home, "key ctrl+a\n"
+                                                         "wait 500\n"
+                                                         "shot everything\n"
+                                                         "quit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    const QImage shot(home.filePath(QStringLiteral("everything.png")));
+    ASSERT_EQ(shot.size(), QSize(1600, 1000));
+    // The pane under its root row: the groups' names and values, where the bare root left it white.
+    const int text = veltax_test::ink(shot, QRect(1310, 260, 285, 330));
+    EXPECT_GT(text, 1500) << "the pane shows no groups (" << text << " dark pixels)";
+    const QImage pane = shot.copy(QRect(1302, 210, 298, 420));
+    veltax_test::expect_golden(pane, "planner_walk_everything_pane", pane.width() * pane.height() / 100);
+}
