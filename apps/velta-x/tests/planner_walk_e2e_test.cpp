@@ -42,18 +42,20 @@ apps_test::ProgramRun run_with_ground_work_selected(const QTemporaryDir& home, c
                                     {sample_copy(home)});
 }
 
-// The project as the JSON export wrote it (after its signature of 128 hexadecimal digits); null
-// when there is no such file.
-nlohmann::json exported_project(const QString& path)
+// The item rows of the project as the JSON export wrote it (after its signature of 128
+// hexadecimal digits); null when there is no such file.
+nlohmann::json exported_items(const QString& path)
 {
     const QByteArray content = file_bytes(path);
     if (content.size() <= 128) return nullptr;
-    return nlohmann::json::parse(content.mid(128).toStdString(), nullptr, false);
+    const auto project = nlohmann::json::parse(content.mid(128).toStdString(), nullptr, false);
+    return project.is_object() ? project.value(nlohmann::json::json_pointer("/sheetDC/recItems"), nlohmann::json())
+                               : nlohmann::json();
 }
 
 }  // namespace planner_walk
 
-using planner_walk::exported_project;
+using planner_walk::exported_items;
 using planner_walk::file_bytes;
 using planner_walk::run_with_ground_work_selected;
 using planner_walk::sample_copy;
@@ -260,7 +262,8 @@ TEST(PlannerWalk, EachWayOfQuittingAsksAboutTheUnsavedEditAndCancelKeepsIt)
                                                       "shot ended\n",
                                                   {file});
         ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
-        const QString question = QStringLiteral("box\tVelta-X\t「") + file + QStringLiteral("」への変更を保存しますか?\t");
+        const QString question =
+            QStringLiteral("box\tVelta-X\t「") + file + QStringLiteral("」への変更を保存しますか?\t");
         EXPECT_TRUE(run.ui_log.endsWith(question + QStringLiteral("2\n") + question + QStringLiteral("7\n")))
             << run.ui_log.toStdString();
         EXPECT_EQ(run.ui_log.count(question), 2) << run.ui_log.toStdString();
@@ -279,33 +282,38 @@ TEST(PlannerWalk, AClickOnTheNetworkEndsTheEditingOfTheItemCells)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString before = home.filePath(QStringLiteral("before.json")), after = home.filePath(QStringLiteral("after.json"));
+    const QString before = home.filePath(QStringLiteral("before.json")),
+                  after = home.filePath(QStringLiteral("after.json"));
     // In the network view control (0xE900): the first item's second column, then the network.
     const auto run = veltax_test::run_program(home,
                                               "size 1600,1000\n"
                                               "wait 800\n"
-                                              "file \"" + before.toUtf8() + "\"\n"
-                                              "key ctrl+j\n"
-                                              "wait 1500\n"
-                                              "dblclick left #59648 161,90\n"
-                                              "wait 500\n"
-                                              "type \"5\"\n"
-                                              "key return\n"
-                                              "wait 300\n"
-                                              "click left #59648 544,500\n"
-                                              "wait 500\n"
-                                              "type \"8\"\n"
-                                              "key return\n"
-                                              "wait 300\n"
-                                              "file \"" + after.toUtf8() + "\"\n"
-                                              "key ctrl+j\n"
-                                              "wait 1500\n"
-                                              "answer IDNO\n"
-                                              "quit\n",
+                                              "file \"" +
+                                                  before.toUtf8() +
+                                                  "\"\n"
+                                                  "key ctrl+j\n"
+                                                  "wait 1500\n"
+                                                  "dblclick left #59648 161,90\n"
+                                                  "wait 500\n"
+                                                  "type \"5\"\n"
+                                                  "key return\n"
+                                                  "wait 300\n"
+                                                  "click left #59648 544,500\n"
+                                                  "wait 500\n"
+                                                  "type \"8\"\n"
+                                                  "key return\n"
+                                                  "wait 300\n"
+                                                  "file \"" +
+                                                  after.toUtf8() +
+                                                  "\"\n"
+                                                  "key ctrl+j\n"
+                                                  "wait 1500\n"
+                                                  "answer IDNO\n"
+                                                  "quit\n",
                                               {sample_copy(home)});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
-    const nlohmann::json old_items = exported_project(before).value("sheetDC", nlohmann::json::object())["recItems"];
-    nlohmann::json items = exported_project(after).value("sheetDC", nlohmann::json::object())["recItems"];
+    const nlohmann::json old_items = exported_items(before);
+    nlohmann::json items = exported_items(after);
     ASSERT_TRUE(old_items.is_array() && old_items.size() > 3) << run.ui_log.toStdString();
     ASSERT_TRUE(items.is_array() && items.size() == old_items.size()) << run.ui_log.toStdString();
     EXPECT_EQ(items[0]["strdata"][0]["str"], "5");
