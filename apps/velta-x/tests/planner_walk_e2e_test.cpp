@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <unistd.h>
 
@@ -41,8 +42,20 @@ apps_test::ProgramRun run_with_ground_work_selected(const QTemporaryDir& home, c
                                     {sample_copy(home)});
 }
 
+// The item rows of the project as the JSON export wrote it (after its signature of 128
+// hexadecimal digits); null when there is no such file.
+nlohmann::json exported_items(const QString& path)
+{
+    const QByteArray content = file_bytes(path);
+    if (content.size() <= 128) return nullptr;
+    const auto project = nlohmann::json::parse(content.mid(128).toStdString(), nullptr, false);
+    return project.is_object() ? project.value(nlohmann::json::json_pointer("/sheetDC/recItems"), nlohmann::json())
+                               : nlohmann::json();
+}
+
 }  // namespace planner_walk
 
+using planner_walk::exported_items;
 using planner_walk::file_bytes;
 using planner_walk::run_with_ground_work_selected;
 using planner_walk::sample_copy;
@@ -217,4 +230,116 @@ TEST(PlannerWalk, ACopyLeavesNoUndoStepAndAfterTheUndoThePaneShowsTheLayer)
     EXPECT_GT(veltax_test::ink(undone, row), veltax_test::ink(copied, row) + 100) << "the undo did not bring 根切り back";
     const QImage pane = undone.copy(QRect(1302, 210, 298, 290));
     veltax_test::expect_golden(pane, "planner_walk_undone_pane", pane.width() * pane.height() / 100);
+}
+
+// With every object of the first layer deleted (a click into the sheet, Ctrl+A, Delete), each way
+// of ending the program (the file menu's 終了, the close box and Alt+F4) asks whether to save:
+// Cancel keeps the program and the edit, No ends it and leaves the file as it was. Alt+F4 used to
+// do nothing where no window manager takes the key (a bare X server, as the run script starts
+// the program), so the program could not be ended from the keyboard.
+TEST(PlannerWalk, EachWayOfQuittingAsksAboutTheUnsavedEditAndCancelKeepsIt)
+{
+    for (const char* way : {"command 57665", "quit", "key alt+f4"}) {
+        SCOPED_TRACE(way);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        const QString file = sample_copy(home);
+        const QByteArray step = QByteArray(way) + "\n";
+        const auto run = veltax_test::run_program(home,
+                                                  "size 1600,1000\n"
+                                                  "wait 800\n"
+                                                  "click left 800,700\n"
+                                                  "key ctrl+a\n"
+                                                  "key delete\n"
+                                                  "wait 300\n"
+                                                  "answer IDCANCEL\n" +
+                                                      step +
+                                                      "wait 500\n"
+                                                      "shot kept\n"
+                                                      "answer IDNO\n" +
+                                                      step +
+                                                      "wait 1000\n"
+                                                      "shot ended\n",
+                                                  {file});
+        ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+        const QString question =
+            QStringLiteral("box\tVelta-X\t「") + file + QStringLiteral("」への変更を保存しますか?\t");
+        EXPECT_TRUE(run.ui_log.endsWith(question + QStringLiteral("2\n") + question + QStringLiteral("7\n")))
+            << run.ui_log.toStdString();
+        EXPECT_EQ(run.ui_log.count(question), 2) << run.ui_log.toStdString();
+        EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("kept.png")))) << "Cancel did not keep the program";
+        EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("ended.png")))) << "the program did not end";
+        EXPECT_EQ(file_bytes(file), file_bytes(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax")));
+    }
+}
+
+// A cell of the item area is edited by a double click; Return writes it and opens the same cell
+// of the next item, and a click on the network then ends the editing there. The click used to
+// confirm that empty cell and open the editor on the one after it, and so on with every click,
+// so what the planner typed next went into an item cell: here "8" and Return after the click.
+// The JSON export shows the typed text in the first item's cell and every other item as before.
+TEST(PlannerWalk, AClickOnTheNetworkEndsTheEditingOfTheItemCells)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString before = home.filePath(QStringLiteral("before.json")),
+                  after = home.filePath(QStringLiteral("after.json"));
+    // In the network view control (0xE900): the first item's second column, then the network.
+    const auto run = veltax_test::run_program(home,
+                                              "size 1600,1000\n"
+                                              "wait 800\n"
+                                              "file \"" +
+                                                  before.toUtf8() +
+                                                  "\"\n"
+                                                  "key ctrl+j\n"
+                                                  "wait 1500\n"
+                                                  "dblclick left #59648 161,90\n"
+                                                  "wait 500\n"
+                                                  "type \"5\"\n"
+                                                  "key return\n"
+                                                  "wait 300\n"
+                                                  "click left #59648 544,500\n"
+                                                  "wait 500\n"
+                                                  "type \"8\"\n"
+                                                  "key return\n"
+                                                  "wait 300\n"
+                                                  "file \"" +
+                                                  after.toUtf8() +
+                                                  "\"\n"
+                                                  "key ctrl+j\n"
+                                                  "wait 1500\n"
+                                                  "answer IDNO\n"
+                                                  "quit\n",
+                                              {sample_copy(home)});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    const nlohmann::json old_items = exported_items(before);
+    nlohmann::json items = exported_items(after);
+    ASSERT_TRUE(old_items.is_array() && old_items.size() > 3) << run.ui_log.toStdString();
+    ASSERT_TRUE(items.is_array() && items.size() == old_items.size()) << run.ui_log.toStdString();
+    EXPECT_EQ(items[0]["strdata"][0]["str"], "5");
+    items[0]["strdata"][0]["str"] = old_items[0]["strdata"][0]["str"];
+    for (std::size_t i = 0; i < items.size(); ++i)
+        EXPECT_EQ(items[i]["strdata"], old_items[i]["strdata"]) << "the cells of item " << i << " changed";
+}
+
+// With 根切り selected the property pane shows the activity's groups; Ctrl+A then selects every
+// node, activity and comment of the layer, and the pane shows the groups of all three kinds
+// (共通, 作業線, 結合点, 注釈) to edit them together. It used to be rebuilt before the selection
+// was counted, and showed the bare root 工程データ with nothing under it.
+TEST(PlannerWalk, SelectingEverythingShowsTheGroupsOfEveryKindInThePropertyPane)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const auto run = run_with_ground_work_selected(home, "key ctrl+a\n"
+                                                         "wait 500\n"
+                                                         "shot everything\n"
+                                                         "quit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    const QImage shot(home.filePath(QStringLiteral("everything.png")));
+    ASSERT_EQ(shot.size(), QSize(1600, 1000));
+    // The pane under its root row: the groups' names and values, where the bare root left it white.
+    const int text = veltax_test::ink(shot, QRect(1310, 260, 285, 330));
+    EXPECT_GT(text, 1500) << "the pane shows no groups (" << text << " dark pixels)";
+    const QImage pane = shot.copy(QRect(1302, 210, 298, 420));
+    veltax_test::expect_golden(pane, "planner_walk_everything_pane", pane.width() * pane.height() / 100);
 }

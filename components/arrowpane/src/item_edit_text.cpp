@@ -141,7 +141,7 @@ bool EditProjectTitle(CProjView& view)
     return true;
 }
 
-bool EditItemCell(CProjView& view, const RECT& rect, int item, int column)
+bool EditItemCell(CProjView& view, const RECT& rect, int item, int column, bool* by_return)
 {
     IQSheetDC* sheet = view.sheet();
     if (!sheet || !view.document()) return false;
@@ -158,6 +158,7 @@ bool EditItemCell(CProjView& view, const RECT& rect, int item, int column)
     platform::Bstr text;
     sheet->get_ItemText(static_cast<SHORT>(item), static_cast<SHORT>(column), text.put());
     if (!tracker.Track(view.control_window(), rect, text.get() ? std::u16string_view(text.get()) : u"")) return false;
+    if (by_return) *by_return = tracker.m_bByReturn;
     ItemEditStep step(view.document());
     step.close(SUCCEEDED(sheet->put_ItemText(static_cast<SHORT>(item), static_cast<SHORT>(column),
                                              platform::Bstr(tracker.m_strText).get())));
@@ -180,9 +181,11 @@ void OnItemAreaDblClk(CProjView& view, POINT pt)
     }
     int item = -1, column = -1;
     if (!view.HitItemCell(pt, &item, &column, &rect)) return;
-    // Each confirmed cell goes on to the same column of the next item, until the last item or
-    // a cancel.
-    while (EditItemCell(view, rect, item, column)) {
+    // Each cell confirmed with Return goes on to the same column of the next item, until the
+    // last item or a cancel. A press away confirms the cell and ends the run: the planner has
+    // left the column for what was clicked.
+    bool by_return = false;
+    while (EditItemCell(view, rect, item, column, &by_return) && by_return) {
         SHORT count = 0;
         view.sheet()->get_ItemCount(&count);
         if (++item >= count) break;

@@ -34,10 +34,11 @@ void RedrawViewNow(CProjView& view);
 bool EditCommentText(CProjView& view, IProjComment* comment);
 // Edits the project title in the corner, only while the item area is shown.
 bool EditProjectTitle(CProjView& view);
-// Edits one cell of the item area (item row, item column) over the rectangle.
-bool EditItemCell(CProjView& view, const RECT& rect, int item, int column);
+// Edits one cell of the item area (item row, item column) over the rectangle; `by_return`, when
+// given, learns whether Return (rather than a press away) confirmed it.
+bool EditItemCell(CProjView& view, const RECT& rect, int item, int column, bool* by_return = nullptr);
 // The item area's double click: a column separator fits the column to its texts; a cell is
-// edited, and each confirmation goes on to the same column of the next item.
+// edited, and each confirmation by Return goes on to the same column of the next item.
 void OnItemAreaDblClk(CProjView& view, POINT pt);
 
 // A left press in the item area: column widths, row heights, row selection and row moves.

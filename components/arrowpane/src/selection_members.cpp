@@ -199,8 +199,10 @@ HRESULT CProjView::DoSelectAll()
     ForEachMember<IProjNodes>(nodes.get(), append);
     ForEachMember<IProjActs>(acts.get(), append);
     ForEachMember<IProjComments>(comments.get(), append);
-    if (auto plan = document_.query<IPlanwork>()) plan->RequestNotify(nullptr, 1);
+    // The counts first: the notice has the host read them back at once (the property pane
+    // shows the selected kinds' groups).
     RefreshSelectionCounts();
+    if (auto plan = document_.query<IPlanwork>()) plan->RequestNotify(nullptr, 1);
     return S_OK;
 }
 

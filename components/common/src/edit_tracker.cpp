@@ -51,6 +51,7 @@ BOOL CEditTracker::Track(HWND parent, const RECT& rect, std::u16string_view init
     SetCapture(m_hWnd);
     const HCURSOR previous = SetCursor(LoadCursor(nullptr, MAKEINTRESOURCEW(IDC_IBEAM)));
     SendMessage(m_hWnd, EM_SETSEL, 0, -1);
+    m_bByReturn = false;
 
     bool ctrl_down = false;
     MSG msg{};
@@ -102,6 +103,7 @@ CEditTracker::Outcome CEditTracker::on_message(MSG& msg, bool& ctrl_down)
         if (msg.wParam == VK_RETURN && !ctrl_down) {
             finish_composition(m_hWnd, CPS_COMPLETE);
             SendMessage(m_hWnd, EM_SETSEL, static_cast<WPARAM>(-1), 0);
+            m_bByReturn = true;
             return Outcome::Confirm;
         }
         if (msg.wParam == VK_CONTROL) {

@@ -114,6 +114,14 @@ protected:
             return v && v->PreTranslateMessage(&msg);
         }
         auto* ke = static_cast<QKeyEvent*>(e);
+        // Alt+F4 closes the frame as its close box does (save questions first). A window manager
+        // that keeps the key for itself sends the close on its own; without one (a bare X server)
+        // the key would otherwise do nothing.
+        if (ke->key() == Qt::Key_F4 && (ke->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier) {
+            if (top != frame_->main_window()) return false;
+            if (!ke->isAutoRepeat()) PostMessage(frame_->hwnd(), WM_CLOSE);
+            return true;
+        }
         if (text_editing_key(ke)) return false;
         msg.message = WM_KEYDOWN;
         msg.wParam = platform::ui::vk_from_qt_key(ke->key());

@@ -39,6 +39,8 @@ public:
     SHORT m_nAlign = 0;  // 1 centred, 2 right-aligned, anything else left-aligned
     Leave m_nLeave = Leave::Confirm;
     std::size_t m_nMaxText = 0;  // 0: the whole text is read back
+    // After a confirmed Track: true when Return confirmed it, false when a press away did.
+    bool m_bByReturn = false;
 
     // The control id of the edit window.
     static constexpr int kEditId = 0x100;
