@@ -39,6 +39,12 @@ void register_object(std::unique_ptr<GdiObjectBase> obj)
     registry().emplace(key, std::move(obj));
 }
 
+std::uint64_t new_serial()
+{
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 namespace {
 // Bumped after each object leaves the registry: a handle found live stays live until then.
 std::atomic<std::uint64_t> g_removals{0};

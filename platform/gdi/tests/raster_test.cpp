@@ -231,6 +231,55 @@ TEST(GdiRaster, CosmeticPensStayOnePixelUnderScaling)
     }
 }
 
+TEST(GdiRaster, APenDrawnAgainFollowsTheContextsScaleAndColours)
+{
+    // A pen drawn again under another scale, DC pen colour or background colour draws as a pen
+    // made afresh for that drawing does: dashed with opaque gaps, geometric user-styled, wide,
+    // and the DC pen (against a plain pen of its colour).
+    LOGBRUSH lb{BS_SOLID, RGB(200, 30, 40), 0};
+    const DWORD user[] = {3, 2};
+    const struct {
+        std::function<HPEN()> keep;
+        std::function<HPEN(COLORREF)> fresh;
+    } pens[] = {
+        {[] { return CreatePen(PS_DASH, 0, RGB(10, 120, 30)); },
+         [](COLORREF) { return CreatePen(PS_DASH, 0, RGB(10, 120, 30)); }},
+        {[&] { return ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, 2, &lb, 2, user); },
+         [&](COLORREF) { return ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, 2, &lb, 2, user); }},
+        {[] { return CreatePen(PS_SOLID, 1, RGB(0, 0, 200)); },
+         [](COLORREF) { return CreatePen(PS_SOLID, 1, RGB(0, 0, 200)); }},
+        {[] { return static_cast<HPEN>(GetStockObject(DC_PEN)); },
+         [](COLORREF c) { return CreatePen(PS_SOLID, 0, c); }},
+    };
+    const struct {
+        int scale;
+        COLORREF dc_pen, background;
+    } rounds[] = {{1, RGB(1, 2, 3), RGB(250, 240, 0)}, {3, RGB(90, 0, 90), RGB(250, 240, 0)},
+                  {3, RGB(90, 0, 90), RGB(0, 200, 200)}, {3, RGB(5, 5, 200), RGB(0, 200, 200)},
+                  {2, RGB(1, 2, 3), RGB(250, 240, 0)}};
+    for (const auto& pen : pens) {
+        const HPEN kept = pen.keep();
+        for (const auto& r : rounds) {
+            Surface again(60, 40), fresh(60, 40);
+            const HPEN made = pen.fresh(r.dc_pen);
+            for (Surface* s : {&again, &fresh}) {
+                SetMapMode(s->dc, MM_ANISOTROPIC);
+                SetViewportExtEx(s->dc, r.scale, r.scale, nullptr);
+                SetDCPenColor(s->dc, r.dc_pen);
+                SetBkColor(s->dc, r.background);
+                SelectObject(s->dc, s == &again ? kept : made);
+                MoveToEx(s->dc, 1, 2, nullptr);
+                LineTo(s->dc, 17, 11);
+                LineTo(s->dc, 3, 12);
+                SelectObject(s->dc, GetStockObject(BLACK_PEN));
+            }
+            DeleteObject(made);
+            EXPECT_EQ(again.image(), fresh.image()) << "scale " << r.scale;
+        }
+        DeleteObject(kept);
+    }
+}
+
 TEST(GdiRaster, EveryBinaryRasterOperation)
 {
     const COLORREF pen = RGB(0xF0, 0x0F, 0x55), dst = RGB(0xCC, 0x33, 0xAA);
