@@ -49,6 +49,12 @@ namespace {
 // Bumped after each object leaves the registry: a handle found live stays live until then.
 std::atomic<std::uint64_t> g_removals{0};
 
+// The objects that left last, by removal number: a thread that knows which handles left since it
+// last looked keeps the others it found live, where drawing deletes a region or a pen between
+// nearly every two calls on the same context.
+constexpr std::uint64_t kRemovedKept = 64;
+std::atomic<const GdiObjectBase*> g_removed[kRemovedKept];
+
 // The handles a thread found live last, while no object has left since: drawing asks about the
 // same context and tools call after call, and the registry's lock and lookup cost more than
 // many a drawing call.
@@ -59,20 +65,36 @@ struct LiveHandles {
     unsigned next = 0;
 };
 thread_local LiveHandles t_live;
+
+// Brings the thread's handles up to the removals made since it last looked: those that left are
+// forgotten. Forgets all when more have left than the list of removals holds.
+void catch_up(LiveHandles& seen, std::uint64_t removals)
+{
+    if (seen.removals == removals) return;
+    if (seen.removals < removals && removals - seen.removals <= kRemovedKept) {
+        for (std::uint64_t n = seen.removals; n < removals; ++n) {
+            const GdiObjectBase* gone = g_removed[n % kRemovedKept].load(std::memory_order_acquire);
+            for (const GdiObjectBase*& known : seen.handles)
+                if (known == gone) known = nullptr;
+        }
+        // Entries read while others were written over them tell nothing: then all are forgotten.
+        if (g_removals.load(std::memory_order_acquire) - seen.removals <= kRemovedKept) {
+            seen.removals = removals;
+            return;
+        }
+    }
+    seen = LiveHandles{};
+    seen.removals = removals;
+}
 }  // namespace
 
 bool is_live(const GdiObjectBase* h)
 {
     if (!h) return false;
     LiveHandles& seen = t_live;
-    const std::uint64_t removals = g_removals.load(std::memory_order_acquire);
-    if (seen.removals == removals) {
-        for (const GdiObjectBase* known : seen.handles)
-            if (known == h) return true;
-    } else {
-        seen = LiveHandles{};
-        seen.removals = removals;
-    }
+    catch_up(seen, g_removals.load(std::memory_order_acquire));
+    for (const GdiObjectBase* known : seen.handles)
+        if (known == h) return true;
     bool live;
     {
         std::lock_guard lock(registry_mutex());
@@ -91,7 +113,9 @@ void destroy_object(GdiObjectBase* h)
         if (it == registry().end()) return;
         doomed = std::move(it->second);
         registry().erase(it);
-        g_removals.fetch_add(1, std::memory_order_release);
+        const std::uint64_t n = g_removals.load(std::memory_order_relaxed);
+        g_removed[n % kRemovedKept].store(h, std::memory_order_release);
+        g_removals.store(n + 1, std::memory_order_release);
     }
 }
 

@@ -41,6 +41,45 @@ TEST(GdiObjects, AHandleDeletedElsewhereIsDeadToTheThreadThatUsedIt)
     EXPECT_FALSE(drew);
 }
 
+// A thread that found handles live keeps them while others leave, and forgets those that left:
+// after one removal, a few, exactly as many as the list of removals holds, and more.
+TEST(GdiObjects, AThreadForgetsTheHandlesThatLeftAndKeepsTheOthers)
+{
+    for (const int others : {0, 2, 62, 63, 64, 200}) {
+        HBRUSH kept[3], doomed = CreateSolidBrush(RGB(4, 5, 6));
+        for (HBRUSH& b : kept)
+            b = CreateSolidBrush(RGB(1, 2, 3));
+        std::binary_semaphore used(0), deleted(0);
+        DWORD after_kept[3] = {}, after_doomed = 1;
+        std::thread other([&] {
+            GetObjectType(doomed);
+            for (HBRUSH b : kept)
+                GetObjectType(b);
+            used.release();
+            deleted.acquire();
+            after_doomed = GetObjectType(doomed);
+            for (int i = 0; i < 3; ++i)
+                after_kept[i] = GetObjectType(kept[i]);
+        });
+        used.acquire();
+        // The doomed brush leaves among others, first, last or in the middle.
+        for (int i = 0; i <= others; ++i) {
+            if (i == others / 2) {
+                DeleteObject(doomed);
+            } else {
+                DeleteObject(CreateSolidBrush(RGB(7, 8, 9)));
+            }
+        }
+        deleted.release();
+        other.join();
+        EXPECT_EQ(after_doomed, 0u) << others;
+        for (DWORD t : after_kept)
+            EXPECT_EQ(t, static_cast<DWORD>(OBJ_BRUSH)) << others;
+        for (HBRUSH b : kept)
+            DeleteObject(b);
+    }
+}
+
 // Level and upright lines of one-pixel solid pens are written as runs into the raster: they set
 // exactly the pixels Qt's stroker sets for the same line through the same clip, whichever way
 // they run, however far their ends lie, through a clip of many pieces or none, from a shifted
