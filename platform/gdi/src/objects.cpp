@@ -59,7 +59,7 @@ std::atomic<const GdiObjectBase*> g_removed[kRemovedKept];
 // same context and tools call after call, and the registry's lock and lookup cost more than
 // many a drawing call.
 struct LiveHandles {
-    static constexpr unsigned kSize = 4;
+    static constexpr unsigned kSize = 8;
     const GdiObjectBase* handles[kSize] = {};
     std::uint64_t removals = ~std::uint64_t{0};
     unsigned next = 0;

@@ -761,13 +761,24 @@ bool raster_fast_path(DcObject& dc, const QRect& r, const QImage* src, DWORD rop
     default:
         return false;
     }
-    render(
-        dc,
-        [&](QPainter& p) {
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.fillRect(r, QColor::fromRgb(fill));
-        },
-        false);
+    const QImage::Format format = img->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied) {
+        render(
+            dc,
+            [&](QPainter& p) {
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                p.fillRect(r, QColor::fromRgb(fill));
+            },
+            false);
+        return true;
+    }
+    // An opaque colour is the same word in each of these formats: the rows are written as the
+    // painter's fill writes them.
+    for_each_piece(dc, *img, r, [&](const QRect& a) {
+        for (int y = a.top(); y <= a.bottom(); ++y)
+            std::fill_n(reinterpret_cast<QRgb*>(img->scanLine(y)) + a.left(), a.width(), fill);
+    });
     return true;
 }
 

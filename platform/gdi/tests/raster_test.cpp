@@ -484,6 +484,57 @@ TEST(GdiRaster, CommonTransfersGiveTheTruthTablesPixelsUnderAClip)
         DeleteObject(h);
 }
 
+TEST(GdiRaster, SolidTransfersUnderManyPieceClipsSetThePaintersPixels)
+{
+    // Solid fills are written into the raster row by row: the same pixels as the painter's own
+    // fill of the rectangle through the same clip, for rectangles reaching off the raster, from
+    // shifted window origins, through clips of many pieces or none.
+    constexpr int kW = 40, kH = 30;
+    std::uint32_t seed = 777;
+    auto next = [&](int lo, int hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(hi - lo + 1));
+    };
+    HBRUSH brush = CreateSolidBrush(RGB(30, 160, 90));
+    const struct {
+        DWORD rop;
+        QRgb colour;
+    } fills[] = {{PATCOPY, qRgb(30, 160, 90)}, {WHITENESS, qRgb(255, 255, 255)}, {BLACKNESS, qRgb(0, 0, 0)}};
+    for (int round = 0; round < 300; ++round) {
+        Surface s(kW, kH);
+        PatBlt(s.dc, 0, 0, kW, kH, DSTINVERT);  // a black start, so that white fills show
+        SelectObject(s.dc, brush);
+        const POINT origin{next(-4, 4), next(-4, 4)};
+        SetWindowOrgEx(s.dc, origin.x, origin.y, nullptr);
+        QRegion clip;
+        if (round % 4 != 0) {
+            HRGN region = CreateRectRgn(0, 0, 0, 0);
+            for (int k = 0; k < 5; ++k) {
+                const int x = next(-5, kW), y = next(-5, kH), w = next(1, 16), h = next(1, 16);
+                HRGN piece = CreateRectRgn(x, y, x + w, y + h);
+                CombineRgn(region, region, piece, RGN_OR);
+                DeleteObject(piece);
+                clip += QRect(x, y, w, h);
+            }
+            SelectClipRgn(s.dc, region);
+            DeleteObject(region);
+        }
+        const auto& fill = fills[round % 3];
+        const QRect r(next(-10, kW), next(-10, kH), next(0, 30), next(0, 30));
+        QImage expected = s.image().copy();
+        {
+            QPainter p(&expected);
+            if (round % 4 != 0) p.setClipRegion(clip);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(r.translated(-origin.x, -origin.y), QColor::fromRgb(fill.colour));
+        }
+        EXPECT_TRUE(PatBlt(s.dc, r.x(), r.y(), r.width(), r.height(), fill.rop));
+        SelectObject(s.dc, GetStockObject(WHITE_BRUSH));
+        ASSERT_EQ(s.image(), expected) << "round " << round;
+    }
+    DeleteObject(brush);
+}
+
 TEST(GdiRaster, ACopyOfABitmapsImageKeepsItsPixelsWhileDrawingGoesOn)
 {
     // A memory DC keeps its painter open between calls; a copy taken of the image must not see
