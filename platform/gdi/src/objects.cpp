@@ -21,14 +21,36 @@ std::recursive_mutex& registry_mutex()
     static std::recursive_mutex m;
     return m;
 }
+// Bumped after each object leaves the registry: a handle found live stays live until then.
+std::atomic<std::uint64_t> g_removals{0};
+// Set once the registry has gone at exit: no handle is live after it.
+std::atomic<bool> g_closed{false};
+
+// The objects that left last, by removal number: a thread that knows which handles left since it
+// last looked keeps the others it found live, where drawing deletes a region or a pen between
+// nearly every two calls on the same context.
+constexpr std::uint64_t kRemovedKept = 64;
+std::atomic<const GdiObjectBase*> g_removed[kRemovedKept];
+
+struct Registry {
+    std::unordered_map<const GdiObjectBase*, std::unique_ptr<GdiObjectBase>> objects;
+    ~Registry()
+    {
+        objects.clear();
+        // Every thread forgets the handles it found live: none is any more.
+        g_closed.store(true, std::memory_order_release);
+        g_removals.fetch_add(kRemovedKept + 1, std::memory_order_release);
+    }
+};
+
 std::unordered_map<const GdiObjectBase*, std::unique_ptr<GdiObjectBase>>& registry()
 {
     // The application object comes first, so that the objects (fonts, pictures, painters) go
     // before it at exit.
     static QGuiApplication* app = ensure_gui();
     (void)app;
-    static std::unordered_map<const GdiObjectBase*, std::unique_ptr<GdiObjectBase>> r;
-    return r;
+    static Registry r;
+    return r.objects;
 }
 }  // namespace
 
@@ -46,15 +68,6 @@ std::uint64_t new_serial()
 }
 
 namespace {
-// Bumped after each object leaves the registry: a handle found live stays live until then.
-std::atomic<std::uint64_t> g_removals{0};
-
-// The objects that left last, by removal number: a thread that knows which handles left since it
-// last looked keeps the others it found live, where drawing deletes a region or a pen between
-// nearly every two calls on the same context.
-constexpr std::uint64_t kRemovedKept = 64;
-std::atomic<const GdiObjectBase*> g_removed[kRemovedKept];
-
 // The handles a thread found live last, while no object has left since: drawing asks about the
 // same context and tools call after call, and the registry's lock and lookup cost more than
 // many a drawing call.
@@ -90,7 +103,7 @@ void catch_up(LiveHandles& seen, std::uint64_t removals)
 
 bool is_live(const GdiObjectBase* h)
 {
-    if (!h) return false;
+    if (!h || g_closed.load(std::memory_order_acquire)) return false;
     LiveHandles& seen = t_live;
     catch_up(seen, g_removals.load(std::memory_order_acquire));
     for (const GdiObjectBase* known : seen.handles)
