@@ -26,12 +26,6 @@ std::atomic<std::uint64_t> g_removals{0};
 // Set once the registry has gone at exit: no handle is live after it.
 std::atomic<bool> g_closed{false};
 
-// The objects that left last, by removal number: a thread that knows which handles left since it
-// last looked keeps the others it found live, where drawing deletes a region or a pen between
-// nearly every two calls on the same context.
-constexpr std::uint64_t kRemovedKept = 64;
-std::atomic<const GdiObjectBase*> g_removed[kRemovedKept];
-
 struct Registry {
     std::unordered_map<const GdiObjectBase*, std::unique_ptr<GdiObjectBase>> objects;
     ~Registry()
@@ -39,7 +33,7 @@ struct Registry {
         objects.clear();
         // Every thread forgets the handles it found live: none is any more.
         g_closed.store(true, std::memory_order_release);
-        g_removals.fetch_add(kRemovedKept + 1, std::memory_order_release);
+        g_removals.fetch_add(1, std::memory_order_release);
     }
 };
 
@@ -72,42 +66,26 @@ namespace {
 // same context and tools call after call, and the registry's lock and lookup cost more than
 // many a drawing call.
 struct LiveHandles {
-    static constexpr unsigned kSize = 8;
+    static constexpr unsigned kSize = 4;
     const GdiObjectBase* handles[kSize] = {};
     std::uint64_t removals = ~std::uint64_t{0};
     unsigned next = 0;
 };
 thread_local LiveHandles t_live;
-
-// Brings the thread's handles up to the removals made since it last looked: those that left are
-// forgotten. Forgets all when more have left than the list of removals holds.
-void catch_up(LiveHandles& seen, std::uint64_t removals)
-{
-    if (seen.removals == removals) return;
-    if (seen.removals < removals && removals - seen.removals <= kRemovedKept) {
-        for (std::uint64_t n = seen.removals; n < removals; ++n) {
-            const GdiObjectBase* gone = g_removed[n % kRemovedKept].load(std::memory_order_acquire);
-            for (const GdiObjectBase*& known : seen.handles)
-                if (known == gone) known = nullptr;
-        }
-        // Entries read while others were written over them tell nothing: then all are forgotten.
-        if (g_removals.load(std::memory_order_acquire) - seen.removals <= kRemovedKept) {
-            seen.removals = removals;
-            return;
-        }
-    }
-    seen = LiveHandles{};
-    seen.removals = removals;
-}
 }  // namespace
 
 bool is_live(const GdiObjectBase* h)
 {
     if (!h || g_closed.load(std::memory_order_acquire)) return false;
     LiveHandles& seen = t_live;
-    catch_up(seen, g_removals.load(std::memory_order_acquire));
-    for (const GdiObjectBase* known : seen.handles)
-        if (known == h) return true;
+    const std::uint64_t removals = g_removals.load(std::memory_order_acquire);
+    if (seen.removals == removals) {
+        for (const GdiObjectBase* known : seen.handles)
+            if (known == h) return true;
+    } else {
+        seen = LiveHandles{};
+        seen.removals = removals;
+    }
     bool live;
     {
         std::lock_guard lock(registry_mutex());
@@ -126,9 +104,7 @@ void destroy_object(GdiObjectBase* h)
         if (it == registry().end()) return;
         doomed = std::move(it->second);
         registry().erase(it);
-        const std::uint64_t n = g_removals.load(std::memory_order_relaxed);
-        g_removed[n % kRemovedKept].store(h, std::memory_order_release);
-        g_removals.store(n + 1, std::memory_order_release);
+        g_removals.fetch_add(1, std::memory_order_release);
     }
 }
 

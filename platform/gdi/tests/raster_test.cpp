@@ -41,8 +41,8 @@ TEST(GdiObjects, AHandleDeletedElsewhereIsDeadToTheThreadThatUsedIt)
     EXPECT_FALSE(drew);
 }
 
-// A thread that found handles live keeps them while others leave, and forgets those that left:
-// after one removal, a few, exactly as many as the list of removals holds, and more.
+// A thread that found handles live still finds them live while others leave, and finds those that
+// left dead: after one removal, a few and many, the doomed one first, last or among them.
 TEST(GdiObjects, AThreadForgetsTheHandlesThatLeftAndKeepsTheOthers)
 {
     for (const int others : {0, 2, 62, 63, 64, 200}) {
