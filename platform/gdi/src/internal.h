@@ -40,7 +40,12 @@ struct Tracked {
     virtual ~Tracked() = default;
 };
 
+// A number no other object of the process has had: what a cache keys on, where an address can
+// come back for a new object once the old one is gone.
+std::uint64_t new_serial();
+
 struct PenObject final : PenHandle, Tracked {
+    const std::uint64_t serial = new_serial();
     DWORD style = PS_SOLID;  // full style word: type, style, end cap, join
     int width = 0;           // logical units; 0 = one device pixel
     COLORREF color = 0;

@@ -21,14 +21,30 @@ std::recursive_mutex& registry_mutex()
     static std::recursive_mutex m;
     return m;
 }
+// Bumped after each object leaves the registry: a handle found live stays live until then.
+std::atomic<std::uint64_t> g_removals{0};
+// Set once the registry has gone at exit: no handle is live after it.
+std::atomic<bool> g_closed{false};
+
+struct Registry {
+    std::unordered_map<const GdiObjectBase*, std::unique_ptr<GdiObjectBase>> objects;
+    ~Registry()
+    {
+        objects.clear();
+        // Every thread forgets the handles it found live: none is any more.
+        g_closed.store(true, std::memory_order_release);
+        g_removals.fetch_add(1, std::memory_order_release);
+    }
+};
+
 std::unordered_map<const GdiObjectBase*, std::unique_ptr<GdiObjectBase>>& registry()
 {
     // The application object comes first, so that the objects (fonts, pictures, painters) go
     // before it at exit.
     static QGuiApplication* app = ensure_gui();
     (void)app;
-    static std::unordered_map<const GdiObjectBase*, std::unique_ptr<GdiObjectBase>> r;
-    return r;
+    static Registry r;
+    return r.objects;
 }
 }  // namespace
 
@@ -39,10 +55,13 @@ void register_object(std::unique_ptr<GdiObjectBase> obj)
     registry().emplace(key, std::move(obj));
 }
 
-namespace {
-// Bumped after each object leaves the registry: a handle found live stays live until then.
-std::atomic<std::uint64_t> g_removals{0};
+std::uint64_t new_serial()
+{
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
+namespace {
 // The handles a thread found live last, while no object has left since: drawing asks about the
 // same context and tools call after call, and the registry's lock and lookup cost more than
 // many a drawing call.
@@ -57,7 +76,7 @@ thread_local LiveHandles t_live;
 
 bool is_live(const GdiObjectBase* h)
 {
-    if (!h) return false;
+    if (!h || g_closed.load(std::memory_order_acquire)) return false;
     LiveHandles& seen = t_live;
     const std::uint64_t removals = g_removals.load(std::memory_order_acquire);
     if (seen.removals == removals) {

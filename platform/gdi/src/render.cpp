@@ -292,9 +292,9 @@ double pen_device_width(const DcObject& dc)
     return g.cosmetic ? 1 : g.width;
 }
 
-QPen make_pen(const DcObject& dc, const PenObject* pen, bool for_background)
+namespace {
+QPen build_pen(const DcObject& dc, const PenObject* pen, bool for_background)
 {
-    if (!pen || (pen->style & PS_STYLE_MASK) == PS_NULL) return Qt::NoPen;
     const PenGeometry g = pen_geometry(dc, pen);
     COLORREF c = for_background ? dc.st.bk_color : (pen->dc_pen ? dc.st.dc_pen : pen->color);
     QPen q{QColor(to_rgb(resolve_color(c)))};
@@ -344,6 +344,43 @@ QPen make_pen(const DcObject& dc, const PenObject* pen, bool for_background)
     }
     return q;
 }
+
+// The Qt pens a thread made last. A pen never changes once made, so its Qt pen depends only on
+// what it takes from the context: the horizontal scale (width and dashes) and the colour.
+struct MadePen {
+    std::uint64_t serial = 0;
+    double sx = 0;
+    COLORREF colour = 0;
+    bool background = false;
+    QPen pen;
+};
+thread_local MadePen t_made_pens[16];
+}  // namespace
+
+QPen make_pen(const DcObject& dc, const PenObject* pen, bool for_background)
+{
+    if (!pen || (pen->style & PS_STYLE_MASK) == PS_NULL) return Qt::NoPen;
+    const double sx = scale_of(dc.st).sx;
+    const COLORREF colour = for_background ? dc.st.bk_color : (pen->dc_pen ? dc.st.dc_pen : pen->color);
+    MadePen& made = t_made_pens[pen->serial % std::size(t_made_pens)];
+    if (made.serial == pen->serial && made.sx == sx && made.colour == colour && made.background == for_background)
+        return made.pen;
+    made.pen = build_pen(dc, pen, for_background);
+    made.serial = pen->serial;
+    made.sx = sx;
+    made.colour = colour;
+    made.background = for_background;
+    return made.pen;
+}
+
+namespace {
+// The colour of a solid brush as brush_pattern's one pixel holds it, without the image.
+QRgb solid_brush_rgb(const DcObject& dc, const BrushObject* brush)
+{
+    const COLORREF c = brush->dc_brush ? dc.st.dc_brush : brush->color;
+    return to_rgb(resolve_color(brush->style == BS_NULL ? 0 : c)) & 0xFFFFFF;
+}
+}  // namespace
 
 QImage brush_pattern(const DcObject& dc, const BrushObject* brush)
 {
@@ -634,6 +671,24 @@ template <class Op> void rows_opaque_with(QRgb* d, const QRgb* s, int n, Op op)
         d[x] = op(d[x], s[x]) | 0xFF000000u;
 }
 
+// Calls `fn` with each piece of the device rectangle `r` that lies on the raster and inside the
+// context's clip. The clip's rectangles do not overlap, so every pixel comes once, as it would
+// from the region the three make, without building that region.
+template <class Fn> void for_each_piece(const DcObject& dc, const QImage& img, const QRect& r, Fn fn)
+{
+    const QRect on = r.intersected(QRect(QPoint(0, 0), img.size()));
+    if (on.isEmpty()) return;
+    if (!dc.st.has_clip) {
+        fn(on);
+        return;
+    }
+    if (!dc.st.clip.boundingRect().intersects(on)) return;
+    for (const QRect& piece : dc.st.clip) {
+        const QRect a = piece.intersected(on);
+        if (!a.isEmpty()) fn(a);
+    }
+}
+
 // The operations behind nearly every transfer on a colour raster, done as whole rows or through
 // the painter's fill, with the same pixels the truth-table loop below gives: opaque results,
 // the clip region honoured.
@@ -652,7 +707,7 @@ bool raster_fast_path(DcObject& dc, const QRect& r, const QImage* src, DWORD rop
         break;
     case PATCOPY:
         if (!brush || brush->style != BS_SOLID) return false;
-        fill = 0xFF000000u | (brush_pattern(dc, brush).pixel(0, 0) & 0xFFFFFF);
+        fill = 0xFF000000u | solid_brush_rgb(dc, brush);
         break;
     case DSTINVERT:
     case SRCCOPY:
@@ -668,22 +723,19 @@ bool raster_fast_path(DcObject& dc, const QRect& r, const QImage* src, DWORD rop
                 false);
             return true;
         }
-        {
-            // The fourth byte of every result is opaque whatever the pixel held, which the
-            // painter's own raster operations and image copies would leave as it was.
-            QRegion area = QRegion(r).intersected(QRect(QPoint(0, 0), img->size()));
-            if (dc.st.has_clip) area = area.intersected(dc.st.clip);
-            for (const QRect& a : area)
-                for (int y = a.top(); y <= a.bottom(); ++y) {
-                    QRgb* d = reinterpret_cast<QRgb*>(img->scanLine(y)) + a.left();
-                    if (rop == DSTINVERT)
-                        rows_opaque(d, d, a.width(), [](auto v) { return ~v; });
-                    else
-                        rows_opaque(
-                            d, reinterpret_cast<const QRgb*>(src->constScanLine(y - r.top())) + (a.left() - r.left()),
-                            a.width(), [](auto v) { return v; });
-                }
-        }
+        // The fourth byte of every result is opaque whatever the pixel held, which the painter's
+        // own raster operations and image copies would leave as it was.
+        for_each_piece(dc, *img, r, [&](const QRect& a) {
+            for (int y = a.top(); y <= a.bottom(); ++y) {
+                QRgb* d = reinterpret_cast<QRgb*>(img->scanLine(y)) + a.left();
+                if (rop == DSTINVERT)
+                    rows_opaque(d, d, a.width(), [](auto v) { return ~v; });
+                else
+                    rows_opaque(d,
+                                reinterpret_cast<const QRgb*>(src->constScanLine(y - r.top())) + (a.left() - r.left()),
+                                a.width(), [](auto v) { return v; });
+            }
+        });
         return true;
     case SRCINVERT:
     case PATINVERT: {
@@ -691,31 +743,42 @@ bool raster_fast_path(DcObject& dc, const QRect& r, const QImage* src, DWORD rop
         const bool pattern = rop == PATINVERT;
         if (pattern && (!brush || brush->style != BS_SOLID)) return false;
         if (!pattern && (!src || src->depth() != 32 || src->size() != r.size())) return false;
-        const QRgb colour = pattern ? brush_pattern(dc, brush).pixel(0, 0) & 0xFFFFFF : 0;
-        std::vector<QRgb> solid;
-        QRegion area = QRegion(r).intersected(QRect(QPoint(0, 0), img->size()));
-        if (dc.st.has_clip) area = area.intersected(dc.st.clip);
-        if (pattern) solid.assign(static_cast<std::size_t>(r.width()), colour);
-        for (const QRect& a : area)
+        const QRgb colour = pattern ? solid_brush_rgb(dc, brush) : 0;
+        for_each_piece(dc, *img, r, [&](const QRect& a) {
             for (int y = a.top(); y <= a.bottom(); ++y) {
                 QRgb* d = reinterpret_cast<QRgb*>(img->scanLine(y)) + a.left();
-                const QRgb* from =
-                    pattern ? solid.data()
-                            : reinterpret_cast<const QRgb*>(src->constScanLine(y - r.top())) + (a.left() - r.left());
-                rows_opaque_with(d, from, a.width(), [](auto v, auto w) { return v ^ (w & 0xFFFFFFu); });
+                if (pattern) {
+                    rows_opaque(d, d, a.width(), [colour](auto v) { return v ^ colour; });
+                } else {
+                    const QRgb* from =
+                        reinterpret_cast<const QRgb*>(src->constScanLine(y - r.top())) + (a.left() - r.left());
+                    rows_opaque_with(d, from, a.width(), [](auto v, auto w) { return v ^ (w & 0xFFFFFFu); });
+                }
             }
+        });
         return true;
     }
     default:
         return false;
     }
-    render(
-        dc,
-        [&](QPainter& p) {
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.fillRect(r, QColor::fromRgb(fill));
-        },
-        false);
+    const QImage::Format format = img->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied) {
+        render(
+            dc,
+            [&](QPainter& p) {
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                p.fillRect(r, QColor::fromRgb(fill));
+            },
+            false);
+        return true;
+    }
+    // An opaque colour is the same word in each of these formats: the rows are written as the
+    // painter's fill writes them.
+    for_each_piece(dc, *img, r, [&](const QRect& a) {
+        for (int y = a.top(); y <= a.bottom(); ++y)
+            std::fill_n(reinterpret_cast<QRgb*>(img->scanLine(y)) + a.left(), a.width(), fill);
+    });
     return true;
 }
 

@@ -700,8 +700,11 @@ char32_t first_cp(const QString& s)
 
 struct Line {
     std::vector<Glyph> glyphs;
+    // A whole paragraph's kept run, drawn from the font's cache as it stands when nothing changes it.
+    const std::vector<Glyph>* kept = nullptr;
     std::vector<int> underline;
     int width = 0;
+    const std::vector<Glyph>& run() const { return kept ? *kept : glyphs; }
 };
 
 // Breaks one paragraph into lines no wider than `limit`: after spaces, and between wide
@@ -838,32 +841,49 @@ try {
             }
         }
     }
+    // The ellipsis is shaped first: shaping can drop kept runs, and the lines below may draw
+    // from them.
+    const bool ellipsis = format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS);
+    std::vector<Glyph> dots;
+    if (ellipsis) {
+        std::vector<Glyph> scratch;
+        dots = shape(*dc, QStringLiteral("..."), false, scratch);
+    }
+    const bool breaking = (format & DT_WORDBREAK) && !single;
     for (size_t p = 0; p < paragraphs.size(); ++p) {
         std::vector<Glyph> scratch;
-        std::vector<Glyph> glyphs = shape(*dc, paragraphs[p], false, scratch);
+        const std::vector<Glyph>& shaped = shape(*dc, paragraphs[p], false, scratch);
         std::vector<int> underline;
         for (int u : prefix_units)
             if (u >= offsets[p] && u < offsets[p] + paragraphs[p].size())
                 underline.push_back(static_cast<int>(u - offsets[p]));
-        if ((format & DT_WORDBREAK) && !single) {
-            for (Line& l : break_paragraph(std::move(glyphs), underline, limit, format & DT_EDITCONTROL))
+        if (breaking) {
+            for (Line& l : break_paragraph(shaped, underline, limit, format & DT_EDITCONTROL))
                 lines.push_back(std::move(l));
         } else {
             Line l;
-            l.glyphs = std::move(glyphs);
+            // One paragraph is the last shaping of this call: its kept run stays as it is.
+            if (&shaped == &scratch)
+                l.glyphs = std::move(scratch);
+            else if (paragraphs.size() == 1)
+                l.kept = &shaped;
+            else
+                l.glyphs = shaped;
             l.underline = underline;
-            l.width = run_width(l.glyphs);
+            l.width = run_width(l.run());
             lines.push_back(std::move(l));
         }
     }
 
     // Ellipses shorten lines that do not fit.
-    if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) {
-        std::vector<Glyph> scratch;
-        const std::vector<Glyph> dots = shape(*dc, QStringLiteral("..."), false, scratch);
+    if (ellipsis) {
         const int dots_width = run_width(dots);
         for (Line& l : lines) {
             if (l.width <= limit) continue;
+            if (l.kept) {
+                l.glyphs = *l.kept;
+                l.kept = nullptr;
+            }
             while (!l.glyphs.empty() && l.width + dots_width > limit) {
                 l.width -= l.glyphs.back().advance;
                 l.glyphs.pop_back();
@@ -911,7 +931,7 @@ try {
         o.clip = clipped ? &clip : nullptr;
         o.cell_background = dc->st.bk_mode == OPAQUE;
         o.underline = l.underline;
-        draw_run(*dc, QPointF(x, y), l.glyphs, o);
+        draw_run(*dc, QPointF(x, y), l.run(), o);
         y += line_height;
     }
     return result;

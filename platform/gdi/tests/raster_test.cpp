@@ -41,6 +41,45 @@ TEST(GdiObjects, AHandleDeletedElsewhereIsDeadToTheThreadThatUsedIt)
     EXPECT_FALSE(drew);
 }
 
+// A thread that found handles live still finds them live while others leave, and finds those that
+// left dead: after one removal, a few and many, the doomed one first, last or among them.
+TEST(GdiObjects, AThreadForgetsTheHandlesThatLeftAndKeepsTheOthers)
+{
+    for (const int others : {0, 2, 62, 63, 64, 200}) {
+        HBRUSH kept[3], doomed = CreateSolidBrush(RGB(4, 5, 6));
+        for (HBRUSH& b : kept)
+            b = CreateSolidBrush(RGB(1, 2, 3));
+        std::binary_semaphore used(0), deleted(0);
+        DWORD after_kept[3] = {}, after_doomed = 1;
+        std::thread other([&] {
+            GetObjectType(doomed);
+            for (HBRUSH b : kept)
+                GetObjectType(b);
+            used.release();
+            deleted.acquire();
+            after_doomed = GetObjectType(doomed);
+            for (int i = 0; i < 3; ++i)
+                after_kept[i] = GetObjectType(kept[i]);
+        });
+        used.acquire();
+        // The doomed brush leaves among others, first, last or in the middle.
+        for (int i = 0; i <= others; ++i) {
+            if (i == others / 2) {
+                DeleteObject(doomed);
+            } else {
+                DeleteObject(CreateSolidBrush(RGB(7, 8, 9)));
+            }
+        }
+        deleted.release();
+        other.join();
+        EXPECT_EQ(after_doomed, 0u) << others;
+        for (DWORD t : after_kept)
+            EXPECT_EQ(t, static_cast<DWORD>(OBJ_BRUSH)) << others;
+        for (HBRUSH b : kept)
+            DeleteObject(b);
+    }
+}
+
 // Level and upright lines of one-pixel solid pens are written as runs into the raster: they set
 // exactly the pixels Qt's stroker sets for the same line through the same clip, whichever way
 // they run, however far their ends lie, through a clip of many pieces or none, from a shifted
@@ -231,6 +270,55 @@ TEST(GdiRaster, CosmeticPensStayOnePixelUnderScaling)
     }
 }
 
+TEST(GdiRaster, APenDrawnAgainFollowsTheContextsScaleAndColours)
+{
+    // A pen drawn again under another scale, DC pen colour or background colour draws as a pen
+    // made afresh for that drawing does: dashed with opaque gaps, geometric user-styled, wide,
+    // and the DC pen (against a plain pen of its colour).
+    LOGBRUSH lb{BS_SOLID, RGB(200, 30, 40), 0};
+    const DWORD user[] = {3, 2};
+    const struct {
+        std::function<HPEN()> keep;
+        std::function<HPEN(COLORREF)> fresh;
+    } pens[] = {
+        {[] { return CreatePen(PS_DASH, 0, RGB(10, 120, 30)); },
+         [](COLORREF) { return CreatePen(PS_DASH, 0, RGB(10, 120, 30)); }},
+        {[&] { return ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, 2, &lb, 2, user); },
+         [&](COLORREF) { return ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, 2, &lb, 2, user); }},
+        {[] { return CreatePen(PS_SOLID, 1, RGB(0, 0, 200)); },
+         [](COLORREF) { return CreatePen(PS_SOLID, 1, RGB(0, 0, 200)); }},
+        {[] { return static_cast<HPEN>(GetStockObject(DC_PEN)); },
+         [](COLORREF c) { return CreatePen(PS_SOLID, 0, c); }},
+    };
+    const struct {
+        int scale;
+        COLORREF dc_pen, background;
+    } rounds[] = {{1, RGB(1, 2, 3), RGB(250, 240, 0)}, {3, RGB(90, 0, 90), RGB(250, 240, 0)},
+                  {3, RGB(90, 0, 90), RGB(0, 200, 200)}, {3, RGB(5, 5, 200), RGB(0, 200, 200)},
+                  {2, RGB(1, 2, 3), RGB(250, 240, 0)}};
+    for (const auto& pen : pens) {
+        const HPEN kept = pen.keep();
+        for (const auto& r : rounds) {
+            Surface again(60, 40), fresh(60, 40);
+            const HPEN made = pen.fresh(r.dc_pen);
+            for (Surface* s : {&again, &fresh}) {
+                SetMapMode(s->dc, MM_ANISOTROPIC);
+                SetViewportExtEx(s->dc, r.scale, r.scale, nullptr);
+                SetDCPenColor(s->dc, r.dc_pen);
+                SetBkColor(s->dc, r.background);
+                SelectObject(s->dc, s == &again ? kept : made);
+                MoveToEx(s->dc, 1, 2, nullptr);
+                LineTo(s->dc, 17, 11);
+                LineTo(s->dc, 3, 12);
+                SelectObject(s->dc, GetStockObject(BLACK_PEN));
+            }
+            DeleteObject(made);
+            EXPECT_EQ(again.image(), fresh.image()) << "scale " << r.scale;
+        }
+        DeleteObject(kept);
+    }
+}
+
 TEST(GdiRaster, EveryBinaryRasterOperation)
 {
     const COLORREF pen = RGB(0xF0, 0x0F, 0x55), dst = RGB(0xCC, 0x33, 0xAA);
@@ -394,6 +482,57 @@ TEST(GdiRaster, CommonTransfersGiveTheTruthTablesPixelsUnderAClip)
     SelectObject(dst.dc, GetStockObject(WHITE_BRUSH));
     for (HGDIOBJ h : {static_cast<HGDIOBJ>(brush), static_cast<HGDIOBJ>(clip), static_cast<HGDIOBJ>(lower)})
         DeleteObject(h);
+}
+
+TEST(GdiRaster, SolidTransfersUnderManyPieceClipsSetThePaintersPixels)
+{
+    // Solid fills are written into the raster row by row: the same pixels as the painter's own
+    // fill of the rectangle through the same clip, for rectangles reaching off the raster, from
+    // shifted window origins, through clips of many pieces or none.
+    constexpr int kW = 40, kH = 30;
+    std::uint32_t seed = 777;
+    auto next = [&](int lo, int hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(hi - lo + 1));
+    };
+    HBRUSH brush = CreateSolidBrush(RGB(30, 160, 90));
+    const struct {
+        DWORD rop;
+        QRgb colour;
+    } fills[] = {{PATCOPY, qRgb(30, 160, 90)}, {WHITENESS, qRgb(255, 255, 255)}, {BLACKNESS, qRgb(0, 0, 0)}};
+    for (int round = 0; round < 300; ++round) {
+        Surface s(kW, kH);
+        PatBlt(s.dc, 0, 0, kW, kH, DSTINVERT);  // a black start, so that white fills show
+        SelectObject(s.dc, brush);
+        const POINT origin{next(-4, 4), next(-4, 4)};
+        SetWindowOrgEx(s.dc, origin.x, origin.y, nullptr);
+        QRegion clip;
+        if (round % 4 != 0) {
+            HRGN region = CreateRectRgn(0, 0, 0, 0);
+            for (int k = 0; k < 5; ++k) {
+                const int x = next(-5, kW), y = next(-5, kH), w = next(1, 16), h = next(1, 16);
+                HRGN piece = CreateRectRgn(x, y, x + w, y + h);
+                CombineRgn(region, region, piece, RGN_OR);
+                DeleteObject(piece);
+                clip += QRect(x, y, w, h);
+            }
+            SelectClipRgn(s.dc, region);
+            DeleteObject(region);
+        }
+        const auto& fill = fills[round % 3];
+        const QRect r(next(-10, kW), next(-10, kH), next(0, 30), next(0, 30));
+        QImage expected = s.image().copy();
+        {
+            QPainter p(&expected);
+            if (round % 4 != 0) p.setClipRegion(clip);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(r.translated(-origin.x, -origin.y), QColor::fromRgb(fill.colour));
+        }
+        EXPECT_TRUE(PatBlt(s.dc, r.x(), r.y(), r.width(), r.height(), fill.rop));
+        SelectObject(s.dc, GetStockObject(WHITE_BRUSH));
+        ASSERT_EQ(s.image(), expected) << "round " << round;
+    }
+    DeleteObject(brush);
 }
 
 TEST(GdiRaster, ACopyOfABitmapsImageKeepsItsPixelsWhileDrawingGoesOn)
