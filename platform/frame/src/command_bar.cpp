@@ -915,7 +915,7 @@ BOOL CommandBar::SetActiveCategory(CommandCategory* category)
 
 namespace {
 
-// Watches a category's scroller for changes of its width.
+// Watches a category's scroller for changes of its size.
 class WidthWatch : public QObject {
 public:
     WidthWatch(QObject* parent, std::function<void(int)> changed) : QObject(parent), changed_(std::move(changed)) {}
@@ -925,7 +925,7 @@ protected:
     {
         if (event->type() == QEvent::Resize) {
             auto* resize = static_cast<QResizeEvent*>(event);
-            if (resize->size().width() != resize->oldSize().width()) changed_(resize->size().width());
+            if (resize->size() != resize->oldSize()) changed_(resize->size().width());
         }
         return false;
     }
@@ -1071,9 +1071,17 @@ void CommandBar::build_category(int index)
     scroller->setWidget(page);
     page->setAutoFillBackground(false);
     scroller->viewport()->setAutoFillBackground(false);
-    // The panels keep their height; a scroll bar, when one is needed, comes below them.
-    scroller->setMinimumHeight(page->sizeHint().height() +
-                               scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
+    // The panels keep their height, in full or (when the program sets the rows of compact panels)
+    // compact; a scroll bar, when one is needed, comes below them.
+    int height = page->sizeHint().height();
+    if (compact_rows_ > 0)
+        for (const auto& panel : cat->panels()) {
+            set_layout(*panel, CommandPanel::Layout::compact, compact_rows_);
+            invalidate_tree(panel->box_->layout());
+            height = std::max(height, panel->box_->sizeHint().height() + 2 * kRowMargin);
+            set_layout(*panel, CommandPanel::Layout::full, 0);
+        }
+    scroller->setMinimumHeight(height + scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
     scroller->installEventFilter(new WidthWatch(scroller, [this, cat](int width) {
         for (int i = 0; i < GetCategoryCount(); ++i)
             if (GetCategory(i) == cat) fit_category(i, width);
@@ -1122,6 +1130,9 @@ void CommandBar::set_layout(CommandPanel& panel, CommandPanel::Layout layout, in
     }
     items->addStretch();
     invalidate_tree(box->layout());
+    // The row measures the panel again.
+    box->updateGeometry();
+    panel.widget->updateGeometry();
 
     const bool was_collapsed = panel.layout_ == Layout::collapsed;
     panel.layout_ = layout;
@@ -1150,11 +1161,13 @@ void CommandBar::fit_category(int index, int width)
     for (const auto& p : cat->panels())
         if (p->visible && p->box_) shown.push_back(p.get());
     // Each panel's width in each layout, from full to collapsed; the compact layouts stack no
-    // higher than the tallest full panel.
+    // higher than the bar's room for panels, or the tallest full panel when that is taller.
     constexpr int kLayouts = 4;
     std::vector<std::array<int, kLayouts>> widths(shown.size());
-    std::vector<int> rows(shown.size(), kCompactRows);
+    std::vector<int> rows(shown.size(), compact_rows_ > 0 ? compact_rows_ : kCompactRows);
     int height = 0;
+    if (QWidget* scroller = tabs_->widget(index))
+        height = scroller->height() - scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 2 - 2 * kRowMargin;
     for (std::size_t i = 0; i < shown.size(); ++i) {
         set_layout(*shown[i], Layout::full, 0);
         widths[i][0] = hint_width(shown[i]->box_);
@@ -1170,17 +1183,33 @@ void CommandBar::fit_category(int index, int width)
         widths[i][2] = hint_width(shown[i]->box_);
         widths[i][3] = hint_width(shown[i]->collapsed_button()->parentWidget());
     }
-    // Full panels first; then, while the row is too wide, panels shrink from the right: all to
-    // compact, then to small, then collapsed.
-    std::vector<int> chosen(shown.size(), 0);
-    int total = 2 * kRowMargin + kPanelSpacing * std::max(0, static_cast<int>(shown.size()) - 1);
-    for (std::size_t i = 0; i < shown.size(); ++i)
-        total += widths[i][0];
-    for (int layout = 1; layout < kLayouts && total > width; ++layout)
+    // Full panels first. While the row is too wide, panels shrink from the right without
+    // collapsing; when that is not enough, panels shrink from the right down to collapsed, the
+    // rightmost all the way before the next. Panels from the left then take back the fuller
+    // layouts the room left over allows.
+    const int base = 2 * kRowMargin + kPanelSpacing * std::max(0, static_cast<int>(shown.size()) - 1);
+    std::vector<std::size_t> chosen(shown.size(), 0);
+    int total = 0;
+    const auto shrink = [&](std::size_t deepest) {
+        std::fill(chosen.begin(), chosen.end(), 0);
+        total = base;
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            total += widths[i][0];
         for (std::size_t i = shown.size(); i-- > 0 && total > width;)
-            if (widths[i][static_cast<std::size_t>(layout)] < widths[i][static_cast<std::size_t>(chosen[i])]) {
-                total -= widths[i][static_cast<std::size_t>(chosen[i])] - widths[i][static_cast<std::size_t>(layout)];
+            for (std::size_t layout = 1; layout <= deepest && total > width; ++layout)
+                if (widths[i][layout] < widths[i][chosen[i]]) {
+                    total -= widths[i][chosen[i]] - widths[i][layout];
+                    chosen[i] = layout;
+                }
+        return total <= width;
+    };
+    if (!shrink(2)) shrink(kLayouts - 1);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        for (std::size_t layout = 0; layout < chosen[i]; ++layout)
+            if (total - widths[i][chosen[i]] + widths[i][layout] <= width) {
+                total += widths[i][layout] - widths[i][chosen[i]];
                 chosen[i] = layout;
+                break;
             }
     for (std::size_t i = 0; i < shown.size(); ++i)
         set_layout(*shown[i], static_cast<Layout>(chosen[i]), rows[i]);

@@ -412,6 +412,9 @@ public:
     CommandCategory* GetCategory(int index) const;
     CommandCategory* GetActiveCategory() const;
     BOOL SetActiveCategory(CommandCategory* category);
+    // The rows small elements of a compact panel stack in; the bar keeps room for them. Without
+    // (0) they stack in up to three rows where the full panels leave the room.
+    void SetCompactRows(int rows) { compact_rows_ = rows < 0 ? 0 : rows; }
     // Builds (or rebuilds) the widgets of every category after the program added its elements.
     void RecalcLayout();
 
@@ -488,6 +491,7 @@ private:
     // panels shrinking from the right.
     void fit_category(int index, int width);
     bool fitting_ = false;
+    int compact_rows_ = 0;
     // Puts a panel into a layout (the elements' faces, their arrangement, where the box sits).
     void set_layout(CommandPanel& panel, CommandPanel::Layout layout, int compact_rows);
     // Closes the drop-down of a collapsed panel that is open (a command chosen in it).
