@@ -104,12 +104,13 @@ TEST(TablonXCommandBarInTheProgram, ANarrowWindowCollapsesAPanelWhoseDropDownSti
     const auto save_json = [&](const char* name) {
         return "file \"" + json(name).toUtf8() + "\"\ncommand 33046\nwait 300\n";
     };
-    // The 要素 button stands at (432, 45); its drop-down opens below the bar with the panel in
-    // one row, 矩形 the fifth, around (190, 75).
+    // The 要素 button stands at (432, 45); its drop-down opens below the bar, the panel compact
+    // (in full it is wider than the screen of 800 pixels), 矩形 at the top of the third column
+    // around (398, 75).
     const QByteArray script = "size 700,600\nwait 800\n" + save_json("sample") +
                               "shot narrow\n"
                               "click left 432,45\nwait 500\n"
-                              "click left 190,75\nwait 300\n"
+                              "click left 398,75\nwait 300\n"
                               "drag left 300,380 to 380,430 steps 6\nwait 300\n" +
                               save_json("drawn") + "answer IDNO\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script, {file});

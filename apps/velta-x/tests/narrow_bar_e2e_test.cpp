@@ -25,15 +25,15 @@ TEST(NarrowCommandBarInTheProgram, PanelsCollapseIntoButtonsWhoseDropDownsWorkAs
                                               "wait 800\n"
                                               "shot narrow\n"
                                               // The 表示 tab; the ペイン button at (33, 45) drops
-                                              // the panel in one row below the bar, its プロパティ
-                                              // box the second, around (158, 75).
+                                              // the panel below the bar, compact on the screen of
+                                              // 800 pixels, its プロパティ box around (50, 100).
                                               "click left 147,14\n"
                                               "size 560,600\n"
                                               "wait 500\n"
                                               "shot before\n"
                                               "click left 33,45\n"
                                               "wait 500\n"
-                                              "click left 158,75\n"
+                                              "click left 50,100\n"
                                               "wait 500\n"
                                               "shot after\n"
                                               "answer IDNO\n"

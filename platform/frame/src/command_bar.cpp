@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSlider>
 #include <QStyle>
@@ -1045,8 +1046,17 @@ void CommandBar::build_category(int index)
         holder->setDefaultWidget(dropped);
         menu->addAction(holder);
         // The elements show the state of the update handlers as the panel opens.
-        QObject::connect(menu, &QMenu::aboutToShow, menu, [this] {
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [this, p = panel.get(), button] {
             if (frame_) frame_->OnIdleUpdateCmdUI();
+            // A panel wider in full than the screen drops down compact, or small, so that none of
+            // its elements lies off the screen.
+            const QScreen* screen = button->screen();
+            const int room = screen ? screen->availableGeometry().width() - 16 : 0;
+            const int rows = compact_rows_ > 0 ? compact_rows_ : kCompactRows;
+            for (int shrink = 0; shrink <= 2; ++shrink) {
+                arrange(*p, shrink, rows);
+                if (room <= 0 || hint_width(p->box_) <= room) break;
+            }
         });
         button->setMenu(menu);
         folded->hide();
@@ -1095,14 +1105,10 @@ void CommandBar::build_category(int index)
     apply_tab_state(index);
 }
 
-void CommandBar::set_layout(CommandPanel& panel, CommandPanel::Layout layout, int compact_rows)
+void CommandBar::arrange(CommandPanel& panel, int shrink, int compact_rows)
 {
-    using Layout = CommandPanel::Layout;
     QWidget* box = panel.box_.data();
-    QToolButton* button = panel.collapsed_button();
-    if (!box || !button || !panel.items_) return;
-    // A collapsed panel drops down in its full layout.
-    const int shrink = layout == Layout::compact ? 1 : layout == Layout::small ? 2 : 0;
+    if (!box || !panel.items_) return;
     for (const auto& e : panel.elements())
         if (e->shrink_ != shrink) {
             e->shrink_ = shrink;
@@ -1132,7 +1138,17 @@ void CommandBar::set_layout(CommandPanel& panel, CommandPanel::Layout layout, in
     invalidate_tree(box->layout());
     // The row measures the panel again.
     box->updateGeometry();
-    panel.widget->updateGeometry();
+    if (panel.widget) panel.widget->updateGeometry();
+}
+
+void CommandBar::set_layout(CommandPanel& panel, CommandPanel::Layout layout, int compact_rows)
+{
+    using Layout = CommandPanel::Layout;
+    QWidget* box = panel.box_.data();
+    QToolButton* button = panel.collapsed_button();
+    if (!box || !button || !panel.items_) return;
+    // A collapsed panel drops down in its full layout.
+    arrange(panel, layout == Layout::compact ? 1 : layout == Layout::small ? 2 : 0, compact_rows);
 
     const bool was_collapsed = panel.layout_ == Layout::collapsed;
     panel.layout_ = layout;

@@ -492,6 +492,8 @@ private:
     void fit_category(int index, int width);
     bool fitting_ = false;
     int compact_rows_ = 0;
+    // Sets the faces of a panel's elements (0 full, 1 small, 2 without texts) and arranges them.
+    void arrange(CommandPanel& panel, int shrink, int compact_rows);
     // Puts a panel into a layout (the elements' faces, their arrangement, where the box sits).
     void set_layout(CommandPanel& panel, CommandPanel::Layout layout, int compact_rows);
     // Closes the drop-down of a collapsed panel that is open (a command chosen in it).
