@@ -862,6 +862,8 @@ CommandBar::CommandBar() = default;
 
 CommandBar::~CommandBar()
 {
+    // The bar's widgets may outlive it: their handlers no longer reach it.
+    *alive_ = false;
     if (frame_) frame_->remove_command_ui_client(this);
 }
 
@@ -1046,7 +1048,8 @@ void CommandBar::build_category(int index)
         holder->setDefaultWidget(dropped);
         menu->addAction(holder);
         // The elements show the state of the update handlers as the panel opens.
-        QObject::connect(menu, &QMenu::aboutToShow, menu, [this, p = panel.get(), button] {
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [this, alive = alive_, p = panel.get(), button] {
+            if (!*alive) return;
             if (frame_) frame_->OnIdleUpdateCmdUI();
             // A panel wider in full than the screen drops down compact, or small, so that none of
             // its elements lies off the screen.
@@ -1092,7 +1095,8 @@ void CommandBar::build_category(int index)
             set_layout(*panel, CommandPanel::Layout::full, 0);
         }
     scroller->setMinimumHeight(height + scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
-    scroller->installEventFilter(new WidthWatch(scroller, [this, cat](int width) {
+    scroller->installEventFilter(new WidthWatch(scroller, [this, alive = alive_, cat](int width) {
+        if (!*alive) return;
         for (int i = 0; i < GetCategoryCount(); ++i)
             if (GetCategory(i) == cat) fit_category(i, width);
     }));

@@ -491,6 +491,7 @@ private:
     // panels shrinking from the right.
     void fit_category(int index, int width);
     bool fitting_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     int compact_rows_ = 0;
     // Sets the faces of a panel's elements (0 full, 1 small, 2 without texts) and arranges them.
     void arrange(CommandPanel& panel, int shrink, int compact_rows);
