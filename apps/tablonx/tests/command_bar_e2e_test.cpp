@@ -90,8 +90,8 @@ TEST(TablonXCommandBarInTheProgram, TheDesignTabFormatsTwoTextsAsOneStepEachAndT
 
 namespace {
 
-// In a window 700 pixels wide the ホーム tab's 要素 panel is collapsed into a button and the
-// clipboard's shrunk, every panel within the bar: the 要素 button drops the panel down, its 矩形
+// In a window 700 pixels wide the ホーム tab's 要素 panel is collapsed into a button, every
+// panel within the bar: the 要素 button drops the panel down, its 矩形
 // tool takes a drag on the form, and the saved form has one more object than the sample.
 TEST(TablonXCommandBarInTheProgram, ANarrowWindowCollapsesAPanelWhoseDropDownStillWorks)
 {
@@ -121,7 +121,7 @@ TEST(TablonXCommandBarInTheProgram, ANarrowWindowCollapsesAPanelWhoseDropDownSti
     ASSERT_GT(objects("sample"), 0);
     EXPECT_EQ(objects("drawn"), objects("sample") + 1);
 
-    // The narrow bar: the clipboard panel shrunk, 要素 collapsed.
+    // The narrow bar: 要素 collapsed, the other panels in full.
     const QImage narrow(home.filePath(QStringLiteral("narrow.png")));
     ASSERT_FALSE(narrow.isNull());
     const QImage bar = narrow.convertToFormat(QImage::Format_RGB32).copy(0, 0, 700, 130);
