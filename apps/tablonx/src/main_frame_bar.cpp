@@ -203,6 +203,8 @@ void CMainFrame::BuildRibbon()
     AppendMenu(m_hAppMenu, MF_STRING, ID_APP_EXIT, u"Tablonの終了");
     m_wndRibbonBar.SetApplicationMenu(m_hAppMenu, u"ファイル");
 
+    // Panels the window has no room for in full stack their elements in two rows.
+    m_wndRibbonBar.SetCompactRows(2);
     CommandCategory* home = m_wndRibbonBar.AddCategory(u"ホーム");
     CommandPanel* clipboard = home->AddPanel(u"クリップボード");
     add_menu(clipboard, ID_FILE_PASTE_MENU, u"貼り付け\nV",
@@ -210,8 +212,6 @@ void CMainFrame::BuildRibbon()
     add_buttons(clipboard, {{ID_EDIT_CUT, u"切り取り\nX"}, {ID_EDIT_COPY, u"コピー\nC"}, {ID_EDIT_SELECT_ALL, u"すべて選択\nA"}});
     add_buttons(home->AddPanel(u"履歴"), {{ID_EDIT_UNDO, u"元に戻す"}, {ID_EDIT_REDO, u"やり直し"}});
     CommandPanel* elements = home->AddPanel(u"要素");
-    // The fifteen drawing tools in two rows: the tab fits a window 1200 pixels wide.
-    elements->SetRows(2);
     add_buttons(elements, {{ID_TOOL_SELECT, u"選択"},
                            {ID_TOOL_HLINE, u"横線"},
                            {ID_TOOL_VLINE, u"縦線"},

@@ -87,3 +87,45 @@ TEST(TablonXCommandBarInTheProgram, TheDesignTabFormatsTwoTextsAsOneStepEachAndT
 }
 
 }  // namespace
+
+namespace {
+
+// In a window 700 pixels wide the ホーム tab's 要素 panel is collapsed into a button, every
+// panel within the bar: the 要素 button drops the panel down, its 矩形
+// tool takes a drag on the form, and the saved form has one more object than the sample.
+TEST(TablonXCommandBarInTheProgram, ANarrowWindowCollapsesAPanelWhoseDropDownStillWorks)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("様式.lytx"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.lytx"), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    const auto json = [&](const char* name) { return home.filePath(QString::fromLatin1(name)); };
+    const auto save_json = [&](const char* name) {
+        return "file \"" + json(name).toUtf8() + "\"\ncommand 33046\nwait 300\n";
+    };
+    // The 要素 button stands at (432, 45); its drop-down opens below the bar, the panel compact
+    // (in full it is wider than the screen of 800 pixels), 矩形 at the top of the third column
+    // around (398, 75).
+    const QByteArray script = "size 700,600\nwait 800\n" + save_json("sample") +
+                              "shot narrow\n"
+                              "click left 432,45\nwait 500\n"
+                              "click left 398,75\nwait 300\n"
+                              "drag left 300,380 to 380,430 steps 6\nwait 300\n" +
+                              save_json("drawn") + "answer IDNO\nquit\n";
+    const auto run = tablonx_test::run_tablonx(home, script, {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    const auto objects = [&](const char* name) {
+        return form_of(json(name) + QStringLiteral(".json")).value(QStringLiteral("objs")).toArray().size();
+    };
+    ASSERT_GT(objects("sample"), 0);
+    EXPECT_EQ(objects("drawn"), objects("sample") + 1);
+
+    // The narrow bar: 要素 collapsed, the other panels in full.
+    const QImage narrow(home.filePath(QStringLiteral("narrow.png")));
+    ASSERT_FALSE(narrow.isNull());
+    const QImage bar = narrow.convertToFormat(QImage::Format_RGB32).copy(0, 0, 700, 130);
+    tablonx_test::expect_golden(bar, "command_bar_narrow", 200);
+}
+
+}  // namespace

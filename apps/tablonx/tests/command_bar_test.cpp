@@ -161,17 +161,36 @@ TEST_F(CommandBar, ElementsAreFoundByIdInTheirCategoriesAndTheApplicationMenu)
     EXPECT_EQ(element<ComboBoxElement>(ID_GRID_WIDTH).GetItem(19), u"200");
 }
 
-// Every category's panels fit side by side in a window 1200 pixels wide: none has to be scrolled
-// sideways to reach its last panel.
-TEST_F(CommandBar, EveryCategoryFitsAWindowTwelveHundredPixelsWide)
+// In a window 1200 pixels wide every category shows each of its panels in the bar, none collapsed
+// and none to be scrolled sideways to; in one 700 pixels wide the panels that do not fit
+// collapse from the right and every one is still within the bar.
+TEST_F(CommandBar, EveryCategoryShowsEveryPanelInAWindowTwelveHundredPixelsWide)
 {
     ASSERT_TRUE(bar().widget());
-    for (int i = 0; i < bar().GetCategoryCount(); ++i) {
-        auto* scroller = bar().widget()->findChild<QScrollArea*>(QStringLiteral("category-%1").arg(i));
-        ASSERT_TRUE(scroller && scroller->widget()) << i;
-        EXPECT_LE(scroller->widget()->minimumSizeHint().width(), 1200)
-            << QString::fromStdU16String(bar().GetCategory(i)->GetName()).toStdString();
+    QWidget* window = bar().widget()->window();
+    bar().ShowContextCategories(1, true);
+    for (const int width : {1200, 700}) {
+        window->resize(width, 800);
+        for (int i = 0; i < bar().GetCategoryCount(); ++i) {
+            CommandCategory* category = bar().GetCategory(i);
+            const std::string name = QString::fromStdU16String(category->GetName()).toStdString();
+            bar().SetActiveCategory(category);
+            platform::ui::pump_messages();
+            auto* scroller = bar().widget()->findChild<QScrollArea*>(QStringLiteral("category-%1").arg(i));
+            ASSERT_TRUE(scroller && scroller->widget()) << i;
+            EXPECT_LE(scroller->widget()->sizeHint().width(), scroller->viewport()->width()) << name << " " << width;
+            int collapsed = 0;
+            for (const auto& panel : category->panels())
+                collapsed += panel->layout() == platform::frame::CommandPanel::Layout::collapsed;
+            if (width == 1200) EXPECT_EQ(collapsed, 0) << name;
+        }
     }
+    // The drawing tools of the ホーム tab lie in one row where the window is wide enough.
+    window->resize(1800, 800);
+    bar().SetActiveCategory(bar().GetCategory(0));
+    platform::ui::pump_messages();
+    EXPECT_EQ(bar().GetCategory(0)->panels()[2]->layout(), platform::frame::CommandPanel::Layout::full);
+    EXPECT_EQ(bar().FindByID(ID_TOOL_HLINE)->widget()->y(), bar().FindByID(ID_TOOL_VLINE)->widget()->y());
 }
 
 TEST_F(CommandBar, EveryColourButtonOffersTheSeventyNamedColoursInOrder)

@@ -27,8 +27,9 @@ TEST(HomeCommandsInTheProgram, ThreeActivitiesTakeTheArcAndTwoUndoStepsTakeItBac
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     // In a 1600 × 1000 window the sample's row 3 shows 基礎配筋, 型枠 and 打設 with their names at
     // y 358 (x 843, 933, 987): a click and two Ctrl+clicks select the three. The home tab's
-    // 線の形状 button (showing the selection's 前固定) stands at (1428, 44); its list drops with
-    // 円弧上 at (703, 94). The font size list's text is at (965, 43). A click on the empty ground
+    // 線の形状 button (showing the selection's 前固定), small in its shrunk panel, stands at
+    // (1124, 43); its list drops with 円弧上 at (703, 94). The font size list's text is at
+    // (810, 84). A click on the empty ground
     // of row 9 clears the selection and gives the network the keys.
     const auto run = veltax_test::run_program(home,
                                               "size 1600,1000\n"
@@ -43,14 +44,14 @@ TEST(HomeCommandsInTheProgram, ThreeActivitiesTakeTheArcAndTwoUndoStepsTakeItBac
                                               "wait 300\n"
                                               "free\n"
                                               "wait 500\n"
-                                              "press left 1428,44\n"
+                                              "press left 1124,43\n"
                                               "wait 600\n"
-                                              "release left 1428,44\n"
+                                              "release left 1124,43\n"
                                               "wait 500\n"
                                               "click left 703,94\n"
                                               "wait 800\n"
                                               "shot arc\n"
-                                              "click left 965,43\n"
+                                              "click left 810,84\n"
                                               "type \"14\"\n"
                                               "key return\n"
                                               "wait 800\n"
@@ -104,21 +105,21 @@ TEST(HomeCommandsInTheProgram, TheShapeAndLineTypeListsShowTheirChoices)
     const QString file = home.filePath(QStringLiteral("現場.veltax"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"), file));
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
-    // In a 1600 × 1000 window the 線の形状 button stands at (1440, 44) and 線の種類 at (1525, 44);
-    // each list drops below the font panel.
+    // In a 1600 × 1000 window the 線の形状 button stands at (1124, 43) and 線の種類 below it at
+    // (1124, 84), small in their shrunk panel; each list drops below the font panel.
     const auto run = veltax_test::run_program(home,
                                               "size 1600,1000\n"
                                               "wait 1000\n"
-                                              "press left 1440,44\n"
+                                              "press left 1124,43\n"
                                               "wait 600\n"
-                                              "release left 1440,44\n"
+                                              "release left 1124,43\n"
                                               "wait 500\n"
                                               "shot shapes\n"
                                               "key escape\n"
                                               "wait 300\n"
-                                              "press left 1525,44\n"
+                                              "press left 1124,84\n"
                                               "wait 600\n"
-                                              "release left 1525,44\n"
+                                              "release left 1124,84\n"
                                               "wait 500\n"
                                               "shot types\n"
                                               "key escape\n"
@@ -132,7 +133,7 @@ TEST(HomeCommandsInTheProgram, TheShapeAndLineTypeListsShowTheirChoices)
     ASSERT_FALSE(types.isNull());
     // The seven shapes and the six line types, each list tight so that its pictures count, and
     // the two buttons showing straight and solid.
-    const QRect shape_list(662, 55, 138, 180), type_list(708, 55, 92, 155), buttons(1395, 30, 205, 30);
+    const QRect shape_list(662, 53, 138, 180), type_list(708, 94, 92, 155), buttons(1105, 30, 65, 70);
     const auto check = [](const QImage& shot, const QRect& area, const char* name) {
         const QImage part = shot.copy(area);
         expect_golden(part, name, part.width() * part.height() / 400);

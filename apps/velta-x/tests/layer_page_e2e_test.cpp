@@ -31,7 +31,7 @@ TEST(LayerPageInTheProgram, ANewBarLayerGetsItsTabAndUndoTakesItAway)
     ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"), file));
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     // In a 1600 × 1000 window the プロジェクト category's tab stands at (351, 14) and its
-    // レイヤ設定 button at (503, 45). On the page the toolbar is 1000 (新規作成 first), the layer
+    // レイヤ設定 button at (332, 45). On the page the toolbar is 1000 (新規作成 first), the layer
     // list 1025 (18-pixel rows), the name box 1031 and the drawing samples 1041 (the bar on the
     // right). The layer tabs run along the bottom of the sheet from x 255.
     const veltax_test::ProgramRun run = veltax_test::run_program(home,
@@ -40,7 +40,7 @@ TEST(LayerPageInTheProgram, ANewBarLayerGetsItsTabAndUndoTakesItAway)
                                                                  "shot opened\n"
                                                                  "click left 351,14\n"
                                                                  "wait 500\n"
-                                                                 "click left 503,45\n"
+                                                                 "click left 332,45\n"
                                                                  "wait 1000\n"
                                                                  "click left #1000 12,12\n"
                                                                  "wait 500\n"

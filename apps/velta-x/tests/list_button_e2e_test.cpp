@@ -34,8 +34,8 @@ TEST(LineWidthListInTheProgram, ChoosingOnePointFiveMillimetresDrawsTheSelectedA
     ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"), file));
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     // In a 1600 × 1000 window the activity 基礎 runs along y 297 from x 502 to 591; the home
-    // tab's 線の太さ (40094) stands at (1549, 60) and its list drops below the bar, one row of 20
-    // pixels a choice, 1.5mm the eighth at y 242. A click on the empty ground clears the
+    // tab's 線の太さ (40094), small in its shrunk panel, stands at (1149, 43) and its list drops
+    // below it, one row of 20 pixels a choice, 1.5mm the eighth at y 205. A click on the empty ground clears the
     // selection so that the line shows as drawn.
     const auto run = veltax_test::run_program(home,
                                               "size 1600,1000\n"
@@ -47,10 +47,10 @@ TEST(LineWidthListInTheProgram, ChoosingOnePointFiveMillimetresDrawsTheSelectedA
                                               "shot before\n"
                                               "click left 535,297\n"
                                               "wait 500\n"
-                                              "click left 1549,60\n"
+                                              "click left 1149,43\n"
                                               "wait 800\n"
                                               "shot list\n"
-                                              "click left 714,242\n"
+                                              "click left 714,205\n"
                                               "wait 800\n"
                                               "click left 800,700\n"
                                               "wait 500\n"
@@ -70,7 +70,7 @@ TEST(LineWidthListInTheProgram, ChoosingOnePointFiveMillimetresDrawsTheSelectedA
     ASSERT_FALSE(after.isNull());
 
     // The open list: each width drawn with its label beside it.
-    const QRect drop_down(630, 90, 175, 205);
+    const QRect drop_down(630, 52, 175, 205);
     const QImage open = list.copy(drop_down);
     expect_golden(open, "list_button_widths", open.width() * open.height() / 100);
     // The activity's line, thicker than before.

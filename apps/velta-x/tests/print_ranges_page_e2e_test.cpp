@@ -29,7 +29,7 @@ TEST(PrintRangesPageInTheProgram, ANewRangeShadesTheNetworkAndUndoTakesItAway)
     ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"), file));
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     // In a 1600 × 1000 window the プロジェクト category's tab stands at (351, 14) and the print
-    // panel's 印刷範囲 button at (1365, 45). On the page the toolbar is 1000 (新規作成 at 43,
+    // panel's 印刷範囲 button at (887, 45). On the page the toolbar is 1000 (新規作成 at 43,
     // 月間生成 at 132), the week spins 213 (start) and 214 (end): the lower arrow moves a date
     // later, the upper one earlier. In the generator dialog and in the frame #1 is the default
     // button (生成, OK).
@@ -39,7 +39,7 @@ TEST(PrintRangesPageInTheProgram, ANewRangeShadesTheNetworkAndUndoTakesItAway)
                                                                  "shot opened\n"
                                                                  "click left 351,14\n"
                                                                  "wait 500\n"
-                                                                 "click left 1365,45\n"
+                                                                 "click left 887,45\n"
                                                                  "wait 1000\n"
                                                                  "click left #1000 43,12\n"
                                                                  "wait 500\n"

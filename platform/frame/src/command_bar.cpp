@@ -25,6 +25,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSlider>
 #include <QStyle>
@@ -35,6 +37,8 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 
 #include "text.h"
@@ -176,7 +180,11 @@ void CommandElement::SetToolTip(std::u16string_view text)
 
 void CommandElement::send(UINT id) const
 {
-    if (bar_ && IsWindow(bar_->owner())) SendMessage(bar_->owner(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    if (!bar_) return;
+    // A command chosen in a collapsed panel's drop-down closes it first, as a menu does (a slider
+    // sends while it is dragged and leaves it open).
+    if (kind_ != Kind::slider) bar_->close_drop_downs();
+    if (IsWindow(bar_->owner())) SendMessage(bar_->owner(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
 }
 
 QWidget* CommandElement::build(QWidget* parent)
@@ -196,6 +204,21 @@ QIcon CommandElement::icon(bool large) const
     return large && large_image_ >= 0 ? icon_from(large_list_, large_image_) : icon_from(small_list_, small_image_);
 }
 
+void CommandElement::apply_face(QToolButton* b) const
+{
+    const bool large = large_image_ >= 0 && shrink_ == 0;
+    QIcon face = icon(large);
+    if (face.isNull() && !large && large_image_ >= 0) face = icon(true);
+    b->setIcon(face);
+    b->setIconSize(large ? QSize(32, 32) : QSize(16, 16));
+    const bool bare = shrink_ >= 2 && !face.isNull();
+    b->setToolButtonStyle(bare    ? Qt::ToolButtonIconOnly
+                          : large ? Qt::ToolButtonTextUnderIcon
+                                  : Qt::ToolButtonTextBesideIcon);
+    // A picture without its text names its command in the tip.
+    b->setToolTip(tip_.empty() && bare ? label_of(text_) : detail::qstr(tip_));
+}
+
 // Button
 
 ButtonElement::ButtonElement(UINT id, std::u16string text, int small_image, int large_image)
@@ -208,7 +231,6 @@ ButtonElement::ButtonElement(UINT id, std::u16string text, int small_image, int 
 QWidget* ButtonElement::build(QWidget* parent)
 {
     auto* b = new QToolButton(parent);
-    b->setToolButtonStyle(large_image_ >= 0 ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(true);
     QObject::connect(b, &QToolButton::clicked, b, [this] { send(id_); });
     return b;
@@ -219,8 +241,7 @@ void ButtonElement::refresh()
     auto* b = static_cast<QToolButton*>(widget_.data());
     if (!b) return;
     b->setText(label_of(text_));
-    b->setIcon(icon(large_image_ >= 0));
-    b->setIconSize(large_image_ >= 0 ? QSize(32, 32) : QSize(16, 16));
+    apply_face(b);
     b->setCheckable(check_ != 0);
     b->setChecked(check_ != 0);
 }
@@ -331,6 +352,14 @@ QWidget* ColorButtonElement::build(QWidget* parent)
     return b;
 }
 
+void ColorButtonElement::refresh()
+{
+    auto* b = static_cast<QToolButton*>(widget_.data());
+    if (!b) return;
+    const bool bare = shrink_ >= 2 && !b->icon().isNull();
+    b->setToolButtonStyle(bare ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+}
+
 // Gallery and list button
 
 GalleryElement::GalleryElement(UINT id, std::u16string text, int small_image, int large_image)
@@ -411,9 +440,6 @@ QWidget* GalleryElement::build(QWidget* parent)
     b->setAutoRaise(true);
     b->setPopupMode(QToolButton::InstantPopup);
     b->setText(label_of(text_));
-    b->setToolButtonStyle(large_image_ >= 0 ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
-    b->setIcon(icon(large_image_ >= 0));
-    b->setIconSize(large_image_ >= 0 ? QSize(32, 32) : QSize(16, 16));
     auto* menu = new ChoicePopup(b);
     const bool labelled = !items_.empty() && !items_.front().label.empty();
     if (labelled) {
@@ -473,6 +499,11 @@ QWidget* GalleryElement::build(QWidget* parent)
     });
     b->setMenu(menu);
     return b;
+}
+
+void GalleryElement::refresh()
+{
+    if (auto* b = static_cast<QToolButton*>(widget_.data())) apply_face(b);
 }
 
 void GalleryElement::add_extras(QMenu* menu)
@@ -687,9 +718,7 @@ void MenuButtonElement::refresh()
     auto* b = static_cast<QToolButton*>(widget_.data());
     if (!b) return;
     b->setText(label_of(text_));
-    b->setToolButtonStyle(large_image_ >= 0 ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
-    b->setIcon(icon(large_image_ >= 0));
-    b->setIconSize(large_image_ >= 0 ? QSize(32, 32) : QSize(16, 16));
+    apply_face(b);
 }
 
 // Combo box
@@ -833,6 +862,8 @@ CommandBar::CommandBar() = default;
 
 CommandBar::~CommandBar()
 {
+    // The bar's widgets may outlive it: their handlers no longer reach it.
+    *alive_ = false;
     if (frame_) frame_->remove_command_ui_client(this);
 }
 
@@ -885,50 +916,165 @@ BOOL CommandBar::SetActiveCategory(CommandCategory* category)
     return FALSE;
 }
 
+namespace {
+
+// Watches a category's scroller for changes of its size.
+class WidthWatch : public QObject {
+public:
+    WidthWatch(QObject* parent, std::function<void(int)> changed) : QObject(parent), changed_(std::move(changed)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            auto* resize = static_cast<QResizeEvent*>(event);
+            if (resize->size() != resize->oldSize()) changed_(resize->size().width());
+        }
+        return false;
+    }
+
+private:
+    std::function<void(int)> changed_;
+};
+
+// Marks a layout and the layouts inside it for measuring again.
+void invalidate_tree(QLayout* layout)
+{
+    if (!layout) return;
+    for (int i = 0; i < layout->count(); ++i)
+        if (QLayout* inner = layout->itemAt(i)->layout()) invalidate_tree(inner);
+    layout->invalidate();
+}
+
+int hint_width(QWidget* w)
+{
+    invalidate_tree(w->layout());
+    return w->sizeHint().width();
+}
+
+// The caption of a collapsed panel's button: a long one in two lines, broken at the space
+// nearest its middle, or in its middle when it has none (Japanese runs on without spaces).
+QString folded_caption(const QString& name, const QFontMetrics& metrics)
+{
+    constexpr int kOneLine = 64;
+    if (name.size() < 2 || metrics.horizontalAdvance(name) <= kOneLine) return name;
+    const int middle = static_cast<int>(name.size()) / 2;
+    int at = -1;
+    for (int i = 0; i < name.size(); ++i)
+        if (name[i] == u' ' && (at < 0 || std::abs(i - middle) < std::abs(at - middle))) at = i;
+    if (at > 0) return name.left(at) + u'\n' + name.mid(at + 1);
+    return name.left(middle) + u'\n' + name.mid(middle);
+}
+
+// The spacing of panels in a category's row and the row's margins.
+constexpr int kPanelSpacing = 2, kRowMargin = 2;
+// Small elements of a compact panel stack in columns of at most this many rows.
+constexpr int kCompactRows = 3;
+
+}  // namespace
+
+void CommandPanel::SetImage(QIcon icon)
+{
+    image_ = std::make_shared<QIcon>(std::move(icon));
+    if (collapsed_ && !image_->isNull()) collapsed_button()->setIcon(*image_);
+}
+
+QToolButton* CommandPanel::collapsed_button() const
+{
+    return static_cast<QToolButton*>(collapsed_.data());
+}
+
+void CommandPanel::ShowDropDown()
+{
+    QToolButton* b = collapsed_button();
+    if (!b || !b->menu() || layout_ != Layout::collapsed) return;
+    b->menu()->popup(b->mapToGlobal(QPoint(0, b->height())));
+}
+
 void CommandBar::build_category(int index)
 {
     CommandCategory* cat = categories_[static_cast<std::size_t>(index)].get();
     auto* page = new QWidget;
     auto* row = new QHBoxLayout(page);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->setSpacing(2);
+    row->setContentsMargins(kRowMargin, kRowMargin, kRowMargin, kRowMargin);
+    row->setSpacing(kPanelSpacing);
     for (const auto& panel : cat->panels()) {
-        auto* box = new QFrame(page);
+        // The panel's place: its box, or the button of the collapsed panel.
+        auto* slot = new QWidget(page);
+        auto* line = new QHBoxLayout(slot);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(0);
+        auto* box = new QFrame(slot);
         box->setFrameShape(QFrame::StyledPanel);
         auto* col = new QVBoxLayout(box);
         col->setContentsMargins(3, 3, 3, 1);
         col->setSpacing(1);
-        auto* items = new QHBoxLayout;
-        items->setSpacing(1);
-        // Stacked panels fill their columns top to bottom, then the next column to the right.
-        QGridLayout* stack = nullptr;
-        if (panel->rows() > 1) {
-            stack = new QGridLayout;
-            stack->setSpacing(1);
-            items->addLayout(stack);
-        }
-        int at = 0;
+        panel->items_ = new QHBoxLayout;
+        panel->items_->setSpacing(1);
         for (const auto& e : panel->elements()) {
             place(*e, box, cat);
-            // Labels are laid out at their full width: a narrow window scrolls the bar instead.
+            // Labels are laid out at their full width: a narrow window shrinks the panels instead.
             e->widget_->setSizePolicy(QSizePolicy::Fixed, e->widget_->sizePolicy().verticalPolicy());
-            if (stack)
-                stack->addWidget(e->widget_, at % panel->rows(), at / panel->rows(), Qt::AlignLeft | Qt::AlignTop);
-            else
-                items->addWidget(e->widget_, 0, Qt::AlignTop);
-            ++at;
         }
-        items->addStretch();
-        col->addLayout(items, 1);
+        col->addLayout(panel->items_, 1);
         auto* name = new QLabel(detail::qstr(panel->name()), box);
         name->setAlignment(Qt::AlignHCenter);
         col->addWidget(name);
-        box->setVisible(panel->visible);
-        panel->widget = box;
-        row->addWidget(box);
+        panel->box_ = box;
+
+        // The collapsed panel: a button with the panel's name and picture dropping the panel down.
+        auto* folded = new QFrame(slot);
+        folded->setFrameShape(QFrame::StyledPanel);
+        auto* folded_col = new QVBoxLayout(folded);
+        folded_col->setContentsMargins(3, 3, 3, 1);
+        auto* button = new QToolButton(folded);
+        button->setObjectName(QStringLiteral("collapsed-panel"));
+        button->setAutoRaise(true);
+        button->setPopupMode(QToolButton::InstantPopup);
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setIconSize(QSize(32, 32));
+        button->setText(folded_caption(detail::qstr(panel->name()), button->fontMetrics()));
+        QIcon picture = panel->image_ ? *panel->image_ : QIcon();
+        for (int large = 1; large >= 0 && picture.isNull(); --large)
+            for (const auto& e : panel->elements())
+                if ((large ? e->large_image_ : e->small_image_) >= 0 && !(picture = e->icon(large != 0)).isNull()) break;
+        button->setIcon(picture);
+        folded_col->addWidget(button, 0, Qt::AlignTop);
+        auto* menu = new QMenu(button);
+        auto* holder = new QWidgetAction(menu);
+        auto* dropped = new QWidget;
+        auto* dropped_line = new QHBoxLayout(dropped);
+        dropped_line->setContentsMargins(2, 2, 2, 2);
+        holder->setDefaultWidget(dropped);
+        menu->addAction(holder);
+        // The elements show the state of the update handlers as the panel opens.
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [this, alive = alive_, p = panel.get(), button] {
+            if (!*alive) return;
+            if (frame_) frame_->OnIdleUpdateCmdUI();
+            // A panel wider in full than the screen drops down compact, or small, so that none of
+            // its elements lies off the screen.
+            const QScreen* screen = button->screen();
+            const int room = screen ? screen->availableGeometry().width() - 16 : 0;
+            const int rows = compact_rows_ > 0 ? compact_rows_ : kCompactRows;
+            for (int shrink = 0; shrink <= 2; ++shrink) {
+                arrange(*p, shrink, rows);
+                if (room <= 0 || hint_width(p->box_) <= room) break;
+            }
+        });
+        button->setMenu(menu);
+        folded->hide();
+        line->addWidget(folded);
+        panel->collapsed_ = button;
+        panel->drop_down_ = menu;
+
+        slot->setVisible(panel->visible);
+        panel->widget = slot;
+        panel->layout_ = CommandPanel::Layout::collapsed;  // made full below
+        set_layout(*panel, CommandPanel::Layout::full, 0);
+        row->addWidget(slot);
     }
     row->addStretch();
-    // The category scrolls sideways when the window is narrower than its panels.
+    // Even at its smallest a category may be wider than the window: it scrolls sideways then.
     auto* scroller = new QScrollArea;
     scroller->setObjectName(QStringLiteral("category-%1").arg(index));
     scroller->setFrameShape(QFrame::NoFrame);
@@ -938,9 +1084,22 @@ void CommandBar::build_category(int index)
     scroller->setWidget(page);
     page->setAutoFillBackground(false);
     scroller->viewport()->setAutoFillBackground(false);
-    // The panels keep their height; a scroll bar, when one is needed, comes below them.
-    scroller->setMinimumHeight(page->sizeHint().height() +
-                               scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
+    // The panels keep their height, in full or (when the program sets the rows of compact panels)
+    // compact; a scroll bar, when one is needed, comes below them.
+    int height = page->sizeHint().height();
+    if (compact_rows_ > 0)
+        for (const auto& panel : cat->panels()) {
+            set_layout(*panel, CommandPanel::Layout::compact, compact_rows_);
+            invalidate_tree(panel->box_->layout());
+            height = std::max(height, panel->box_->sizeHint().height() + 2 * kRowMargin);
+            set_layout(*panel, CommandPanel::Layout::full, 0);
+        }
+    scroller->setMinimumHeight(height + scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
+    scroller->installEventFilter(new WidthWatch(scroller, [this, alive = alive_, cat](int width) {
+        if (!*alive) return;
+        for (int i = 0; i < GetCategoryCount(); ++i)
+            if (GetCategory(i) == cat) fit_category(i, width);
+    }));
     if (tabs_->count() > index) {
         QWidget* old = tabs_->widget(index);
         tabs_->removeTab(index);
@@ -948,6 +1107,145 @@ void CommandBar::build_category(int index)
     }
     tabs_->insertTab(index, scroller, detail::qstr(cat->GetName()));
     apply_tab_state(index);
+}
+
+void CommandBar::arrange(CommandPanel& panel, int shrink, int compact_rows)
+{
+    QWidget* box = panel.box_.data();
+    if (!box || !panel.items_) return;
+    for (const auto& e : panel.elements())
+        if (e->shrink_ != shrink) {
+            e->shrink_ = shrink;
+            e->refresh();
+        }
+    // The elements side by side, or stacked in columns (filled top to bottom, then the next
+    // column to the right).
+    QHBoxLayout* items = panel.items_;
+    while (QLayoutItem* item = items->takeAt(0))
+        delete item;
+    const int rows = shrink > 0 ? std::max(panel.rows(), compact_rows) : panel.rows();
+    QGridLayout* stack = nullptr;
+    if (rows > 1) {
+        stack = new QGridLayout;
+        stack->setSpacing(1);
+        items->addLayout(stack);
+    }
+    int at = 0;
+    for (const auto& e : panel.elements()) {
+        if (stack)
+            stack->addWidget(e->widget_, at % rows, at / rows, Qt::AlignLeft | Qt::AlignTop);
+        else
+            items->addWidget(e->widget_, 0, Qt::AlignTop);
+        ++at;
+    }
+    items->addStretch();
+    invalidate_tree(box->layout());
+    // The row measures the panel again.
+    box->updateGeometry();
+    if (panel.widget) panel.widget->updateGeometry();
+}
+
+void CommandBar::set_layout(CommandPanel& panel, CommandPanel::Layout layout, int compact_rows)
+{
+    using Layout = CommandPanel::Layout;
+    QWidget* box = panel.box_.data();
+    QToolButton* button = panel.collapsed_button();
+    if (!box || !button || !panel.items_) return;
+    // A collapsed panel drops down in its full layout.
+    arrange(panel, layout == Layout::compact ? 1 : layout == Layout::small ? 2 : 0, compact_rows);
+
+    const bool was_collapsed = panel.layout_ == Layout::collapsed;
+    panel.layout_ = layout;
+    if ((layout == Layout::collapsed) == was_collapsed) return;
+    QWidget* folded = button->parentWidget();
+    QWidget* dropped = static_cast<QWidgetAction*>(panel.drop_down_->actions().front())->defaultWidget();
+    if (layout == Layout::collapsed) {
+        panel.widget->layout()->removeWidget(box);
+        dropped->layout()->addWidget(box);
+        folded->show();
+    } else {
+        dropped->layout()->removeWidget(box);
+        folded->hide();
+        static_cast<QHBoxLayout*>(panel.widget->layout())->insertWidget(0, box);
+    }
+    box->show();
+}
+
+void CommandBar::fit_category(int index, int width)
+{
+    using Layout = CommandPanel::Layout;
+    CommandCategory* cat = GetCategory(index);
+    if (!cat || width <= 0 || fitting_) return;
+    fitting_ = true;
+    std::vector<CommandPanel*> shown;
+    for (const auto& p : cat->panels())
+        if (p->visible && p->box_) shown.push_back(p.get());
+    // Each panel's width in each layout, from full to collapsed; the compact layouts stack no
+    // higher than the bar's room for panels, or the tallest full panel when that is taller.
+    constexpr int kLayouts = 4;
+    std::vector<std::array<int, kLayouts>> widths(shown.size());
+    std::vector<int> rows(shown.size(), compact_rows_ > 0 ? compact_rows_ : kCompactRows);
+    int height = 0;
+    if (QWidget* scroller = tabs_->widget(index))
+        height = scroller->height() - scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 2 - 2 * kRowMargin;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        set_layout(*shown[i], Layout::full, 0);
+        widths[i][0] = hint_width(shown[i]->box_);
+        height = std::max(height, shown[i]->box_->sizeHint().height());
+    }
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        for (;; --rows[i]) {
+            set_layout(*shown[i], Layout::compact, rows[i]);
+            widths[i][1] = hint_width(shown[i]->box_);
+            if (rows[i] == 1 || shown[i]->box_->sizeHint().height() <= height) break;
+        }
+        set_layout(*shown[i], Layout::small, rows[i]);
+        widths[i][2] = hint_width(shown[i]->box_);
+        widths[i][3] = hint_width(shown[i]->collapsed_button()->parentWidget());
+    }
+    // Full panels first. While the row is too wide, panels shrink from the right without
+    // collapsing; when that is not enough, panels shrink from the right down to collapsed, the
+    // rightmost all the way before the next. Panels from the left then take back the fuller
+    // layouts the room left over allows.
+    const int base = 2 * kRowMargin + kPanelSpacing * std::max(0, static_cast<int>(shown.size()) - 1);
+    std::vector<std::size_t> chosen(shown.size(), 0);
+    int total = 0;
+    const auto shrink = [&](std::size_t deepest) {
+        std::fill(chosen.begin(), chosen.end(), 0);
+        total = base;
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            total += widths[i][0];
+        for (std::size_t i = shown.size(); i-- > 0 && total > width;)
+            for (std::size_t layout = 1; layout <= deepest && total > width; ++layout)
+                if (widths[i][layout] < widths[i][chosen[i]]) {
+                    total -= widths[i][chosen[i]] - widths[i][layout];
+                    chosen[i] = layout;
+                }
+        return total <= width;
+    };
+    if (!shrink(2)) shrink(kLayouts - 1);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        for (std::size_t layout = 0; layout < chosen[i]; ++layout)
+            if (total - widths[i][chosen[i]] + widths[i][layout] <= width) {
+                total += widths[i][layout] - widths[i][chosen[i]];
+                chosen[i] = layout;
+                break;
+            }
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        set_layout(*shown[i], static_cast<Layout>(chosen[i]), rows[i]);
+    if (auto* scroller = qobject_cast<QScrollArea*>(tabs_->widget(index)))
+        if (QWidget* page = scroller->widget()) {
+            invalidate_tree(page->layout());
+            page->updateGeometry();
+        }
+    fitting_ = false;
+}
+
+void CommandBar::close_drop_downs() const
+{
+    for (const auto& c : categories_)
+        for (const auto& p : c->panels())
+            if (p->drop_down_ && p->drop_down_->isVisible()) p->drop_down_->hide();
 }
 
 void CommandBar::place(CommandElement& e, QWidget* parent, const CommandCategory* category)
@@ -1181,6 +1479,9 @@ void CommandBar::SetPanelVisible(std::u16string_view category, std::u16string_vi
                     p->visible = visible;
                     if (p->widget) p->widget->setVisible(visible);
                 }
+    // The other panels take the room the panel leaves or give up the room it takes.
+    for (int i = 0; tabs_ && i < GetCategoryCount() && i < tabs_->count(); ++i)
+        if (GetCategory(i)->GetName() == category) fit_category(i, tabs_->widget(i)->width());
 }
 
 bool CommandBar::IsPanelVisible(std::u16string_view category, std::u16string_view panel) const

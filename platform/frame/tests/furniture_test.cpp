@@ -18,6 +18,7 @@
 #include <platform/ui/screenshot.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDockWidget>
@@ -26,6 +27,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollArea>
 #include <QSlider>
 #include <QStatusBar>
 #include <QStyle>
@@ -1022,4 +1024,133 @@ TEST_F(FurnitureTest, ElementsBesideTheTabsAreFoundUpdatedAndKeepTheApplicationB
     EXPECT_FALSE(app_button->isHidden());
     EXPECT_EQ(app_button->parentWidget(), tab_widget->cornerWidget(Qt::TopLeftCorner));
     DestroyMenu(menu);
+}
+
+namespace {
+
+// The bar's ホーム category with a panel of a command at its right end, in a shown window whose
+// width the test sets.
+class NarrowBarTest : public FurnitureTest {
+protected:
+    void SetUp() override
+    {
+        FurnitureTest::SetUp();
+        CommandPanel* tail = home()->AddPanel(u"表示");
+        tail->Add(std::make_unique<ButtonElement>(kShow, u"全体表示", -1, 1));
+        tail->Add(std::make_unique<CheckBoxElement>(kGrid, u"グリッド"));
+        frame_->bar.RecalcLayout();
+        frame_->main_window()->show();
+    }
+    CommandCategory* home() const { return frame_->bar.GetCategory(0); }
+    QScrollArea* scroller() const
+    {
+        return frame_->bar.widget()->findChild<QScrollArea*>(QStringLiteral("category-0"));
+    }
+    void set_width(int width)
+    {
+        frame_->main_window()->resize(width, 500);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    std::vector<CommandPanel::Layout> layouts() const
+    {
+        std::vector<CommandPanel::Layout> all;
+        for (const auto& p : home()->panels())
+            all.push_back(p->layout());
+        return all;
+    }
+    static constexpr UINT kShow = 40200, kGrid = 40201;
+};
+
+}  // namespace
+
+// As the window narrows the panels give way from the right: first small and stacked, and when
+// that is not enough collapsed into one button each; wide again, they come back in full. At any width from 400 pixels up every panel shows within the bar, none cut off.
+TEST_F(NarrowBarTest, PanelsShrinkFromTheRightAndCollapseAsTheWindowNarrows)
+{
+    using Layout = CommandPanel::Layout;
+    set_width(1400);
+    EXPECT_EQ(layouts(), std::vector<Layout>(5, Layout::full));
+    std::vector<Layout> last = layouts();
+    bool compact_seen = false, collapsed_seen = false;
+    for (int width = 1400; width >= 400; width -= 25) {
+        set_width(width);
+        const std::vector<Layout> now = layouts();
+        // The first panel to give way is the rightmost.
+        if (last == std::vector<Layout>(5, Layout::full) && now != last) EXPECT_NE(now.back(), Layout::full) << width;
+        compact_seen = compact_seen || std::count(now.begin(), now.end(), Layout::compact) > 0;
+        collapsed_seen = collapsed_seen || std::count(now.begin(), now.end(), Layout::collapsed) > 0;
+        EXPECT_LE(scroller()->widget()->sizeHint().width(), scroller()->viewport()->width()) << width;
+        last = now;
+    }
+    EXPECT_TRUE(compact_seen);
+    EXPECT_TRUE(collapsed_seen);
+    EXPECT_EQ(last.back(), Layout::collapsed);
+    set_width(1400);
+    EXPECT_EQ(layouts(), std::vector<Layout>(5, Layout::full));
+    auto* show = static_cast<QToolButton*>(frame_->bar.FindByID(kShow)->widget());
+    EXPECT_EQ(show->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    EXPECT_TRUE(show->isVisible());
+}
+
+// A collapsed panel is one button with the panel's name and picture; its drop-down shows the
+// whole panel, whose elements take their state from the update handlers as it opens and send
+// their commands as in the bar, closing the drop-down.
+TEST_F(NarrowBarTest, ACollapsedPanelDropsDownItsElementsWhichWorkAsInTheBar)
+{
+    set_width(400);
+    CommandPanel* tail = home()->panels().back().get();
+    ASSERT_EQ(tail->layout(), CommandPanel::Layout::collapsed);
+    QToolButton* button = tail->collapsed_button();
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(button->text(), QStringLiteral("表示"));
+    EXPECT_FALSE(button->icon().isNull());  // the large picture of its button
+    auto* show = static_cast<QToolButton*>(frame_->bar.FindByID(kShow)->widget());
+    EXPECT_FALSE(show->isVisible());
+
+    bool grid = true;
+    frame_->on_update(kShow, [](CommandUI& ui) { ui.Enable(TRUE); });
+    frame_->on_update(kGrid, [&](CommandUI& ui) {
+        ui.Enable(TRUE);
+        ui.SetCheck(grid ? 1 : 0);
+    });
+    frame_->on_command(kShow, [this] { frame_->record(kShow, 0); });
+    tail->ShowDropDown();
+    QApplication::processEvents();
+    QMenu* menu = button->menu();
+    ASSERT_TRUE(menu && menu->isVisible());
+    // The panel in full, with the state of the handlers.
+    EXPECT_TRUE(show->isVisible());
+    EXPECT_EQ(show->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    EXPECT_TRUE(show->isEnabled());
+    EXPECT_EQ(frame_->bar.FindByID(kGrid)->GetCheck(), 1);
+    EXPECT_TRUE(static_cast<QCheckBox*>(frame_->bar.FindByID(kGrid)->widget())->isChecked());
+    // A click as the user's, through the popup's window.
+    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, show->mapTo(menu, show->rect().center()));
+    EXPECT_FALSE(menu->isVisible());
+    ASSERT_FALSE(frame_->commands.empty());
+    EXPECT_EQ(frame_->commands.back().first, kShow);
+
+    // Wide again, the panel's elements are back in the bar.
+    set_width(1400);
+    EXPECT_EQ(tail->layout(), CommandPanel::Layout::full);
+    EXPECT_FALSE(button->isVisible());
+    EXPECT_TRUE(show->isVisible());
+    grid = false;
+    app_->OnIdle(0);
+    EXPECT_FALSE(static_cast<QCheckBox*>(frame_->bar.FindByID(kGrid)->widget())->isChecked());
+}
+
+// A panel the user hides gives its room to the others.
+TEST_F(NarrowBarTest, AHiddenPanelGivesItsRoomToTheOthers)
+{
+    set_width(1400);
+    int width = 1400;
+    while (home()->panels().back()->layout() == CommandPanel::Layout::full && width > 400)
+        set_width(width -= 10);
+    ASSERT_NE(home()->panels().back()->layout(), CommandPanel::Layout::full);
+    frame_->bar.SetPanelVisible(u"ホーム", u"入力", false);
+    QApplication::processEvents();
+    EXPECT_EQ(home()->panels().back()->layout(), CommandPanel::Layout::full);
 }

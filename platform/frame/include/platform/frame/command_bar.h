@@ -20,6 +20,7 @@
 #include <vector>
 
 class QIcon;
+class QHBoxLayout;
 class QMenu;
 class QWidget;
 class QTabWidget;
@@ -81,6 +82,12 @@ protected:
     // Re-reads the element's state into its widget.
     virtual void refresh();
     QIcon icon(bool large) const;
+    // Sets a tool button's face for the panel's layout: the large picture with the text below it
+    // in the full layout, the small picture (the large one made small when there is none) beside
+    // the text in the compact one, the picture alone when the texts give way.
+    void apply_face(QToolButton* b) const;
+    // How far the element's panel has shrunk: 0 full, 1 small, 2 small without its text.
+    int shrink_ = 0;
 
     Kind kind_;
     UINT id_;
@@ -137,6 +144,7 @@ public:
 
 protected:
     QWidget* build(QWidget* parent) override;
+    void refresh() override;
 
 private:
     std::vector<std::pair<std::u16string, std::vector<NamedColor>>> groups_;
@@ -176,6 +184,7 @@ public:
 protected:
     GalleryElement(Kind kind, UINT id, std::u16string text, int small_image, int large_image);
     QWidget* build(QWidget* parent) override;
+    void refresh() override;
     // Adds the extra entries to a drop-down.
     void add_extras(QMenu* menu);
 
@@ -301,8 +310,14 @@ private:
     int width_, min_, max_, pos_;
 };
 
+// A panel shows in one of four layouts, the bar choosing the widest that lets the category fit the
+// window: full; compact (large elements made small and stacked in columns, their texts kept);
+// small (the compact layout without the texts of elements that have a picture); collapsed (one
+// button with the panel's name and picture that drops the whole panel down in its full layout,
+// its elements working there as in the bar).
 class CommandPanel {
 public:
+    enum class Layout { full, compact, small, collapsed };
     explicit CommandPanel(std::u16string name) : name_(std::move(name)) {}
     const std::u16string& name() const { return name_; }
     // The panel takes the element; answers it.
@@ -317,12 +332,30 @@ public:
     // panel of many small commands takes a fraction of the width.
     void SetRows(int rows) { rows_ = rows < 1 ? 1 : rows; }
     int rows() const { return rows_; }
+    // The picture of the collapsed panel's button; without one the button shows the picture of
+    // the panel's first element with a large picture (or, failing that, any picture).
+    void SetImage(QIcon icon);
+    Layout layout() const { return layout_; }
+    // The button of the collapsed panel (null before the bar is built).
+    QToolButton* collapsed_button() const;
+    // Opens the collapsed panel's drop-down as a click on its button does.
+    void ShowDropDown();
     bool visible = true;
+    // The panel's place in the bar (hidden with the panel).
     QWidget* widget = nullptr;
 
 private:
+    friend class CommandBar;
     std::u16string name_;
     int rows_ = 1;
+    std::shared_ptr<QIcon> image_;
+    Layout layout_ = Layout::full;
+    // The frame of the panel's elements and caption: in `widget`, or in the drop-down while
+    // collapsed.
+    QPointer<QWidget> box_;
+    QHBoxLayout* items_ = nullptr;
+    QPointer<QWidget> collapsed_;
+    QPointer<QWidget> drop_down_;
     std::vector<std::unique_ptr<CommandElement>> elements_;
 };
 
@@ -379,6 +412,9 @@ public:
     CommandCategory* GetCategory(int index) const;
     CommandCategory* GetActiveCategory() const;
     BOOL SetActiveCategory(CommandCategory* category);
+    // The rows small elements of a compact panel stack in; the bar keeps room for them. Without
+    // (0) they stack in up to three rows where the full panels leave the room.
+    void SetCompactRows(int rows) { compact_rows_ = rows < 0 ? 0 : rows; }
     // Builds (or rebuilds) the widgets of every category after the program added its elements.
     void RecalcLayout();
 
@@ -451,6 +487,19 @@ private:
     // Builds an element's widget into a parent (with the category's pictures when it has one).
     void place(CommandElement& e, QWidget* parent, const CommandCategory* category);
     void apply_tab_state(int index);
+    // Lays the category's panels out for the width the bar has: the widest layouts that fit,
+    // panels shrinking from the right.
+    void fit_category(int index, int width);
+    bool fitting_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    int compact_rows_ = 0;
+    // Sets the faces of a panel's elements (0 full, 1 small, 2 without texts) and arranges them.
+    void arrange(CommandPanel& panel, int shrink, int compact_rows);
+    // Puts a panel into a layout (the elements' faces, their arrangement, where the box sits).
+    void set_layout(CommandPanel& panel, CommandPanel::Layout layout, int compact_rows);
+    // Closes the drop-down of a collapsed panel that is open (a command chosen in it).
+    void close_drop_downs() const;
+    friend class CommandElement;
 };
 
 }  // namespace platform::frame

@@ -1,0 +1,57 @@
+// The command bar in a narrow window, in the real program: started on a copy of the tests' small
+// project in a window 700 pixels wide, the home tab's rightmost panels are collapsed into buttons
+// with their names and pictures, the others shrunk, every panel within the bar. At 560 pixels the
+// 表示 tab's ペイン panel is collapsed; its drop-down's プロパティ box hides the property pane.
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "program_run.h"
+
+namespace {
+
+using veltax_test::expect_golden;
+
+TEST(NarrowCommandBarInTheProgram, PanelsCollapseIntoButtonsWhoseDropDownsWorkAsTheBar)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("現場.veltax"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"), file));
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    const auto run = veltax_test::run_program(home,
+                                              "size 700,600\n"
+                                              "wait 800\n"
+                                              "shot narrow\n"
+                                              // The 表示 tab; the ペイン button at (33, 45) drops
+                                              // the panel below the bar, compact on the screen of
+                                              // 800 pixels, its プロパティ box around (50, 100).
+                                              "click left 147,14\n"
+                                              "size 560,600\n"
+                                              "wait 500\n"
+                                              "shot before\n"
+                                              "click left 33,45\n"
+                                              "wait 500\n"
+                                              "click left 50,100\n"
+                                              "wait 500\n"
+                                              "shot after\n"
+                                              "answer IDNO\n"
+                                              "quit\n",
+                                              {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    const QImage narrow(home.filePath(QStringLiteral("narrow.png")));
+    ASSERT_FALSE(narrow.isNull());
+    const QImage bar = narrow.convertToFormat(QImage::Format_RGB32).copy(0, 0, 700, 135);
+    expect_golden(bar, "command_bar_narrow", bar.width() * bar.height() / 100);
+
+    // The property pane at the right of the 560 pixels wide window is gone.
+    const QImage before(home.filePath(QStringLiteral("before.png")));
+    const QImage after(home.filePath(QStringLiteral("after.png")));
+    ASSERT_FALSE(before.isNull());
+    ASSERT_FALSE(after.isNull());
+    const QRect pane(300, 200, 240, 300);
+    EXPECT_GT(veltax_test::differing(before, after, pane), pane.width() * pane.height() / 10);
+}
+
+}  // namespace
