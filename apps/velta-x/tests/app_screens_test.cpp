@@ -107,8 +107,8 @@ public:
     }
     QImage shot(const QString& name) const { return QImage(path(QStringLiteral("shots/") + name + ".png")); }
     // A shot of the main window with the text of its message bar blanked: it names the opened
-    // file by its path, which lies in the run's temporary folder. (The band holds the bar's text
-    // whatever the height of the command bar's faces above it.)
+    // file by its path, which lies in the run's temporary folder. The band lies below the
+    // command bar's panel captions.
     QImage window_shot(const QString& name) const
     {
         QImage picture = shot(name);
@@ -117,7 +117,7 @@ public:
     }
 
 private:
-    static constexpr QRect kMessageText{112, 126, 4000, 40};
+    static constexpr QRect kMessageText{112, 136, 4000, 30};
     QTemporaryDir root_;
     QString output_;
 };
