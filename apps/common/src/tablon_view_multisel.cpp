@@ -32,11 +32,6 @@ RECT union_rect(const RECT& a, const RECT& b)
                 std::max(a.bottom, b.bottom)};
 }
 
-bool same(const RECT& a, const RECT& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 }  // namespace
 
 void CMultiSelDrawObj::SetView(ITablonView* view)

@@ -569,7 +569,7 @@ TEST_F(RostelXFrameTest, TheWebViewShowsWebAndProgramPagesOnlyAndNothingReachesT
         const std::size_t before = g_navigated.size();
         send(ID_HELP_TEST_PAGE);
         EXPECT_EQ(g_navigated.size(), before + (c.shown ? 1 : 0)) << platform::utf16_to_utf8(c.address);
-        if (c.shown) EXPECT_EQ(g_navigated.back(), c.address);
+        if (c.shown) { EXPECT_EQ(g_navigated.back(), c.address); }
     }
     EXPECT_TRUE(ui_->opened_addresses.empty());
 }

@@ -182,7 +182,7 @@ TEST_F(CommandBar, EveryCategoryShowsEveryPanelInAWindowTwelveHundredPixelsWide)
             int collapsed = 0;
             for (const auto& panel : category->panels())
                 collapsed += panel->layout() == platform::frame::CommandPanel::Layout::collapsed;
-            if (width == 1200) EXPECT_EQ(collapsed, 0) << name;
+            if (width == 1200) { EXPECT_EQ(collapsed, 0) << name; }
         }
     }
     // The drawing tools of the ホーム tab lie in one row where the window is wide enough.

@@ -254,7 +254,7 @@ TEST_F(DocFile, TheOlderRevisionIsWrittenOnlyWhenAskedFor)
         EXPECT_EQ(spy->formats_saved, c.during);
         EXPECT_EQ(spy->format, 0);
         EXPECT_EQ(ui_->boxes.size(), c.questions);
-        if (c.questions) EXPECT_EQ(ui_->boxes[0].text, strings::kAskSp3);
+        if (c.questions) { EXPECT_EQ(ui_->boxes[0].text, strings::kAskSp3); }
         d->OnCloseDocument();
     }
 }

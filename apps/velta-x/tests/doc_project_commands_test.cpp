@@ -174,7 +174,7 @@ TEST_F(DocProjectCommands, TheCriticalPathSwitchAsksOnlyWhenTurnedOnAndAlwaysOpt
         ui_->answers.clear();
         EXPECT_EQ(project_->calls, c.calls) << c.before << " " << c.answer;
         ASSERT_EQ(ui_->boxes.size(), c.questions);
-        if (c.questions) EXPECT_EQ(ui_->boxes[0].text, u"最初に最短工程を計算しますか？");
+        if (c.questions) { EXPECT_EQ(ui_->boxes[0].text, u"最初に最短工程を計算しますか？"); }
     }
 }
 
@@ -403,7 +403,7 @@ TEST_F(DocProjectCommands, TheProgressLinePropertiesShowAHiddenLineOnlyWhenTheUs
         run(33036);
         EXPECT_EQ(project_->calls, c.calls) << c.shown << " " << c.answer;
         ASSERT_EQ(ui_->boxes.size(), c.questions);
-        if (c.questions) EXPECT_EQ(ui_->boxes[0].text, u"進捗線を表示しますか");
+        if (c.questions) { EXPECT_EQ(ui_->boxes[0].text, u"進捗線を表示しますか"); }
     }
 }
 

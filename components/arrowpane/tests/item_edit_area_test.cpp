@@ -125,7 +125,7 @@ TEST_F(ItemAreaTest, AColumnWidthIsKeptWithinItsLimitsWithAMessage)
         column->get_Width(&width);
         EXPECT_EQ(width, c.width) << c.units;
         ASSERT_EQ(ui_->boxes.size(), c.message ? 1u : 0u) << c.units;
-        if (c.message) EXPECT_EQ(ui_->boxes[0].text, c.message);
+        if (c.message) { EXPECT_EQ(ui_->boxes[0].text, c.message); }
         EXPECT_EQ(step_log(), "+ - commit ") << c.units;
         EXPECT_EQ(v_->drag_state(), 0);
     }

@@ -306,7 +306,7 @@ TEST_F(NetCreateTest, AnEventNodeIsNamedAndAskedForRepetitionsOnlyOnADayScale)
         EXPECT_EQ(create_name_of(node.get()), u"検査");
         EXPECT_EQ(v_->selection(), std::vector<IUnknown*>{id_of(node.get())});
         ASSERT_EQ(ui_->boxes.size(), c.asked ? 1u : 0u) << c.unit;
-        if (c.asked) EXPECT_EQ(ui_->boxes[0].text, u"定期的なイベントを生成しますか");
+        if (c.asked) { EXPECT_EQ(ui_->boxes[0].text, u"定期的なイベントを生成しますか"); }
         ui_->answers.clear();
     }
 }

@@ -167,7 +167,7 @@ TEST_F(NetworkHitTest, TextTestsFollowTheLayersTextStyle)
             RECT handle{};
             EXPECT_TRUE(v_->HitActTextHandle(dc_, kWide, POINT{r.right + 5, r.bottom - 5}, &handle)) << c.style;
         }
-        if (c.style == 0) EXPECT_FALSE(v_->HitActTextHandle(dc_, kWide, anchor, nullptr));
+        if (c.style == 0) { EXPECT_FALSE(v_->HitActTextHandle(dc_, kWide, anchor, nullptr)); }
     }
 }
 
@@ -307,7 +307,7 @@ TEST_F(NetworkHitTest, TheMouseOverTheNetworkShowsTheCursorOfItsHoverCode)
         SetCursor(nullptr);
         SendMessage(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(c.pt.x, c.pt.y));
         EXPECT_EQ(GetCapture(), c.cursor ? hwnd : nullptr) << c.what;
-        if (c.cursor) EXPECT_EQ(GetCursor(), c.cursor) << c.what;
+        if (c.cursor) { EXPECT_EQ(GetCursor(), c.cursor) << c.what; }
     }
 }
 

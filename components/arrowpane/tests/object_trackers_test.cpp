@@ -139,7 +139,7 @@ TEST_F(ObjectTrackerTest, TheNodeFollowsThePointerLiveAndACancelOrAStillClickLea
         EXPECT_EQ(after.column, c.column) << c.what;
         EXPECT_EQ(after.row, c.row) << c.what;
         EXPECT_EQ(live_repaints() > 0, c.written) << c.what;
-        if (!c.moved) EXPECT_EQ(after.date, before.date) << c.what;
+        if (!c.moved) { EXPECT_EQ(after.date, before.date) << c.what; }
         EXPECT_FALSE(t.m_tip.empty()) << c.what;
     }
 }

@@ -98,8 +98,8 @@ TEST_F(TrackerLoopTest, AutoScrollStepsByALineTowardThePointerAndRepostsUntilThe
         EXPECT_EQ(r.rows, c.rows) << c.pt.x << "," << c.pt.y << " from " << c.top;
         EXPECT_EQ(v_->layout().left_column, c.left + c.columns);
         EXPECT_EQ(v_->layout().top_row, c.top + c.rows);
-        if (c.columns) EXPECT_EQ(grid_->f.left_column, c.left + c.columns);
-        if (c.rows) EXPECT_EQ(grid_->f.top_row, c.top + c.rows);
+        if (c.columns) { EXPECT_EQ(grid_->f.left_column, c.left + c.columns); }
+        if (c.rows) { EXPECT_EQ(grid_->f.top_row, c.top + c.rows); }
         EXPECT_EQ(reposted(), r.scrolled() ? 1 : 0);
     }
     EXPECT_FALSE(AutoScrollToward(*v_, POINT{400, 200}, zone, arrowpane::kScrollBothWays, move).outside);

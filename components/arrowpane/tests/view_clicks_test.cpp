@@ -91,7 +91,7 @@ protected:
     void mode(SHORT m)
     {
         view_->put_InputMode(0);
-        if (m) ASSERT_EQ(view_->put_InputMode(m), S_OK);
+        if (m) { ASSERT_EQ(view_->put_InputMode(m), S_OK); }
     }
     void reset()
     {

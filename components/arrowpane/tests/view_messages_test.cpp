@@ -346,7 +346,7 @@ TEST_F(ViewMessagesTest, SplitCursorsShowOverTheItemSeparators)
         SetCursor(nullptr);
         SendMessage(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(c.pt.x, c.pt.y));
         EXPECT_EQ(GetCapture(), c.cursor ? hwnd : nullptr) << c.what;
-        if (c.cursor) EXPECT_EQ(GetCursor(), c.cursor) << c.what;
+        if (c.cursor) { EXPECT_EQ(GetCursor(), c.cursor) << c.what; }
     }
     // An item column's right edge near the split shows the horizontal split cursor.
     auto fields = ComPtr<IUnknown>(doc_.get()).query<IRostelFieldSet>();

@@ -82,10 +82,11 @@ protected:
         form = new_print_form();
         if (form) form->put_Dpi(96);
         auto meta = HostTestMeta::make();
-        if (with_strings)
+        if (with_strings) {
             EXPECT_EQ(CoCreateInstance(CLSID_QSysquote, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
                                        meta->sysquote.put_void()),
                       S_OK);
+        }
         EXPECT_EQ(CoCreateInstance(CLSID_QCalSet, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, meta->cal_set.put_void()),
                   S_OK);
         impl(doc)->set_form(form.get(), static_cast<IHostTestMeta*>(meta.get()));

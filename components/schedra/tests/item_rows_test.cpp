@@ -93,7 +93,7 @@ TEST_F(ItemRowsTest, LayerRenumbersItsRowReferences)
         if (std::string(c.what) == "move 5 onto 2") layer->MoveItemNode(2, 5);
         if (std::string(c.what) == "move 2 onto 5") layer->MoveItemNode(5, 2);
         if (std::string(c.what) == "insert at 0") layer->DeleteItemNode(0), root()->Remove(spare.get());
-        if (std::string(c.what) != "delete 3") EXPECT_EQ(state(), before) << c.what;
+        if (std::string(c.what) != "delete 3") { EXPECT_EQ(state(), before) << c.what; }
     }
 
     save_clean(layer.get());

@@ -58,8 +58,8 @@ TEST_F(LayerIndexTest, FindsEveryNodeInsideAndNothingFarInTheListsOrder)
             const bool inside = p.x >= r.left && p.x < r.right + 3 && p.y >= r.top && p.y < r.bottom;
             // Within a few columns and a row of the rectangle at most.
             const bool near = p.x >= r.left - 40 && p.x <= r.right + 40 && p.y >= r.top - 200 && p.y <= r.bottom + 200;
-            if (inside) EXPECT_TRUE(has(f.nodes, n)) << "missing " << p.x << "," << p.y;
-            if (!near) EXPECT_FALSE(has(f.nodes, n)) << "far " << p.x << "," << p.y;
+            if (inside) { EXPECT_TRUE(has(f.nodes, n)) << "missing " << p.x << "," << p.y; }
+            if (!near) { EXPECT_FALSE(has(f.nodes, n)) << "far " << p.x << "," << p.y; }
             if (has(f.nodes, n)) expected_order.push_back(id(n));
         }
         std::vector<IUnknown*> got;
@@ -136,14 +136,14 @@ TEST_F(LayerIndexTest, ThePaintsSearchTellsRoutesFromWhatOnlyTheShapesRulesShow)
         const int kind = at == acts.end() ? kNone : kinds[at - acts.begin()];
         EXPECT_EQ(kind, t.kind) << "shape " << t.shape << " at " << t.rect.left << "," << t.rect.top << " reach "
                                 << t.reach;
-        if (t.gap >= 0 && at != acts.end()) EXPECT_EQ(gaps[at - acts.begin()], t.gap);
+        if (t.gap >= 0 && at != acts.end()) { EXPECT_EQ(gaps[at - acts.begin()], t.gap); }
         // The lists keep the collection's order, and the older search finds the same activities.
         if (at != acts.end() && has(acts, cd)) {
             EXPECT_LT(at - acts.begin(), std::find_if(acts.begin(), acts.end(), [&](IUnknown* m) {
                                              return id(m) == id(cd);
                                          }) - acts.begin());
         }
-        if (t.reach == 0) EXPECT_EQ(has(find(t.rect).acts, ab), t.kind != kNone);
+        if (t.reach == 0) { EXPECT_EQ(has(find(t.rect).acts, ab), t.kind != kNone); }
     }
     const RECT all{0, 0, 1000, 4000};
     std::vector<IUnknown*> nodes, acts;

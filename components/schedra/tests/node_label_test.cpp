@@ -115,7 +115,7 @@ TEST_F(NodeLabelTest, ALabelLeftOfTheChartMovesOntoItUnlessRelocationIsOff)
         const auto box = label();
         ASSERT_TRUE(box);
         EXPECT_EQ(relocate != 0, box->left == state().rowHeaderWidth) << box->left;
-        if (!relocate) EXPECT_LT(box->left, state().rowHeaderWidth);
+        if (!relocate) { EXPECT_LT(box->left, state().rowHeaderWidth); }
     }
 }
 

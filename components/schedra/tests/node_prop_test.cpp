@@ -296,8 +296,9 @@ TEST_F(NodePropTest, EachPlacementHasItsRadioAndAClickedOneIsWritten)
         free_node->put_TextAlign(static_cast<SHORT>(placement));
         show(free_node);
         for (int id = CNodeProp::kFirstPlacement; id <= CNodeProp::kLastPlacement; ++id)
-            if (id != 110)
+            if (id != 110) {
                 EXPECT_EQ(checked(id), id == CNodeProp::placement_radio(placement)) << placement << " " << id;
+            }
         host_->close_page();
     }
     show(free_node);

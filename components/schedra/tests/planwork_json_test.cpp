@@ -264,11 +264,11 @@ TEST_F(PlanworkJsonTest, AFailedReadingLeavesTheProjectAsItWasAndSaysWhichMember
         EXPECT_EQ(set_json(doc.get(), (long_text ? long_space : std::string()) + c.text(base)), E_FAIL);
         EXPECT_EQ(box_texts(), c.boxes);
         for (const auto& box : ui_->boxes)
-            if (box.text != kNoDefaultForm) EXPECT_EQ(box.caption, kReadCaption);
+            if (box.text != kNoDefaultForm) { EXPECT_EQ(box.caption, kReadCaption); }
         expect_same_project(text_of(doc.get()), before);
         EXPECT_EQ(part(doc.get(), schedra::kIidTablonDocument).get(), form.get());
         EXPECT_EQ(part(doc.get(), IID_IQCmdProc).get(), engine.get());
-        if (c.boxes.empty()) EXPECT_EQ(part(doc.get(), IID_IProjLayers).get(), layers.get());
+        if (c.boxes.empty()) { EXPECT_EQ(part(doc.get(), IID_IProjLayers).get(), layers.get()); }
         EXPECT_FALSE(impl(doc.get())->modified());
     }
     EXPECT_EQ(form_host(form_of(doc.get()).get()), part(doc.get(), IID_IUnknown).get());

@@ -187,8 +187,9 @@ ComPtr<ITablonDocument> form_with_rows(std::initializer_list<SHORT> kinds)
     if (form) form->get_MetaClass(meta.put());
     ComPtr<IUnknown> system;
     EXPECT_EQ(CoCreateInstance(CLSID_VeltaSystem, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, system.put_void()), S_OK);
-    if (auto options = meta ? meta.query<IVeltaMetaForm>() : ComPtr<IVeltaMetaForm>())
+    if (auto options = meta ? meta.query<IVeltaMetaForm>() : ComPtr<IVeltaMetaForm>()) {
         EXPECT_EQ(options->InitOptions(system.get()), S_OK);
+    }
     auto set = meta ? meta.query<IQCalSet>() : ComPtr<IQCalSet>();
     EXPECT_TRUE(set);
     if (!set) return form;

@@ -114,7 +114,7 @@ TEST_F(PlanworkSnapshot, APartThatCannotBeWrittenShowsItsNumber)
             ASSERT_EQ(ui_->boxes.size(), 1u) << "one message";
         else
             EXPECT_TRUE(ui_->boxes.empty());
-        if (c.code) EXPECT_EQ(ui_->boxes[0].text, snapshot_message("write", c.code));
+        if (c.code) { EXPECT_EQ(ui_->boxes[0].text, snapshot_message("write", c.code)); }
     }
 }
 

@@ -110,12 +110,12 @@ TEST_F(SysObjTest, FieldTableOverFixedExtensionAndOutsideIndexes)
         HRESULT hr = E_UNEXPECTED;
         const std::u16string text = text_of(face.get(), r.index, &hr);
         EXPECT_EQ(hr, r.text_hr);
-        if (r.text) EXPECT_EQ(text, r.text);
+        if (r.text) { EXPECT_EQ(text, r.text); }
 
         DATE date = -1;
         EXPECT_EQ(face->GetSysDate(r.index, &date), r.date_hr);
-        if (r.date_hr == S_OK && r.date != 0) EXPECT_EQ(date, r.date);
-        if (r.date_hr == S_OK && r.date == 0) EXPECT_GE(date, before - 1.0 / 86400);
+        if (r.date_hr == S_OK && r.date != 0) { EXPECT_EQ(date, r.date); }
+        if (r.date_hr == S_OK && r.date == 0) { EXPECT_GE(date, before - 1.0 / 86400); }
 
         SHORT kind = -1;
         LONG own = -1;
@@ -129,7 +129,7 @@ TEST_F(SysObjTest, FieldTableOverFixedExtensionAndOutsideIndexes)
 
         platform::Bstr format;
         EXPECT_EQ(face->GetSysFormat(r.index, format.put()), r.format ? S_OK : E_INVALIDARG);
-        if (r.format) EXPECT_EQ(format.view(), r.format);
+        if (r.format) { EXPECT_EQ(format.view(), r.format); }
         LONG visible = -1;
         EXPECT_EQ(face->GetSysVisible(r.index, &visible), S_OK);
         EXPECT_EQ(visible, r.visible);

@@ -222,8 +222,9 @@ TEST_F(SheetLayoutTest, ColumnsPerPageByPageSetMode)
         EXPECT_EQ(sheet().print_column_unit_width, c.width);
         EXPECT_EQ(sheet().pages_across, c.across);
         // The columns end at the right edge of the area (but in mode 4).
-        if (c.mode < 4 || c.mode > 4)
+        if (c.mode < 4 || c.mode > 4) {
             EXPECT_EQ(sheet().print.ptOrg.x + c.per_page * c.width, 600);
+        }
         LONG up = 0;
         sheet_face->get_UnitPerPage(&up);
         EXPECT_EQ(up, c.per_page);

@@ -1077,7 +1077,7 @@ TEST_F(NarrowBarTest, PanelsShrinkFromTheRightAndCollapseAsTheWindowNarrows)
         set_width(width);
         const std::vector<Layout> now = layouts();
         // The first panel to give way is the rightmost.
-        if (last == std::vector<Layout>(5, Layout::full) && now != last) EXPECT_NE(now.back(), Layout::full) << width;
+        if (last == std::vector<Layout>(5, Layout::full) && now != last) { EXPECT_NE(now.back(), Layout::full) << width; }
         compact_seen = compact_seen || std::count(now.begin(), now.end(), Layout::compact) > 0;
         collapsed_seen = collapsed_seen || std::count(now.begin(), now.end(), Layout::collapsed) > 0;
         EXPECT_LE(scroller()->widget()->sizeHint().width(), scroller()->viewport()->width()) << width;
