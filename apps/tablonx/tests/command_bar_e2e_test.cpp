@@ -33,9 +33,7 @@ TEST(TablonXCommandBarInTheProgram, TheDesignTabFormatsTwoTextsAsOneStepEachAndT
     ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.lytx"), file));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     const auto json = [&](const char* name) { return home.filePath(QString::fromLatin1(name)); };
-    const auto save_json = [&](const char* name) {
-        return "file \"" + json(name).toUtf8() + "\"\ncommand 33046\nwait 300\n";
-    };
+    const auto save_json = [&](const char* name) { return tablonx_test::save_json_lines(home, name); };
 
     // The two texts at the foot of the form: 上記のとおり… and 発注者…, the second with Shift. A
     // framed sample style first gives them frames (the first form is saved after it); then the
@@ -101,9 +99,7 @@ TEST(TablonXCommandBarInTheProgram, ANarrowWindowCollapsesAPanelWhoseDropDownSti
     ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.lytx"), file));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     const auto json = [&](const char* name) { return home.filePath(QString::fromLatin1(name)); };
-    const auto save_json = [&](const char* name) {
-        return "file \"" + json(name).toUtf8() + "\"\ncommand 33046\nwait 300\n";
-    };
+    const auto save_json = [&](const char* name) { return tablonx_test::save_json_lines(home, name); };
     // The 要素 button stands at (432, 45); its drop-down opens below the bar, the panel compact
     // (in full it is wider than the screen of 800 pixels), 矩形 at the top of the third column
     // around (398, 75).

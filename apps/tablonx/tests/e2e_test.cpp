@@ -36,9 +36,7 @@ TEST(TablonXInTheProgram, AClickThatChangesNothingLeavesCtrlZToTheLastRealChange
     ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.lytx"), file));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     const auto json = [&](const char* name) { return home.filePath(QString::fromLatin1(name)); };
-    const auto save_json = [&](const char* name) {
-        return "file \"" + json(name).toUtf8() + "\"\ncommand 33046\nwait 300\n";
-    };
+    const auto save_json = [&](const char* name) { return tablonx_test::save_json_lines(home, name); };
     const QByteArray script = "size 1200,800\nwait 800\n" + save_json("sample") +
                               "command 32787\ndrag left 700,507 to 900,607 steps 6\nwait 300\n"
                               "click left 760,540\nwait 300\nkey ctrl+z\nwait 300\n" +

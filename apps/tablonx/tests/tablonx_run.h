@@ -20,6 +20,13 @@ inline ProgramRun run_tablonx(const QTemporaryDir& home, const QByteArray& scrip
                                     .fresh_log = true});
 }
 
+// Script lines that save the open form's JSON text (command 33046) as the named file of the home
+// folder.
+inline QByteArray save_json_lines(const QTemporaryDir& home, const char* name)
+{
+    return "file \"" + home.filePath(QString::fromLatin1(name)).toUtf8() + "\"\ncommand 33046\nwait 300\n";
+}
+
 // A 1200 × 800 shot of the main window with what changes from run to run painted white: the
 // sample's dates (the day's), the library pane's folder tree (the machine's folders) and the
 // status text (it names the test's folder).
