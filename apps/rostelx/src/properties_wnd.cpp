@@ -7,6 +7,7 @@
 #include <platform/ui/window.h>
 
 #include <revertix/revertix.h>
+#include <rostelstore/item_name.h>
 
 #include "property_pane_frame.h"
 #include "rostelx_doc.h"
@@ -199,7 +200,17 @@ void CPropertiesWnd::OnPropertyChanged(PropertyGridProperty* prop)
         item->NotifyChanged(-1);
     };
     switch (prop->GetData()) {
-    case kPropName: apply([&] { item->put_Name(platform::Bstr(text).get()); }); break;
+    case kPropName:
+        if (rostelstore::IsBlankItemName(text)) {
+            // Refused before any step is recorded: the row shows the name the item keeps.
+            platform::Bstr kept;
+            item->get_Name(kept.put());
+            prop->SetValue(platform::Variant(kept.str()));
+            AfxMessageBox(strings::kBlankNameRefused, MB_OK | MB_ICONEXCLAMATION);
+            break;
+        }
+        apply([&] { item->put_Name(platform::Bstr(text).get()); });
+        break;
     case kPropUrl: apply([&] { item->put_URL(platform::Bstr(text).get()); }); break;
     case kPropAutoActivate: apply([&] { item->put_AutoActivate(AutoActivateValue(text)); }); break;
     default: break;

@@ -78,6 +78,8 @@ inline constexpr char16_t kNone[] = u"なし";
 inline constexpr char16_t kHyperlink[] = u"ハイパーリンク";
 inline constexpr char16_t kObject[] = u"オブジェクト";
 inline constexpr char16_t kPresent[] = u"あり";
+// A name that would show nothing is refused; the item keeps its old one.
+inline constexpr char16_t kBlankNameRefused[] = u"名称が入力されていないため、変更されません";
 
 // The web companion view.
 inline constexpr char16_t kWebBack[] = u"戻る";

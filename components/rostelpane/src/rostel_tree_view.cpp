@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <rostelstore/item_name.h>
+
 #include "rostelpane_strings.h"
 #include "tree_widget.h"
 #include "view_images.h"
@@ -391,6 +393,12 @@ void CRostelTreeView::label_edited(IUnknown* item, const std::u16string& text)
     }
     ComPtr<IRostel> node = as_item(item);
     if (!node) return;
+    if (rostelstore::IsBlankItemName(text)) {
+        // The node shows the item's name, which stays as it was.
+        const std::u16string message(strings::kBlankNameRefused), caption = platform::ui::application_title();
+        MessageBoxW(view_window(), message.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     platform::Bstr name(text);
     node->put_Name(name.get());
     core_.request_notify(nullptr, ROSTEL_CHANGED_ITEM, item);

@@ -23,6 +23,8 @@ inline constexpr std::u16string_view kMenuGo = u"ハイパーリンク先へ移�
 
 inline constexpr std::u16string_view kOverwriteQuestion = u"上書きしてもよろしいですか？";
 inline constexpr std::u16string_view kConfirmCaption = u"確認";
+// A label edited to nothing: the item keeps its old name.
+inline constexpr std::u16string_view kBlankNameRefused = u"名称が入力されていないため、変更されません";
 inline constexpr std::u16string_view kUnknownText = u"不明な文字列";
 inline constexpr std::u16string_view kNoName = u"???";
 inline constexpr std::u16string_view kNoTitle = u"<タイトル>";

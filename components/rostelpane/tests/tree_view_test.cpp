@@ -119,7 +119,7 @@ TEST_F(TreeViewTest, NoticesKeepTwoTreesInStepWithoutEcho)
     EXPECT_EQ(shown(t1.get()), "項目マスター(A(A1,A2),B,C)");
 }
 
-TEST_F(TreeViewTest, LabelEditingRenamesAndEditMode0RefusesWithABeep)
+TEST_F(TreeViewTest, LabelEditingRenamesRefusesABlankNameAndEditMode0RefusesWithABeep)
 {
     auto t1 = open(RECT{0, 0, 400, 200});
     auto t2 = open(RECT{400, 0, 800, 200}, kSecondSiteId);
@@ -133,6 +133,23 @@ TEST_F(TreeViewTest, LabelEditingRenamesAndEditMode0RefusesWithABeep)
     platform::ui::pump_messages();
     EXPECT_EQ(name_of(top_[2].get()), "Gamma");
     EXPECT_EQ(node(t2.get(), top_[2].get())->text(0).toStdString(), "Gamma");
+
+    // A label edited to nothing, or to spaces alone, is refused with a message: the item and
+    // both trees keep the name.
+    for (const char* blank : {"", "  \u3000"}) {
+        tree->editItem(node(t1.get(), top_[2].get()));
+        editor = tree->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(QString::fromUtf8(blank));
+        QKeyEvent again(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(editor, &again);
+        platform::ui::pump_messages();
+        EXPECT_EQ(name_of(top_[2].get()), "Gamma");
+        EXPECT_EQ(node(t1.get(), top_[2].get())->text(0).toStdString(), "Gamma");
+        EXPECT_EQ(node(t2.get(), top_[2].get())->text(0).toStdString(), "Gamma");
+    }
+    ASSERT_EQ(ui_->boxes.size(), 2u);
+    EXPECT_EQ(ui_->boxes[1].text, u"名称が入力されていないため、変更されません");
 
     ASSERT_EQ(t1->put_EditMode(0), S_OK);
     EXPECT_EQ(t1->put_EditMode(3), E_INVALIDARG);

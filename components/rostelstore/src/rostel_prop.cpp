@@ -4,7 +4,9 @@
 #include <platform/ui/controls.h>
 #include <platform/ui/ime.h>
 #include <platform/ui/service.h>
+#include <rostelstore/item_name.h>
 
+#include <utility>
 
 #include "node_access.h"
 #include "rostelstore_strings.h"
@@ -255,8 +257,18 @@ void CRostelProp::retarget()
 HRESULT CRostelProp::OnApply()
 {
     if (!item_) return S_OK;
-    platform::Bstr name(GetDlgItemText(kName)), url(GetDlgItemText(kLink));
-    item_->put_Name(name.get());
+    const std::u16string typed = GetDlgItemText(kName);
+    platform::Bstr url(GetDlgItemText(kLink));
+    if (rostelstore::IsBlankItemName(typed)) {
+        // The rest of the page still applies; the name edit shows the name the item keeps.
+        const std::u16string text(strings::kBlankNameRefused), caption(strings::kPropertiesCaption);
+        MessageBoxW(hwnd(), text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
+        const bool was_filling = std::exchange(filling_, true);
+        ::SetDlgItemText(hwnd(), kName, prop_text_of(item_.get(), &IRostel::get_Name).c_str());
+        filling_ = was_filling;
+    } else {
+        item_->put_Name(platform::Bstr(typed).get());
+    }
     item_->put_URL(url.get());
     const LRESULT sel = ::SendDlgItemMessage(hwnd(), kActivate, CB_GETCURSEL, 0, 0);
     if (sel >= 0) item_->put_AutoActivate(static_cast<SHORT>(sel));

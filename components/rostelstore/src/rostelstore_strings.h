@@ -38,6 +38,8 @@ inline constexpr std::u16string_view kPageObject = u"オブジェクト";
 inline constexpr std::u16string_view kPageClear = u"クリア";
 inline constexpr std::u16string_view kToolNew = u"新規作成";
 inline constexpr std::u16string_view kToolDelete = u"削除";
+// An item name that would show nothing is refused; the item keeps its old name.
+inline constexpr std::u16string_view kBlankNameRefused = u"名称が入力されていないため、変更されません";
 inline constexpr std::u16string_view kToolChildren = u"階層表示";
 inline constexpr std::u16string_view kToolUp = u"上層へ";
 inline constexpr std::u16string_view kToolDown = u"下層へ";

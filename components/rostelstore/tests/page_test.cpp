@@ -147,6 +147,30 @@ TEST_F(PageTest, TypingMakesThePageDirtyAndApplyWritesAndBroadcastsAChange)
     EXPECT_EQ(sink_->notices[0].name, "Beta");
 }
 
+// A name typed away to nothing (or to spaces alone) is refused with a message; the rest of the
+// page still applies and the name edit shows the name the item keeps.
+TEST_F(PageTest, ABlankNameIsRefusedAndTheRestOfThePageApplies)
+{
+    for (const char16_t* blank : {u"", u" \u3000 "}) {
+        open(top_[1].get());
+        ui_->boxes.clear();
+        SetWindowText(item(CRostelProp::kName), blank);
+        command(CRostelProp::kName, EN_CHANGE);
+        SetWindowText(item(CRostelProp::kLink), u"https://example.org/b");
+        command(CRostelProp::kLink, EN_CHANGE);
+        ASSERT_EQ(host_->apply(), S_OK);
+        EXPECT_EQ(name_of(top_[1].get()), "B");
+        EXPECT_EQ(text(CRostelProp::kName), u"B");
+        platform::Bstr url;
+        top_[1]->get_URL(url.put());
+        EXPECT_EQ(url.str(), u"https://example.org/b");
+        ASSERT_EQ(ui_->boxes.size(), 1u);
+        EXPECT_EQ(ui_->boxes[0].text, u"名称が入力されていないため、変更されません");
+        EXPECT_FALSE(host_->dirty());
+        host_->close_page();
+    }
+}
+
 TEST_F(PageTest, ToolbarAndScrollBarMovesRetargetThePage)
 {
     open(top_[0].get());
