@@ -184,7 +184,13 @@ void CRostelXDoc::Serialize(platform::Archive& ar)
     }
     release_item_document();
     ComPtr<IRostelDocument> loaded;
-    if (const HRESULT hr = ReadItemImage(ar, loaded); FAILED(hr)) platform::frame::AfxThrowOleException(hr);
+    if (HRESULT hr = ReadItemImage(ar, loaded); FAILED(hr)) {
+        // Whatever part of the record gave out (its count, its image, the items in it), the
+        // user has one fact to act on: this file is no item master that can be read. Only a
+        // lack of memory is something else.
+        if (hr != E_OUTOFMEMORY && hr != STG_E_INSUFFICIENTMEMORY) hr = STG_E_DOCFILECORRUPT;
+        platform::frame::AfxThrowOleException(hr);
+    }
     m_pItemDocument = std::move(loaded);
     history_started_ = m_pItemDocument != nullptr;
 }

@@ -163,6 +163,8 @@ TEST_F(RostelXDocTest, DamagedFilesFailThroughTheFrameworkAndLeaveAUsableDocumen
         const char* what;
         QByteArray bytes;
     } cases[] = {
+        {"empty file", QByteArray()},
+        {"random bytes", QByteArray::fromHex("9e3779b97f4a7c15f39cc0605cedc8341082276bf3a27251f86c6a11d0c18e95")},
         {"short count", QByteArray("\x01\x00", 2)},
         {"n beyond the file", beyond},
         {"truncated image", good.left(good.size() / 2)},
@@ -175,7 +177,10 @@ TEST_F(RostelXDocTest, DamagedFilesFailThroughTheFrameworkAndLeaveAUsableDocumen
         ui_->boxes.clear();
         CRostelXDoc bad;
         EXPECT_FALSE(bad.OnOpenDocument(path("bad.itm").c_str()));
-        EXPECT_EQ(ui_->boxes.size(), 1u);
+        // Every kind of damage is told the same way: the file is not one that can be read.
+        ASSERT_EQ(ui_->boxes.size(), 1u);
+        EXPECT_EQ(ui_->boxes[0].text,
+                  u"ファイル「" + path("bad.itm") + u"」は形式が正しくないか、壊れているため開けませんでした。");
         // Nothing of the failed read is left: the document can start over and close.
         EXPECT_TRUE(bad.OnNewDocument());
         EXPECT_TRUE(bad.m_pItemDocument);

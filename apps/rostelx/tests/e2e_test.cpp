@@ -116,6 +116,74 @@ TEST(RostelXInTheProgram, AFailedSaveAsLeavesTheItemsModifiedSoQuittingStillAsks
     EXPECT_EQ(kept.readAll(), original.readAll());
 }
 
+QByteArray read_file(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A name cleared in the property pane is refused with a message: the item keeps its name, no
+// step is recorded, and the items are as they were.
+TEST(RostelXInTheProgram, ANameClearedInThePropertyPaneIsRefusedAndTheItemKeepsItsName)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("資材.itm"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file));
+    const QString before = home.filePath(QStringLiteral("before.json"));
+    const QString after = home.filePath(QStringLiteral("after.json"));
+    const QByteArray at = "click left 1120," + QByteArray::number(kNameRow) + "\nwait 300\n";
+    const QByteArray script = "size 1200,800\nwait 800\ncommand 244\nwait 300\nfile \"" + before.toUtf8() +
+                              "\"\ncommand 32857\nwait 300\n" + at + at + at +
+                              "key home\nkey shift+end\nkey delete\nkey return\nwait 500\nfile \"" + after.toUtf8() +
+                              "\"\ncommand 32857\nwait 300\nquit\n";
+    const auto run = rostelx_test::run_rostelx(home, script, {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("名称が入力されていないため、変更されません")), 1)
+        << run.ui_log.toStdString();
+    // Nothing changed: no question about saving at the end either.
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("への変更を保存しますか"))) << run.ui_log.toStdString();
+    const QByteArray kept = read_file(before);
+    ASSERT_FALSE(kept.isEmpty());
+    EXPECT_EQ(read_file(after), kept);
+}
+
+// An empty file and a file of random bytes are refused with the same message, and the item
+// master open before, with its unsaved item, is still there: quitting asks about it.
+TEST(RostelXInTheProgram, UnreadableFilesGetOneMessageAndTheOpenItemMasterStays)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("資材.itm"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file));
+    const QString empty = home.filePath(QStringLiteral("空.itm"));
+    const QString noise = home.filePath(QStringLiteral("雑音.itm"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    {
+        QFile f(noise);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromHex("9e3779b97f4a7c15f39cc0605cedc8341082276bf3a27251f86c6a11d0c18e95"));
+    }
+    const QString before = home.filePath(QStringLiteral("before.json"));
+    const QString after = home.filePath(QStringLiteral("after.json"));
+    const QByteArray script = "size 1200,800\nwait 800\ncommand 235\nwait 300\nfile \"" + before.toUtf8() +
+                              "\"\ncommand 32857\nwait 300\nfile \"" + empty.toUtf8() +
+                              "\"\ncommand 57601\nwait 500\nfile \"" + noise.toUtf8() +
+                              "\"\ncommand 57601\nwait 500\nshot kept\nfile \"" + after.toUtf8() +
+                              "\"\ncommand 32857\nwait 300\nanswer IDNO\nquit\n";
+    const auto run = rostelx_test::run_rostelx(home, script, {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    for (const QString& bad : {empty, noise})
+        EXPECT_TRUE(run.ui_log.contains(QStringLiteral("ファイル「") + bad +
+                                        QStringLiteral("」は形式が正しくないか、壊れているため開けませんでした。")))
+            << run.ui_log.toStdString();
+    const QByteArray kept = read_file(before);
+    ASSERT_FALSE(kept.isEmpty());
+    EXPECT_EQ(read_file(after), kept);
+    // The JSON export cleared the modified flag only; the item added still asks at the end.
+    EXPECT_TRUE(run.ui_log.contains(QStringLiteral("への変更を保存しますか"))) << run.ui_log.toStdString();
+}
+
 // The mean lightness of a picture (0 black .. 255 white).
 double lightness(const QImage& image)
 {
