@@ -21,6 +21,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
 #include <nlohmann/json.hpp>
@@ -30,6 +31,7 @@
 #include <tablonstore/form_file.h>
 #include <tablonstore/ids.h>
 #include <templex/ids.h>
+#include <utility>
 #include <vector>
 
 #include "child_frame.h"
@@ -297,9 +299,45 @@ BOOL CTablonXDoc::OnOpenDocument(LPCWSTR path)
     return Document::OnOpenDocument(path);
 }
 
+BOOL CTablonXDoc::DoSave(LPCWSTR path, BOOL replace)
+{
+    if (path && *path) return Document::DoSave(path, replace);
+    // The framework asks for the name and saves; OnSaveDocument settles the name the file is
+    // written under, and that is the name the document takes.
+    named_.clear();
+    naming_ = true;
+    const BOOL saved = Document::DoSave(nullptr, FALSE);
+    naming_ = false;
+    if (saved && replace && !named_.empty()) SetPathName(named_);
+    return saved;
+}
+
+std::u16string CTablonXDoc::FormPathOf(std::u16string path)
+{
+    constexpr std::u16string_view kFormExtension = u".lytx";
+    while (!path.empty() && path.back() == u'.') path.pop_back();
+    const std::size_t slash = path.find_last_of(u"/\\");
+    const std::size_t name = slash == std::u16string::npos ? 0 : slash + 1;
+    const std::size_t dot = path.rfind(u'.');
+    // A leading dot starts a name, not an extension.
+    const bool has_extension = dot != std::u16string::npos && dot > name;
+    if (path.size() > name && (!has_extension || CTablonXDocTemplate::IsConverted(path))) path += kFormExtension;
+    return path;
+}
+
 BOOL CTablonXDoc::OnSaveDocument(LPCWSTR path)
 {
-    if (!Document::OnSaveDocument(path)) return FALSE;
+    std::u16string target = path ? path : u"";
+    if (std::exchange(naming_, false)) {
+        const std::u16string chosen = target;
+        target = FormPathOf(chosen);
+        // The user agreed to replace the file named in the dialog, not the one it became.
+        if (target != chosen && QFileInfo::exists(qpath(target)) &&
+            AfxMessageBox(with_path(strings::kReplaceQuestion, target), MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+            return FALSE;
+        named_ = target;
+    }
+    if (!Document::OnSaveDocument(target.c_str())) return FALSE;
     ClearFormDirty();
     RelistLibrary();
     return TRUE;

@@ -48,6 +48,9 @@ public:
     BOOL OnNewDocument() override;
     BOOL OnOpenDocument(LPCWSTR path) override;
     BOOL OnSaveDocument(LPCWSTR path) override;
+    // A save under a name the user chooses writes the form file under FormPathOf that name and
+    // the document takes that name.
+    BOOL DoSave(LPCWSTR path, BOOL replace = TRUE) override;
     void DeleteContents() override;
     void OnCloseDocument() override;
     void Serialize(platform::Archive& ar) override;
@@ -68,6 +71,12 @@ public:
     HRESULT LoadLyt(const std::u16string& path);
     // A JSON form file, UTF-8. S_FALSE or a failure: the form refused the text.
     HRESULT LoadJson(const std::u16string& path);
+
+    // The name a form file is written under when the user typed `path`: the form extension is
+    // added to a name without an extension (trailing dots dropped) and to one ending in ".json"
+    // or ".lyt" (any case), which the program opens by conversion and so would not read back.
+    // Any other name is kept: the form file opens from it as from a ".lytx" one.
+    static std::u16string FormPathOf(std::u16string path);
 
     // ---- the JSON save ----
     // The file name written: ".json" added unless the name ends in it (any case).
@@ -97,6 +106,9 @@ public:
 
 private:
     void release_form();
+
+    bool naming_ = false;   // the save under way has a name the user chose
+    std::u16string named_;  // the name that save wrote the form file under
 };
 
 class CTablonXDocTemplate : public platform::frame::MultiDocTemplate {

@@ -28,6 +28,8 @@ inline constexpr char16_t kCapConverted[] = u"ファイル【%s】は変換さ�
 inline constexpr char16_t kCapConvertFailed[] = u"変換に失敗しました【%s】";
 inline constexpr char16_t kCapJsonFailed[] = u"JSONからの変換に失敗しました【%s】";
 inline constexpr char16_t kAlreadyEditing[] = u"既に編集中です.....\n開くことはできません";
+// A chosen name that got the form extension names a file that is there already.
+inline constexpr char16_t kReplaceQuestion[] = u"ファイル「%s」は既に存在します。\n上書きしますか？";
 inline constexpr char16_t kLytUnreadable[] = u"ファイルを読み込めませんでした\nフォーマットが異なるものかもしれません";
 inline constexpr char16_t kJsonUnreadable[] =
     u"ファイルを読み込めませんでした\nTablon用のJsonフォーマットでないか\n必須タグが欠落している可能性があります";

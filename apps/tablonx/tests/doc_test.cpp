@@ -180,6 +180,70 @@ TEST_F(DocFiles, LytAndJsonFilesInAnyCaseAreConvertedIntoUntitledDocumentsNamedA
     EXPECT_TRUE(ui_->boxes.empty()) << QString::fromStdU16String(box_texts().front()).toStdString();
 }
 
+TEST(FormSaveName, TheFormExtensionGoesOnlyWhereTheNameWouldNotOpenAsAForm)
+{
+    const struct {
+        const char16_t* typed;
+        const char16_t* written;
+    } cases[] = {
+        {u"/x/plan", u"/x/plan.lytx"},
+        {u"/x/plan.", u"/x/plan.lytx"},
+        {u"/x/v1.2/plan", u"/x/v1.2/plan.lytx"},
+        {u"/x/.plan", u"/x/.plan.lytx"},
+        {u"/x/plan.lytx", u"/x/plan.lytx"},
+        {u"/x/plan.LYTX", u"/x/plan.LYTX"},
+        {u"/x/plan.txt", u"/x/plan.txt"},
+        {u"/x/plan.json", u"/x/plan.json.lytx"},
+        {u"/x/OLD.LYT", u"/x/OLD.LYT.lytx"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CTablonXDoc::FormPathOf(c.typed), c.written) << QString::fromStdU16String(c.typed).toStdString();
+}
+
+// Save As writes a form file that opens again: under the name typed when that is a form's name
+// or any other, with the form extension when the name would open as a JSON or older form file.
+TEST_F(DocFiles, SaveAsWritesAFormFileThatOpensAgainUnderTheNameItTook)
+{
+    add_box(doc()->m_pForm.get());
+    const SHORT objects = count_of(doc()->m_pForm.get());
+    const struct {
+        const char* typed;
+        const char* written;
+    } cases[] = {
+        {"plan", "plan.lytx"}, {"plan.txt", "plan.txt"}, {"plan.json", "plan.json.lytx"}, {"old.lyt", "old.lyt.lytx"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ui_->file_answers.push_back({path(c.typed)});
+        send(platform::frame::ID_FILE_SAVE_AS);
+        EXPECT_TRUE(ui_->boxes.empty()) << QString::fromStdU16String(box_texts().front()).toStdString();
+        EXPECT_EQ(doc()->GetPathName(), path(c.written));
+        EXPECT_TRUE(QFile::exists(QString::fromStdU16String(path(c.written))));
+    }
+    EXPECT_FALSE(QFile::exists(QString::fromStdU16String(path("plan.json"))));
+    EXPECT_FALSE(QFile::exists(QString::fromStdU16String(path("old.lyt"))));
+
+    // The name became one that is there already: the user is asked, and No writes nothing.
+    const QByteArray before = read_all(path("plan.json.lytx"));
+    add_box(doc()->m_pForm.get(), RECT{100, 100, 200, 200});
+    ui_->answers.push_back(IDNO);
+    ui_->file_answers.push_back({path("plan.json")});
+    send(platform::frame::ID_FILE_SAVE_AS);
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_NE(ui_->boxes[0].text.find(u"既に存在します"), std::u16string::npos);
+    EXPECT_EQ(read_all(path("plan.json.lytx")), before);
+    EXPECT_EQ(doc()->GetPathName(), path("old.lyt.lytx"));
+    EXPECT_TRUE(doc()->IsModified());
+
+    // Every file written opens as the form it was saved from.
+    doc()->OnCloseDocument();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        CTablonXDoc* reopened = open(path(c.written));
+        ASSERT_TRUE(reopened && reopened->m_pForm);
+        EXPECT_EQ(count_of(reopened->m_pForm.get()), objects);
+    }
+}
+
 TEST_F(DocFiles, AConvertedFormShowsWithItsOwnPaper)
 {
     doc()->m_pForm->SetAspect(2100, 2970, FALSE);

@@ -117,6 +117,36 @@ TEST(TablonXInTheProgram, ABoxDrawnWithTheMouseIsSavedAndOpensFromTheFormFileAnd
                      .passed);
 }
 
+// Save As under a name of another kind keeps it ("様式.txt"), and a name the program would open
+// as a JSON form file gets the form extension ("写し.json" becomes "写し.json.lytx"); the window
+// takes the name written, and both files open again with the box drawn.
+TEST(TablonXInTheProgram, SaveAsUnderOtherNamesWritesFormFilesThatOpenAgain)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("様式.lytx"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.lytx"), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    const QString text_named = home.filePath(QStringLiteral("様式.txt"));
+    const QString json_named = home.filePath(QStringLiteral("写し.json"));
+    const QByteArray first = "size 1200,800\nwait 800\ncommand 32787\ndrag left 700,507 to 900,607 steps 6\n"
+                             "wait 300\nfile \"" +
+                             text_named.toUtf8() + "\"\ncommand 57604\nwait 500\nfile \"" + json_named.toUtf8() +
+                             "\"\ncommand 57604\nwait 500\nshot saved\nquit\n";
+    const auto edit = tablonx_test::run_tablonx(home, first, {file});
+    ASSERT_EQ(edit.exit_code, 0) << edit.output.toStdString() << edit.ui_log.toStdString();
+    // Saved without a question or a failure, and nothing written under the JSON name.
+    EXPECT_FALSE(edit.ui_log.contains(QStringLiteral("box\t"))) << edit.ui_log.toStdString();
+    EXPECT_FALSE(QFile::exists(json_named));
+    for (const QString& saved : {text_named, json_named + QStringLiteral(".lytx")}) {
+        SCOPED_TRACE(saved.toStdString());
+        const auto reopen = tablonx_test::run_tablonx(home, "size 1200,800\nwait 800\nshot reopened\nquit\n", {saved});
+        ASSERT_EQ(reopen.exit_code, 0) << reopen.output.toStdString();
+        EXPECT_FALSE(reopen.ui_log.contains(QStringLiteral("box\t"))) << reopen.ui_log.toStdString();
+        expect_box(QImage(home.filePath(QStringLiteral("reopened.png"))));
+    }
+}
+
 // A Save As into a folder that does not exist fails with its message; the box drawn is still an
 // unsaved change, so quitting asks about it (cancelled: the program stays), and the form file
 // is untouched.
