@@ -416,7 +416,13 @@ void CTablonXDoc::Serialize(platform::Archive& ar)
     ar.read_exact(&meta, sizeof meta);
     release_form();
     ComPtr<ITablonDocument> loaded;
-    if (const HRESULT hr = LoadFormDocfile(ar, loaded); FAILED(hr)) platform::frame::AfxThrowOleException(hr);
+    if (HRESULT hr = LoadFormDocfile(ar, loaded); FAILED(hr)) {
+        // Whichever part of the file gave out (its count, its image, the form in it), the user
+        // has one fact to act on: this is no form file that can be read. Only a lack of memory
+        // is something else.
+        if (hr != E_OUTOFMEMORY && hr != STG_E_INSUFFICIENTMEMORY) hr = STG_E_DOCFILECORRUPT;
+        platform::frame::AfxThrowOleException(hr);
+    }
     m_pForm = std::move(loaded);
 }
 

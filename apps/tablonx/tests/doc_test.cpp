@@ -114,7 +114,7 @@ TEST_F(DocFiles, HeaderValuesAreIgnoredAndACountOfZeroHoldsNoForm)
     EXPECT_TRUE(ui_->boxes.empty());
 }
 
-TEST_F(DocFiles, ADamagedFileGetsTheRealCauseAndALockedOneTheInUseMessage)
+TEST_F(DocFiles, EveryDamagedFileGetsOneMessageAndALockedOneTheInUseMessage)
 {
     const std::u16string file = path("form.lytx");
     ASSERT_TRUE(doc()->OnSaveDocument(file.c_str()));
@@ -127,6 +127,8 @@ TEST_F(DocFiles, ADamagedFileGetsTheRealCauseAndALockedOneTheInUseMessage)
         {"short.lytx", bytes.left(bytes.size() - 100)},  // the count runs past the end
         {"header.lytx", bytes.left(20)},                 // shorter than the header
         {"other.xml", QByteArray("<form/>")},            // another type read as a container
+        {"empty.lytx", QByteArray()},
+        {"noise.lytx", QByteArray::fromHex("9e3779b97f4a7c15f39cc0605cedc8341082276bf3a27251f86c6a11d0c18e95")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,8 +136,10 @@ TEST_F(DocFiles, ADamagedFileGetsTheRealCauseAndALockedOneTheInUseMessage)
         const std::u16string damaged = path(c.name);
         write_all(damaged, c.bytes);
         EXPECT_EQ(open(damaged), nullptr);
+        // Every kind of damage is told the same way.
         ASSERT_EQ(ui_->boxes.size(), 1u);
-        EXPECT_NE(ui_->boxes[0].text, strings::kAlreadyEditing);
+        EXPECT_EQ(ui_->boxes[0].text,
+                  u"ファイル「" + damaged + u"」は形式が正しくないか、壊れているため開けませんでした。");
     }
     EXPECT_EQ(app_->m_pDocTemplate->documents().size(), 1u);
 

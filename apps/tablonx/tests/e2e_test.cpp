@@ -147,6 +147,30 @@ TEST(TablonXInTheProgram, SaveAsUnderOtherNamesWritesFormFilesThatOpenAgain)
     }
 }
 
+// Started on an empty file or on random bytes named as a form file, the program gives the same
+// message for both: the file's form is wrong or it is damaged.
+TEST(TablonXInTheProgram, AnEmptyFileAndRandomBytesGetTheSameMessage)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } files[] = {{"空.lytx", QByteArray()},
+                 {"雑音.lytx", QByteArray::fromHex("9e3779b97f4a7c15f39cc0605cedc8341082276bf3a27251f86c6a11d0c18e95")}};
+    for (const auto& f : files) {
+        const QString path = home.filePath(QString::fromUtf8(f.name));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(f.bytes);
+        out.close();
+        const auto run = tablonx_test::run_tablonx(home, "size 1200,800\nwait 800\nquit\n", {path});
+        EXPECT_TRUE(run.ui_log.contains(QStringLiteral("ファイル「") + path +
+                                        QStringLiteral("」は形式が正しくないか、壊れているため開けませんでした。")))
+            << run.ui_log.toStdString();
+    }
+}
+
 // A Save As into a folder that does not exist fails with its message; the box drawn is still an
 // unsaved change, so quitting asks about it (cancelled: the program stays), and the form file
 // is untouched.
