@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <revertix/revertix.h>
 #include <rostelstore/item_name.h>
 
 #include "rostelpane_strings.h"
@@ -400,7 +401,15 @@ void CRostelTreeView::label_edited(IUnknown* item, const std::u16string& text)
         return;
     }
     platform::Bstr name(text);
+    // One rename, one undo step: a rename left out of the history would be taken back by the
+    // undo of whatever step came next.
+    ComPtr<IQCmdProc> engine = core_.doc ? core_.doc.query<IQCmdProc>() : ComPtr<IQCmdProc>();
+    if (engine) engine->SetSemapho(1);
     node->put_Name(name.get());
+    if (engine) {
+        engine->SetSemapho(0);
+        engine->Commit();
+    }
     core_.request_notify(nullptr, ROSTEL_CHANGED_ITEM, item);
 }
 

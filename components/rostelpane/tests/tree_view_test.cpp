@@ -119,10 +119,11 @@ TEST_F(TreeViewTest, NoticesKeepTwoTreesInStepWithoutEcho)
     EXPECT_EQ(shown(t1.get()), "項目マスター(A(A1,A2),B,C)");
 }
 
-TEST_F(TreeViewTest, LabelEditingRenamesRefusesABlankNameAndEditMode0RefusesWithABeep)
+TEST_F(TreeViewTest, LabelEditingRenamesAsOneStepRefusesABlankNameAndEditMode0RefusesWithABeep)
 {
     auto t1 = open(RECT{0, 0, 400, 200});
     auto t2 = open(RECT{400, 0, 800, 200}, kSecondSiteId);
+    const std::string before = json();
     QTreeWidget* tree = tree_of(t1.get());
     tree->editItem(node(t1.get(), top_[2].get()));
     auto* editor = tree->findChild<QLineEdit*>();
@@ -133,6 +134,12 @@ TEST_F(TreeViewTest, LabelEditingRenamesRefusesABlankNameAndEditMode0RefusesWith
     platform::ui::pump_messages();
     EXPECT_EQ(name_of(top_[2].get()), "Gamma");
     EXPECT_EQ(node(t2.get(), top_[2].get())->text(0).toStdString(), "Gamma");
+    // The rename is a step of its own: its undo takes back the rename alone.
+    const std::string renamed = json();
+    ASSERT_EQ(engine()->Undo(), S_OK);
+    EXPECT_EQ(json(), before);
+    ASSERT_EQ(engine()->Redo(), S_OK);
+    EXPECT_EQ(json(), renamed);
 
     // A label edited to nothing, or to spaces alone, is refused with a message: the item and
     // both trees keep the name.

@@ -173,10 +173,14 @@ HRESULT CRostelDocument::SetJson(BSTR json)
         if (FAILED(hr)) return hr;
         if (!item->read_json(j)) return E_FAIL;
         // Undo and redo hand snapshots back while the engine replays: it stays then.
-        if (!engine_in_reference())
+        const bool replaying = engine_in_reference();
+        if (!replaying)
             if (FAILED(hr = make_engine())) return hr;
         adopt_root(root);
         InitNew();
+        // A step taken back or done again is a change the file does not hold yet: left clean,
+        // the document would be closed without the question and the change lost.
+        if (replaying) dirty_ = true;
         restart_history();
         return S_OK;
     });

@@ -1,4 +1,6 @@
 // The item document: its cursors, its structural changes as undo steps, and its notices.
+#include <platform/storage/storage.h>
+
 #include "test_util.h"
 
 namespace rostel_test {
@@ -55,7 +57,7 @@ TEST_F(DocumentTest, ItemsShowTheirCellTextsThroughTheDocumentsColumns)
     EXPECT_EQ(width, 150);
 }
 
-TEST_F(DocumentTest, AddingANewItemUnderALeafIsOneUndoStepWithItsNotice)
+TEST_F(DocumentTest, AddingANewItemUnderALeafIsOneUndoStepWithItsNoticeAndUndoLeavesItDirty)
 {
     ComPtr<IRostel> leaf = make_item("Leaf");
     ASSERT_EQ(doc_->Add(leaf.get(), FALSE), S_OK);
@@ -70,10 +72,20 @@ TEST_F(DocumentTest, AddingANewItemUnderALeafIsOneUndoStepWithItsNotice)
     EXPECT_EQ(sink_->notices[0].id, 1);
     EXPECT_EQ(sink_->notices[0].name, child_names(leaf.get())[0]);
 
+    // Undone and redone, the document still differs from what was last saved: it stays dirty,
+    // so that closing it asks.
+    ComPtr<IPersistStreamInit> persist = doc_.query<IPersistStreamInit>();
+    ComPtr<IStream> saved;
+    ASSERT_EQ(platform::create_memory_stream(nullptr, 0, saved.put()), S_OK);
+    ASSERT_EQ(persist->Save(saved.get(), TRUE), S_OK);
+    ASSERT_EQ(persist->IsDirty(), S_FALSE);
     ASSERT_EQ(engine()->Undo(), S_OK);
     EXPECT_EQ(json_of(doc_.get()), before);
+    EXPECT_EQ(persist->IsDirty(), S_OK);
+    ASSERT_EQ(persist->Save(saved.get(), TRUE), S_OK);
     ASSERT_EQ(engine()->Redo(), S_OK);
     EXPECT_NE(json_of(doc_.get()), before);
+    EXPECT_EQ(persist->IsDirty(), S_OK);
 }
 
 TEST_F(DocumentTest, TheCurrentItemIsAlwaysTheContainerOfTheSelection)
