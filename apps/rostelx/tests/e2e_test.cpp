@@ -148,6 +148,32 @@ TEST(RostelXInTheProgram, ANameClearedInThePropertyPaneIsRefusedAndTheItemKeepsI
     EXPECT_EQ(read_file(after), kept);
 }
 
+// Renaming in the tree (F2) is a step of its own: the undo of an item added afterwards takes
+// back that item alone and the new name stays. A label cleared to nothing is refused.
+TEST(RostelXInTheProgram, ATreeRenameOutlivesTheUndoOfTheNextStepAndABlankOneIsRefused)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("資材.itm"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file));
+    const QString json = home.filePath(QStringLiteral("out.json"));
+    // The second row of the tree is the sample's first leaf (足場), the first its group.
+    const QByteArray script = "size 1200,800\nwait 800\nclick left 290,165\nwait 300\nkey f2\nwait 300\n"
+                              "key home\nkey shift+end\nkey delete\nkey return\nwait 300\n"
+                              "click left 290,187\nwait 300\nkey f2\nwait 300\nime \"仮設足場\"\nkey return\n"
+                              "wait 300\ncommand 235\nwait 300\nkey ctrl+z\nwait 300\nfile \"" +
+                              json.toUtf8() + "\"\ncommand 32857\nwait 300\nanswer IDNO\nquit\n";
+    const auto run = rostelx_test::run_rostelx(home, script, {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("名称が入力されていないため、変更されません")), 1)
+        << run.ui_log.toStdString();
+    const QString text = QString::fromUtf8(read_file(json));
+    EXPECT_TRUE(text.contains(QStringLiteral("\"仮設足場\""))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\"仮設工事\""))) << text.toStdString();
+    // The rename is still unsaved: quitting asks.
+    EXPECT_TRUE(run.ui_log.contains(QStringLiteral("への変更を保存しますか"))) << run.ui_log.toStdString();
+}
+
 // An empty file and a file of random bytes are refused with the same message, and the item
 // master open before, with its unsaved item, is still there: quitting asks about it.
 TEST(RostelXInTheProgram, UnreadableFilesGetOneMessageAndTheOpenItemMasterStays)
