@@ -174,6 +174,22 @@ TEST(RostelXInTheProgram, ATreeRenameOutlivesTheUndoOfTheNextStepAndABlankOneIsR
     EXPECT_TRUE(run.ui_log.contains(QStringLiteral("への変更を保存しますか"))) << run.ui_log.toStdString();
 }
 
+// Two items added and one taken back: the item master still differs from its file, so quitting
+// asks (answered no: the file stays as it was).
+TEST(RostelXInTheProgram, AfterAnUndoQuittingStillAsksAboutTheChangesLeft)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("資材.itm"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file));
+    const QByteArray script = "size 1200,800\nwait 800\ncommand 235\nwait 300\ncommand 235\nwait 300\n"
+                              "key ctrl+z\nwait 300\nanswer IDNO\nquit\n";
+    const auto run = rostelx_test::run_rostelx(home, script, {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    EXPECT_TRUE(run.ui_log.contains(QStringLiteral("への変更を保存しますか"))) << run.ui_log.toStdString();
+    EXPECT_EQ(read_file(file), read_file(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm")));
+}
+
 // An empty file and a file of random bytes are refused with the same message, and the item
 // master open before, with its unsaved item, is still there: quitting asks about it.
 TEST(RostelXInTheProgram, UnreadableFilesGetOneMessageAndTheOpenItemMasterStays)
