@@ -133,10 +133,10 @@ TEST(RostelXInTheProgram, ANameClearedInThePropertyPaneIsRefusedAndTheItemKeepsI
     const QString before = home.filePath(QStringLiteral("before.json"));
     const QString after = home.filePath(QStringLiteral("after.json"));
     const QByteArray at = "click left 1120," + QByteArray::number(kNameRow) + "\nwait 300\n";
-    const QByteArray script = "size 1200,800\nwait 800\ncommand 244\nwait 300\nfile \"" + before.toUtf8() +
-                              "\"\ncommand 32857\nwait 300\n" + at + at + at +
-                              "key home\nkey shift+end\nkey delete\nkey return\nwait 500\nfile \"" + after.toUtf8() +
-                              "\"\ncommand 32857\nwait 300\nquit\n";
+    const QByteArray script = "size 1200,800\nwaitfor プロパティ\ncommand 244\nfile \"" + before.toUtf8() +
+                              "\"\ncommand 32857\n" + at + at + at +
+                              "key home\nkey shift+end\nkey delete\nkey return\nfile \"" + after.toUtf8() +
+                              "\"\ncommand 32857\nquit\n";
     const auto run = rostelx_test::run_rostelx(home, script, {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
     EXPECT_EQ(run.ui_log.count(QStringLiteral("名称が入力されていないため、変更されません")), 1)
@@ -158,11 +158,11 @@ TEST(RostelXInTheProgram, ATreeRenameOutlivesTheUndoOfTheNextStepAndABlankOneIsR
     ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file));
     const QString json = home.filePath(QStringLiteral("out.json"));
     // The second row of the tree is the sample's first leaf (足場), the first its group.
-    const QByteArray script = "size 1200,800\nwait 800\nclick left 290,165\nwait 300\nkey f2\nwait 300\n"
-                              "key home\nkey shift+end\nkey delete\nkey return\nwait 300\n"
-                              "click left 290,187\nwait 300\nkey f2\nwait 300\nime \"仮設足場\"\nkey return\n"
-                              "wait 300\ncommand 235\nwait 300\nkey ctrl+z\nwait 300\nfile \"" +
-                              json.toUtf8() + "\"\ncommand 32857\nwait 300\nanswer IDNO\nquit\n";
+    const QByteArray script = "size 1200,800\nwaitfor プロパティ\nclick left 290,165\nkey f2\n"
+                              "key home\nkey shift+end\nkey delete\nkey return\n"
+                              "click left 290,187\nkey f2\nime \"仮設足場\"\nkey return\n"
+                              "command 235\nkey ctrl+z\nfile \"" +
+                              json.toUtf8() + "\"\ncommand 32857\nanswer IDNO\nquit\n";
     const auto run = rostelx_test::run_rostelx(home, script, {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
     EXPECT_EQ(run.ui_log.count(QStringLiteral("名称が入力されていないため、変更されません")), 1)
@@ -182,8 +182,8 @@ TEST(RostelXInTheProgram, AfterAnUndoQuittingStillAsksAboutTheChangesLeft)
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("資材.itm"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file));
-    const QByteArray script = "size 1200,800\nwait 800\ncommand 235\nwait 300\ncommand 235\nwait 300\n"
-                              "key ctrl+z\nwait 300\nanswer IDNO\nquit\n";
+    const QByteArray script = "size 1200,800\nwaitfor プロパティ\ncommand 235\ncommand 235\nkey ctrl+z\n"
+                              "answer IDNO\nquit\n";
     const auto run = rostelx_test::run_rostelx(home, script, {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
     EXPECT_TRUE(run.ui_log.contains(QStringLiteral("への変更を保存しますか"))) << run.ui_log.toStdString();
@@ -208,11 +208,10 @@ TEST(RostelXInTheProgram, UnreadableFilesGetOneMessageAndTheOpenItemMasterStays)
     }
     const QString before = home.filePath(QStringLiteral("before.json"));
     const QString after = home.filePath(QStringLiteral("after.json"));
-    const QByteArray script = "size 1200,800\nwait 800\ncommand 235\nwait 300\nfile \"" + before.toUtf8() +
-                              "\"\ncommand 32857\nwait 300\nfile \"" + empty.toUtf8() +
-                              "\"\ncommand 57601\nwait 500\nfile \"" + noise.toUtf8() +
-                              "\"\ncommand 57601\nwait 500\nshot kept\nfile \"" + after.toUtf8() +
-                              "\"\ncommand 32857\nwait 300\nanswer IDNO\nquit\n";
+    const QByteArray script = "size 1200,800\nwaitfor プロパティ\ncommand 235\nfile \"" + before.toUtf8() +
+                              "\"\ncommand 32857\nfile \"" + empty.toUtf8() + "\"\ncommand 57601\nfile \"" +
+                              noise.toUtf8() + "\"\ncommand 57601\nfile \"" + after.toUtf8() +
+                              "\"\ncommand 32857\nanswer IDNO\nquit\n";
     const auto run = rostelx_test::run_rostelx(home, script, {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
     for (const QString& bad : {empty, noise})
