@@ -129,10 +129,10 @@ TEST(TablonXInTheProgram, SaveAsUnderOtherNamesWritesFormFilesThatOpenAgain)
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     const QString text_named = home.filePath(QStringLiteral("様式.txt"));
     const QString json_named = home.filePath(QStringLiteral("写し.json"));
-    const QByteArray first = "size 1200,800\nwait 800\ncommand 32787\ndrag left 700,507 to 900,607 steps 6\n"
-                             "wait 300\nfile \"" +
-                             text_named.toUtf8() + "\"\ncommand 57604\nwait 500\nfile \"" + json_named.toUtf8() +
-                             "\"\ncommand 57604\nwait 500\nshot saved\nquit\n";
+    const QByteArray first = "size 1200,800\nwaitfor ライブラリ\ncommand 32787\ndrag left 700,507 to 900,607 steps 6\n"
+                             "file \"" +
+                             text_named.toUtf8() + "\"\ncommand 57604\nfile \"" + json_named.toUtf8() +
+                             "\"\ncommand 57604\nquit\n";
     const auto edit = tablonx_test::run_tablonx(home, first, {file});
     ASSERT_EQ(edit.exit_code, 0) << edit.output.toStdString() << edit.ui_log.toStdString();
     // Saved without a question or a failure, and nothing written under the JSON name.
@@ -140,7 +140,8 @@ TEST(TablonXInTheProgram, SaveAsUnderOtherNamesWritesFormFilesThatOpenAgain)
     EXPECT_FALSE(QFile::exists(json_named));
     for (const QString& saved : {text_named, json_named + QStringLiteral(".lytx")}) {
         SCOPED_TRACE(saved.toStdString());
-        const auto reopen = tablonx_test::run_tablonx(home, "size 1200,800\nwait 800\nshot reopened\nquit\n", {saved});
+        const auto reopen =
+            tablonx_test::run_tablonx(home, "size 1200,800\nwaitfor ライブラリ\nshot reopened\nquit\n", {saved});
         ASSERT_EQ(reopen.exit_code, 0) << reopen.output.toStdString();
         EXPECT_FALSE(reopen.ui_log.contains(QStringLiteral("box\t"))) << reopen.ui_log.toStdString();
         expect_box(QImage(home.filePath(QStringLiteral("reopened.png"))));
@@ -164,7 +165,8 @@ TEST(TablonXInTheProgram, AnEmptyFileAndRandomBytesGetTheSameMessage)
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(f.bytes);
         out.close();
-        const auto run = tablonx_test::run_tablonx(home, "size 1200,800\nwait 800\nquit\n", {path});
+        // The program ends after the message: there is no window to wait for.
+        const auto run = tablonx_test::run_tablonx(home, "quit\n", {path});
         EXPECT_TRUE(run.ui_log.contains(QStringLiteral("ファイル「") + path +
                                         QStringLiteral("」は形式が正しくないか、壊れているため開けませんでした。")))
             << run.ui_log.toStdString();
