@@ -37,9 +37,9 @@ TEST(TablonXInTheProgram, AClickThatChangesNothingLeavesCtrlZToTheLastRealChange
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     const auto json = [&](const char* name) { return home.filePath(QString::fromLatin1(name)); };
     const auto save_json = [&](const char* name) { return tablonx_test::save_json_lines(home, name); };
-    const QByteArray script = "size 1200,800\nwait 800\n" + save_json("sample") +
-                              "command 32787\ndrag left 700,507 to 900,607 steps 6\nwait 300\n"
-                              "click left 760,540\nwait 300\nkey ctrl+z\nwait 300\n" +
+    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\n" + save_json("sample") +
+                              "command 32787\ndrag left 700,507 to 900,607 steps 6\n"
+                              "click left 760,540\nkey ctrl+z\n" +
                               save_json("undone") + "answer IDNO\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script, {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
@@ -63,9 +63,9 @@ TEST(TablonXInTheProgram, ABoxDrawnWithTheMouseIsSavedAndOpensFromTheFormFileAnd
 
     // The rectangle tool's command, a drag on the form, the JSON save ("様式" gets
     // ".json"), then Ctrl+S over the form file.
-    const QByteArray first = "size 1200,800\nwait 800\nshot opened\ncommand 32787\n"
-                             "drag left 700,507 to 900,607 steps 6\nwait 300\nfile \"" +
-                             json.toUtf8() + "\"\ncommand 33046\nwait 300\nkey ctrl+s\nwait 500\nquit\n";
+    const QByteArray first = "size 1200,800\nwaitfor ライブラリ\nshot opened\ncommand 32787\n"
+                             "drag left 700,507 to 900,607 steps 6\nfile \"" +
+                             json.toUtf8() + "\"\ncommand 33046\nkey ctrl+s\nquit\n";
     const auto edit = tablonx_test::run_tablonx(home, first, {file});
     ASSERT_EQ(edit.exit_code, 0) << edit.output.toStdString();
     // Saved without a question or a failure.
@@ -98,15 +98,16 @@ TEST(TablonXInTheProgram, ABoxDrawnWithTheMouseIsSavedAndOpensFromTheFormFileAnd
     tablonx_test::expect_golden(window, "e2e_opened", 400);
 
     // The saved form file and the JSON file each show the box, as the checked-in picture does.
-    const auto reopen = tablonx_test::run_tablonx(home, "size 1200,800\nwait 800\nshot reopened\nquit\n", {file});
+    const auto reopen =
+        tablonx_test::run_tablonx(home, "size 1200,800\nwaitfor ライブラリ\nshot reopened\nquit\n", {file});
     ASSERT_EQ(reopen.exit_code, 0) << reopen.output.toStdString();
     const QImage reopened(home.filePath(QStringLiteral("reopened.png")));
     expect_box(reopened);
     // The printer set-up is the printer service's dialog (`shot dialog` fails without one).
     const auto converted = tablonx_test::run_tablonx(
         home,
-        "size 1200,800\nwait 800\nshot converted\ncommand 57606\nwait 500\nshot dialog setup\nkey escape\n"
-        "wait 300\nquit\n",
+        "size 1200,800\nwaitfor ライブラリ\nshot converted\ncommand 57606\nwait 500\nshot dialog setup\n"
+        "key escape\nquit\n",
         {json + QStringLiteral(".json")});
     ASSERT_EQ(converted.exit_code, 0) << converted.output.toStdString();
     expect_box(QImage(home.filePath(QStringLiteral("converted.png"))));
@@ -184,10 +185,10 @@ TEST(TablonXInTheProgram, AFailedSaveAsLeavesTheFormModifiedSoQuittingStillAsks)
     ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.lytx"), file));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     const QString missing = home.filePath(QStringLiteral("無い/様式.lytx"));
-    const QByteArray script = "size 1200,800\nwait 800\ncommand 32787\ndrag left 700,507 to 900,607 steps 6\n"
-                              "wait 300\nfile \"" +
+    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\ncommand 32787\n"
+                              "drag left 700,507 to 900,607 steps 6\nfile \"" +
                               missing.toUtf8() +
-                              "\"\ncommand 57604\nwait 500\nanswer IDCANCEL\nquit\nwait 500\nshot kept\n"
+                              "\"\ncommand 57604\nanswer IDCANCEL\nquit\nshot kept\n"
                               "answer IDNO\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script, {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();

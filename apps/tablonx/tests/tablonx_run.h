@@ -24,7 +24,7 @@ inline ProgramRun run_tablonx(const QTemporaryDir& home, const QByteArray& scrip
 // folder.
 inline QByteArray save_json_lines(const QTemporaryDir& home, const char* name)
 {
-    return "file \"" + home.filePath(QString::fromLatin1(name)).toUtf8() + "\"\ncommand 33046\nwait 300\n";
+    return "file \"" + home.filePath(QString::fromLatin1(name)).toUtf8() + "\"\ncommand 33046\n";
 }
 
 // A 1200 × 800 shot of the main window with what changes from run to run painted white: the
