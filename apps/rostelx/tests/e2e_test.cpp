@@ -40,16 +40,16 @@ TEST(RostelXInTheProgram, ItemsAddedNamedLinkedAndMovedAreSavedAndShownOnTheNext
     // it, 235 gives that one a child and 244 makes the child current. 243, 246 and 245 walk
     // back up, to the next group and back; the undo (Ctrl+Z) takes back the last edit (the link) and the
     // redo puts it back.
-    const QByteArray first = "size 1200,800\nwait 800\n"
-                             "command 244\nwait 200\ncommand 247\nwait 400\n" +
+    const QByteArray first = "size 1200,800\nwaitfor プロパティ\n"
+                             "command 244\ncommand 247\n" +
                              edit_property(kNameRow, "電気設備") +
-                             "command 235\nwait 200\ncommand 244\nwait 400\n" + edit_property(kNameRow, "配線") +
+                             "command 235\ncommand 244\n" + edit_property(kNameRow, "配線") +
                              edit_property(kUrlRow, "https://www.quellar.example/items/wiring") +
-                             "command 243\nwait 200\ncommand 246\nwait 200\ncommand 245\nwait 200\n"
-                             "key ctrl+z\nwait 400\nfile \"" +
+                             "command 243\ncommand 246\ncommand 245\n"
+                             "key ctrl+z\nfile \"" +
                              home.filePath(QStringLiteral("undone.json")).toUtf8() +
-                             "\"\ncommand 32857\nwait 300\ncommand 57644\nwait 400\n"
-                             "command 57603\nwait 400\nquit\n";
+                             "\"\ncommand 32857\ncommand 57644\n"
+                             "command 57603\nquit\n";
     const auto edit = rostelx_test::run_rostelx(home, first, {file});
     ASSERT_EQ(edit.exit_code, 0) << edit.output.toStdString();
     // Saved: no question at the end, no failure.
@@ -63,8 +63,8 @@ TEST(RostelXInTheProgram, ItemsAddedNamedLinkedAndMovedAreSavedAndShownOnTheNext
     EXPECT_FALSE(undone_text.contains(QStringLiteral("items/wiring"))) << undone_text.toStdString();
 
     const QString json = home.filePath(QStringLiteral("out.json"));
-    const QByteArray second = "size 1200,800\nwait 800\nshot reopened\nfile \"" + json.toUtf8() +
-                              "\"\ncommand 32857\nwait 300\nquit\n";
+    const QByteArray second = "size 1200,800\nwaitfor プロパティ\nshot reopened\nfile \"" + json.toUtf8() +
+                              "\"\ncommand 32857\nquit\n";
     const auto reopen = rostelx_test::run_rostelx(home, second, {file});
     ASSERT_EQ(reopen.exit_code, 0) << reopen.output.toStdString();
 
@@ -101,9 +101,9 @@ TEST(RostelXInTheProgram, AFailedSaveAsLeavesTheItemsModifiedSoQuittingStillAsks
     const QString sample = QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm");
     ASSERT_TRUE(QFile::copy(sample, file));
     const QString missing = home.filePath(QStringLiteral("無い/資材.itm"));
-    const QByteArray script = "size 1200,800\nwait 800\ncommand 244\nwait 200\ncommand 247\nwait 400\nfile \"" +
+    const QByteArray script = "size 1200,800\nwaitfor プロパティ\ncommand 244\ncommand 247\nfile \"" +
                               missing.toUtf8() +
-                              "\"\ncommand 57604\nwait 500\nanswer IDCANCEL\nquit\nwait 500\nshot kept\n"
+                              "\"\ncommand 57604\nanswer IDCANCEL\nquit\nshot kept\n"
                               "answer IDNO\nquit\n";
     const auto run = rostelx_test::run_rostelx(home, script, {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
