@@ -283,6 +283,12 @@ BOOL CRostelXDoc::ImportJson(const std::u16string& path)
         AfxMessageBox(strings::kJsonRefused, MB_OK | MB_ICONERROR);
         return FALSE;
     }
+    // The items shown make way for the file's: changes not yet saved are offered for saving
+    // first, as closing the window would, and a cancel keeps everything as it is.
+    if (!SaveModified()) {
+        fresh->Init(1);
+        return FALSE;
+    }
     release_item_document();
     m_pItemDocument = std::move(fresh);
     // Untitled, named after the file: a save asks for a name and never overwrites an .itm file

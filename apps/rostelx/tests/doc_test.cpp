@@ -277,6 +277,31 @@ TEST_F(RostelXDocTest, ARefusedTextChangesNothingTheModifiedStateIncluded)
     EXPECT_EQ(doc_->m_pItemDocument.get(), before);
 }
 
+// Items not yet saved are not dropped unasked: the import offers to save them first, and a
+// cancel keeps them; answered no, the file's items take their place.
+TEST_F(RostelXDocTest, ImportingOverUnsavedItemsAsksFirst)
+{
+    write("other.json", "{\"name\":\"取込\",\"children\":[{\"name\":\"子\"}]}");
+    run(rostelx::ID_ITEM_ADD);
+    ASSERT_TRUE(doc_->IsModified());
+    IRostelDocument* before = doc_->m_pItemDocument.get();
+    const std::u16string json = json_of(before);
+
+    ui_->answers.push_back(IDCANCEL);
+    EXPECT_FALSE(doc_->ImportJson(path("other.json")));
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_NE(ui_->boxes[0].text.find(u"への変更を保存しますか"), std::u16string::npos);
+    EXPECT_EQ(doc_->m_pItemDocument.get(), before);
+    EXPECT_EQ(json_of(before), json);
+    EXPECT_TRUE(doc_->IsModified());
+
+    ui_->answers.push_back(IDNO);
+    EXPECT_TRUE(doc_->ImportJson(path("other.json")));
+    EXPECT_EQ(ui_->boxes.size(), 2u);
+    EXPECT_NE(json_of(doc_->m_pItemDocument.get()).find(u"取込"), std::u16string::npos);
+    EXPECT_FALSE(doc_->IsModified());
+}
+
 // ---- item commands ----
 
 TEST_F(RostelXDocTest, MoveChildOnALeafMakesAChildCurrent)

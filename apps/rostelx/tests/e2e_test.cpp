@@ -190,6 +190,35 @@ TEST(RostelXInTheProgram, AfterAnUndoQuittingStillAsksAboutTheChangesLeft)
     EXPECT_EQ(read_file(file), read_file(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm")));
 }
 
+// Opening a JSON item master over an item added and not saved asks first; cancelled, the item
+// master stays as it was.
+TEST(RostelXInTheProgram, OpeningAJsonFileOverUnsavedItemsAsksAndCancelKeepsThem)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("資材.itm"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file));
+    const QString other = home.filePath(QStringLiteral("他.json"));
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\"name\":\"取込\",\"children\":[]}");
+    }
+    const QString before = home.filePath(QStringLiteral("before.json"));
+    const QString after = home.filePath(QStringLiteral("after.json"));
+    const QByteArray script = "size 1200,800\nwaitfor プロパティ\ncommand 235\nfile \"" + before.toUtf8() +
+                              "\"\ncommand 32857\nfile \"" + other.toUtf8() +
+                              "\"\nanswer IDCANCEL\ncommand 32858\nfile \"" + after.toUtf8() +
+                              "\"\ncommand 32857\nanswer IDNO\nquit\n";
+    const auto run = rostelx_test::run_rostelx(home, script, {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    // Asked at the open (cancelled) and again at the end.
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("への変更を保存しますか")), 2) << run.ui_log.toStdString();
+    const QByteArray kept = read_file(before);
+    ASSERT_FALSE(kept.isEmpty());
+    EXPECT_EQ(read_file(after), kept);
+}
+
 // An empty file and a file of random bytes are refused with the same message, and the item
 // master open before, with its unsaved item, is still there: quitting asks about it.
 TEST(RostelXInTheProgram, UnreadableFilesGetOneMessageAndTheOpenItemMasterStays)
