@@ -29,10 +29,11 @@ TEST(TablonXWindowsInTheProgram, TheWindowsDialogListsTheFormsAndClosesTheChosen
     }
     // Both copies open from the library by double click. In the dialog the list is 4096 and
     // ウィンドウを閉じる is 4099; the second row is a.lytx.
-    const QByteArray script = "size 1200,800\nwait 800\ndblclick left 42,512\nwait 800\ndblclick left 42,530\n"
-                              "wait 800\ncommand 131\nwait 300\nshot dialog windows_three\n"
-                              "click left #4096 30,26\nclick left #4099 5,5\nwait 300\nshot dialog windows_left\n"
-                              "key escape\nwait 200\nquit\n";
+    const QByteArray script =
+        "size 1200,800\nwaitfor ライブラリ\ndblclick left 42,512\nwait 800\ndblclick left 42,530\n"
+        "wait 800\ncommand 131\nwait 300\nshot dialog windows_three\n"
+        "click left #4096 30,26\nclick left #4099 5,5\nwait 300\nshot dialog windows_left\n"
+        "key escape\nwait 200\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script);
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
     // Neither form was changed, so closing one asks nothing.
@@ -47,7 +48,7 @@ TEST(TablonXLibraryInTheProgram, ARightClickOnTheTreeShowsTheExplorerMenu)
     ASSERT_TRUE(home.isValid());
     // The tree's rows are the machine's folders; the picture is of the menu alone. Delete is
     // chosen from it: the program goes on with nothing asked.
-    const QByteArray script = "size 1200,800\nwait 800\nclick right 60,234\nwait 300\nshot menu\n"
+    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\nclick right 60,234\nwait 300\nshot menu\n"
                               "choose 57632\nwait 200\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script);
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();

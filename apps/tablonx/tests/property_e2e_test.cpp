@@ -35,7 +35,7 @@ TEST(TablonXInTheProgram, ObjectsEditedInThePropertyPaneAndAPaperChangeAreSavedA
     // frame-colour palette at (507, 45), the standard red at (508, 233)). The rectangle and the
     // text are left-aligned (32862), the pair dragged, the drag undone and redone; a click on the
     // paper's empty corner clears the selection.
-    const QByteArray edit_script = "size 1200,800\nwait 800\n"
+    const QByteArray edit_script = "size 1200,800\nwaitfor ライブラリ\n"
                                    "click left 1040,760\nwait 300\n"
                                    "command 32787\ndrag left 700,506 to 900,606 steps 6\nwait 500\n"
                                    "click left 507,45\nwait 300\nclick left 508,233\nwait 300\n"
@@ -58,7 +58,7 @@ TEST(TablonXInTheProgram, ObjectsEditedInThePropertyPaneAndAPaperChangeAreSavedA
     // The saved form opens with the objects on the larger paper; its JSON is written too.
     const QString json = home.filePath(QStringLiteral("様式"));
     const auto reopen = tablonx_test::run_tablonx(
-        home, "size 1200,800\nwait 800\nshot reopened\nfile \"" + json.toUtf8() + "\"\ncommand 33046\nwait 500\nquit\n",
+        home, "size 1200,800\nwaitfor ライブラリ\nshot reopened\nfile \"" + json.toUtf8() + "\"\ncommand 33046\nquit\n",
         {file});
     ASSERT_EQ(reopen.exit_code, 0) << reopen.output.toStdString();
     const QImage reopened(home.filePath(QStringLiteral("reopened.png")));
