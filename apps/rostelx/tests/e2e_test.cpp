@@ -276,12 +276,13 @@ TEST(RostelXInTheProgram, PrinterSetUpStyleAndANewObjectOfTheSuite)
     // cancelled; the black style; an object of the suite's control class in the first child,
     // whose frame the insert opens, cancelled, and the first verb command opens again, cancelled;
     // the changes are not saved.
-    const QByteArray first = "size 1200,800\nwait 800\nshot blue\ncommand 57606\nwait 500\nshot dialog setup\n"
-                             "key escape\nwait 300\ncommand 216\nwait 500\nshot black\n"
-                             "command 244\nwait 200\nshot bare\ninsert \"RDOMCtl Class\"\ncommand 57856\nwait 800\n"
-                             "shot dialog inserted_frame\nclick left #2 5,5\nwait 300\nshot inserted\n"
-                             "command 57872\nwait 800\nshot dialog verb\nclick left #2 5,5\nwait 300\n"
-                             "answer IDNO\nquit\n";
+    const QByteArray first =
+        "size 1200,800\nwaitfor プロパティ\nshot blue\ncommand 57606\nwait 500\nshot dialog setup\n"
+        "key escape\nwait 300\ncommand 216\nwait 500\nshot black\n"
+        "command 244\nwait 200\nshot bare\ninsert \"RDOMCtl Class\"\ncommand 57856\nwait 800\n"
+        "shot dialog inserted_frame\nclick left #2 5,5\nwait 300\nshot inserted\n"
+        "command 57872\nwait 800\nshot dialog verb\nclick left #2 5,5\nwait 300\n"
+        "answer IDNO\nquit\n";
     const auto run = rostelx_test::run_rostelx(home, first, {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
     const QImage setup(home.filePath(QStringLiteral("setup.png")));
@@ -321,7 +322,7 @@ TEST(RostelXInTheProgram, PrinterSetUpStyleAndANewObjectOfTheSuite)
     EXPECT_LT(lightness(black), lightness(blue) - 60);
 
     // The next start comes up in the style chosen.
-    const auto again = rostelx_test::run_rostelx(home, "size 1200,800\nwait 800\nshot kept\nquit\n", {file});
+    const auto again = rostelx_test::run_rostelx(home, "size 1200,800\nwaitfor プロパティ\nshot kept\nquit\n", {file});
     ASSERT_EQ(again.exit_code, 0) << again.output.toStdString();
     const QImage kept(home.filePath(QStringLiteral("kept.png")));
     ASSERT_FALSE(kept.isNull());

@@ -27,7 +27,7 @@ TEST(ResourceControlInTheProgram, AResourceAddedInTheDialogIsListedSavedAndListe
     ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file));
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
 
-    const QByteArray first = "size 1200,800\nwait 800\n"
+    const QByteArray first = "size 1200,800\nwaitfor プロパティ\n"
                              "command 244\nwait 200\n"
                              "insert \"RDOMCtl Class\"\ncommand 57856\nwait 800\n"
                              "shot dialog empty\n"
@@ -52,7 +52,7 @@ TEST(ResourceControlInTheProgram, AResourceAddedInTheDialogIsListedSavedAndListe
     ASSERT_FALSE(listed.isNull());
     expect_golden(listed, "resource_list_page", listed.width() * listed.height() / 100);
 
-    const QByteArray second = "size 1200,800\nwait 800\n"
+    const QByteArray second = "size 1200,800\nwaitfor プロパティ\n"
                               "command 244\nwait 300\n"
                               "command 57872\nwait 800\n"
                               "shot dialog again\n"
@@ -81,7 +81,7 @@ TEST(ResourceControlInTheProgram, QuittingWithTheFrameOpenAsksToSaveTheInsert)
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     const qint64 original_size = QFileInfo(file).size();
 
-    const QByteArray first = "size 1200,800\nwait 800\n"
+    const QByteArray first = "size 1200,800\nwaitfor プロパティ\n"
                              "command 244\nwait 200\n"
                              "insert \"RDOMCtl Class\"\ncommand 57856\nwait 800\n"
                              "click left #210 5,5\nwait 600\n"
@@ -97,7 +97,7 @@ TEST(ResourceControlInTheProgram, QuittingWithTheFrameOpenAsksToSaveTheInsert)
         << run.ui_log.toStdString();
     EXPECT_NE(QFileInfo(file).size(), original_size) << "the insert was saved";
 
-    const QByteArray second = "size 1200,800\nwait 800\n"
+    const QByteArray second = "size 1200,800\nwaitfor プロパティ\n"
                               "command 244\nwait 300\n"
                               "command 57872\nwait 800\n"
                               "shot dialog again\n"
