@@ -21,6 +21,7 @@
 // only to the same origins; a navigation's handler sees the address as given and the
 // navigation is cancelled exactly when the handler refuses it; events from another browser
 // reach no handler. Nothing may crash, hang or leak.
+#include <common/testing/browser_stub.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/memory.h>
 #include <platform/com/object.h>
@@ -58,18 +59,15 @@ LPWSTR heap_copy(const std::u16string& s)
 
 // The browser as far as the wrapper uses it: registrations are taken, a folder mapping
 // answers as told, everything else is not there.
-class StandInBrowser final : public ComObject<StandInBrowser, ICoreWebView2_3> {
+class StandInBrowser final : public ComObject<StandInBrowser, common::testing::BrowserStub> {
 public:
     HRESULT mapping_answer = S_OK;
 
-    HRESULT get_Settings(ICoreWebView2Settings**) override { return E_NOTIMPL; }
     HRESULT get_Source(LPWSTR* uri) override
     {
         *uri = nullptr;
         return E_NOTIMPL;
     }
-    HRESULT Navigate(LPCWSTR) override { return E_NOTIMPL; }
-    HRESULT NavigateToString(LPCWSTR) override { return E_NOTIMPL; }
     HRESULT add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler*, EventRegistrationToken* t) override
     {
         return taken(t);
@@ -105,19 +103,6 @@ public:
         return taken(t);
     }
     HRESULT remove_WindowCloseRequested(EventRegistrationToken) override { return S_OK; }
-    HRESULT ExecuteScript(LPCWSTR, ICoreWebView2ExecuteScriptCompletedHandler*) override { return E_NOTIMPL; }
-    HRESULT PostWebMessageAsJson(LPCWSTR) override { return E_NOTIMPL; }
-    HRESULT PostWebMessageAsString(LPCWSTR) override { return E_NOTIMPL; }
-    HRESULT get_CanGoBack(BOOL*) override { return E_NOTIMPL; }
-    HRESULT get_CanGoForward(BOOL*) override { return E_NOTIMPL; }
-    HRESULT GoBack() override { return E_NOTIMPL; }
-    HRESULT GoForward() override { return E_NOTIMPL; }
-    HRESULT Reload() override { return E_NOTIMPL; }
-    HRESULT Stop() override { return E_NOTIMPL; }
-    HRESULT get_DocumentTitle(LPWSTR*) override { return E_NOTIMPL; }
-    HRESULT TrySuspend(IUnknown*) override { return E_NOTIMPL; }
-    HRESULT get_IsSuspended(BOOL*) override { return E_NOTIMPL; }
-    HRESULT Resume() override { return E_NOTIMPL; }
     HRESULT SetVirtualHostNameToFolderMapping(LPCWSTR, LPCWSTR, COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND) override
     {
         return mapping_answer;

@@ -5,13 +5,13 @@
 #include <platform/frame/doc_template.h>
 #include <platform/frame/frame_window.h>
 #include <platform/ui/service.h>
-#include <platform/version.h>
 
 #include <QMainWindow>
 
 #include "about_dlg.h"
 #include "child_frame.h"
 #include "main_frame.h"
+#include "program_start.h"
 #include "rostelx_doc.h"
 #include "rostelx_ids.h"
 #include "rostelx_strings.h"
@@ -66,37 +66,20 @@ void CRostelXApp::LoadWebPages()
 BOOL CRostelXApp::InitInstance()
 {
     Application::InitInstance();
-    if (FAILED(OleInitialize(nullptr))) {
+    if (!apps_common::StartOleAndProfile(*this, strings::kCompany, ole_initialized_)) {
         AfxMessageBox(strings::kOleInitFailed);
         return FALSE;
     }
-    ole_initialized_ = true;
-    SetRegistryKey(strings::kCompany);
-    LoadStdProfileSettings(10);
     LoadWebPages();
 
     auto doc_template = CreateDocTemplate();
     m_pDocTemplate = doc_template.get();
     AddDocTemplate(std::move(doc_template));
 
-    splash_.Reset();
-    splash_.SetBitmap(apps_common::CreateSplashBitmap());
-    const platform::ModuleVersion& version = platform::module_version();
-    splash_.SetBuildText(std::u16string(strings::kBuildLabel) +
-                         (version.has_block && version.file_version
-                              ? apps_common::BuildNumberOf(version.file_version)
-                              : std::u16string(u"0000")));
-    splash_.Show();
+    apps_common::ShowStartSplash(splash_, strings::kBuildLabel, u"0000");
     splash_.SetStatusText(strings::kStarting);
 
-    auto frame = std::make_unique<CMainFrame>();
-    if (!frame->LoadFrame()) {
-        splash_.Hide();
-        return FALSE;
-    }
-    m_pMainWnd = frame.get();
-    main_frame_ = std::move(frame);
-    m_pMainWnd->DragAcceptFiles();
+    if (!apps_common::LoadMainFrame(*this, std::make_unique<CMainFrame>(), main_frame_, splash_)) return FALSE;
 
     const platform::frame::CommandLineInfo info = ParseCommandLine(args_);
     const BOOL processed = ProcessShellCommand(info);
@@ -116,10 +99,7 @@ int CRostelXApp::ExitInstance()
     if (m_pDocTemplate) m_pDocTemplate->close_all();
     m_pMainWnd = nullptr;
     main_frame_.reset();
-    if (ole_initialized_) {
-        OleUninitialize();
-        ole_initialized_ = false;
-    }
+    apps_common::EndOle(ole_initialized_);
     splash_.Hide();
     return Application::ExitInstance();
 }

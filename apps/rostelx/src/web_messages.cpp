@@ -8,15 +8,10 @@
 #include <platform/text/convert.h>
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
-#include <platform/version.h>
 #include <revertix/revertix.h>
 
 #include <nlohmann/json.hpp>
 
-#include <sys/stat.h>
-
-#include <cstdio>
-#include <ctime>
 #include <mutex>
 
 #include "rostelx_doc.h"
@@ -70,18 +65,13 @@ ComPtr<IRostelDocument> CWebView::item_document() const
 
 void CWebView::OnWebMessage(std::u16string_view text)
 {
-    std::string cmd, cls, data;
-    try {
-        const Json request = Json::parse(platform::utf16_to_utf8(text));
-        cmd = request.at("cmd").get<std::string>();
-        cls = request.at("class").get<std::string>();
-        data = request.at("data").get<std::string>();
-    } catch (const Json::exception&) {
+    const std::optional<apps_common::WebRequest> request = apps_common::ReadWebRequest(text);
+    if (!request) {
         error_box(strings::kWebBoxFormat, strings::kWebCaption);
         return;
     }
     try {
-        handle_request(cmd, cls, data);
+        handle_request(request->cmd, request->cls, request->data);
     } catch (const Json::exception&) {
         error_box(strings::kWebBoxFormat, strings::kWebCaption);
     }
@@ -242,35 +232,6 @@ void CWebView::SendNotify(std::string_view kind)
     if (!PostJson(text)) error_box(strings::kWebBoxNotifySend, strings::kWebCaptionNotify);
     if (IsWindow(m_wndToolBar.hwnd()) && IsWindowVisible(m_wndToolBar.hwnd())) InvalidateRect(m_wndToolBar.hwnd(), nullptr, TRUE);
     if (IsWindow(hwnd())) InvalidateRect(hwnd(), nullptr, TRUE);
-}
-
-std::u16string CWebView::FormatVersionDate(long long seconds)
-{
-    if (seconds == 0) return {};
-    const std::time_t when = static_cast<std::time_t>(seconds);
-    std::tm local{};
-    if (!localtime_r(&when, &local)) return u"Invalid DateTime";
-    char date[256];
-    if (std::strftime(date, sizeof date, "%Y年%m月%d日", &local) == 0) return u"Invalid DateTime";
-    return platform::utf8_to_utf16(date);
-}
-
-CWebView::VersionInfo CWebView::BuildVersionInfo()
-{
-    VersionInfo info;
-    const platform::ModuleVersion& block = platform::module_version();
-    int parts[4] = {0, 0, 0, 0};
-    if (block.has_block && block.file_version) {
-        const std::string text = platform::utf16_to_utf8(block.file_version);
-        std::sscanf(text.c_str(), "%d.%d.%d.%d", &parts[0], &parts[1], &parts[2], &parts[3]);
-    }
-    char version[96];
-    std::snprintf(version, sizeof version, "%d.%d.%d ビルド番号:%d", parts[0], parts[1], parts[2], parts[3]);
-    info.version = platform::utf8_to_utf16(version);
-    struct stat file {};
-    if (::stat("/proc/self/exe", &file) == 0) info.date = FormatVersionDate(file.st_mtime);
-    // The program's version block carries no copyright text: the notice stays empty.
-    return info;
 }
 
 }  // namespace rostelx

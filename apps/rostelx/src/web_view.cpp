@@ -17,6 +17,7 @@
 #include "rostelx_doc.h"
 #include "rostelx_ids.h"
 #include "rostelx_strings.h"
+#include "web_pages.h"
 
 namespace rostelx {
 
@@ -74,26 +75,10 @@ std::u16string company_site()
     return app ? app->m_pages.CompanySite : std::u16string();
 }
 
-std::string escape_html(std::u16string_view text)
-{
-    std::string out;
-    for (char ch : QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())).toStdString()) {
-        switch (ch) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += ch;
-        }
-    }
-    return out;
-}
+// The pages' look: the program's green.
+const apps_common::WebPageLook kPageLook{12, "#203040", "#f5f8f4", 18, "#2f6f3f"};
 
-const char* const kPageHead =
-    "<!DOCTYPE html><html lang=\"ja\"><head><meta charset=\"utf-8\"><title>%1</title>"
-    "<style>body{font-family:sans-serif;margin:12px;color:#203040;background:#f5f8f4}"
-    "h1{font-size:18px;color:#2f6f3f;border-bottom:2px solid #2f6f3f;padding-bottom:4px}"
-    "a{color:#2f6f3f}p{font-size:14px}</style></head><body><h1>%1</h1>";
+using apps_common::WebEscapeHtml;
 
 // The start page follows the item master: it registers for change notices, asks for the items
 // and shows the master's name and item count, asking again on every change. A name typed into
@@ -124,20 +109,19 @@ std::optional<std::string> RostelBuiltInPage(std::u16string_view address)
     if (WebStartsWithNoCase(address, kStartPrefix)) {
         CRostelXApp* app = theApp();
         const std::u16string service = app ? app->m_pages.ServiceSite : std::u16string();
-        std::string page = QString::fromUtf8(kPageHead).arg(QStringLiteral("Rostel-Xへようこそ")).toStdString() +
+        std::string page = apps_common::WebPageHead(u"Rostel-Xへようこそ", kPageLook) +
                            "<p>項目マスターの作成と共有を、この画面から始めましょう。</p>";
         if (!service.empty())
-            page += "<p><a id=\"service\" href=\"" + escape_html(service) + "\">サービスサイト</a></p>";
+            page += "<p><a id=\"service\" href=\"" + WebEscapeHtml(service) + "\">サービスサイト</a></p>";
         page += "<p><a id=\"version\" href=\"rostel://version/\">バージョン情報</a></p>";
         return page + kStartScript + "</body></html>";
     }
     if (WebStartsWithNoCase(address, kVersionPrefix)) {
         const CWebView::VersionInfo info = CWebView::BuildVersionInfo();
-        std::string page =
-            QString::fromUtf8(kPageHead).arg(QStringLiteral("Rostel-Xのバージョン情報")).toStdString() +
-            "<p>Rostel-X 項目マスターエディター</p><p id=\"v\">バージョン " + escape_html(info.version) +
-            "</p><p id=\"d\">" + escape_html(info.date) + "</p>";
-        if (!info.legal.empty()) page += "<p id=\"legal\">" + escape_html(info.legal) + "</p>";
+        std::string page = apps_common::WebPageHead(u"Rostel-Xのバージョン情報", kPageLook) +
+                           "<p>Rostel-X 項目マスターエディター</p><p id=\"v\">バージョン " +
+                           WebEscapeHtml(info.version) + "</p><p id=\"d\">" + WebEscapeHtml(info.date) + "</p>";
+        if (!info.legal.empty()) page += "<p id=\"legal\">" + WebEscapeHtml(info.legal) + "</p>";
         return page + "<p><a id=\"start\" href=\"rostel://start/\">スタート画面へ</a></p></body></html>";
     }
     return std::nullopt;

@@ -17,6 +17,7 @@
 
 #include <rostelstore/irosteldocument.h>
 
+#include "web_request.h"
 #include "web_toolbar.h"
 #include "web_visit_history.h"
 #include "webview2_exports.h"
@@ -57,14 +58,13 @@ public:
     void SendNotify(std::string_view kind);
     // A change notice of the item document (the view's sink).
     HRESULT OnChanged(LONG code);
-    struct VersionInfo {
-        std::u16string version;  // "1.0.0 ビルド番号:100"
-        std::u16string date;     // the program file's modification date, "2026年12月15日"
-        std::u16string legal;    // the copyright text (empty: the program carries none)
-    };
-    static VersionInfo BuildVersionInfo();
+    using VersionInfo = apps_common::WebVersionInfo;
+    static VersionInfo BuildVersionInfo() { return apps_common::ProgramVersionInfo(); }
     // The date as the version answer shows it; empty for a zero time.
-    static std::u16string FormatVersionDate(long long secondsSinceEpoch);
+    static std::u16string FormatVersionDate(long long secondsSinceEpoch)
+    {
+        return apps_common::FormatVersionDate(secondsSinceEpoch);
+    }
 
     bool IsRegistered() const { return registered_; }
     IUnknown* RegisteredDocument() const { return held_doc_.get(); }

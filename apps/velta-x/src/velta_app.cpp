@@ -11,7 +11,6 @@
 #include <platform/ui/clipboard.h>
 #include <platform/ui/menu.h>
 #include <platform/ui/service.h>
-#include <platform/version.h>
 #include <platform/web/webview2.h>
 
 #include <QMainWindow>
@@ -25,6 +24,7 @@
 #include "globals.h"
 #include "main_frame.h"
 #include "print_pages.h"
+#include "program_start.h"
 #include "velta_doc.h"
 #include "velta_strings.h"
 #include "velta_view.h"
@@ -83,12 +83,8 @@ void CVeltaXApp::hide_splash()
 BOOL CVeltaXApp::InitInstance()
 {
     // The splash with the build number.
-    splash_.Reset();
-    splash_.SetBitmap(CreateSplashBitmap());
-    const platform::ModuleVersion& version = platform::module_version();
-    m_strBuildNumber = version.has_block && version.file_version ? BuildNumberOf(version.file_version) : u"";
-    splash_.SetBuildText(std::u16string(strings::kBuildLabel) + m_strBuildNumber);
-    m_hSplash = splash_.Show();
+    m_strBuildNumber = ShowStartSplash(splash_, strings::kBuildLabel, u"");
+    m_hSplash = splash_.hwnd();
 
     Application::InitInstance();
     g_csGlobal.Initialize();
@@ -102,16 +98,12 @@ BOOL CVeltaXApp::InitInstance()
     const bool new_dialog =
         raw.find(u"-NewDialog") != std::u16string::npos || raw.find(u"/NewDialog") != std::u16string::npos;
 
-    if (FAILED(OleInitialize(nullptr))) {
+    if (!StartOleAndProfile(*this, strings::kCompany, ole_initialized_)) {
         hide_splash();
         AfxMessageBox(ResourceString(IDS_OLE_INIT_FAILED));
         return FALSE;
     }
-    ole_initialized_ = true;
     if (!g_cfCsv) g_cfCsv = static_cast<unsigned short>(RegisterClipboardFormat(ResourceString(IDS_CSV_FORMAT).data()));
-
-    SetRegistryKey(strings::kCompany);
-    LoadStdProfileSettings(10);
     if (!LoadSettings()) {
         hide_splash();
         return FALSE;
@@ -177,10 +169,7 @@ int CVeltaXApp::ExitInstance()
     system.reset();
     platform::ComPtr<IVeltaDrawHelper> helper = std::move(theDrawHelper);
     helper.reset();
-    if (ole_initialized_) {
-        OleUninitialize();
-        ole_initialized_ = false;
-    }
+    EndOle(ole_initialized_);
     g_csGlobal.Delete();
     hide_splash();
     return Application::ExitInstance();

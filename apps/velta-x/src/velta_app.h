@@ -1,6 +1,7 @@
 #pragma once
 // The schedule editor's application object: the splash, the start-up and shut-down sequence,
 // the profile values of the program and the process-wide component objects.
+#include <platform/com/unknown.h>
 #include <platform/frame/app.h>
 
 #include <memory>

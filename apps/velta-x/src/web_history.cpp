@@ -1,31 +1,13 @@
 #include "web_history.h"
 
-#include <QString>
+#include "web_pages.h"
 
 namespace veltax {
 
 namespace {
 
-std::string web_escape(std::u16string_view text)
-{
-    std::string out;
-    for (char ch : QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())).toStdString()) {
-        switch (ch) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += ch;
-        }
-    }
-    return out;
-}
-
-const char* const web_page_head =
-    "<!DOCTYPE html><html lang=\"ja\"><head><meta charset=\"utf-8\"><title>%1</title>"
-    "<style>body{font-family:sans-serif;margin:16px;color:#203040;background:#f7f9fb}"
-    "h1{font-size:20px;color:#1f5f9f;border-bottom:2px solid #1f5f9f;padding-bottom:4px}"
-    "a{color:#1f5f9f}p{font-size:14px}</style></head><body><h1>%1</h1>";
+// The pages' look: the program's blue.
+const apps_common::WebPageLook kWebPageLook{16, "#203040", "#f7f9fb", 20, "#1f5f9f"};
 
 // The start page talks with the editor: it makes the handshake, asks for the project and shows
 // its name and activity count, and asks again whenever the editor tells of a change.
@@ -55,16 +37,15 @@ bool IsBuiltInWebPage(std::u16string_view address)
 std::optional<std::string> BuiltInWebPage(std::u16string_view address, std::u16string_view version)
 {
     if (WebStartsWithNoCase(address, kWebStartPrefix)) {
-        const QString title = QStringLiteral("Velta-Xへようこそ");
-        return QString::fromUtf8(web_page_head).arg(title).toStdString() +
+        return apps_common::WebPageHead(u"Velta-Xへようこそ", kWebPageLook) +
                "<p>工程表の作成と共有を、この画面から始めましょう。</p>"
                "<p><a id=\"version\" href=\"velta://version/\">バージョン情報</a></p>"
                "<p id=\"project\"></p>" +
                std::string(web_start_script) + "</body></html>";
     }
     if (WebStartsWithNoCase(address, kWebVersionPrefix)) {
-        const QString title = QStringLiteral("Velta-Xのバージョン情報");
-        return QString::fromUtf8(web_page_head).arg(title).toStdString() + "<p id=\"v\">" + web_escape(version) +
+        return apps_common::WebPageHead(u"Velta-Xのバージョン情報", kWebPageLook) + "<p id=\"v\">" +
+               apps_common::WebEscapeHtml(version) +
                "</p><p><a id=\"start\" href=\"velta://start/\">オリジナルスタート画面へ</a></p></body></html>";
     }
     return std::nullopt;

@@ -17,7 +17,6 @@
 #include <platform/text/convert.h>
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
-#include <platform/version.h>
 #include <revertix/revertix.h>
 #include <schedra/ids.h>
 #include <schedra/iplanwork.h>
@@ -26,15 +25,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include <sys/stat.h>
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include <array>
-#include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -442,31 +437,6 @@ bool CWebView::IsGetClassValid(std::string_view name)
     return false;
 }
 
-CWebView::VersionInfo CWebView::BuildVersionInfo()
-{
-    VersionInfo info;
-    const platform::ModuleVersion& block = platform::module_version();
-    int parts[4] = {0, 0, 0, 0};
-    if (block.has_block && block.file_version) {
-        const std::string text = platform::utf16_to_utf8(block.file_version);
-        std::sscanf(text.c_str(), "%d.%d.%d.%d", &parts[0], &parts[1], &parts[2], &parts[3]);
-    }
-    char version[96];
-    std::snprintf(version, sizeof version, "%d.%d.%d ビルド番号:%d", parts[0], parts[1], parts[2], parts[3]);
-    info.version = platform::utf8_to_utf16(version);
-    // The date the program file was last written, in local time.
-    struct stat file {};
-    if (::stat("/proc/self/exe", &file) == 0) {
-        std::tm local{};
-        localtime_r(&file.st_mtime, &local);
-        char date[64];
-        std::strftime(date, sizeof date, "%Y年%m月%d日", &local);
-        info.date = platform::utf8_to_utf16(date);
-    }
-    // The program's version block carries no copyright text: the notice stays empty.
-    return info;
-}
-
 void CWebView::web_error_box(const char16_t* text)
 {
     ::MessageBox(IsWindow(hwnd()) ? hwnd() : nullptr, text, kWebBoxCaption, MB_OK | MB_ICONERROR);
@@ -491,8 +461,9 @@ void CWebView::OnWebMessage(std::u16string_view message)
         } else {
             m_pBox = nullptr;
             try {
-                handle_request(platform::utf16_to_utf8(message));
-                box = m_pBox;
+                const std::optional<apps_common::WebRequest> request = apps_common::ReadWebRequest(message);
+                if (request) handle_request(*request);
+                box = request ? m_pBox : kBoxFormat;
             } catch (const Json::exception&) {
                 box = kBoxFormat;
             } catch (const std::bad_alloc&) {
@@ -505,12 +476,11 @@ void CWebView::OnWebMessage(std::u16string_view message)
     if (box) web_error_box(box);
 }
 
-void CWebView::handle_request(const std::string& text)
+void CWebView::handle_request(const apps_common::WebRequest& request)
 {
-    const Json request = Json::parse(text);
-    const std::string cmd = request.at("cmd").get<std::string>();
-    const std::string cls = request.at("class").get<std::string>();
-    const std::string data = request.at("data").get<std::string>();
+    const std::string& cmd = request.cmd;
+    const std::string& cls = request.cls;
+    const std::string& data = request.data;
     const ComPtr<IPlanwork> project = project_host().ActiveProject();
 
     if (cmd == "ReqSLM") {

@@ -21,6 +21,7 @@ struct IPlanwork;
 
 #include "pane_attach.h"
 #include "web_history.h"
+#include "web_request.h"
 #include "web_toolbar.h"
 #include "webview2_exports.h"
 
@@ -66,12 +67,8 @@ public:
     // Posts a change notice ("update", "update_with_calset", "detach") while linked. While a
     // POST runs, its changes are told once when it ends (see handle_request).
     void SendNotify(std::string_view event);
-    struct VersionInfo {
-        std::u16string version;  // "2.0.1 ビルド番号:300"
-        std::u16string date;     // the program file's modification date, "2026年12月15日"
-        std::u16string legal;    // the copyright text (empty: the program carries none)
-    };
-    static VersionInfo BuildVersionInfo();
+    using VersionInfo = apps_common::WebVersionInfo;
+    static VersionInfo BuildVersionInfo() { return apps_common::ProgramVersionInfo(); }
     // Where the protocol finds the active project and the panes around it; the main frame's
     // answers unless a test installs its own.
     void SetProjectHost(std::unique_ptr<WebProjectHost> host);
@@ -137,7 +134,7 @@ protected:
 private:
     WebProjectHost& project_host();
     // The request's steps, run inside its one whole operation.
-    void handle_request(const std::string& text);
+    void handle_request(const apps_common::WebRequest& request);
     void reply_get(IPlanwork* project, bool pdf);
     void handle_post(IPlanwork* project, const std::string& cls, const std::string& data);
     void web_error_box(const char16_t* text);

@@ -1,10 +1,10 @@
 #pragma once
 // The host's web companion helpers as the view reaches them: a browser that records where it
 // was sent and a shell helper with scripted searches and parameter answers.
+#include <common/testing/browser_stub.h>
 #include <platform/com/object.h>
 #include <platform/com/variant.h>
 #include <platform/ui/menu.h>
-#include <platform/web/webview2.h>
 
 #include <deque>
 #include <map>
@@ -14,67 +14,11 @@
 
 namespace arrowpane_test {
 
-class RecordingBrowser final : public platform::ComObject<RecordingBrowser, ICoreWebView2_3> {
+class RecordingBrowser final : public platform::ComObject<RecordingBrowser, common::testing::BrowserStub> {
 public:
     std::vector<std::u16string> visits;  // "resume" for a Resume
     HRESULT Navigate(LPCWSTR uri) override { return visits.emplace_back(uri), S_OK; }
     HRESULT Resume() override { return visits.emplace_back(u"resume"), S_OK; }
-
-    HRESULT get_Settings(ICoreWebView2Settings**) override { return E_NOTIMPL; }
-    HRESULT get_Source(LPWSTR*) override { return E_NOTIMPL; }
-    HRESULT NavigateToString(LPCWSTR) override { return E_NOTIMPL; }
-    HRESULT add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler*, EventRegistrationToken*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT remove_NavigationStarting(EventRegistrationToken) override { return E_NOTIMPL; }
-    HRESULT add_NavigationCompleted(ICoreWebView2NavigationCompletedEventHandler*, EventRegistrationToken*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT remove_NavigationCompleted(EventRegistrationToken) override { return E_NOTIMPL; }
-    HRESULT add_DOMContentLoaded(ICoreWebView2DOMContentLoadedEventHandler*, EventRegistrationToken*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT remove_DOMContentLoaded(EventRegistrationToken) override { return E_NOTIMPL; }
-    HRESULT add_HistoryChanged(ICoreWebView2HistoryChangedEventHandler*, EventRegistrationToken*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT remove_HistoryChanged(EventRegistrationToken) override { return E_NOTIMPL; }
-    HRESULT add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler*, EventRegistrationToken*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT remove_WebMessageReceived(EventRegistrationToken) override { return E_NOTIMPL; }
-    HRESULT add_PermissionRequested(ICoreWebView2PermissionRequestedEventHandler*, EventRegistrationToken*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT remove_PermissionRequested(EventRegistrationToken) override { return E_NOTIMPL; }
-    HRESULT add_WindowCloseRequested(ICoreWebView2WindowCloseRequestedEventHandler*, EventRegistrationToken*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT remove_WindowCloseRequested(EventRegistrationToken) override { return E_NOTIMPL; }
-    HRESULT ExecuteScript(LPCWSTR, ICoreWebView2ExecuteScriptCompletedHandler*) override { return E_NOTIMPL; }
-    HRESULT PostWebMessageAsJson(LPCWSTR) override { return E_NOTIMPL; }
-    HRESULT PostWebMessageAsString(LPCWSTR) override { return E_NOTIMPL; }
-    HRESULT get_CanGoBack(BOOL*) override { return E_NOTIMPL; }
-    HRESULT get_CanGoForward(BOOL*) override { return E_NOTIMPL; }
-    HRESULT GoBack() override { return E_NOTIMPL; }
-    HRESULT GoForward() override { return E_NOTIMPL; }
-    HRESULT Reload() override { return E_NOTIMPL; }
-    HRESULT Stop() override { return E_NOTIMPL; }
-    HRESULT get_DocumentTitle(LPWSTR*) override { return E_NOTIMPL; }
-    HRESULT TrySuspend(IUnknown*) override { return E_NOTIMPL; }
-    HRESULT get_IsSuspended(BOOL*) override { return E_NOTIMPL; }
-    HRESULT SetVirtualHostNameToFolderMapping(LPCWSTR, LPCWSTR, COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT ClearVirtualHostNameToFolderMapping(LPCWSTR) override { return E_NOTIMPL; }
 };
 
 class ScriptedShellHelper final : public platform::ComObject<ScriptedShellHelper, shellmate::ShelHelperStub> {

@@ -1,5 +1,6 @@
 #include "tablon_new.h"
 
+#include <common/paper_list_image.h>
 #include <platform/com/color.h>
 #include <platform/com/memory.h>
 #include <platform/com/runtime.h>
@@ -67,36 +68,6 @@ platform::ui::DialogTemplate tablon_new_template()
     t.controls[1].hidden = true;
     t.controls[2].hidden = true;
     return t;
-}
-
-// The paper list's image: a sheet, 20 pixels wide, on magenta as the transparent colour.
-constexpr int kFormImageWidth = 20;
-constexpr int kFormImageHeight = 16;
-constexpr int kFormItemHeight = 22;
-constexpr COLORREF kFormTransparent = RGB(255, 0, 255);
-
-HIMAGELIST make_paper_image()
-{
-    std::vector<std::uint8_t> bits(static_cast<std::size_t>(kFormImageWidth * kFormImageHeight * 4));
-    for (int y = 0; y < kFormImageHeight; ++y)
-        for (int x = 0; x < kFormImageWidth; ++x) {
-            const bool edge = x == 5 || x == 14 || y == 1 || y == 14;
-            const bool inside = x > 5 && x < 14 && y > 1 && y < 14;
-            const COLORREF c = edge && x >= 5 && x <= 14 && y >= 1 && y <= 14 ? RGB(96, 96, 96)
-                               : inside                                       ? RGB(255, 255, 255)
-                                                                              : kFormTransparent;
-            const auto at = static_cast<std::size_t>((y * kFormImageWidth + x) * 4);
-            bits[at] = static_cast<std::uint8_t>((c >> 16) & 0xFF);
-            bits[at + 1] = static_cast<std::uint8_t>((c >> 8) & 0xFF);
-            bits[at + 2] = static_cast<std::uint8_t>(c & 0xFF);
-        }
-    HIMAGELIST list = ImageList_Create(kFormImageWidth, kFormImageHeight, ILC_COLOR32 | ILC_MASK, 1, 0);
-    if (!list) return nullptr;
-    if (HBITMAP strip = CreateBitmap(kFormImageWidth, kFormImageHeight, 1, 32, bits.data())) {
-        ImageList_AddMasked(list, strip, kFormTransparent);
-        DeleteObject(strip);
-    }
-    return list;
 }
 
 template <typename I> platform::ComPtr<I> create_inproc(REFCLSID clsid)
@@ -175,9 +146,9 @@ BOOL CTablonNew::OnInitDialog()
         }
     }
 
-    images_.reset(make_paper_image());
+    images_.reset(common::MakePaperListImage());
     SendMessage(papers(), TVM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images_.get()));
-    SendMessage(papers(), TVM_SETITEMHEIGHT, kFormItemHeight, 0);
+    SendMessage(papers(), TVM_SETITEMHEIGHT, common::kPaperItemHeight, 0);
 
     if (tablon_ && spooler_) {
         LONG width = 0, height = 0, paper = -1;

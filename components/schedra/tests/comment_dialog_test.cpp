@@ -1,6 +1,7 @@
 // The comment's property dialog in the stock frame, offscreen: its pages and labels, one undo
 // step around it, Cancel putting the comment back, and its property map. The first page is the
 // library's own comment page.
+#include <common/testing/face_stubs.h>
 #include <common/testing/stock_frame_driving.h>
 #include <platform/registry.h>
 #include <platform/testing/when_shown.h>
@@ -34,46 +35,13 @@ void click(const QWidget* parent, int id)
 }
 
 // The undo engine, as far as a dialog uses it: the calls, in order.
-class FakeUndo final : public platform::ComObject<FakeUndo, IQCmdProc> {
+class FakeUndo final : public platform::ComObject<FakeUndo, face_stubs::QCmdProcStub> {
 public:
     std::vector<std::string> calls;
 
     HRESULT Commit() override { return log("Commit"); }
     HRESULT Revoke() override { return log("Revoke"); }
     HRESULT SetSemapho(LONG bRef) override { return log("SetSemapho " + std::to_string(bRef)); }
-
-    HRESULT Init(SHORT, ULONG, ULONG) override { return E_NOTIMPL; }
-    HRESULT Submit(IUnknown*, LONG) override { return E_NOTIMPL; }
-    HRESULT RollBack() override { return E_NOTIMPL; }
-    HRESULT Backup() override { return E_NOTIMPL; }
-    HRESULT Recover() override { return E_NOTIMPL; }
-    HRESULT Undo() override { return E_NOTIMPL; }
-    HRESULT Redo() override { return E_NOTIMPL; }
-    HRESULT CanUndo(LONG*) override { return E_NOTIMPL; }
-    HRESULT CanRedo(LONG*) override { return E_NOTIMPL; }
-    HRESULT ClearCommands() override { return E_NOTIMPL; }
-    HRESULT SetReference() override { return E_NOTIMPL; }
-    HRESULT IsReference(LONG*) override { return E_NOTIMPL; }
-    HRESULT IsSemapho(LONG*) override { return E_NOTIMPL; }
-    HRESULT IncrementPointer() override { return E_NOTIMPL; }
-    HRESULT DiscardAfter() override { return E_NOTIMPL; }
-    HRESULT GetUndoMenuStrings(BSTR*) override { return E_NOTIMPL; }
-    HRESULT GetRedoMenuStrings(BSTR*) override { return E_NOTIMPL; }
-    HRESULT GetMaxCommands(SHORT*) override { return E_NOTIMPL; }
-    HRESULT SetMaxCommands(SHORT) override { return E_NOTIMPL; }
-    HRESULT SetCommandName(SHORT) override { return E_NOTIMPL; }
-    HRESULT ClearCommandName() override { return E_NOTIMPL; }
-    HRESULT ResetReference() override { return E_NOTIMPL; }
-    HRESULT SubmitCommand(GUID, SHORT, SHORT, IUnknown*) override { return E_NOTIMPL; }
-    HRESULT get_Document(IUnknown**) override { return E_NOTIMPL; }
-    HRESULT put_Document(IUnknown*) override { return E_NOTIMPL; }
-    HRESULT get_UndoMax(SHORT*) override { return E_NOTIMPL; }
-    HRESULT put_UndoMax(SHORT) override { return E_NOTIMPL; }
-    HRESULT get_FileBackupCount(SHORT*) override { return E_NOTIMPL; }
-    HRESULT put_FileBackupCount(SHORT) override { return E_NOTIMPL; }
-    HRESULT FullCommit() override { return E_NOTIMPL; }
-    HRESULT StreamOut(BSTR) override { return E_NOTIMPL; }
-    HRESULT CommitCateg(SHORT) override { return E_NOTIMPL; }
 
 private:
     HRESULT log(std::string call)

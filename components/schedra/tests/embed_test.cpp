@@ -1,4 +1,5 @@
 // Activities and nodes as containers of an embedded object, with an in-process stand-in object.
+#include <common/testing/face_stubs.h>
 #include <fileobject/ifileobject.h>
 #include <glossar/irdom.h>
 #include <platform/testing/embeddable.h>
@@ -381,44 +382,11 @@ TEST_F(EmbedTest, TheNodeKeepsACopyOfItsSysquoteAndTheBrowserItself)
 }
 
 // An undo engine that records the steps it is told to drop and to commit.
-class RecordingEngine final : public platform::ComObject<RecordingEngine, IQCmdProc> {
+class RecordingEngine final : public platform::ComObject<RecordingEngine, face_stubs::QCmdProcStub> {
 public:
     std::vector<std::string> log;
-    HRESULT Init(SHORT, ULONG, ULONG) override { return E_NOTIMPL; }
-    HRESULT Submit(IUnknown*, LONG) override { return E_NOTIMPL; }
     HRESULT Commit() override { return log.push_back("Commit"), S_OK; }
     HRESULT Revoke() override { return log.push_back("Revoke"), S_OK; }
-    HRESULT RollBack() override { return E_NOTIMPL; }
-    HRESULT Backup() override { return E_NOTIMPL; }
-    HRESULT Recover() override { return E_NOTIMPL; }
-    HRESULT Undo() override { return E_NOTIMPL; }
-    HRESULT Redo() override { return E_NOTIMPL; }
-    HRESULT CanUndo(LONG*) override { return E_NOTIMPL; }
-    HRESULT CanRedo(LONG*) override { return E_NOTIMPL; }
-    HRESULT ClearCommands() override { return E_NOTIMPL; }
-    HRESULT SetReference() override { return E_NOTIMPL; }
-    HRESULT IsReference(LONG*) override { return E_NOTIMPL; }
-    HRESULT IsSemapho(LONG*) override { return E_NOTIMPL; }
-    HRESULT SetSemapho(LONG) override { return E_NOTIMPL; }
-    HRESULT IncrementPointer() override { return E_NOTIMPL; }
-    HRESULT DiscardAfter() override { return E_NOTIMPL; }
-    HRESULT GetUndoMenuStrings(BSTR*) override { return E_NOTIMPL; }
-    HRESULT GetRedoMenuStrings(BSTR*) override { return E_NOTIMPL; }
-    HRESULT GetMaxCommands(SHORT*) override { return E_NOTIMPL; }
-    HRESULT SetMaxCommands(SHORT) override { return E_NOTIMPL; }
-    HRESULT SetCommandName(SHORT) override { return E_NOTIMPL; }
-    HRESULT ClearCommandName() override { return E_NOTIMPL; }
-    HRESULT ResetReference() override { return E_NOTIMPL; }
-    HRESULT SubmitCommand(GUID, SHORT, SHORT, IUnknown*) override { return E_NOTIMPL; }
-    HRESULT get_Document(IUnknown**) override { return E_NOTIMPL; }
-    HRESULT put_Document(IUnknown*) override { return E_NOTIMPL; }
-    HRESULT get_UndoMax(SHORT*) override { return E_NOTIMPL; }
-    HRESULT put_UndoMax(SHORT) override { return E_NOTIMPL; }
-    HRESULT get_FileBackupCount(SHORT*) override { return E_NOTIMPL; }
-    HRESULT put_FileBackupCount(SHORT) override { return E_NOTIMPL; }
-    HRESULT FullCommit() override { return E_NOTIMPL; }
-    HRESULT StreamOut(BSTR) override { return E_NOTIMPL; }
-    HRESULT CommitCateg(SHORT) override { return E_NOTIMPL; }
 };
 
 TEST_F(EmbedTest, TheCloseNoticeDropsTheStepInProgress)

@@ -1,5 +1,6 @@
 #include "tablon_sys_prop.h"
 
+#include <common/paper_list_image.h>
 #include <platform/com/color.h>
 #include <platform/com/runtime.h>
 #include <platform/gdi/api.h>
@@ -56,34 +57,6 @@ platform::ui::DialogTemplate page_template()
     return t;
 }
 
-// The paper list's image: a sheet, 20 pixels wide, on magenta as the transparent colour.
-constexpr int kImageWidth = 20;
-constexpr int kImageHeight = 16;
-constexpr int kPaperItemHeight = 22;
-constexpr COLORREF kTransparent = RGB(255, 0, 255);
-
-HIMAGELIST make_paper_image()
-{
-    std::vector<std::uint8_t> bits(static_cast<std::size_t>(kImageWidth * kImageHeight * 4));
-    for (int y = 0; y < kImageHeight; ++y)
-        for (int x = 0; x < kImageWidth; ++x) {
-            const bool inside = x > 5 && x < 14 && y > 1 && y < 14;
-            const bool edge = (x == 5 || x == 14 || y == 1 || y == 14) && x >= 5 && x <= 14 && y >= 1 && y <= 14;
-            const COLORREF c = edge ? RGB(96, 96, 96) : inside ? RGB(255, 255, 255) : kTransparent;
-            const auto at = static_cast<std::size_t>((y * kImageWidth + x) * 4);
-            bits[at] = static_cast<std::uint8_t>((c >> 16) & 0xFF);
-            bits[at + 1] = static_cast<std::uint8_t>((c >> 8) & 0xFF);
-            bits[at + 2] = static_cast<std::uint8_t>(c & 0xFF);
-        }
-    HIMAGELIST list = ImageList_Create(kImageWidth, kImageHeight, ILC_COLOR32 | ILC_MASK, 1, 0);
-    if (!list) return nullptr;
-    if (HBITMAP strip = CreateBitmap(kImageWidth, kImageHeight, 1, 32, bits.data())) {
-        ImageList_AddMasked(list, strip, kTransparent);
-        DeleteObject(strip);
-    }
-    return list;
-}
-
 template <typename I> platform::ComPtr<I> create_inproc(REFCLSID clsid)
 {
     platform::ComPtr<I> made;
@@ -138,7 +111,7 @@ constexpr int kLineCount = 4;
 
 CTablonSysProp::CTablonSysProp()
     : PropertyPageImpl(page_template(), std::u16string(strings::kPageTitle), std::u16string(strings::kPageTitle)),
-      service_(create_inproc<ISpooleryService>(presetta::kSpooleryServiceClass)), images_(make_paper_image())
+      service_(create_inproc<ISpooleryService>(presetta::kSpooleryServiceClass)), images_(common::MakePaperListImage())
 {
     if (service_) helper_ = create_inproc<IVeltaDrawHelper>(CLSID_VeltaDrawHelper);
 }
@@ -165,7 +138,7 @@ BOOL CTablonSysProp::OnInitDialog()
 
     HWND tree = papers();
     SendMessage(tree, TVM_SETIMAGELIST, 0 /* normal images */, reinterpret_cast<LPARAM>(images_.get()));
-    SendMessage(tree, TVM_SETITEMHEIGHT, kPaperItemHeight, 0);
+    SendMessage(tree, TVM_SETITEMHEIGHT, common::kPaperItemHeight, 0);
     if (HTREEITEM item = fill_papers()) {
         building_ = true;
         SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));

@@ -1,0 +1,85 @@
+// The editors' shared start (see program_start.h).
+#include "program_start.h"
+
+#include <common/first_start.h>
+#include <platform/com/runtime.h>
+#include <platform/frame/frame_window.h>
+#include <platform/frame/startup.h>
+#include <platform/ui/script_run.h>
+#include <platform/version.h>
+#include <platform/web/webview2.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+
+#include "about_dlg.h"
+#include "splash.h"
+#include "webview2_control.h"
+
+namespace apps_common {
+
+void DeclareProgramScheme(std::u16string_view scheme)
+{
+    platform::web::RegisterWebSchemes({scheme});
+    CWebView2Control::SetProgramScheme(scheme);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+int RunProgram(int argc, char** argv, const ProgramStart& start)
+{
+    // The browser engine learns the program's scheme when it loads, before it makes any page.
+    if (!start.web_scheme.empty()) DeclareProgramScheme(start.web_scheme);
+    QApplication qt(argc, argv);
+    if (start.install_web_scheme) start.install_web_scheme();
+    // The command line's paths are taken against the start folder before anything else runs, and
+    // Qt's dialogs speak Japanese.
+    std::vector<std::u16string> args = platform::frame::start_program();
+    QApplication::setApplicationName(start.application_name);
+    if (!start.desktop_file_name.isEmpty()) QGuiApplication::setDesktopFileName(start.desktop_file_name);
+    // A new user gets the shipped defaults before anything loads them.
+    common::PrepareUserDefaults();
+    // An end-to-end test drives the program by script: nothing may wait for a person.
+    const bool scripted = platform::ui::prepare_script_run();
+
+    // The application object goes before the Qt application it runs in.
+    const std::unique_ptr<platform::frame::Application> app = start.make_app(std::move(args));
+    int code = 0;
+    if (!app->InitInstance())
+        code = 1;
+    else if (app->m_pMainWnd) {
+        if (scripted) platform::ui::start_script_run(app->m_pMainWnd->hwnd());
+        code = QApplication::exec();
+    }
+    app->ExitInstance();
+    return code;
+}
+
+std::u16string ShowStartSplash(CSplash& splash, std::u16string_view build_label, std::u16string_view when_unknown)
+{
+    splash.Reset();
+    splash.SetBitmap(CreateSplashBitmap());
+    const platform::ModuleVersion& version = platform::module_version();
+    std::u16string build =
+        version.has_block && version.file_version ? BuildNumberOf(version.file_version) : std::u16string(when_unknown);
+    splash.SetBuildText(std::u16string(build_label) + build);
+    splash.Show();
+    return build;
+}
+
+bool StartOleAndProfile(platform::frame::Application& app, std::u16string_view company, bool& ole_initialized)
+{
+    if (FAILED(OleInitialize(nullptr))) return false;
+    ole_initialized = true;
+    app.SetRegistryKey(company);
+    app.LoadStdProfileSettings(10);
+    return true;
+}
+
+void EndOle(bool& ole_initialized)
+{
+    if (!ole_initialized) return;
+    OleUninitialize();
+    ole_initialized = false;
+}
+
+}  // namespace apps_common
