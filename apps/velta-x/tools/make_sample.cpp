@@ -384,16 +384,31 @@ bool give_default_form(IPlanwork* doc)
     return SUCCEEDED(doc->put_Form(form.get()));
 }
 
-// The national holidays, chosen as a planner chooses them in the property pane: the yearly master
-// "国民の休日" of the shipped library (the fixed holidays) and ハッピーマンデー 適用 (the moved
-// ones and the substitute days). The network keeps its places; its dates follow the new calendar.
-bool give_national_holidays(IPlanwork* doc)
+// The system defaults of the user, as the program loads them at start-up.
+ComPtr<IVeltaSystem> user_system()
 {
     ComPtr<IVeltaSystem> system;
     if (FAILED(
             CoCreateInstance(CLSID_VeltaSystem, nullptr, CLSCTX_INPROC_SERVER, IID_IVeltaSystem, system.put_void())) ||
         !system || FAILED(system->LoadDefault(platform::Bstr(veltax::strings::kProgramKey).get())))
-        return false;
+        return nullptr;
+    return system;
+}
+
+// The activity font a new project takes from the system defaults. Without it the names were
+// drawn in whatever font the screen had selected and no activity could be given a font of its
+// own (bold, a face, a size): there was no font to start its copy from.
+bool give_activity_font(IPlanwork* doc, IVeltaSystem* system)
+{
+    ComPtr<IFontDisp> font;
+    return SUCCEEDED(system->get_ActivityFont(font.put())) && font && SUCCEEDED(doc->put_ActivityFont(font.get()));
+}
+
+// The national holidays, chosen as a planner chooses them in the property pane: the yearly master
+// "国民の休日" of the shipped library (the fixed holidays) and ハッピーマンデー 適用 (the moved
+// ones and the substitute days). The network keeps its places; its dates follow the new calendar.
+bool give_national_holidays(IPlanwork* doc, IVeltaSystem* system)
+{
     ComPtr<IUnknown> lib_unknown;
     system->get_YearMasterLib(lib_unknown.put());
     auto years = face<IYMasterLib>(lib_unknown.get());
@@ -474,7 +489,12 @@ int main(int argc, char** argv)
         activities += drawer.activities();
         comments += drawer.comments();
     }
-    if (!give_national_holidays(project.document())) {
+    const ComPtr<IVeltaSystem> system = user_system();
+    if (!system || !give_activity_font(project.document(), system.get())) {
+        std::fprintf(stderr, "the system's activity font could not be given (is the system library registered?)\n");
+        return 1;
+    }
+    if (!give_national_holidays(project.document(), system.get())) {
         std::fprintf(stderr, "the national holidays could not be set (is the holiday library shipped?)\n");
         return 1;
     }
