@@ -1,8 +1,8 @@
 // An activity's name set bold from the property pane in the real program: started as the README
 // starts it (the build's registry store, the shipped defaults, nothing registered by the test) on
 // a copy of the sample, a planner's script selects 基礎配筋, sets 太字 to はい in the pane's 共通
-// group and saves; Ctrl+Z takes the bold back and Ctrl+Y gives it again. A second start on the
-// saved file shows the name bold and the pane's 太字 as はい.
+// group (quitting now asks to save; Cancel) and saves; Ctrl+Z takes the bold back and Ctrl+Y gives
+// it again. A second start on the saved file shows the name bold and the pane's 太字 as はい.
 #include <platform/ui/screenshot.h>
 
 #include <QFile>
@@ -38,40 +38,47 @@ TEST(ActivityFontInTheProgram, BoldFromThePaneIsDrawnSavedReopenedAndUndone)
     // In a 1600 × 1000 window the sample's row 3 shows 基礎配筋 with its name at (843, 358); once
     // it is selected the pane's 共通 group shows 太字 with its value at (1497, 300). The first
     // click selects the row, the second drops its list, where いいえ stands below はい.
-    const char* select_and_bold = "size 1600,1000\n"
-                                  "wait 1500\n"
-                                  "click left 843,358\n"
-                                  "wait 800\n"
-                                  "shot opened\n"
-                                  "click left 1497,300\n"
-                                  "wait 700\n"
-                                  "click left 1497,300\n"
-                                  "wait 500\n"
-                                  "key up\n"
-                                  "key return\n"
-                                  "wait 800\n"
-                                  "shot bold\n";
     const auto first = veltax_test::run_program(home,
-                                                QByteArray(select_and_bold) + "key ctrl+s\n"
-                                                                              "wait 1000\n"
-                                                                              "click left 800,700\n"
-                                                                              "wait 500\n"
-                                                                              "key ctrl+z\n"
-                                                                              "wait 800\n"
-                                                                              "click left 843,358\n"
-                                                                              "wait 800\n"
-                                                                              "shot undone\n"
-                                                                              "click left 800,700\n"
-                                                                              "wait 500\n"
-                                                                              "key ctrl+y\n"
-                                                                              "wait 800\n"
-                                                                              "click left 843,358\n"
-                                                                              "wait 800\n"
-                                                                              "shot redone\n"
-                                                                              "answer IDNO\n"
-                                                                              "quit\n",
+                                                "size 1600,1000\n"
+                                                "wait 1500\n"
+                                                "click left 843,358\n"
+                                                "wait 800\n"
+                                                "shot opened\n"
+                                                "click left 1497,300\n"
+                                                "wait 700\n"
+                                                "click left 1497,300\n"
+                                                "wait 500\n"
+                                                "key up\n"
+                                                "key return\n"
+                                                "wait 800\n"
+                                                "shot bold\n"
+                                                "answer IDCANCEL\n"
+                                                "quit\n"
+                                                "wait 500\n"
+                                                "key ctrl+s\n"
+                                                "wait 1000\n"
+                                                "click left 800,700\n"
+                                                "wait 500\n"
+                                                "key ctrl+z\n"
+                                                "wait 800\n"
+                                                "click left 843,358\n"
+                                                "wait 800\n"
+                                                "shot undone\n"
+                                                "click left 800,700\n"
+                                                "wait 500\n"
+                                                "key ctrl+y\n"
+                                                "wait 800\n"
+                                                "click left 843,358\n"
+                                                "wait 800\n"
+                                                "shot redone\n"
+                                                "answer IDNO\n"
+                                                "quit\n",
                                                 {file});
     ASSERT_EQ(first.exit_code, 0) << first.output.toStdString() << first.ui_log.toStdString();
+    // The bold name alone is an unsaved change (the quit asks and Cancel keeps the program), and
+    // so is the state after Undo and Redo; what Ctrl+S wrote is the bold name.
+    const QString question = QStringLiteral("box\tVelta-X\t「") + file + QStringLiteral("」への変更を保存しますか?\t");
+    EXPECT_EQ(first.ui_log.count(question), 2) << first.ui_log.toStdString();
     EXPECT_NE(file_bytes(file), original);
 
     const QImage opened(home.filePath(QStringLiteral("opened.png")));

@@ -66,7 +66,7 @@ TEST_F(SampleProject, ItsCalendarHoldsTheNationalHolidaysOfItsSpan)
     EXPECT_EQ(count, 6);
 }
 
-TEST_F(SampleProject, AnActivityTakesBoldOnACopyOfTheProjectsFontAndKeepsItThroughASave)
+TEST_F(SampleProject, AnActivityTakesBoldOnACopyOfTheProjectsFontWhichModifiesTheProjectAndIsSaved)
 {
     auto* doc = open_sample();
     ASSERT_TRUE(doc && doc->m_pPlanwork);
@@ -78,7 +78,10 @@ TEST_F(SampleProject, AnActivityTakesBoldOnACopyOfTheProjectsFontAndKeepsItThrou
     platform::Bstr face;
     EXPECT_EQ(bolded->get_FontName(face.put()), S_OK);
     EXPECT_FALSE(face.view().empty());
+    ASSERT_FALSE(doc->IsModified());
     ASSERT_EQ(bolded->put_FontBold(1), S_OK);
+    // The change is the font's alone, yet the project is modified: closing it asks to save.
+    EXPECT_TRUE(doc->IsModified());
     LONG bold = 0;
     EXPECT_EQ(bolded->get_FontBold(&bold), S_OK);
     EXPECT_NE(bold, 0);
@@ -86,10 +89,12 @@ TEST_F(SampleProject, AnActivityTakesBoldOnACopyOfTheProjectsFontAndKeepsItThrou
     EXPECT_EQ(bold, 0) << "the project's font itself was changed";
 
     ASSERT_TRUE(doc->DoSave(scratch_.file("bold").c_str()));
+    EXPECT_FALSE(doc->IsModified());
     doc->OnCloseDocument();
     tmpl_->close_all();
     auto* reopened = static_cast<veltax::CVeltaXDoc*>(tmpl_->OpenDocumentFile(scratch_.file("bold.veltax").c_str()));
     ASSERT_TRUE(reopened && reopened->m_pPlanwork);
+    EXPECT_FALSE(reopened->IsModified());
     auto [again, untouched] = two_named_activities(reopened->m_pPlanwork.get());
     ASSERT_TRUE(again && untouched);
     EXPECT_EQ(again->get_FontBold(&bold), S_OK);
