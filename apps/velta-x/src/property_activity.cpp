@@ -697,10 +697,14 @@ void CPropertiesWnd::ApplyActivityProperty(PropertyGridProperty* prop, int data_
         const LONG on = text == kYesNo[0] ? 1 : 0;
         {
             DocUndoStep step(project.get());
-            if (data_id == 159) control->put_IsSelectedFontBold(on);
-            if (data_id == 160) control->put_IsSelectedFontItalic(on);
-            if (data_id == 161) control->put_IsSelectedFontUnderline(on);
-            if (data_id == 162) control->put_IsSelectedFontStrikethrough(on);
+            HRESULT hr = S_FALSE;
+            if (data_id == 159) hr = control->put_IsSelectedFontBold(on);
+            if (data_id == 160) hr = control->put_IsSelectedFontItalic(on);
+            if (data_id == 161) hr = control->put_IsSelectedFontUnderline(on);
+            if (data_id == 162) hr = control->put_IsSelectedFontStrikethrough(on);
+            // Nothing had a font to change (a project without an activity font): no step, and
+            // the project is not marked modified for it.
+            if (hr != S_OK) step.revoke();
         }
         refresh();
         return;

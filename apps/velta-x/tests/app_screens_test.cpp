@@ -215,10 +215,10 @@ TEST(EditorScreens, TheSamplesActivitiesAreSelectedMovedAndRightClicked)
     ASSERT_EQ(selected.size(), opened.size());
     ASSERT_EQ(moved.size(), opened.size());
     // The activity's line (the second item row, from the 9th to the 16th) shows it selected, then
-    // its name stands a row lower.
+    // its name (in the project's 12-pixel activity font) stands a row lower.
     const QRect path(600, 295, 150, 30), lower_row(620, 345, 120, 25);
     EXPECT_GT(changed_pixels(opened, selected, path), 200) << "the click selected nothing";
-    EXPECT_GT(changed_pixels(selected, moved, lower_row), 300) << "the drag moved nothing";
+    EXPECT_GT(changed_pixels(selected, moved, lower_row), 150) << "the drag moved nothing";
     // The activity menu: プロパティ, 削除, 挿入, 分割, 検索.
     expect_golden(run.shot(QStringLiteral("menu")), QStringLiteral("app_sample_activity_menu"),
                   QRect(600, 280, 320, 220));

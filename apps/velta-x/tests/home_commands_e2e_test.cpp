@@ -29,8 +29,8 @@ TEST(HomeCommandsInTheProgram, ThreeActivitiesTakeTheArcAndTwoUndoStepsTakeItBac
     // y 358 (x 843, 933, 987): a click and two Ctrl+clicks select the three. The home tab's
     // 線の形状 button (showing the selection's 前固定), small in its shrunk panel, stands at
     // (1124, 43); its list drops with 円弧上 at (703, 94). The font size list's text is at
-    // (810, 84). A click on the empty ground
-    // of row 9 clears the selection and gives the network the keys.
+    // (810, 84), showing the selection's size, which the typed size replaces. A click on the
+    // empty ground of row 9 clears the selection and gives the network the keys.
     const auto run = veltax_test::run_program(home,
                                               "size 1600,1000\n"
                                               "wait 1500\n"
@@ -52,6 +52,8 @@ TEST(HomeCommandsInTheProgram, ThreeActivitiesTakeTheArcAndTwoUndoStepsTakeItBac
                                               "wait 800\n"
                                               "shot arc\n"
                                               "click left 810,84\n"
+                                              "key home\n"
+                                              "key shift+end\n"
                                               "type \"14\"\n"
                                               "key return\n"
                                               "wait 800\n"

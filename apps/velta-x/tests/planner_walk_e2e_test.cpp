@@ -182,9 +182,10 @@ TEST(PlannerWalk, AnActivitySelectedByAClickIsDeletedOrCutAndOneUndoBringsItBack
     }
 }
 
-// Selecting 根切り of the sample, whose texts are in different fonts: the property pane shows the
-// font's name and size as mixed ("*****"), where it showed an empty name and the size 0.
-TEST(PlannerWalk, AnActivityWhoseTextsHaveDifferentFontsShowsItsFontAsMixed)
+// Selecting 根切り of the sample, which has no font of its own: the property pane shows the
+// project's activity font, its name and size, where it showed them as mixed ("*****") while the
+// sample had no activity font at all.
+TEST(PlannerWalk, AnActivityWithoutAFontOfItsOwnShowsTheProjectsActivityFont)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
@@ -196,7 +197,7 @@ TEST(PlannerWalk, AnActivityWhoseTextsHaveDifferentFontsShowsItsFontAsMixed)
     // The pane's group 共通: フォント名 to リンク.
     const QImage common = selected.copy(QRect(1302, 240, 298, 160));
     // The few pixels of the two values are what tells: the picture must match closely.
-    veltax_test::expect_golden(common, "planner_walk_mixed_font", 20);
+    veltax_test::expect_golden(common, "planner_walk_activity_font", 20);
 }
 
 // 根切り is deleted, 型枠 selected and copied (Ctrl+C), then Ctrl+Z: the undo takes the deletion

@@ -15,9 +15,14 @@
 #include <platform/com/com_ptr.h>
 #include <platform/text/convert.h>
 
+#include <calrest/imasterlib.h>
+#include <calrest/iymaster.h>
+#include <chronoruler/iqtimescale.h>
 #include <common/first_start.h>
 #include <common/json_face.h>
 #include <nlohmann/json.hpp>
+#include <presetta/ids.h>
+#include <presetta/iveltasystem.h>
 #include <revertix/revertix.h>
 #include <rostelstore/irostel.h>
 #include <schedra/iprojcomments.h>
@@ -42,6 +47,7 @@
 #include "proj_node.h"
 #include "proj_nodes.h"
 #include "velta_doc.h"
+#include "velta_strings.h"
 
 namespace {
 
@@ -378,6 +384,56 @@ bool give_default_form(IPlanwork* doc)
     return SUCCEEDED(doc->put_Form(form.get()));
 }
 
+// The system defaults of the user, as the program loads them at start-up.
+ComPtr<IVeltaSystem> user_system()
+{
+    ComPtr<IVeltaSystem> system;
+    if (FAILED(
+            CoCreateInstance(CLSID_VeltaSystem, nullptr, CLSCTX_INPROC_SERVER, IID_IVeltaSystem, system.put_void())) ||
+        !system || FAILED(system->LoadDefault(platform::Bstr(veltax::strings::kProgramKey).get())))
+        return nullptr;
+    return system;
+}
+
+// The activity font a new project takes from the system defaults. Without it the names were
+// drawn in whatever font the screen had selected and no activity could be given a font of its
+// own (bold, a face, a size): there was no font to start its copy from.
+bool give_activity_font(IPlanwork* doc, IVeltaSystem* system)
+{
+    ComPtr<IFontDisp> font;
+    return SUCCEEDED(system->get_ActivityFont(font.put())) && font && SUCCEEDED(doc->put_ActivityFont(font.get()));
+}
+
+// The national holidays, chosen as a planner chooses them in the property pane: the yearly master
+// "国民の休日" of the shipped library (the fixed holidays) and ハッピーマンデー 適用 (the moved
+// ones and the substitute days). The network keeps its places; its dates follow the new calendar.
+bool give_national_holidays(IPlanwork* doc, IVeltaSystem* system)
+{
+    ComPtr<IUnknown> lib_unknown;
+    system->get_YearMasterLib(lib_unknown.put());
+    auto years = face<IYMasterLib>(lib_unknown.get());
+    auto scale = face<IQTimeScale>(doc);
+    if (!years || !scale) return false;
+    const platform::Bstr title(u"国民の休日");
+    SHORT count = 0;
+    years->get_Count(&count);
+    bool found = false;
+    for (SHORT i = 0; i < count && !found; ++i) {
+        platform::Bstr name;
+        found = SUCCEEDED(years->get_Title(i, name.put())) && name.view() == title.view();
+    }
+    ComPtr<IUnknown> master;
+    if (!found || FAILED(years->put_Default(title.get())) || FAILED(years->GetDefaultMaster(master.put())) || !master)
+        return false;
+    // A project made without the system's template has no yearly master of its own yet (the
+    // program's projects always have one, if only an empty one read from the file): it takes
+    // the library's copy, where the pane copies into the one it has.
+    auto own = face<IYMaster>(scale.get());
+    const HRESULT given = own ? own->Copy(master.get()) : scale->put_YearMaster(master.get());
+    if (FAILED(given) || FAILED(scale->_updateHoliday()) || FAILED(doc->_updateTimeFromPosition())) return false;
+    return SUCCEEDED(doc->ApplyHappyMonday());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -432,6 +488,15 @@ int main(int argc, char** argv)
         layer->put_IsActualLine(kGroups[i].draw == draw_frame ? 1 : 0);
         activities += drawer.activities();
         comments += drawer.comments();
+    }
+    const ComPtr<IVeltaSystem> system = user_system();
+    if (!system || !give_activity_font(project.document(), system.get())) {
+        std::fprintf(stderr, "the system's activity font could not be given (is the system library registered?)\n");
+        return 1;
+    }
+    if (!give_national_holidays(project.document(), system.get())) {
+        std::fprintf(stderr, "the national holidays could not be set (is the holiday library shipped?)\n");
+        return 1;
     }
     if (with_outlines && !add_outlines(project)) {
         std::fprintf(stderr, "the outlines could not be added\n");

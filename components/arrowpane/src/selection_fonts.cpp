@@ -40,10 +40,9 @@ HRESULT read_font_flag(const std::vector<IUnknown*>& selection, LONG* out, FontF
 HRESULT write_font_flag(IUnknown* document, const std::vector<IUnknown*>& selection, LONG value, FontFlagSetter put)
 {
     SelectionChange change{SelectionFamily::Font, SelectionNotice::Always};
-    change.write = [&](IUnknown*, IProjObject* face, SHORT) {
-        (face->*put)(value);
-        return true;
-    };
+    // An object without any font to change (neither its own nor the document's) answers S_FALSE:
+    // when no object changed, the step is revoked and the project stays unmodified.
+    change.write = [&](IUnknown*, IProjObject* face, SHORT) { return (face->*put)(value) == S_OK; };
     return ChangeSelection(document, selection, change);
 }
 

@@ -134,6 +134,35 @@ TEST_F(SelectionAttributesTest, NodesWithoutANameTakeNoPartInTheFontMembers)
     EXPECT_GT(size, 0);
 }
 
+// A project without an activity font gives its activities no font to copy: the style flags change
+// nothing, and the step is revoked rather than taken, so that the project is not marked modified
+// for an edit that did nothing.
+class FontlessSelectionTest : public SelectionAttributesTest {
+protected:
+    bool gives_activity_font() const override { return false; }
+};
+
+TEST_F(FontlessSelectionTest, TheStyleFlagsChangeNothingAndLeaveNoStep)
+{
+    select({ab_.get(), bc_.get()});
+    const std::pair<const char*, std::function<HRESULT()>> puts[] = {
+        {"bold", [&] { return view_->put_IsSelectedFontBold(1); }},
+        {"italic", [&] { return view_->put_IsSelectedFontItalic(1); }},
+        {"underline", [&] { return view_->put_IsSelectedFontUnderline(1); }},
+        {"strike", [&] { return view_->put_IsSelectedFontStrikethrough(1); }},
+    };
+    for (const auto& [what, put] : puts) {
+        SCOPED_TRACE(what);
+        reset();
+        EXPECT_EQ(put(), S_FALSE);
+        EXPECT_EQ(steps, kRevoked);
+        EXPECT_TRUE(others_->codes.empty());
+    }
+    LONG bold = -1;
+    EXPECT_EQ(object(ab_.get())->get_FontBold(&bold), S_FALSE);
+    EXPECT_EQ(bold, 0);
+}
+
 TEST_F(SelectionAttributesTest, TheFontSizeSkipsANamedNodeWithoutATextBoxThatTheFaceChanges)
 {
     name(a_.get(), u"A", 0);

@@ -23,6 +23,8 @@ namespace arrowpane_test {
 
 class SelectionFixture : public ViewFixture {
 protected:
+    // Whether the document gets the activity font the objects fall back on.
+    virtual bool gives_activity_font() const { return true; }
     void SetUp() override
     {
         ViewFixture::SetUp();
@@ -46,7 +48,7 @@ protected:
         desc.sWeight = 400;
         ComPtr<IFontDisp> font;
         ASSERT_EQ(OleCreateFontIndirect(&desc, IID_IFontDisp, font.put_void()), S_OK);
-        doc_->put_ActivityFont(font.get());
+        if (gives_activity_font()) doc_->put_ActivityFont(font.get());
         v_ = impl(view_.get());
         v_->UpdateLayout();
         // A term, so that nodes stand on the columns they are made at.

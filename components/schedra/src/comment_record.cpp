@@ -86,6 +86,9 @@ HRESULT save_older_frame_line(IQLine2* line, IStream* stream, BOOL fClearDirty)
 
 HRESULT CProjComment::save_stream(IStream* pStm, BOOL fClearDirty)
 {
+    // Writing the font clears its change mark even when the caller keeps this object's (a backup,
+    // a copy): the object then keeps the change as its own, so that the project stays modified.
+    const bool font_changed = FontIsDirty(font_.get());
     const SHORT r = revision_;
     // A record always holds a frame line, or it could not be read back: a comment that has
     // none is written with a line that draws nothing, which reads back as "no frame".
@@ -120,6 +123,7 @@ HRESULT CProjComment::save_stream(IStream* pStm, BOOL fClearDirty)
     if (SUCCEEDED(hr)) hr = common::write_u32(pStm, v_.back_color);
     if (SUCCEEDED(hr)) hr = common::WriteCountedString(pStm, v_.text);
     if (FAILED(hr)) return hr;
+    if (!fClearDirty && font_changed) dirty_ = true;
     if (fClearDirty) dirty_ = false;
     return S_OK;
 }

@@ -44,6 +44,13 @@ HRESULT WriteFontVariant(IStream* stream, IFontDisp* font)
     return common::WriteStreamVariant(stream, v);
 }
 
+bool FontIsDirty(IFontDisp* font)
+{
+    ComPtr<IPersistStream> persist;
+    return font && SUCCEEDED(font->QueryInterface(IID_IPersistStream, persist.put_void())) && persist &&
+           persist->IsDirty() == S_OK;
+}
+
 HRESULT ReadFontVariant(IStream* stream, ComPtr<IFontDisp>& font)
 {
     VARIANT v;

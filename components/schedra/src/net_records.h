@@ -16,6 +16,9 @@ namespace schedra {
 
 // The variant form of the font (an object of the standard font class).
 HRESULT WriteFontVariant(IStream* stream, IFontDisp* font);
+// Whether an object's own font was changed since it was last saved. The font putters of the
+// object faces change the font alone, not the object: the object asks its font.
+bool FontIsDirty(IFontDisp* font);
 // A font from its variant form; a value that is no font leaves `font` null (S_OK).
 HRESULT ReadFontVariant(IStream* stream, platform::ComPtr<IFontDisp>& font);
 

@@ -702,7 +702,8 @@ void CProjAct::on_init_new()
 
 bool CProjAct::parts_dirty()
 {
-    return common::PartIsDirty(leader_.get()) || embed_.is_dirty() || common::PartIsDirty(sysquote_.get());
+    return common::PartIsDirty(leader_.get()) || embed_.is_dirty() || common::PartIsDirty(sysquote_.get()) ||
+           FontIsDirty(font_.get());
 }
 
 HRESULT CProjAct::GetSizeMax(ULARGE_INTEGER* pCbSize)
@@ -712,6 +713,9 @@ HRESULT CProjAct::GetSizeMax(ULARGE_INTEGER* pCbSize)
 
 HRESULT CProjAct::save_stream(IStream* pStm, BOOL fClearDirty)
 {
+    // Writing the font clears its change mark even when the caller keeps this object's (a backup,
+    // a copy): the object then keeps the change as its own, so that the project stays modified.
+    const bool font_changed = FontIsDirty(font_.get());
     std::uint16_t flags = static_cast<std::uint16_t>(((v_.old_line_style << 4) | v_.shape) << 8);
     if (v_.is_accross_holiday) flags |= kAccrossHoliday;
     if (v_.is_fix) flags |= kActFix;
@@ -754,6 +758,7 @@ HRESULT CProjAct::save_stream(IStream* pStm, BOOL fClearDirty)
         if (SUCCEEDED(hr)) hr = common::write_u32(pStm, v_.text_color);
     }
     if (FAILED(hr)) return hr;
+    if (!fClearDirty && font_changed) dirty_ = true;
     if (fClearDirty) dirty_ = false;
     return S_OK;
 }

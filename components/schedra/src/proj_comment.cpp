@@ -16,6 +16,7 @@
 #include "item_helpers.h"
 #include "member_access.h"
 #include "net_geometry.h"
+#include "net_records.h"
 #include "proj_act.h"  // kIidWebView
 #include "schedra_strings.h"
 
@@ -138,7 +139,7 @@ void CProjComment::on_init_new()
 
 bool CProjComment::parts_dirty()
 {
-    return common::PartIsDirty(frame_line_.get());
+    return common::PartIsDirty(frame_line_.get()) || FontIsDirty(font_.get());
 }
 
 // ---- plain fields ----

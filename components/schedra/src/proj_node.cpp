@@ -758,7 +758,8 @@ void CProjNode::on_init_new()
 
 bool CProjNode::parts_dirty()
 {
-    return common::PartIsDirty(leader_.get()) || embed_.is_dirty() || common::PartIsDirty(sysquote_.get());
+    return common::PartIsDirty(leader_.get()) || embed_.is_dirty() || common::PartIsDirty(sysquote_.get()) ||
+           FontIsDirty(font_.get());
 }
 
 HRESULT CProjNode::GetSizeMax(ULARGE_INTEGER* pCbSize)
@@ -768,6 +769,9 @@ HRESULT CProjNode::GetSizeMax(ULARGE_INTEGER* pCbSize)
 
 HRESULT CProjNode::save_stream(IStream* pStm, BOOL fClearDirty)
 {
+    // Writing the font clears its change mark even when the caller keeps this object's (a backup,
+    // a copy): the object then keeps the change as its own, so that the project stays modified.
+    const bool font_changed = FontIsDirty(font_.get());
     leader_stored_ = leader_to_store();
     std::uint16_t flags = static_cast<std::uint16_t>(((v_.text_align * 16) | v_.style) << 8);
     if (v_.is_fix) flags |= kNodeFix;
@@ -800,6 +804,7 @@ HRESULT CProjNode::save_stream(IStream* pStm, BOOL fClearDirty)
         if (SUCCEEDED(hr)) hr = common::write_u32(pStm, v_.text_color);
     }
     if (FAILED(hr)) return hr;
+    if (!fClearDirty && font_changed) dirty_ = true;
     if (fClearDirty) dirty_ = false;
     return S_OK;
 }

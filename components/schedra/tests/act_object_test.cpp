@@ -77,7 +77,9 @@ TEST_F(ActObjectTest, FontsFollowTheDocumentUntilTheActivityHasItsOwnCopy)
 
     first->InitNew();
     EXPECT_EQ(face->put_FontBold(1), S_OK);
-    EXPECT_EQ(first->IsDirty(), S_FALSE);
+    // The change is the own font's, and the activity reports it: a project whose only change is
+    // a bold name still asks to be saved.
+    EXPECT_EQ(first->IsDirty(), S_OK);
     ComPtr<IFontDisp> own;
     first->get_TextFont(own.put());
     ASSERT_TRUE(own);
@@ -97,10 +99,11 @@ TEST_F(ActObjectTest, FontsFollowTheDocumentUntilTheActivityHasItsOwnCopy)
     EXPECT_EQ(size, 10);  // the own copy keeps its size
 
     // The face's colour putter does not mark the activity.
-    EXPECT_EQ(face->put_TextColor(0x123456), S_OK);
-    EXPECT_EQ(first->IsDirty(), S_FALSE);
+    second->InitNew();
+    EXPECT_EQ(face_of(second)->put_TextColor(0x123456), S_OK);
+    EXPECT_EQ(second->IsDirty(), S_FALSE);
     OLE_COLOR color = 0;
-    first->get_TextColor(&color);
+    second->get_TextColor(&color);
     EXPECT_EQ(color, 0x123456u);
 }
 

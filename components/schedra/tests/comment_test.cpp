@@ -211,7 +211,7 @@ TEST_F(CommentTest, FontAttributesGiveTheCommentAPrivateCopyOfTheDocumentFont)
     EXPECT_EQ(size, 12);
 
     EXPECT_EQ(face->put_FontBold(1), S_OK);
-    EXPECT_EQ(first->IsDirty(), S_FALSE);
+    EXPECT_EQ(first->IsDirty(), S_OK);  // the change is the own font's, which the comment reports
     ComPtr<IFontDisp> own;
     first->get_TextFont(own.put());
     ASSERT_TRUE(own);

@@ -278,7 +278,7 @@ TEST_F(NodeTest, TheDrawingFaceFollowsTheDocumentFontUntilTheNodeHasItsOwn)
 
     node->InitNew();
     EXPECT_EQ(face->put_FontBold(1), S_OK);
-    EXPECT_EQ(node->IsDirty(), S_FALSE);  // the font carries the change
+    EXPECT_EQ(node->IsDirty(), S_OK);  // the change is the own font's, which the node reports
     ComPtr<IFontDisp> own;
     node->get_TextFont(own.put());
     ASSERT_TRUE(own);
