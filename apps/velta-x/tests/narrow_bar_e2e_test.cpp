@@ -33,14 +33,14 @@ TEST(NarrowCommandBarInTheProgram, PanelsCollapseIntoButtonsWhoseDropDownsWorkAs
                                               "wait 300\n"
                                               // The 表示 tab; the ペイン button at (33, 45) drops
                                               // the panel below the bar, compact on the screen of
-                                              // 800 pixels, its プロパティ box around (50, 100).
+                                              // 800 pixels, its プロパティ box around (50, 135).
                                               "click left 147,14\n"
                                               "size 560,600\n"
                                               "wait 500\n"
                                               "shot before\n"
                                               "click left 33,45\n"
                                               "wait 500\n"
-                                              "click left 50,100\n"
+                                              "click left 50,135\n"
                                               "wait 500\n"
                                               "shot after\n"
                                               "answer IDNO\n"

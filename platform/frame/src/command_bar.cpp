@@ -1180,15 +1180,6 @@ void CommandBar::build_category(int index)
             height = std::max(height, panel->box_->sizeHint().height() + 2 * kRowMargin);
             set_layout(*panel, CommandPanel::Layout::full, 0);
         }
-    // A bar too low for a collapsed panel's large picture over its caption (one of text buttons
-    // alone) shows the small picture beside the caption: the button shows whole, and the bar
-    // keeps its height whatever the window's width.
-    for (const auto& panel : cat->panels()) {
-        QToolButton* button = panel->collapsed_button();
-        if (button->parentWidget()->sizeHint().height() + 2 * kRowMargin <= height) continue;
-        button->setIconSize(QSize(16, 16));
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    }
     scroller->setMinimumHeight(height + scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
     scroller->installEventFilter(new WidthWatch(scroller, [this, alive = alive_, cat](int width) {
         if (!*alive) return;
@@ -1476,6 +1467,21 @@ void CommandBar::RecalcLayout()
     const int current = tabs_->currentIndex();
     for (int i = 0; i < GetCategoryCount(); ++i)
         build_category(i);
+    // A bar too low for a collapsed panel's large picture over its caption (one of text buttons
+    // alone) shows the small picture beside the caption: the button shows whole, and the bar
+    // keeps its height whatever the window's width. The bar is as high as its highest category.
+    int room = 0;
+    for (int i = 0; i < tabs_->count(); ++i)
+        if (QWidget* scroller = tabs_->widget(i))
+            room = std::max(room, scroller->minimumHeight() -
+                                      scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 2);
+    for (const auto& c : categories_)
+        for (const auto& panel : c->panels()) {
+            QToolButton* button = panel->collapsed_button();
+            if (!button || button->parentWidget()->sizeHint().height() + 2 * kRowMargin <= room) continue;
+            button->setIconSize(QSize(16, 16));
+            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        }
     build_corners();
     if (current >= 0 && current < tabs_->count()) tabs_->setCurrentIndex(current);
 }

@@ -1228,24 +1228,25 @@ TEST_F(NarrowBarTest, AShrunkPanelIsAsWideAsItsElementsAndACollapsedOneShowsWhol
     set_width(1600);
     EXPECT_EQ(caption->text(), QStringLiteral("ネットワークとバーの枠"));
 
-    // A bar of one low panel of a check box.
-    CommandCategory* lone = frame_->bar.AddCategory(u"低い");
-    CommandPanel* boxes = lone->AddPanel(u"スタイル");
+    // A second bar of one panel of a check box: too low for the large picture.
+    CommandBar low;
+    ASSERT_TRUE(low.Create(frame_.get()));
+    CommandPanel* boxes = low.AddCategory(u"低い")->AddPanel(u"スタイル");
     boxes->Add(std::make_unique<CheckBoxElement>(40220, u"ブルー"));
     QPixmap picture(32, 32);
     picture.fill(Qt::darkBlue);
     boxes->SetImage(QIcon(picture));
-    frame_->bar.RecalcLayout();
-    for (const CommandCategory* category : {static_cast<const CommandCategory*>(home()), static_cast<const CommandCategory*>(lone)}) {
-        const int index = category == lone ? frame_->bar.GetCategoryCount() - 1 : 0;
-        auto* page = frame_->bar.widget()->findChild<QScrollArea*>(QStringLiteral("category-%1").arg(index));
+    low.RecalcLayout();
+    for (const CommandBar* bar : {static_cast<const CommandBar*>(&frame_->bar), static_cast<const CommandBar*>(&low)}) {
+        const CommandCategory* category = bar->GetCategory(0);
+        auto* page = bar->widget()->findChild<QScrollArea*>(QStringLiteral("category-0"));
         ASSERT_NE(page, nullptr);
         const int room = page->minimumHeight() - page->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 2;
         for (const auto& panel : category->panels()) {
             QToolButton* button = panel->collapsed_button();
-            EXPECT_LE(button->parentWidget()->sizeHint().height() + 4, room) << index;
+            EXPECT_LE(button->parentWidget()->sizeHint().height() + 4, room);
             EXPECT_FALSE(button->icon().isNull());
-            EXPECT_EQ(button->iconSize(), category == lone ? QSize(16, 16) : QSize(32, 32));
+            EXPECT_EQ(button->iconSize(), bar == &low ? QSize(16, 16) : QSize(32, 32));
         }
     }
 }
