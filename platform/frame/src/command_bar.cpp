@@ -1436,6 +1436,8 @@ void CommandBar::ShowContextCategories(int context, bool show)
         cat->visible_ = show;
         apply_tab_state(i);
     }
+    // A context's tab takes room the quick commands may have to give.
+    fit_corners();
 }
 
 bool CommandBar::HideAllContextCategories()
@@ -1448,6 +1450,7 @@ bool CommandBar::HideAllContextCategories()
         cat->visible_ = false;
         apply_tab_state(i);
     }
+    fit_corners();
     return shown;
 }
 

@@ -1276,4 +1276,22 @@ TEST_F(NarrowBarTest, TheTabsKeepTheirRoomAndTheQuickCommandsGiveWay)
     EXPECT_TRUE(std::is_sorted(narrow.begin(), narrow.end(), std::greater<>()));
     set_width(1600);
     EXPECT_EQ(shown(), std::vector<bool>(6, true));
+
+    // A context's tab shown without a change of width takes its room as well.
+    CommandCategory* context = frame_->bar.AddCategory(u"描画ツール デザイン");
+    context->SetContext(1, u"描画要素", 0x0080FF);
+    context->AddPanel(u"書式")->Add(std::make_unique<ButtonElement>(41030, u"太字"));
+    frame_->bar.RecalcLayout();
+    int width = 1600;
+    while (shown().back() && width > 400)
+        set_width(width -= 10);
+    set_width(width += 10);
+    ASSERT_TRUE(shown().back());
+    frame_->bar.ShowContextCategories(1, true);
+    QApplication::processEvents();
+    EXPECT_FALSE(shown().back());
+    EXPECT_GE(tabs->width(), tabs->sizeHint().width());
+    frame_->bar.HideAllContextCategories();
+    QApplication::processEvents();
+    EXPECT_TRUE(shown().back());
 }
