@@ -8,6 +8,7 @@
 #include <platform/frame/app.h>
 #include <platform/frame/looks.h>
 #include <platform/ui/menu.h>
+#include <platform/ui/qt.h>
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
@@ -319,6 +320,27 @@ void CMainFrame::build_command_bar()
     add(other, ID_HELP_FAQ, u"お問合せ先");
     add(other, ID_HELP_JSON, u"JSON情報");
     add(other, ID_APP_ABOUT, u"Rostel 詳細情報");
+    // The pictures the panels show when the window is too narrow for them and each folds into a
+    // button: the picture of the panel's main command, or one drawn for the panel.
+    const struct {
+        const char16_t* category;
+        const char16_t* panel;
+        const char16_t* icon;
+    } panel_pictures[] = {
+        {strings::kCategoryHome, strings::kPanelClipboard, u"edit-paste"},
+        {strings::kCategoryHome, strings::kPanelHistory, u"edit-undo"},
+        {strings::kCategoryHome, strings::kPanelEdit, u"property-expand"},
+        {strings::kCategoryHome, strings::kPanelLibrary, u"pane-library"},
+        {strings::kCategoryHome, strings::kPanelView, u"pane-property"},
+        {strings::kCategoryHome, strings::kPanelStyle, u"app-look"},
+        {strings::kCategorySkyloom, strings::kPanelBrowser, u"web-site"},
+        {strings::kCategorySkyloom, strings::kPanelFavorites, u"nav-favorites"},
+        {strings::kCategorySkyloom, strings::kPanelSearch, u"nav-search"},
+        {strings::kCategoryHelp, strings::kPanelDocuments, u"help-manual"},
+        {strings::kCategoryHelp, strings::kPanelOther, u"help-support"},
+    };
+    for (const auto& p : panel_pictures)
+        m_wndRibbonBar.SetPanelImage(p.category, p.panel, platform::ui::suite_icon(p.icon));
     m_wndRibbonBar.RecalcLayout();
     m_wndRibbonBar.SetActiveCategory(home);
 }

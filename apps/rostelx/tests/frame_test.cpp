@@ -19,10 +19,12 @@
 #include <QThread>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <memory>
+#include <set>
 
 #include <presetta/ids.h>
 #include <presetta/iveltasystem.h>
@@ -262,6 +264,25 @@ TEST_F(RostelXFrameTest, ALookCommandAppliesItsLookMarksItAndIsKeptInTheProfile)
     // The style panel offers the four coloured looks.
     for (UINT id : {215u, 216u, 217u, 218u})
         EXPECT_TRUE(main_->m_wndRibbonBar.FindByID(id)) << id;
+}
+
+// When the window is too narrow for it, each panel folds into a button with a picture of its own:
+// none is without one, and no two panels of a category share one.
+TEST_F(RostelXFrameTest, EveryPanelFoldsIntoAButtonWithAPictureOfItsOwn)
+{
+    const platform::frame::CommandBar& bar = main_->m_wndRibbonBar;
+    for (int i = 0; i < bar.GetCategoryCount(); ++i) {
+        const platform::frame::CommandCategory* category = bar.GetCategory(i);
+        std::set<qint64> pictures;
+        for (const auto& panel : category->panels()) {
+            const std::string name =
+                QString::fromStdU16String(category->GetName() + u"/" + panel->name()).toStdString();
+            ASSERT_NE(panel->collapsed_button(), nullptr) << name;
+            const QIcon picture = panel->collapsed_button()->icon();
+            EXPECT_FALSE(picture.isNull()) << name;
+            EXPECT_TRUE(pictures.insert(picture.cacheKey()).second) << name;
+        }
+    }
 }
 
 TEST_F(RostelXFrameTest, TheStatusPaneTakesTheFreeWidthAndTheProgressBarEndsTenPixelsLeftOfTheZoom)

@@ -297,6 +297,23 @@ void CMainFrame::BuildRibbon()
     about->SetToolTip(u"バージョン情報");
 
     BuildDesignCategory();
+    // The pictures the panels show when the window is too narrow for them and each folds into a
+    // button: the picture of the panel's main command, or one drawn for the panel.
+    const struct {
+        const char16_t* category;
+        const char16_t* panel;
+        const char16_t* icon;
+    } panel_pictures[] = {
+        {u"ホーム", u"クリップボード", u"edit-paste"}, {u"ホーム", u"履歴", u"edit-undo"},
+        {u"ホーム", u"要素", u"draw-shapes"},          {u"ホーム", u"編集", u"edit-lock"},
+        {u"用紙/表示", u"用紙", u"file-generic"},      {u"用紙/表示", u"ズーム", u"nav-search"},
+        {u"用紙/表示", u"表示", u"view-grid"},         {u"用紙/表示", u"ウィンドウ", u"property-dialog"},
+        {u"ヘルプ", u"ドキュメント", u"help-manual"},  {u"デザイン", u"フォント", u"font"},
+        {u"デザイン", u"スタイル", u"form-sample"},    {u"デザイン", u"配置", u"object-order"},
+        {u"デザイン", u"編集", u"object-group"},
+    };
+    for (const auto& p : panel_pictures)
+        m_wndRibbonBar.SetPanelImage(p.category, p.panel, platform::ui::suite_icon(p.icon));
     for (int i = 0; i < m_wndRibbonBar.GetCategoryCount(); ++i)
         m_wndRibbonBar.GetCategory(i)->SetData(static_cast<DWORD_PTR>(i + 1));
     m_wndRibbonBar.LoadPanelState(kBarSection);

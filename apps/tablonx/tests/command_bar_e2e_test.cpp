@@ -88,9 +88,12 @@ TEST(TablonXCommandBarInTheProgram, TheDesignTabFormatsTwoTextsAsOneStepEachAndT
 
 namespace {
 
-// In a window 700 pixels wide the ホーム tab's 要素 panel is collapsed into a button, every
-// panel within the bar: the 要素 button drops the panel down, its 矩形
-// tool takes a drag on the form, and the saved form has one more object than the sample.
+// In a window 700 pixels wide the ホーム tab's 要素 panel is collapsed into a button with its
+// picture, every panel within the bar: the 要素 button drops the panel down, its 矩形 tool takes
+// a drag on the form, and the saved form has one more object than the sample. At 400 pixels the
+// 編集 panel is collapsed too, with a picture of its own, and the tabs keep their room: the quick
+// commands beside the file button give way. With the drawn box selected at 400 pixels, the
+// デザイン tab's panels are shrunk or collapsed, each collapsed one with its own picture.
 TEST(TablonXCommandBarInTheProgram, ANarrowWindowCollapsesAPanelWhoseDropDownStillWorks)
 {
     QTemporaryDir home;
@@ -100,15 +103,16 @@ TEST(TablonXCommandBarInTheProgram, ANarrowWindowCollapsesAPanelWhoseDropDownSti
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     const auto json = [&](const char* name) { return home.filePath(QString::fromLatin1(name)); };
     const auto save_json = [&](const char* name) { return tablonx_test::save_json_lines(home, name); };
-    // The 要素 button stands at (432, 45); its drop-down opens below the bar, the panel compact
-    // (in full it is wider than the screen of 800 pixels), 矩形 at the top of the third column
-    // around (398, 75).
+    // The 要素 button's picture stands at (432, 45); its drop-down opens below the button, the
+    // panel compact (in full it is wider than the screen of 800 pixels), 矩形 at the top of the
+    // third column around (398, 112).
     const QByteArray script = "size 700,600\nwait 800\n" + save_json("sample") +
                               "shot narrow\n"
+                              "size 400,600\nwait 500\nshot narrow400\nsize 700,600\nwait 500\n"
                               "click left 432,45\nwait 500\n"
-                              "click left 398,75\nwait 300\n"
+                              "click left 398,112\nwait 300\n"
                               "drag left 300,380 to 380,430 steps 6\nwait 300\n" +
-                              save_json("drawn") + "answer IDNO\nquit\n";
+                              save_json("drawn") + "size 400,600\nwait 500\nshot design400\nanswer IDNO\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script, {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
     const auto objects = [&](const char* name) {
@@ -122,6 +126,14 @@ TEST(TablonXCommandBarInTheProgram, ANarrowWindowCollapsesAPanelWhoseDropDownSti
     ASSERT_FALSE(narrow.isNull());
     const QImage bar = narrow.convertToFormat(QImage::Format_RGB32).copy(0, 0, 700, 130);
     tablonx_test::expect_golden(bar, "command_bar_narrow", 200);
+    const QImage narrow400(home.filePath(QStringLiteral("narrow400.png")));
+    ASSERT_FALSE(narrow400.isNull());
+    const QImage bar400 = narrow400.convertToFormat(QImage::Format_RGB32).copy(0, 0, 400, 130);
+    tablonx_test::expect_golden(bar400, "command_bar_narrow_400", 200);
+    const QImage design400(home.filePath(QStringLiteral("design400.png")));
+    ASSERT_FALSE(design400.isNull());
+    tablonx_test::expect_golden(design400.convertToFormat(QImage::Format_RGB32).copy(0, 0, 400, 130),
+                                "command_bar_design_400", 200);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <platform/ui/menu.h>
 
 #include <QScrollArea>
+#include <QToolButton>
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -191,6 +193,25 @@ TEST_F(CommandBar, EveryCategoryShowsEveryPanelInAWindowTwelveHundredPixelsWide)
     platform::ui::pump_messages();
     EXPECT_EQ(bar().GetCategory(0)->panels()[2]->layout(), platform::frame::CommandPanel::Layout::full);
     EXPECT_EQ(bar().FindByID(ID_TOOL_HLINE)->widget()->y(), bar().FindByID(ID_TOOL_VLINE)->widget()->y());
+}
+
+// When the window is too narrow for it, each panel folds into a button with a picture of its own:
+// none is without one, and no two panels of a category share one.
+TEST_F(CommandBar, EveryPanelFoldsIntoAButtonWithAPictureOfItsOwn)
+{
+    const platform::frame::CommandBar& bar = this->bar();
+    for (int i = 0; i < bar.GetCategoryCount(); ++i) {
+        const platform::frame::CommandCategory* category = bar.GetCategory(i);
+        std::set<qint64> pictures;
+        for (const auto& panel : category->panels()) {
+            const std::string name =
+                QString::fromStdU16String(category->GetName() + u"/" + panel->name()).toStdString();
+            ASSERT_NE(panel->collapsed_button(), nullptr) << name;
+            const QIcon picture = panel->collapsed_button()->icon();
+            EXPECT_FALSE(picture.isNull()) << name;
+            EXPECT_TRUE(pictures.insert(picture.cacheKey()).second) << name;
+        }
+    }
 }
 
 TEST_F(CommandBar, EveryColourButtonOffersTheSeventyNamedColoursInOrder)

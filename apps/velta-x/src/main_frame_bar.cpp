@@ -16,10 +16,12 @@
 
 #include "doc_commands.h"
 #include "frame_home_strings.h"
+#include "library_strings.h"
 #include "main_frame.h"
 #include "main_frame_images.h"
 #include "ribbon_list_button.h"
 #include "tablon_commands.h"
+#include "tablon_view_strings.h"
 #include "theme_colors.h"
 #include "velta_strings.h"
 #include "velta_view_commands.h"
@@ -224,6 +226,35 @@ void CMainFrame::build_command_bar()
     AddFormFontElements();
     CreateCodeElements();
     AddLibraryElements();
+    // The pictures the panels show when the window is too narrow for them and each folds into a
+    // button: the picture of the panel's main command, or one drawn for the panel.
+    const struct {
+        const char16_t* category;
+        const char16_t* panel;
+        const char16_t* icon;
+    } panel_pictures[] = {
+        {strings::kCategoryHome, u"入力", u"input-select"},
+        {strings::kCategoryHome, u"工程フォント", u"font"},
+        {strings::kCategoryHome, u"ネットワークとバーの枠", u"line-shape"},
+        {strings::kCategoryHome, u"バー スタイル", u"bar-shape"},
+        {strings::kCategoryHome, home_text::kNodePanel, u"node-shape"},
+        {strings::kCategoryHome, u"注釈 スタイル", u"comment-shape"},
+        {u"表示", u"ペイン", u"pane-property"},
+        {u"表示", u"スタイル", u"app-look"},
+        {u"ヘルプ", u"リンク", u"help-start"},
+        {strings::kCategoryDesign, tablon_text::kFontPanel, u"font"},
+        {strings::kCategoryDesign, tablon_text::kArrangePanel, u"object-order"},
+        {strings::kCategoryDesign, u"スタイル", u"form-sample"},
+        {strings::kCategoryDesign, u"表示", u"nav-search"},
+        {strings::kCategoryDesign, strings::kLibFormCaption, u"pane-library"},
+        {strings::kCategoryDesign, strings::kLibItemCaption, u"nav-library"},
+        {u"プロジェクト", u"プロパティ", u"property-dialog"},
+        {u"プロジェクト", u"レイヤ", u"layers"},
+        {u"プロジェクト", u"印刷", u"pane-print"},
+        {u"プロジェクト", u"オプション", u"help-tech"},
+    };
+    for (const auto& p : panel_pictures)
+        m_wndRibbonBar.SetPanelImage(p.category, p.panel, SuiteIcon(p.icon));
     // Every category carries its 1-based position.
     for (int i = 0; i < m_wndRibbonBar.GetCategoryCount(); ++i)
         m_wndRibbonBar.GetCategory(i)->SetData(static_cast<DWORD_PTR>(i + 1));

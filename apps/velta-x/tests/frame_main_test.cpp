@@ -13,6 +13,9 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include <set>
+#include <QToolButton>
+
 #include "app_test_support.h"
 #include "main_frame.h"
 
@@ -222,6 +225,25 @@ TEST_F(MainFrameTest, CommandBarElementsBuiltInCodeAreFoundById)
     // hatchings and transparent.
     EXPECT_EQ(bar.FindByIDAs<GalleryElement>(40099)->GetCount(), 1 + 8 + 6 + 1);
     EXPECT_EQ(bar.FindByIDAs<GalleryElement>(35064)->GetSelectedItem(), -1);
+}
+
+// When the window is too narrow for it, each panel folds into a button with a picture of its own:
+// none is without one, and no two panels of a category share one.
+TEST_F(MainFrameTest, EveryPanelFoldsIntoAButtonWithAPictureOfItsOwn)
+{
+    const CommandBar& bar = start().m_wndRibbonBar;
+    for (int i = 0; i < bar.GetCategoryCount(); ++i) {
+        const platform::frame::CommandCategory* category = bar.GetCategory(i);
+        std::set<qint64> pictures;
+        for (const auto& panel : category->panels()) {
+            const std::string name =
+                QString::fromStdU16String(category->GetName() + u"/" + panel->name()).toStdString();
+            ASSERT_NE(panel->collapsed_button(), nullptr) << name;
+            const QIcon picture = panel->collapsed_button()->icon();
+            EXPECT_FALSE(picture.isNull()) << name;
+            EXPECT_TRUE(pictures.insert(picture.cacheKey()).second) << name;
+        }
+    }
 }
 
 TEST_F(MainFrameTest, ColourButtonsCarryTheSeventyNamedColours)

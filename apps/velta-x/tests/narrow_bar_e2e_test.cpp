@@ -1,6 +1,8 @@
 // The command bar in a narrow window, in the real program: started on a copy of the tests' small
-// project in a window 700 pixels wide, the home tab's rightmost panels are collapsed into buttons
-// with their names and pictures, the others shrunk, every panel within the bar. At 560 pixels the
+// project in a window 700 pixels wide, the home tab's panels are shrunk to their elements' width
+// (a long caption in two lines, broken between words) or collapsed into buttons with their names
+// and pictures, every panel within the bar. At 400 pixels more are collapsed, each button with its
+// own picture and its caption whole; what still does not fit scrolls sideways. At 560 pixels the
 // 表示 tab's ペイン panel is collapsed; its drop-down's プロパティ box hides the property pane.
 #include <QFile>
 #include <QImage>
@@ -24,16 +26,21 @@ TEST(NarrowCommandBarInTheProgram, PanelsCollapseIntoButtonsWhoseDropDownsWorkAs
                                               "size 700,600\n"
                                               "wait 800\n"
                                               "shot narrow\n"
+                                              "size 400,600\n"
+                                              "wait 500\n"
+                                              "shot narrow400\n"
+                                              "size 700,600\n"
+                                              "wait 300\n"
                                               // The 表示 tab; the ペイン button at (33, 45) drops
                                               // the panel below the bar, compact on the screen of
-                                              // 800 pixels, its プロパティ box around (50, 100).
+                                              // 800 pixels, its プロパティ box around (50, 135).
                                               "click left 147,14\n"
                                               "size 560,600\n"
                                               "wait 500\n"
                                               "shot before\n"
                                               "click left 33,45\n"
                                               "wait 500\n"
-                                              "click left 50,100\n"
+                                              "click left 50,135\n"
                                               "wait 500\n"
                                               "shot after\n"
                                               "answer IDNO\n"
@@ -44,6 +51,10 @@ TEST(NarrowCommandBarInTheProgram, PanelsCollapseIntoButtonsWhoseDropDownsWorkAs
     ASSERT_FALSE(narrow.isNull());
     const QImage bar = narrow.convertToFormat(QImage::Format_RGB32).copy(0, 0, 700, 135);
     expect_golden(bar, "command_bar_narrow", bar.width() * bar.height() / 100);
+    const QImage narrow400(home.filePath(QStringLiteral("narrow400.png")));
+    ASSERT_FALSE(narrow400.isNull());
+    const QImage bar400 = narrow400.convertToFormat(QImage::Format_RGB32).copy(0, 0, 400, 135);
+    expect_golden(bar400, "command_bar_narrow_400", bar400.width() * bar400.height() / 100);
 
     // The property pane at the right of the 560 pixels wide window is gone.
     const QImage before(home.filePath(QStringLiteral("before.png")));

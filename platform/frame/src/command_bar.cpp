@@ -952,18 +952,103 @@ int hint_width(QWidget* w)
     return w->sizeHint().width();
 }
 
-// The caption of a collapsed panel's button: a long one in two lines, broken at the space
-// nearest its middle, or in its middle when it has none (Japanese runs on without spaces).
+// Where a collapsed panel's caption may be broken into two lines, from the most natural place
+// to the least. Japanese runs on without spaces, so a break at an arbitrary character would
+// split a word: only these places are taken.
+enum class CaptionBreak {
+    none,
+    // A space (dropped), after a middle dot, comma or slash, before an opening bracket, after a
+    // closing one.
+    mark,
+    // After a particle that ends a phrase (ネットワークと|バーの枠).
+    phrase,
+    // Where kanji, katakana and Latin letters meet: the parts of a compound (書式|ライブラリ).
+    script,
+};
+
+enum class Script { other, kanji, katakana, hiragana, latin };
+
+Script script_of(QChar c)
+{
+    const char16_t u = c.unicode();
+    if ((u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3400 && u <= 0x4DBF) || u == 0x3005) return Script::kanji;
+    // The long vowel mark and the small kana belong to the word before them.
+    if ((u >= 0x30A0 && u <= 0x30FF) || (u >= 0xFF66 && u <= 0xFF9F)) return Script::katakana;
+    if (u >= 0x3041 && u <= 0x309F) return Script::hiragana;
+    if (c.isLetterOrNumber() && u < 0x3000) return Script::latin;
+    if (u >= 0xFF10 && u <= 0xFF5A && c.isLetterOrNumber()) return Script::latin;
+    return Script::other;
+}
+
+bool is_opening(QChar c)
+{
+    return QStringView(u"(（「『【〈《［[｛{〔").contains(c);
+}
+
+bool is_closing(QChar c)
+{
+    return QStringView(u")）」』】〉》］]｝}〕").contains(c);
+}
+
+// The particles after which a phrase ends; each stands alone between words of other scripts.
+bool ends_phrase(const QString& name, int at)
+{
+    static const char16_t* const particles[] = {u"から", u"まで", u"より", u"の", u"と", u"を",
+                                                u"に",   u"へ",   u"で",   u"や", u"は", u"が"};
+    for (const char16_t* p : particles) {
+        const QString particle = QString::fromUtf16(p);
+        const int start = at - static_cast<int>(particle.size());
+        if (start < 1 || name.mid(start, particle.size()) != particle) continue;
+        if (script_of(name[start - 1]) != Script::hiragana && script_of(name[at]) != Script::hiragana) return true;
+    }
+    return false;
+}
+
+// How natural a break before name[at] is.
+CaptionBreak break_before(const QString& name, int at)
+{
+    const QChar before = name[at - 1], after = name[at];
+    if (after == u' ' || after == u'\u3000') return CaptionBreak::mark;
+    if (before == u' ' || before == u'\u3000' || is_closing(after)) return CaptionBreak::none;
+    if (QStringView(u"・、，,／/").contains(before) || is_opening(after) || is_closing(before))
+        return CaptionBreak::mark;
+    if (is_opening(before)) return CaptionBreak::none;
+    if (ends_phrase(name, at)) return CaptionBreak::phrase;
+    const Script a = script_of(before), b = script_of(after);
+    if (a != b && a != Script::other && b != Script::other && a != Script::hiragana && b != Script::hiragana)
+        return CaptionBreak::script;
+    return CaptionBreak::none;
+}
+
+// A caption broken into two lines at its most natural place, the most even split among places
+// alike; one with no such place stays whole.
+QString broken_caption(const QString& name, const QFontMetrics& metrics)
+{
+    int best = -1, best_width = 0;
+    CaptionBreak best_kind = CaptionBreak::none;
+    for (int at = 1; at < name.size(); ++at) {
+        const CaptionBreak kind = break_before(name, at);
+        if (kind == CaptionBreak::none || (best >= 0 && kind > best_kind)) continue;
+        const QString first = name.left(at).trimmed(), second = name.mid(at).trimmed();
+        if (first.isEmpty() || second.isEmpty()) continue;
+        const int width = std::max(metrics.horizontalAdvance(first), metrics.horizontalAdvance(second));
+        if (best < 0 || kind < best_kind || width < best_width) {
+            best = at;
+            best_width = width;
+            best_kind = kind;
+        }
+    }
+    if (best < 0) return name;
+    return name.left(best).trimmed() + u'\n' + name.mid(best).trimmed();
+}
+
+// The caption of a collapsed panel's button: one no wider than six full-width characters stays
+// on one line (the button widens for it), a longer one is broken.
 QString folded_caption(const QString& name, const QFontMetrics& metrics)
 {
-    constexpr int kOneLine = 64;
-    if (name.size() < 2 || metrics.horizontalAdvance(name) <= kOneLine) return name;
-    const int middle = static_cast<int>(name.size()) / 2;
-    int at = -1;
-    for (int i = 0; i < name.size(); ++i)
-        if (name[i] == u' ' && (at < 0 || std::abs(i - middle) < std::abs(at - middle))) at = i;
-    if (at > 0) return name.left(at) + u'\n' + name.mid(at + 1);
-    return name.left(middle) + u'\n' + name.mid(middle);
+    const int em = metrics.horizontalAdvance(QChar(0x56FD));
+    if (metrics.horizontalAdvance(name) <= 6 * em + em / 8) return name;
+    return broken_caption(name, metrics);
 }
 
 // The spacing of panels in a category's row and the row's margins.
@@ -1021,6 +1106,7 @@ void CommandBar::build_category(int index)
         name->setAlignment(Qt::AlignHCenter);
         col->addWidget(name);
         panel->box_ = box;
+        panel->caption_ = name;
 
         // The collapsed panel: a button with the panel's name and picture dropping the panel down.
         auto* folded = new QFrame(slot);
@@ -1139,6 +1225,18 @@ void CommandBar::arrange(CommandPanel& panel, int shrink, int compact_rows)
         ++at;
     }
     items->addStretch();
+    // A shrunk panel is as wide as its elements: a caption wider than they are takes two lines
+    // where it may break.
+    if (panel.caption_) {
+        const QString name = detail::qstr(panel.name());
+        QString caption = name;
+        if (shrink > 0) {
+            invalidate_tree(items);
+            const QFontMetrics metrics = panel.caption_->fontMetrics();
+            if (metrics.horizontalAdvance(name) > items->sizeHint().width()) caption = broken_caption(name, metrics);
+        }
+        if (panel.caption_->text() != caption) panel.caption_->setText(caption);
+    }
     invalidate_tree(box->layout());
     // The row measures the panel again.
     box->updateGeometry();
@@ -1292,6 +1390,31 @@ void CommandBar::build_corners()
     right->show();
     for (QWidget* old : {old_left, old_right})
         if (old && old != app_button_) old->deleteLater();
+    if (!corner_watch_) {
+        corner_watch_ = new WidthWatch(tabs_, [this, alive = alive_](int) {
+            if (*alive) fit_corners();
+        });
+        tabs_->installEventFilter(corner_watch_);
+    }
+    fit_corners();
+}
+
+void CommandBar::fit_corners()
+{
+    QWidget* left = tabs_ ? tabs_->cornerWidget(Qt::TopLeftCorner) : nullptr;
+    if (!left || quick_.elements().empty()) return;
+    const auto room = [&] {
+        if (left->layout()) left->layout()->invalidate();
+        const QWidget* right = tabs_->cornerWidget(Qt::TopRightCorner);
+        return tabs_->width() - left->sizeHint().width() - (right ? right->sizeHint().width() : 0);
+    };
+    const int needed = tabs_->tabBar()->sizeHint().width();
+    const auto& quick = quick_.elements();
+    for (const auto& e : quick)
+        if (e->widget_) e->widget_->setVisible(true);
+    for (std::size_t i = quick.size(); i-- > 0 && room() < needed;)
+        if (quick[i]->widget_) quick[i]->widget_->setVisible(false);
+    left->updateGeometry();
 }
 
 void CommandBar::apply_tab_state(int index)
@@ -1313,6 +1436,8 @@ void CommandBar::ShowContextCategories(int context, bool show)
         cat->visible_ = show;
         apply_tab_state(i);
     }
+    // A context's tab takes room the quick commands may have to give.
+    fit_corners();
 }
 
 bool CommandBar::HideAllContextCategories()
@@ -1325,6 +1450,7 @@ bool CommandBar::HideAllContextCategories()
         cat->visible_ = false;
         apply_tab_state(i);
     }
+    fit_corners();
     return shown;
 }
 
@@ -1344,6 +1470,21 @@ void CommandBar::RecalcLayout()
     const int current = tabs_->currentIndex();
     for (int i = 0; i < GetCategoryCount(); ++i)
         build_category(i);
+    // A bar too low for a collapsed panel's large picture over its caption (one of text buttons
+    // alone) shows the small picture beside the caption: the button shows whole, and the bar
+    // keeps its height whatever the window's width. The bar is as high as its highest category.
+    int room = 0;
+    for (int i = 0; i < tabs_->count(); ++i)
+        if (QWidget* scroller = tabs_->widget(i))
+            room = std::max(room, scroller->minimumHeight() -
+                                      scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 2);
+    for (const auto& c : categories_)
+        for (const auto& panel : c->panels()) {
+            QToolButton* button = panel->collapsed_button();
+            if (!button || button->parentWidget()->sizeHint().height() + 2 * kRowMargin <= room) continue;
+            button->setIconSize(QSize(16, 16));
+            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        }
     build_corners();
     if (current >= 0 && current < tabs_->count()) tabs_->setCurrentIndex(current);
 }
@@ -1482,6 +1623,14 @@ void CommandBar::SetPanelVisible(std::u16string_view category, std::u16string_vi
     // The other panels take the room the panel leaves or give up the room it takes.
     for (int i = 0; tabs_ && i < GetCategoryCount() && i < tabs_->count(); ++i)
         if (GetCategory(i)->GetName() == category) fit_category(i, tabs_->widget(i)->width());
+}
+
+void CommandBar::SetPanelImage(std::u16string_view category, std::u16string_view panel, QIcon icon)
+{
+    for (const auto& c : categories_)
+        if (c->GetName() == category)
+            for (const auto& p : c->panels())
+                if (p->name() == panel) p->SetImage(icon);
 }
 
 bool CommandBar::IsPanelVisible(std::u16string_view category, std::u16string_view panel) const

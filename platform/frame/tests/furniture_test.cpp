@@ -23,6 +23,7 @@
 #include <QDialog>
 #include <QDockWidget>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -1065,7 +1066,8 @@ protected:
 }  // namespace
 
 // As the window narrows the panels give way from the right: first small and stacked, and when
-// that is not enough collapsed into one button each; wide again, they come back in full. At any width from 400 pixels up every panel shows within the bar, none cut off.
+// that is not enough collapsed into one button each; wide again, they come back in full. At any
+// width from 400 pixels up every panel shows within the bar, none cut off.
 TEST_F(NarrowBarTest, PanelsShrinkFromTheRightAndCollapseAsTheWindowNarrows)
 {
     using Layout = CommandPanel::Layout;
@@ -1073,14 +1075,18 @@ TEST_F(NarrowBarTest, PanelsShrinkFromTheRightAndCollapseAsTheWindowNarrows)
     EXPECT_EQ(layouts(), std::vector<Layout>(5, Layout::full));
     std::vector<Layout> last = layouts();
     bool compact_seen = false, collapsed_seen = false;
-    for (int width = 1400; width >= 400; width -= 25) {
+    for (int width = 1400; width >= 250; width -= 25) {
         set_width(width);
         const std::vector<Layout> now = layouts();
         // The first panel to give way is the rightmost.
-        if (last == std::vector<Layout>(5, Layout::full) && now != last) { EXPECT_NE(now.back(), Layout::full) << width; }
+        if (last == std::vector<Layout>(5, Layout::full) && now != last) {
+            EXPECT_NE(now.back(), Layout::full) << width;
+        }
         compact_seen = compact_seen || std::count(now.begin(), now.end(), Layout::compact) > 0;
         collapsed_seen = collapsed_seen || std::count(now.begin(), now.end(), Layout::collapsed) > 0;
-        EXPECT_LE(scroller()->widget()->sizeHint().width(), scroller()->viewport()->width()) << width;
+        if (width >= 400) {
+            EXPECT_LE(scroller()->widget()->sizeHint().width(), scroller()->viewport()->width()) << width;
+        }
         last = now;
     }
     EXPECT_TRUE(compact_seen);
@@ -1098,7 +1104,7 @@ TEST_F(NarrowBarTest, PanelsShrinkFromTheRightAndCollapseAsTheWindowNarrows)
 // their commands as in the bar, closing the drop-down.
 TEST_F(NarrowBarTest, ACollapsedPanelDropsDownItsElementsWhichWorkAsInTheBar)
 {
-    set_width(400);
+    set_width(300);
     CommandPanel* tail = home()->panels().back().get();
     ASSERT_EQ(tail->layout(), CommandPanel::Layout::collapsed);
     QToolButton* button = tail->collapsed_button();
@@ -1153,4 +1159,139 @@ TEST_F(NarrowBarTest, AHiddenPanelGivesItsRoomToTheOthers)
     frame_->bar.SetPanelVisible(u"ホーム", u"入力", false);
     QApplication::processEvents();
     EXPECT_EQ(home()->panels().back()->layout(), CommandPanel::Layout::full);
+}
+
+// A collapsed panel's caption breaks only where a word may: at a space, after a middle dot or a
+// closing bracket, before an opening one, after a particle that ends a phrase, where kanji,
+// katakana and Latin letters meet, in that order of preference and as evenly as the places
+// allow. A caption of up to six full-width characters, or one with no such place, stays on one
+// line and its button widens to show it whole.
+TEST_F(NarrowBarTest, ACollapsedPanelsCaptionBreaksOnlyWhereAWordMay)
+{
+    const struct {
+        const char16_t* name;
+        const char16_t* caption;
+    } cases[] = {
+        {u"表示", u"表示"},
+        {u"工程フォント", u"工程フォント"},
+        {u"クリップボードマネージャー", u"クリップボードマネージャー"},
+        {u"すべて選択してコピー", u"すべて選択してコピー"},
+        {u"バー スタイル", u"バー\nスタイル"},
+        {u"工程 表示 スタイル設定", u"工程 表示\nスタイル設定"},
+        {u"ネットワークとバーの枠", u"ネットワークと\nバーの枠"},
+        {u"JSON形式の読み込み", u"JSON形式の\n読み込み"},
+        {u"印刷・出力の設定", u"印刷・\n出力の設定"},
+        {u"レイヤ（表示用）", u"レイヤ\n（表示用）"},
+        {u"書式ライブラリ", u"書式\nライブラリ"},
+        {u"アウトライン入力設定", u"アウトライン\n入力設定"},
+        {u"Rostel 詳細情報", u"Rostel\n詳細情報"},
+    };
+    CommandCategory* cat = frame_->bar.AddCategory(u"折り返し");
+    for (const auto& c : cases)
+        cat->AddPanel(c.name)->Add(std::make_unique<ButtonElement>(kShow, u"全体表示", -1, 1));
+    frame_->bar.RecalcLayout();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        QToolButton* button = cat->panels()[i]->collapsed_button();
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), QString::fromUtf16(cases[i].caption))
+            << QString::fromUtf16(cases[i].name).toStdString();
+        // Every line shows whole.
+        for (const QString& line : button->text().split(u'\n'))
+            EXPECT_GE(button->sizeHint().width(), button->fontMetrics().horizontalAdvance(line)) << line.toStdString();
+    }
+}
+
+// A shrunk panel is as wide as its elements: a caption wider than they are takes two lines where
+// it may break, and in full again one line. A collapsed panel's button shows whole in the bar's
+// height: in a bar too low for the large picture over the caption, the small one beside it.
+TEST_F(NarrowBarTest, AShrunkPanelIsAsWideAsItsElementsAndACollapsedOneShowsWhole)
+{
+    CommandPanel* wide = home()->AddPanel(u"ネットワークとバーの枠");
+    wide->Add(std::make_unique<ButtonElement>(40210, u"線", 0, -1));
+    wide->Add(std::make_unique<ButtonElement>(40211, u"色", 1, -1));
+    frame_->bar.RecalcLayout();
+    set_width(1600);
+    ASSERT_EQ(wide->layout(), CommandPanel::Layout::full);
+    auto* caption = wide->widget->findChild<QLabel*>();
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), QStringLiteral("ネットワークとバーの枠"));
+    const int full = wide->widget->width();
+    int width = 1600;
+    while (wide->layout() != CommandPanel::Layout::small && width > 400)
+        set_width(width -= 10);
+    ASSERT_EQ(wide->layout(), CommandPanel::Layout::small);
+    EXPECT_EQ(caption->text(), QStringLiteral("ネットワークと\nバーの枠"));
+    // Two pictures side by side and the longer caption line, with the frame's margins.
+    const int line = caption->fontMetrics().horizontalAdvance(QStringLiteral("ネットワークと"));
+    EXPECT_LE(wide->widget->width(), line + 12);
+    EXPECT_LT(wide->widget->width(), full);
+    set_width(1600);
+    EXPECT_EQ(caption->text(), QStringLiteral("ネットワークとバーの枠"));
+
+    // A second bar of one panel of a check box: too low for the large picture.
+    CommandBar low;
+    ASSERT_TRUE(low.Create(frame_.get()));
+    CommandPanel* boxes = low.AddCategory(u"低い")->AddPanel(u"スタイル");
+    boxes->Add(std::make_unique<CheckBoxElement>(40220, u"ブルー"));
+    QPixmap picture(32, 32);
+    picture.fill(Qt::darkBlue);
+    boxes->SetImage(QIcon(picture));
+    low.RecalcLayout();
+    for (const CommandBar* bar : {static_cast<const CommandBar*>(&frame_->bar), static_cast<const CommandBar*>(&low)}) {
+        const CommandCategory* category = bar->GetCategory(0);
+        auto* page = bar->widget()->findChild<QScrollArea*>(QStringLiteral("category-0"));
+        ASSERT_NE(page, nullptr);
+        const int room = page->minimumHeight() - page->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 2;
+        for (const auto& panel : category->panels()) {
+            QToolButton* button = panel->collapsed_button();
+            EXPECT_LE(button->parentWidget()->sizeHint().height() + 4, room);
+            EXPECT_FALSE(button->icon().isNull());
+            EXPECT_EQ(button->iconSize(), bar == &low ? QSize(16, 16) : QSize(32, 32));
+        }
+    }
+}
+
+// In a narrow window the tabs keep their room: the quick commands beside the application button
+// give way from the right, and come back as the window widens.
+TEST_F(NarrowBarTest, TheTabsKeepTheirRoomAndTheQuickCommandsGiveWay)
+{
+    for (UINT id = 41020; id < 41026; ++id)
+        frame_->bar.QuickAccess()->Add(std::make_unique<ButtonElement>(id, u"クイック コマンド"));
+    frame_->bar.RecalcLayout();
+    QTabBar* tabs = frame_->bar.widget()->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    const auto shown = [this] {
+        std::vector<bool> all;
+        for (const auto& e : frame_->bar.QuickAccess()->elements())
+            all.push_back(e->widget()->isVisible());
+        return all;
+    };
+    set_width(1600);
+    EXPECT_EQ(shown(), std::vector<bool>(6, true));
+    set_width(400);
+    EXPECT_GE(tabs->width(), tabs->sizeHint().width());
+    const std::vector<bool> narrow = shown();
+    EXPECT_FALSE(narrow.back());
+    // The ones that stay are the leftmost.
+    EXPECT_TRUE(std::is_sorted(narrow.begin(), narrow.end(), std::greater<>()));
+    set_width(1600);
+    EXPECT_EQ(shown(), std::vector<bool>(6, true));
+
+    // A context's tab shown without a change of width takes its room as well.
+    CommandCategory* context = frame_->bar.AddCategory(u"描画ツール デザイン");
+    context->SetContext(1, u"描画要素", 0x0080FF);
+    context->AddPanel(u"書式")->Add(std::make_unique<ButtonElement>(41030, u"太字"));
+    frame_->bar.RecalcLayout();
+    int width = 1600;
+    while (shown().back() && width > 400)
+        set_width(width -= 10);
+    set_width(width += 10);
+    ASSERT_TRUE(shown().back());
+    frame_->bar.ShowContextCategories(1, true);
+    QApplication::processEvents();
+    EXPECT_FALSE(shown().back());
+    EXPECT_GE(tabs->width(), tabs->sizeHint().width());
+    frame_->bar.HideAllContextCategories();
+    QApplication::processEvents();
+    EXPECT_TRUE(shown().back());
 }

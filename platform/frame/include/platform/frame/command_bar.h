@@ -21,6 +21,7 @@
 
 class QIcon;
 class QHBoxLayout;
+class QLabel;
 class QMenu;
 class QWidget;
 class QTabWidget;
@@ -356,6 +357,8 @@ private:
     QHBoxLayout* items_ = nullptr;
     QPointer<QWidget> collapsed_;
     QPointer<QWidget> drop_down_;
+    // The panel's name below its elements.
+    QPointer<QLabel> caption_;
     std::vector<std::unique_ptr<CommandElement>> elements_;
 };
 
@@ -461,6 +464,9 @@ public:
     // selected); -1 when there is no such element.
     int GetListSelection(UINT id) const;
 
+    // The picture of a panel's collapsed button (see CommandPanel::SetImage), the panel named by
+    // its category and its own name.
+    void SetPanelImage(std::u16string_view category, std::u16string_view panel, QIcon icon);
     // Panels the user hid; kept in the profile section given.
     void SetPanelVisible(std::u16string_view category, std::u16string_view panel, bool visible);
     bool IsPanelVisible(std::u16string_view category, std::u16string_view panel) const;
@@ -484,6 +490,9 @@ private:
     CommandPanel tab_row_{u"tab-row"};
     void build_category(int index);
     void build_corners();
+    // Hides the quick commands the tabs need the room of, from the right (each is in the
+    // application menu or a category as well).
+    void fit_corners();
     // Builds an element's widget into a parent (with the category's pictures when it has one).
     void place(CommandElement& e, QWidget* parent, const CommandCategory* category);
     void apply_tab_state(int index);
@@ -491,6 +500,7 @@ private:
     // panels shrinking from the right.
     void fit_category(int index, int width);
     bool fitting_ = false;
+    QObject* corner_watch_ = nullptr;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     int compact_rows_ = 0;
     // Sets the faces of a panel's elements (0 full, 1 small, 2 without texts) and arranges them.
