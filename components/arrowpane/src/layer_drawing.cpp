@@ -9,6 +9,7 @@
 #include <platform/text/number.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <penline/iqline2.h>
 #include <penline/iqrect2.h>
@@ -1166,24 +1167,68 @@ void CProjView::draw_progress_line(HDC hdc, IProjLayer* layer, const RECT& rect)
             LineTo(hdc, to.x, to.y);
         at = to;
     };
+    // The line's list, in order: while it, the networks and the sheet's mapping stand, the
+    // points of the last paint stand too.
+    std::vector<IUnknown*> members;
     ForEachInEnum(thunder.get(), [&](IUnknown* member) {
-        auto act = layer_face<IProjAct>(member);
-        // The line passes through activities anywhere in the layer: their ends are placed for
-        // this paint if it did not place them.
-        if (act) {
-            ComPtr<IUnknown> start, end;
-            act->get_StartNode(start.put());
-            act->get_EndNode(end.put());
-            PlaceNodeOnce(start.get());
-            PlaceNodeOnce(end.get());
-        }
-        POINT vertex{};
-        if (act && SUCCEEDED(GetProgressPoint(act.get(), &vertex))) {
-            segment_to(vertex);
-            if (handles) square(vertex, 3, false);
-        }
+        members.push_back(member);
         return true;
     });
+    ViewPaintState::ProgressLineKept* kept = nullptr;
+    ViewPaintState::ProgressLineKept now;
+    const auto index = paint_.use_layer_index ? layer_face<IProjLayerIndex>(layer) : ComPtr<IProjLayerIndex>();
+    if (index && SUCCEEDED(index->get_InputsGeneration(&now.inputs))) {
+        now.row_height = layout_.row_height;
+        now.sheet = sheet_mapping();
+        kept = &paint_.progress_lines[layer_identity(layer)];
+        if (kept->inputs != now.inputs || kept->row_height != now.row_height || kept->sheet != now.sheet ||
+            kept->acts != members) {
+            kept->acts.clear();
+            kept->points.clear();
+            kept->has_point.clear();
+            kept = nullptr;
+        }
+    } else {
+        paint_.progress_lines.erase(layer_identity(layer));
+    }
+    if (kept) {
+        for (std::size_t i = 0; i < kept->points.size(); ++i) {
+            if (!kept->has_point[i]) continue;
+            segment_to(kept->points[i]);
+            if (handles) square(kept->points[i], 3, false);
+        }
+    } else {
+        now.points.reserve(members.size());
+        now.has_point.reserve(members.size());
+        for (IUnknown* member : members) {
+            auto act = layer_face<IProjAct>(member);
+            // The line passes through activities anywhere in the layer: their ends are placed for
+            // this paint if it did not place them.
+            if (act) {
+                ComPtr<IUnknown> start, end;
+                act->get_StartNode(start.put());
+                act->get_EndNode(end.put());
+                PlaceNodeOnce(start.get());
+                PlaceNodeOnce(end.get());
+            }
+            POINT vertex{};
+            const bool has_point = act && SUCCEEDED(GetProgressPoint(act.get(), &vertex));
+            now.points.push_back(vertex);
+            now.has_point.push_back(has_point ? 1 : 0);
+            if (has_point) {
+                segment_to(vertex);
+                if (handles) square(vertex, 3, false);
+            }
+        }
+        // Kept only when nothing changed while the points were worked out.
+        ULONGLONG after = 0;
+        if (index && SUCCEEDED(index->get_InputsGeneration(&after)) && after == now.inputs) {
+            now.acts = std::move(members);
+            paint_.progress_lines[layer_identity(layer)] = std::move(now);
+        } else {
+            paint_.progress_lines.erase(layer_identity(layer));
+        }
+    }
     const POINT bottom{top.x, rect.bottom};
     LineTo(hdc, bottom.x, bottom.y);
     if (handles) square(bottom, 5, true);
@@ -1193,6 +1238,28 @@ void CProjView::draw_progress_line(HDC hdc, IProjLayer* layer, const RECT& rect)
     SelectObject(hdc, old_brush);
     SelectObject(hdc, old_pen);
     if (line) line->ClearCache();
+}
+
+std::vector<LONG> CProjView::sheet_mapping() const
+{
+    // The sheet maps columns linearly and rows through their starts: two columns, every row's
+    // start and a row's sub-unit tell the whole mapping of the screen.
+    std::vector<LONG> out;
+    if (!sheet_) return out;
+    auto probe = [&](SHORT direction, LONG segment, LONG offset) {
+        LONG at = 0;
+        out.push_back(SUCCEEDED(sheet_->_SHtoLP(direction, segment, offset, &at, 0)) ? at : LONG_MIN);
+    };
+    probe(0, 0, 0);
+    probe(0, 1, 0);
+    probe(0, 0, 1);
+    probe(1, 0, 1);
+    SHORT items = 0;
+    if (FAILED(sheet_->get_ItemCount(&items))) items = 0;
+    out.push_back(items);
+    for (LONG row = 0; row <= items; ++row)
+        probe(1, row, 0);
+    return out;
 }
 
 HRESULT CProjView::GetProgressPoint(IProjAct* act, POINT* point)

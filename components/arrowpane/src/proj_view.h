@@ -481,6 +481,8 @@ private:
     void highlight_activity(HDC hdc, int type, IProjAct* act);
     void draw_comment(HDC hdc, IProjComment* comment);
     void draw_progress_line(HDC hdc, IProjLayer* layer, const RECT& rect);
+    // The screen mapping of the sheet's columns and rows, compared by what is kept between paints.
+    std::vector<LONG> sheet_mapping() const;
     void draw_leader_line(HDC hdc, IProjLeader* leader, RECT rect, POINT anchor, int code, SHORT text_style);
     void set_arrow_end_offsets(IProjAct* act);
 

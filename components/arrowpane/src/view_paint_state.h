@@ -84,6 +84,21 @@ struct ViewPaintState {
         std::vector<IUnknown*> placed;  // members of the layer while the generation holds
     };
     std::unordered_map<IUnknown*, LayerPlacement> placements;
+    // Kept from one paint to the next, for each layer (by identity) with a progress line: the
+    // points the line passed through, one for each activity of the line's list (has_point 0
+    // where the activity gave none), with what they were worked out of: the networks' inputs
+    // generation, the sheet's mapping of columns and rows and the row height. While those and
+    // the list stand, a paint draws the line through these points without asking the
+    // activities and their nodes again.
+    struct ProgressLineKept {
+        ULONGLONG inputs = 0;
+        LONG row_height = 0;
+        std::vector<LONG> sheet;
+        std::vector<IUnknown*> acts;  // members of the line's list while the generation holds
+        std::vector<POINT> points;
+        std::vector<unsigned char> has_point;
+    };
+    std::unordered_map<IUnknown*, ProgressLineKept> progress_lines;
 
     ViewPaintState() = default;
     ViewPaintState(const ViewPaintState&) = delete;
