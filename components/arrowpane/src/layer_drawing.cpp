@@ -187,7 +187,10 @@ void CProjView::PlaceNodeForPaint(IUnknown* member, IProjNode* node, const RECT&
     // The collections lend their nodes by identity as a rule, so the node is kept under the
     // pointer lent: an activity whose end is not found under it asks the node itself. A node
     // that could not be placed keeps its earlier point: the activities and the nodes' pass ask it.
-    if (placed) paint_.nodes_seen.put(member, NodeSeen{pt, inside});
+    if (placed) {
+        paint_.nodes_seen.put(member, NodeSeen{pt, inside});
+        if (paint_.placing) paint_.placing->emplace_back(member, NodeSeen{pt, inside});
+    }
     if (to_draw && (inside || !placed)) to_draw->push_back(ComPtr<IProjNode>(node).query<IUnknown>());
 }
 
@@ -214,6 +217,38 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
         std::vector<BYTE> kinds;
         auto index = paint_.use_layer_index ? layer_face<IProjLayerIndex>(layer) : ComPtr<IProjLayerIndex>();
         ULONGLONG generation = 0;
+        // Nothing the update reads has changed since the last paint: its answer stands, and the
+        // nodes hold the points and marks it gave them.
+        ViewPaintState::VisibilityKept key;
+        if (index && SUCCEEDED(index->get_Generation(&key.generation)) &&
+            SUCCEEDED(index->get_InputsGeneration(&key.inputs))) {
+            key.rect = rect;
+            key.reach = ActivityReachBound(layer);
+            key.text_char_bound = paint_.text_char_bound;
+            key.figure_width = paint_.figure_width;
+            key.same_sheet = IndexSharesSheet(layer);
+            key.sheet = paint_sheet_mapping();
+            const auto kept = paint_.visibilities.find(layer_identity(layer));
+            if (kept != paint_.visibilities.end() && same_visibility_inputs(kept->second, key)) {
+                for (const auto& [member, seen] : kept->second.seen)
+                    paint_.nodes_seen.put(member, seen);
+                *to_draw = kept->second.to_draw;
+                paint_.acts_to_walk[layer_identity(layer)] = kept->second.acts;
+                return;
+            }
+        } else {
+            key.inputs = 0;
+        }
+        paint_.visibilities.erase(layer_identity(layer));
+        std::vector<std::pair<IUnknown*, NodeSeen>> placing;
+        struct Recording {
+            ViewPaintState& state;
+            Recording(ViewPaintState& s, std::vector<std::pair<IUnknown*, NodeSeen>>* into) : state(s)
+            {
+                state.placing = into;
+            }
+            ~Recording() { state.placing = nullptr; }
+        } recording(paint_, key.inputs ? &placing : nullptr);
         std::vector<LONG> gaps, name_lengths;
         if (index &&
             index->FindInRectSplit(0, &rect, ActivityReachBound(layer), &shown, &found, &kinds, &gaps,
@@ -287,6 +322,16 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
             before.generation = generation;
             before.rect = rect;
             before.placed = std::move(placed);
+            // Kept only when the search was made for the generation the key read and nothing
+            // changed while the nodes were placed.
+            ULONGLONG inputs_after = 0;
+            if (key.inputs && generation == key.generation && SUCCEEDED(index->get_InputsGeneration(&inputs_after)) &&
+                inputs_after == key.inputs) {
+                key.seen = std::move(placing);
+                key.to_draw = *to_draw;
+                key.acts = acts;
+                paint_.visibilities[layer_identity(layer)] = std::move(key);
+            }
             paint_.acts_to_walk[layer_identity(layer)] = std::move(acts);
             return;
         }
@@ -298,6 +343,27 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
         if (node) PlaceNodeForPaint(member, node.get(), rect, to_draw);
         return true;
     });
+}
+
+bool CProjView::same_visibility_inputs(const ViewPaintState::VisibilityKept& a, const ViewPaintState::VisibilityKept& b)
+{
+    return a.inputs == b.inputs && a.generation == b.generation && a.rect.left == b.rect.left &&
+           a.rect.top == b.rect.top && a.rect.right == b.rect.right && a.rect.bottom == b.rect.bottom &&
+           a.reach == b.reach && a.text_char_bound == b.text_char_bound && a.figure_width == b.figure_width &&
+           a.same_sheet == b.same_sheet && a.sheet == b.sheet;
+}
+
+const std::vector<LONG>& CProjView::paint_sheet_mapping()
+{
+    if (!paint_.nodes_seen.active()) {
+        paint_.sheet_map = sheet_mapping();
+        return paint_.sheet_map;
+    }
+    if (!paint_.sheet_map_made) {
+        paint_.sheet_map = sheet_mapping();
+        paint_.sheet_map_made = true;
+    }
+    return paint_.sheet_map;
 }
 
 bool CProjView::IndexSharesSheet(IProjLayer* layer) const
@@ -1179,7 +1245,7 @@ void CProjView::draw_progress_line(HDC hdc, IProjLayer* layer, const RECT& rect)
     const auto index = paint_.use_layer_index ? layer_face<IProjLayerIndex>(layer) : ComPtr<IProjLayerIndex>();
     if (index && SUCCEEDED(index->get_InputsGeneration(&now.inputs))) {
         now.row_height = layout_.row_height;
-        now.sheet = sheet_mapping();
+        now.sheet = paint_sheet_mapping();
         kept = &paint_.progress_lines[layer_identity(layer)];
         if (kept->inputs != now.inputs || kept->row_height != now.row_height || kept->sheet != now.sheet ||
             kept->acts != members) {

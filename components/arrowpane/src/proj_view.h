@@ -483,6 +483,10 @@ private:
     void draw_progress_line(HDC hdc, IProjLayer* layer, const RECT& rect);
     // The screen mapping of the sheet's columns and rows, compared by what is kept between paints.
     std::vector<LONG> sheet_mapping() const;
+    // The same, made once in a paint.
+    const std::vector<LONG>& paint_sheet_mapping();
+    static bool same_visibility_inputs(const ViewPaintState::VisibilityKept& a,
+                                       const ViewPaintState::VisibilityKept& b);
     void draw_leader_line(HDC hdc, IProjLeader* leader, RECT rect, POINT anchor, int code, SHORT text_style);
     void set_arrow_end_offsets(IProjAct* act);
 

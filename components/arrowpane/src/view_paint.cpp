@@ -355,6 +355,7 @@ HRESULT CProjView::OnDraw(platform::ui::ATL_DRAWINFO& di)
                 explicit Seeing(ViewPaintState& s) : state(s)
                 {
                     state.nodes_seen.begin();
+                    state.sheet_map_made = false;
                     state.nodes_to_draw.clear();
                     state.acts_seen.clear();
                     state.acts_to_walk.clear();
@@ -362,6 +363,7 @@ HRESULT CProjView::OnDraw(platform::ui::ATL_DRAWINFO& di)
                 ~Seeing()
                 {
                     state.nodes_seen.end();
+                    state.placing = nullptr;
                     state.nodes_to_draw.clear();
                     state.acts_seen.clear();
                     state.acts_to_walk.clear();

@@ -99,6 +99,29 @@ struct ViewPaintState {
         std::vector<unsigned char> has_point;
     };
     std::unordered_map<IUnknown*, ProgressLineKept> progress_lines;
+    // The sheet's screen mapping of this paint (see CProjView::sheet_mapping), made once when
+    // first asked.
+    std::vector<LONG> sheet_map;
+    bool sheet_map_made = false;
+    // Kept from one paint to the next, for each layer (by identity) whose index answered: what
+    // its visibility update gave the paint (the nodes it placed with their points, the nodes to
+    // draw and the activities to walk) and what that was worked out of. While those stand the
+    // nodes hold the points and marks that update gave them, and a paint takes its answer
+    // without placing them again.
+    struct VisibilityKept {
+        ULONGLONG inputs = 0;
+        ULONGLONG generation = 0;
+        RECT rect{0, 0, 0, 0};
+        LONG reach = 0, text_char_bound = 0, figure_width = 0;
+        bool same_sheet = false;
+        std::vector<LONG> sheet;
+        std::vector<std::pair<IUnknown*, NodeSeen>> seen;
+        std::vector<platform::ComPtr<IUnknown>> to_draw;
+        std::vector<IUnknown*> acts;
+    };
+    std::unordered_map<IUnknown*, VisibilityKept> visibilities;
+    // While a visibility update is kept: every node it placed, as placed.
+    std::vector<std::pair<IUnknown*, NodeSeen>>* placing = nullptr;
 
     ViewPaintState() = default;
     ViewPaintState(const ViewPaintState&) = delete;

@@ -634,11 +634,11 @@ TEST_F(ViewRealProjectPaintTest, AnEditOfProgressOrADateAfterAPaintMovesTheNextP
     EXPECT_GT(moved, 0) << "no edit moved the progress line";
 }
 
-TEST_F(ViewRealProjectPaintTest, TheKeptProgressLineAfterAMoveARowHeightOrAScrollIsAFreshViewsLine)
+TEST_F(ViewRealProjectPaintTest, WhatAPaintKeepsForTheNextGivesAfterEachEditTheFreshViewsPicture)
 {
-    // The view keeps the progress line's points from one paint to the next: after each change
-    // the picture must be the one a new view draws. Each change is made after a paint that
-    // used the kept points.
+    // The view keeps the progress line's points and each layer's visibility answer from one
+    // paint to the next: after each change the picture must be the one a new view draws. Each
+    // change is made after a paint that used what was kept.
     auto layer = v_->CurrentLayer();
     ASSERT_TRUE(layer);
     std::vector<ComPtr<IProjNode>> nodes;
@@ -666,6 +666,7 @@ TEST_F(ViewRealProjectPaintTest, TheKeptProgressLineAfterAMoveARowHeightOrAScrol
     painted();
     painted();
     ASSERT_FALSE(v_->paint_state().progress_lines.empty()) << "the view keeps no progress line";
+    ASSERT_FALSE(v_->paint_state().visibilities.empty()) << "the view keeps no visibility answer";
     const std::vector<COLORREF> first = pixels_of(painted().get());
     int moved = 0;
     auto check = [&](const char* what) {
@@ -680,6 +681,22 @@ TEST_F(ViewRealProjectPaintTest, TheKeptProgressLineAfterAMoveARowHeightOrAScrol
         moved += after != first;
         painted();
     };
+    std::vector<ComPtr<IProjAct>> acts;
+    arrowpane::ForEachMember<IProjActs>(layer.get(), [&](IUnknown* member) {
+        acts.push_back(ComPtr<IUnknown>(member).query<IProjAct>());
+        return true;
+    });
+    ASSERT_GE(acts.size(), 2u);
+    SHORT ratio = 0;
+    ASSERT_EQ(acts[1]->get_Ratio(&ratio), S_OK);
+    ASSERT_EQ(acts[1]->put_Ratio(static_cast<SHORT>(ratio >= 50 ? 10 : 90)), S_OK);
+    check("a progress ratio");
+    LONG critical = 0;
+    ASSERT_EQ(doc_->get_IsCritical(&critical), S_OK);
+    ASSERT_EQ(doc_->put_IsCritical(critical ? 0 : 1), S_OK);
+    check("the critical path toggled");
+    ASSERT_EQ(doc_->put_IsCritical(critical), S_OK);
+    check("the critical path toggled back");
     LONG column = 0, row = 0;
     ASSERT_EQ(nodes[1]->get_HorzID(&column), S_OK);
     ASSERT_EQ(nodes[1]->put_HorzID(column + 2), S_OK);
