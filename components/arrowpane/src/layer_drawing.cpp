@@ -366,6 +366,15 @@ const std::vector<LONG>& CProjView::paint_sheet_mapping()
     return paint_.sheet_map;
 }
 
+SIZE CProjView::ActivityTextExtent(HDC hdc, std::u16string_view text)
+{
+    ViewPaintState::TextSizes& kept = paint_.text_sizes;
+    if (!kept.selected || GetCurrentObject(hdc, OBJ_FONT) != kept.selected) return TextExtent(hdc, text);
+    const auto [at, added] = kept.sizes.try_emplace(std::u16string(text), SIZE{0, 0});
+    if (added) at->second = TextExtent(hdc, text);
+    return at->second;
+}
+
 bool CProjView::IndexSharesSheet(IProjLayer* layer) const
 {
     // The index places objects on the sheet of the layer's document: its distances and cells
@@ -828,7 +837,7 @@ bool layer_activity_reaches(CProjView& view, HDC hdc, IProjAct* act, const Activ
     if (anchor.y + half_height <= cull.clip.top || anchor.y - half_height >= cull.clip.bottom) return false;
     platform::Bstr name;
     act->get_Name(name.put());
-    const SIZE name_size = TextExtent(hdc, name.view());
+    const SIZE name_size = view.ActivityTextExtent(hdc, name.view());
     measured->has_name = true;
     measured->name = name_size;
     if (cull.widest_figure > 0) {
@@ -844,7 +853,7 @@ bool layer_activity_reaches(CProjView& view, HDC hdc, IProjAct* act, const Activ
     act->get_Work(&work);
     act->get_Term(&term);
     act->get_TermWithoutHoliday(&term_wo);
-    const SIZE date_size = TextExtent(hdc, ActivityDateText(date_format, work, term_wo, term));
+    const SIZE date_size = view.ActivityTextExtent(hdc, ActivityDateText(date_format, work, term_wo, term));
     measured->has_date = true;
     measured->date = date_size;
     measured->work = work;
@@ -1029,8 +1038,10 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
             SelectObject(hdc, before);
         }
         const int code = text_style <= 2 ? (dy > 0 ? 6 : 14) : (dy > 0 ? 14 : 6);
-        RECT box = measured.has_name && !font && !vertical ? GetTextRect(anchor, measured.name, code, false)
-                                                            : GetTextRect(hdc, anchor, name, code, vertical != 0);
+        RECT box =
+            !font && !vertical
+                ? GetTextRect(anchor, measured.has_name ? measured.name : ActivityTextExtent(hdc, name), code, false)
+                : GetTextRect(hdc, anchor, name, code, vertical != 0);
         if (!leader) {
             const LONG move = text_style <= 2 ? -weight / 2 : weight / 2;
             box.top += move;
@@ -1061,7 +1072,7 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
     std::u16string date = ActivityDateText(date_format, work, term_wo, term);
     if (date.empty() || !h) return ActivityPaint::Drawn;
     const LONG o2 = layer_text_step(act, act_style, shape, p1, p2, layout_.bar_offset);
-    const SIZE ext = measured.has_date ? measured.date : TextExtent(hdc, date);
+    const SIZE ext = measured.has_date ? measured.date : ActivityTextExtent(hdc, date);
     if (text_style >= 0 && text_style <= 2) {
         const LONG top = anchor.y + weight / 2 + 2 * o2;
         RECT box{anchor.x - ext.cx / 2 - 1, top, anchor.x + ext.cx / 2 + 1, top + ext.cy};

@@ -383,6 +383,9 @@ public:
                                 const RECT& rect, std::vector<IUnknown*>* placed);
     HRESULT GetProgressPoint(IProjAct* act, POINT* point);
     ViewPaintState& paint_state() { return paint_; }
+    // The text's extent in the context's font; in the activity font of the main pass, as kept
+    // from earlier paints.
+    SIZE ActivityTextExtent(HDC hdc, std::u16string_view text);
     LONG marked_column() const { return paint_.marked_column; }
     void set_marked_column(LONG column) { paint_.marked_column = column; }
 

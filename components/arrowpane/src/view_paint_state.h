@@ -5,8 +5,9 @@
 #include <platform/gdi/api.h>
 #include <platform/gdi/owner.h>
 #include <platform/gdi/types.h>
-#include <schedra/iprojact.h>
 
+#include <schedra/iprojact.h>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -120,6 +121,18 @@ struct ViewPaintState {
         std::vector<IUnknown*> acts;
     };
     std::unordered_map<IUnknown*, VisibilityKept> visibilities;
+    // The sizes of texts measured in the activity font of the main pass, by text, kept from one
+    // paint to the next while that font, the device's resolution and its mapping stay: a paint
+    // measures the names and date figures of every activity it shows. Answered only while the
+    // pass's font (`selected`) is the context's.
+    struct TextSizes {
+        LOGFONTW font{};
+        int dpi = 0;
+        int map_mode = 0;
+        HGDIOBJ selected = nullptr;
+        std::unordered_map<std::u16string, SIZE> sizes;
+    };
+    TextSizes text_sizes;
     // While a visibility update is kept: every node it placed, as placed.
     std::vector<std::pair<IUnknown*, NodeSeen>>* placing = nullptr;
 

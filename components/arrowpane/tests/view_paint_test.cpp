@@ -636,9 +636,9 @@ TEST_F(ViewRealProjectPaintTest, AnEditOfProgressOrADateAfterAPaintMovesTheNextP
 
 TEST_F(ViewRealProjectPaintTest, WhatAPaintKeepsForTheNextGivesAfterEachEditTheFreshViewsPicture)
 {
-    // The view keeps the progress line's points and each layer's visibility answer from one
-    // paint to the next: after each change the picture must be the one a new view draws. Each
-    // change is made after a paint that used what was kept.
+    // The view keeps the progress line's points, each layer's visibility answer and the sizes of
+    // the activities' texts from one paint to the next: after each change the picture must be the one a new view draws.
+    // Each change is made after a paint that used what was kept.
     auto layer = v_->CurrentLayer();
     ASSERT_TRUE(layer);
     std::vector<ComPtr<IProjNode>> nodes;
@@ -697,6 +697,17 @@ TEST_F(ViewRealProjectPaintTest, WhatAPaintKeepsForTheNextGivesAfterEachEditTheF
     check("the critical path toggled");
     ASSERT_EQ(doc_->put_IsCritical(critical), S_OK);
     check("the critical path toggled back");
+    ASSERT_EQ(acts[0]->put_Name(platform::Bstr(std::u16string(12, u'長')).get()), S_OK);
+    check("a longer name");
+    FONTDESC desc{};
+    desc.cbSizeofstruct = sizeof desc;
+    desc.lpstrName = const_cast<LPOLESTR>(u"Sans");
+    desc.cySize.int64 = 160000;
+    desc.sWeight = 700;
+    ComPtr<IFontDisp> font;
+    ASSERT_EQ(OleCreateFontIndirect(&desc, IID_IFontDisp, font.put_void()), S_OK);
+    ASSERT_EQ(doc_->put_ActivityFont(font.get()), S_OK);
+    check("a larger bold activity font");
     LONG column = 0, row = 0;
     ASSERT_EQ(nodes[1]->get_HorzID(&column), S_OK);
     ASSERT_EQ(nodes[1]->put_HorzID(column + 2), S_OK);
