@@ -232,7 +232,9 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
             if (kept != paint_.visibilities.end() && same_visibility_inputs(kept->second, key)) {
                 for (const auto& [member, seen] : kept->second.seen)
                     paint_.nodes_seen.put(member, seen);
-                *to_draw = kept->second.to_draw;
+                to_draw->reserve(kept->second.to_draw.size());
+                for (IUnknown* node : kept->second.to_draw)
+                    to_draw->push_back(ComPtr<IUnknown>(node));
                 paint_.acts_to_walk[layer_identity(layer)] = kept->second.acts;
                 return;
             }
@@ -328,7 +330,9 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
             if (key.inputs && generation == key.generation && SUCCEEDED(index->get_InputsGeneration(&inputs_after)) &&
                 inputs_after == key.inputs) {
                 key.seen = std::move(placing);
-                key.to_draw = *to_draw;
+                key.to_draw.reserve(to_draw->size());
+                for (const ComPtr<IUnknown>& node : *to_draw)
+                    key.to_draw.push_back(node.get());
                 key.acts = acts;
                 paint_.visibilities[layer_identity(layer)] = std::move(key);
             }

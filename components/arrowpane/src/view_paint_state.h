@@ -116,8 +116,9 @@ struct ViewPaintState {
         LONG reach = 0, text_char_bound = 0, figure_width = 0;
         bool same_sheet = false;
         std::vector<LONG> sheet;
+        // Borrowed, as the index lends them: members of the layer while the inputs stand.
         std::vector<std::pair<IUnknown*, NodeSeen>> seen;
-        std::vector<platform::ComPtr<IUnknown>> to_draw;
+        std::vector<IUnknown*> to_draw;
         std::vector<IUnknown*> acts;
     };
     std::unordered_map<IUnknown*, VisibilityKept> visibilities;
