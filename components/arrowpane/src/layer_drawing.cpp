@@ -325,10 +325,12 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
             before.rect = rect;
             before.placed = std::move(placed);
             // Kept only when the search was made for the generation the key read and nothing
-            // changed while the nodes were placed.
+            // changed while the nodes were placed; and not after every node was placed, which
+            // the next paint would then put back one by one: the paint after it keeps the few
+            // that can show.
             ULONGLONG inputs_after = 0;
-            if (key.inputs && generation == key.generation && SUCCEEDED(index->get_InputsGeneration(&inputs_after)) &&
-                inputs_after == key.inputs) {
+            if (kept && key.inputs && generation == key.generation &&
+                SUCCEEDED(index->get_InputsGeneration(&inputs_after)) && inputs_after == key.inputs) {
                 key.seen = std::move(placing);
                 key.to_draw.reserve(to_draw->size());
                 for (const ComPtr<IUnknown>& node : *to_draw)
