@@ -9,6 +9,7 @@
 #include <platform/text/number.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <penline/iqline2.h>
 #include <penline/iqrect2.h>
@@ -186,7 +187,10 @@ void CProjView::PlaceNodeForPaint(IUnknown* member, IProjNode* node, const RECT&
     // The collections lend their nodes by identity as a rule, so the node is kept under the
     // pointer lent: an activity whose end is not found under it asks the node itself. A node
     // that could not be placed keeps its earlier point: the activities and the nodes' pass ask it.
-    if (placed) paint_.nodes_seen.put(member, NodeSeen{pt, inside});
+    if (placed) {
+        paint_.nodes_seen.put(member, NodeSeen{pt, inside});
+        if (paint_.placing) paint_.placing->emplace_back(member, NodeSeen{pt, inside});
+    }
     if (to_draw && (inside || !placed)) to_draw->push_back(ComPtr<IProjNode>(node).query<IUnknown>());
 }
 
@@ -213,6 +217,40 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
         std::vector<BYTE> kinds;
         auto index = paint_.use_layer_index ? layer_face<IProjLayerIndex>(layer) : ComPtr<IProjLayerIndex>();
         ULONGLONG generation = 0;
+        // Nothing the update reads has changed since the last paint: its answer stands, and the
+        // nodes hold the points and marks it gave them.
+        ViewPaintState::VisibilityKept key;
+        if (index && SUCCEEDED(index->get_Generation(&key.generation)) &&
+            SUCCEEDED(index->get_InputsGeneration(&key.inputs))) {
+            key.rect = rect;
+            key.reach = ActivityReachBound(layer);
+            key.text_char_bound = paint_.text_char_bound;
+            key.figure_width = paint_.figure_width;
+            key.same_sheet = IndexSharesSheet(layer);
+            key.sheet = paint_sheet_mapping();
+            const auto kept = paint_.visibilities.find(layer_identity(layer));
+            if (kept != paint_.visibilities.end() && same_visibility_inputs(kept->second, key)) {
+                for (const auto& [member, seen] : kept->second.seen)
+                    paint_.nodes_seen.put(member, seen);
+                to_draw->reserve(kept->second.to_draw.size());
+                for (IUnknown* node : kept->second.to_draw)
+                    to_draw->push_back(ComPtr<IUnknown>(node));
+                paint_.acts_to_walk[layer_identity(layer)] = kept->second.acts;
+                return;
+            }
+        } else {
+            key.inputs = 0;
+        }
+        paint_.visibilities.erase(layer_identity(layer));
+        std::vector<std::pair<IUnknown*, NodeSeen>> placing;
+        struct Recording {
+            ViewPaintState& state;
+            Recording(ViewPaintState& s, std::vector<std::pair<IUnknown*, NodeSeen>>* into) : state(s)
+            {
+                state.placing = into;
+            }
+            ~Recording() { state.placing = nullptr; }
+        } recording(paint_, key.inputs ? &placing : nullptr);
         std::vector<LONG> gaps, name_lengths;
         if (index &&
             index->FindInRectSplit(0, &rect, ActivityReachBound(layer), &shown, &found, &kinds, &gaps,
@@ -286,6 +324,20 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
             before.generation = generation;
             before.rect = rect;
             before.placed = std::move(placed);
+            // Kept only when the search was made for the generation the key read and nothing
+            // changed while the nodes were placed; and not after every node was placed, which
+            // the next paint would then put back one by one: the paint after it keeps the few
+            // that can show.
+            ULONGLONG inputs_after = 0;
+            if (kept && key.inputs && generation == key.generation &&
+                SUCCEEDED(index->get_InputsGeneration(&inputs_after)) && inputs_after == key.inputs) {
+                key.seen = std::move(placing);
+                key.to_draw.reserve(to_draw->size());
+                for (const ComPtr<IUnknown>& node : *to_draw)
+                    key.to_draw.push_back(node.get());
+                key.acts = acts;
+                paint_.visibilities[layer_identity(layer)] = std::move(key);
+            }
             paint_.acts_to_walk[layer_identity(layer)] = std::move(acts);
             return;
         }
@@ -297,6 +349,36 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
         if (node) PlaceNodeForPaint(member, node.get(), rect, to_draw);
         return true;
     });
+}
+
+bool CProjView::same_visibility_inputs(const ViewPaintState::VisibilityKept& a, const ViewPaintState::VisibilityKept& b)
+{
+    return a.inputs == b.inputs && a.generation == b.generation && a.rect.left == b.rect.left &&
+           a.rect.top == b.rect.top && a.rect.right == b.rect.right && a.rect.bottom == b.rect.bottom &&
+           a.reach == b.reach && a.text_char_bound == b.text_char_bound && a.figure_width == b.figure_width &&
+           a.same_sheet == b.same_sheet && a.sheet == b.sheet;
+}
+
+const std::vector<LONG>& CProjView::paint_sheet_mapping()
+{
+    if (!paint_.nodes_seen.active()) {
+        paint_.sheet_map = sheet_mapping();
+        return paint_.sheet_map;
+    }
+    if (!paint_.sheet_map_made) {
+        paint_.sheet_map = sheet_mapping();
+        paint_.sheet_map_made = true;
+    }
+    return paint_.sheet_map;
+}
+
+SIZE CProjView::ActivityTextExtent(HDC hdc, std::u16string_view text)
+{
+    ViewPaintState::TextSizes& kept = paint_.text_sizes;
+    if (!kept.selected || GetCurrentObject(hdc, OBJ_FONT) != kept.selected) return TextExtent(hdc, text);
+    const auto [at, added] = kept.sizes.try_emplace(std::u16string(text), SIZE{0, 0});
+    if (added) at->second = TextExtent(hdc, text);
+    return at->second;
 }
 
 bool CProjView::IndexSharesSheet(IProjLayer* layer) const
@@ -761,7 +843,7 @@ bool layer_activity_reaches(CProjView& view, HDC hdc, IProjAct* act, const Activ
     if (anchor.y + half_height <= cull.clip.top || anchor.y - half_height >= cull.clip.bottom) return false;
     platform::Bstr name;
     act->get_Name(name.put());
-    const SIZE name_size = TextExtent(hdc, name.view());
+    const SIZE name_size = view.ActivityTextExtent(hdc, name.view());
     measured->has_name = true;
     measured->name = name_size;
     if (cull.widest_figure > 0) {
@@ -777,7 +859,7 @@ bool layer_activity_reaches(CProjView& view, HDC hdc, IProjAct* act, const Activ
     act->get_Work(&work);
     act->get_Term(&term);
     act->get_TermWithoutHoliday(&term_wo);
-    const SIZE date_size = TextExtent(hdc, ActivityDateText(date_format, work, term_wo, term));
+    const SIZE date_size = view.ActivityTextExtent(hdc, ActivityDateText(date_format, work, term_wo, term));
     measured->has_date = true;
     measured->date = date_size;
     measured->work = work;
@@ -962,8 +1044,10 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
             SelectObject(hdc, before);
         }
         const int code = text_style <= 2 ? (dy > 0 ? 6 : 14) : (dy > 0 ? 14 : 6);
-        RECT box = measured.has_name && !font && !vertical ? GetTextRect(anchor, measured.name, code, false)
-                                                            : GetTextRect(hdc, anchor, name, code, vertical != 0);
+        RECT box =
+            !font && !vertical
+                ? GetTextRect(anchor, measured.has_name ? measured.name : ActivityTextExtent(hdc, name), code, false)
+                : GetTextRect(hdc, anchor, name, code, vertical != 0);
         if (!leader) {
             const LONG move = text_style <= 2 ? -weight / 2 : weight / 2;
             box.top += move;
@@ -994,7 +1078,7 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
     std::u16string date = ActivityDateText(date_format, work, term_wo, term);
     if (date.empty() || !h) return ActivityPaint::Drawn;
     const LONG o2 = layer_text_step(act, act_style, shape, p1, p2, layout_.bar_offset);
-    const SIZE ext = measured.has_date ? measured.date : TextExtent(hdc, date);
+    const SIZE ext = measured.has_date ? measured.date : ActivityTextExtent(hdc, date);
     if (text_style >= 0 && text_style <= 2) {
         const LONG top = anchor.y + weight / 2 + 2 * o2;
         RECT box{anchor.x - ext.cx / 2 - 1, top, anchor.x + ext.cx / 2 + 1, top + ext.cy};
@@ -1166,24 +1250,68 @@ void CProjView::draw_progress_line(HDC hdc, IProjLayer* layer, const RECT& rect)
             LineTo(hdc, to.x, to.y);
         at = to;
     };
+    // The line's list, in order: while it, the networks and the sheet's mapping stand, the
+    // points of the last paint stand too.
+    std::vector<IUnknown*> members;
     ForEachInEnum(thunder.get(), [&](IUnknown* member) {
-        auto act = layer_face<IProjAct>(member);
-        // The line passes through activities anywhere in the layer: their ends are placed for
-        // this paint if it did not place them.
-        if (act) {
-            ComPtr<IUnknown> start, end;
-            act->get_StartNode(start.put());
-            act->get_EndNode(end.put());
-            PlaceNodeOnce(start.get());
-            PlaceNodeOnce(end.get());
-        }
-        POINT vertex{};
-        if (act && SUCCEEDED(GetProgressPoint(act.get(), &vertex))) {
-            segment_to(vertex);
-            if (handles) square(vertex, 3, false);
-        }
+        members.push_back(member);
         return true;
     });
+    ViewPaintState::ProgressLineKept* kept = nullptr;
+    ViewPaintState::ProgressLineKept now;
+    const auto index = paint_.use_layer_index ? layer_face<IProjLayerIndex>(layer) : ComPtr<IProjLayerIndex>();
+    if (index && SUCCEEDED(index->get_InputsGeneration(&now.inputs))) {
+        now.row_height = layout_.row_height;
+        now.sheet = paint_sheet_mapping();
+        kept = &paint_.progress_lines[layer_identity(layer)];
+        if (kept->inputs != now.inputs || kept->row_height != now.row_height || kept->sheet != now.sheet ||
+            kept->acts != members) {
+            kept->acts.clear();
+            kept->points.clear();
+            kept->has_point.clear();
+            kept = nullptr;
+        }
+    } else {
+        paint_.progress_lines.erase(layer_identity(layer));
+    }
+    if (kept) {
+        for (std::size_t i = 0; i < kept->points.size(); ++i) {
+            if (!kept->has_point[i]) continue;
+            segment_to(kept->points[i]);
+            if (handles) square(kept->points[i], 3, false);
+        }
+    } else {
+        now.points.reserve(members.size());
+        now.has_point.reserve(members.size());
+        for (IUnknown* member : members) {
+            auto act = layer_face<IProjAct>(member);
+            // The line passes through activities anywhere in the layer: their ends are placed for
+            // this paint if it did not place them.
+            if (act) {
+                ComPtr<IUnknown> start, end;
+                act->get_StartNode(start.put());
+                act->get_EndNode(end.put());
+                PlaceNodeOnce(start.get());
+                PlaceNodeOnce(end.get());
+            }
+            POINT vertex{};
+            const bool has_point = act && SUCCEEDED(GetProgressPoint(act.get(), &vertex));
+            now.points.push_back(vertex);
+            now.has_point.push_back(has_point ? 1 : 0);
+            if (has_point) {
+                segment_to(vertex);
+                if (handles) square(vertex, 3, false);
+            }
+        }
+        // Kept only when nothing changed while the points were worked out.
+        ULONGLONG after = 0;
+        if (index && SUCCEEDED(index->get_InputsGeneration(&after)) && after == now.inputs) {
+            now.acts = std::move(members);
+            paint_.progress_lines[layer_identity(layer)] = std::move(now);
+        } else {
+            paint_.progress_lines.erase(layer_identity(layer));
+        }
+    }
     const POINT bottom{top.x, rect.bottom};
     LineTo(hdc, bottom.x, bottom.y);
     if (handles) square(bottom, 5, true);
@@ -1193,6 +1321,28 @@ void CProjView::draw_progress_line(HDC hdc, IProjLayer* layer, const RECT& rect)
     SelectObject(hdc, old_brush);
     SelectObject(hdc, old_pen);
     if (line) line->ClearCache();
+}
+
+std::vector<LONG> CProjView::sheet_mapping() const
+{
+    // The sheet maps columns linearly and rows through their starts: two columns, every row's
+    // start and a row's sub-unit tell the whole mapping of the screen.
+    std::vector<LONG> out;
+    if (!sheet_) return out;
+    auto probe = [&](SHORT direction, LONG segment, LONG offset) {
+        LONG at = 0;
+        out.push_back(SUCCEEDED(sheet_->_SHtoLP(direction, segment, offset, &at, 0)) ? at : LONG_MIN);
+    };
+    probe(0, 0, 0);
+    probe(0, 1, 0);
+    probe(0, 0, 1);
+    probe(1, 0, 1);
+    SHORT items = 0;
+    if (FAILED(sheet_->get_ItemCount(&items))) items = 0;
+    out.push_back(items);
+    for (LONG row = 0; row <= items; ++row)
+        probe(1, row, 0);
+    return out;
 }
 
 HRESULT CProjView::GetProgressPoint(IProjAct* act, POINT* point)

@@ -260,6 +260,9 @@ HRESULT CProjView::Detach()
         }
         advise_cookie_ = 0;
         view_mode_ = 0;
+        // What the paints kept of this document's networks goes with it.
+        paint_.visibilities.clear();
+        paint_.progress_lines.clear();
         document_ = nullptr;
         release_document_faces();
         draw_attr_ = nullptr;

@@ -383,6 +383,9 @@ public:
                                 const RECT& rect, std::vector<IUnknown*>* placed);
     HRESULT GetProgressPoint(IProjAct* act, POINT* point);
     ViewPaintState& paint_state() { return paint_; }
+    // The text's extent in the context's font; in the activity font of the main pass, as kept
+    // from earlier paints.
+    SIZE ActivityTextExtent(HDC hdc, std::u16string_view text);
     LONG marked_column() const { return paint_.marked_column; }
     void set_marked_column(LONG column) { paint_.marked_column = column; }
 
@@ -481,6 +484,12 @@ private:
     void highlight_activity(HDC hdc, int type, IProjAct* act);
     void draw_comment(HDC hdc, IProjComment* comment);
     void draw_progress_line(HDC hdc, IProjLayer* layer, const RECT& rect);
+    // The screen mapping of the sheet's columns and rows, compared by what is kept between paints.
+    std::vector<LONG> sheet_mapping() const;
+    // The same, made once in a paint.
+    const std::vector<LONG>& paint_sheet_mapping();
+    static bool same_visibility_inputs(const ViewPaintState::VisibilityKept& a,
+                                       const ViewPaintState::VisibilityKept& b);
     void draw_leader_line(HDC hdc, IProjLeader* leader, RECT rect, POINT anchor, int code, SHORT text_style);
     void set_arrow_end_offsets(IProjAct* act);
 

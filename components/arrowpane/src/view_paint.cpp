@@ -11,6 +11,7 @@
 #include <platform/text/number.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <penline/iveltadrawhelper.h>
 #include <presetta/iveltadrawattr.h>
@@ -355,6 +356,7 @@ HRESULT CProjView::OnDraw(platform::ui::ATL_DRAWINFO& di)
                 explicit Seeing(ViewPaintState& s) : state(s)
                 {
                     state.nodes_seen.begin();
+                    state.sheet_map_made = false;
                     state.nodes_to_draw.clear();
                     state.acts_seen.clear();
                     state.acts_to_walk.clear();
@@ -362,6 +364,7 @@ HRESULT CProjView::OnDraw(platform::ui::ATL_DRAWINFO& di)
                 ~Seeing()
                 {
                     state.nodes_seen.end();
+                    state.placing = nullptr;
                     state.nodes_to_draw.clear();
                     state.acts_seen.clear();
                     state.acts_to_walk.clear();
@@ -591,6 +594,25 @@ void CProjView::DrawLayersMainPass(HDC hdc, const RECT& rect)
     ComPtr<IFontDisp> font;
     plan->get_ActivityFont(font.put());
     const HGDIOBJ old_font = SelectScaledFont(hdc, font.get());
+    struct MeasuringActivityFont {
+        ViewPaintState::TextSizes& kept;
+        MeasuringActivityFont(ViewPaintState::TextSizes& k, HDC hdc) : kept(k)
+        {
+            const HGDIOBJ selected = GetCurrentObject(hdc, OBJ_FONT);
+            LOGFONTW now{};
+            if (!selected || GetObjectW(selected, sizeof now, &now) != static_cast<int>(sizeof now)) return;
+            const int dpi = GetDeviceCaps(hdc, LOGPIXELSY), map_mode = GetMapMode(hdc);
+            if (std::memcmp(&now, &kept.font, sizeof now) != 0 || dpi != kept.dpi || map_mode != kept.map_mode ||
+                kept.sizes.size() > 50000) {
+                kept.sizes.clear();
+                kept.font = now;
+                kept.dpi = dpi;
+                kept.map_mode = map_mode;
+            }
+            kept.selected = selected;
+        }
+        ~MeasuringActivityFont() { kept.selected = nullptr; }
+    } measuring(paint_.text_sizes, hdc);
     OLE_COLOR text = 0;
     plan->get_ActivityFontColor(&text);
     const COLORREF text_rgb = PaintColour(text);

@@ -5,8 +5,9 @@
 #include <platform/gdi/api.h>
 #include <platform/gdi/owner.h>
 #include <platform/gdi/types.h>
-#include <schedra/iprojact.h>
 
+#include <schedra/iprojact.h>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -84,6 +85,57 @@ struct ViewPaintState {
         std::vector<IUnknown*> placed;  // members of the layer while the generation holds
     };
     std::unordered_map<IUnknown*, LayerPlacement> placements;
+    // Kept from one paint to the next, for each layer (by identity) with a progress line: the
+    // points the line passed through, one for each activity of the line's list (has_point 0
+    // where the activity gave none), with what they were worked out of: the networks' inputs
+    // generation, the sheet's mapping of columns and rows and the row height. While those and
+    // the list stand, a paint draws the line through these points without asking the
+    // activities and their nodes again.
+    struct ProgressLineKept {
+        ULONGLONG inputs = 0;
+        LONG row_height = 0;
+        std::vector<LONG> sheet;
+        std::vector<IUnknown*> acts;  // members of the line's list while the generation holds
+        std::vector<POINT> points;
+        std::vector<unsigned char> has_point;
+    };
+    std::unordered_map<IUnknown*, ProgressLineKept> progress_lines;
+    // The sheet's screen mapping of this paint (see CProjView::sheet_mapping), made once when
+    // first asked.
+    std::vector<LONG> sheet_map;
+    bool sheet_map_made = false;
+    // Kept from one paint to the next, for each layer (by identity) whose index answered: what
+    // its visibility update gave the paint (the nodes it placed with their points, the nodes to
+    // draw and the activities to walk) and what that was worked out of. While those stand the
+    // nodes hold the points and marks that update gave them, and a paint takes its answer
+    // without placing them again.
+    struct VisibilityKept {
+        ULONGLONG inputs = 0;
+        ULONGLONG generation = 0;
+        RECT rect{0, 0, 0, 0};
+        LONG reach = 0, text_char_bound = 0, figure_width = 0;
+        bool same_sheet = false;
+        std::vector<LONG> sheet;
+        // Borrowed, as the index lends them: members of the layer while the inputs stand.
+        std::vector<std::pair<IUnknown*, NodeSeen>> seen;
+        std::vector<IUnknown*> to_draw;
+        std::vector<IUnknown*> acts;
+    };
+    std::unordered_map<IUnknown*, VisibilityKept> visibilities;
+    // The sizes of texts measured in the activity font of the main pass, by text, kept from one
+    // paint to the next while that font, the device's resolution and its mapping stay: a paint
+    // measures the names and date figures of every activity it shows. Answered only while the
+    // pass's font (`selected`) is the context's.
+    struct TextSizes {
+        LOGFONTW font{};
+        int dpi = 0;
+        int map_mode = 0;
+        HGDIOBJ selected = nullptr;
+        std::unordered_map<std::u16string, SIZE> sizes;
+    };
+    TextSizes text_sizes;
+    // While a visibility update is kept: every node it placed, as placed.
+    std::vector<std::pair<IUnknown*, NodeSeen>>* placing = nullptr;
 
     ViewPaintState() = default;
     ViewPaintState(const ViewPaintState&) = delete;

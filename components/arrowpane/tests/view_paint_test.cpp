@@ -634,6 +634,102 @@ TEST_F(ViewRealProjectPaintTest, AnEditOfProgressOrADateAfterAPaintMovesTheNextP
     EXPECT_GT(moved, 0) << "no edit moved the progress line";
 }
 
+TEST_F(ViewRealProjectPaintTest, WhatAPaintKeepsForTheNextGivesAfterEachEditTheFreshViewsPicture)
+{
+    // The view keeps the progress line's points, each layer's visibility answer and the sizes of
+    // the activities' texts from one paint to the next: after each change the picture must be the one a new view draws.
+    // Each change is made after a paint that used what was kept.
+    auto layer = v_->CurrentLayer();
+    ASSERT_TRUE(layer);
+    std::vector<ComPtr<IProjNode>> nodes;
+    arrowpane::ForEachMember<IProjNodes>(layer.get(), [&](IUnknown* member) {
+        nodes.push_back(ComPtr<IUnknown>(member).query<IProjNode>());
+        return true;
+    });
+    ASSERT_GE(nodes.size(), 4u);
+    auto pixels_of = [&](HDC dc) {
+        std::vector<COLORREF> out;
+        for (LONG y = 0; y < kHeight; ++y)
+            for (LONG x = 0; x < kWidth; ++x)
+                out.push_back(GetPixel(dc, x, y));
+        return out;
+    };
+    auto fresh_pixels = [&] {
+        auto fresh_view = host(RECT{0, 0, kWidth, kHeight});
+        EXPECT_EQ(fresh_view->Attach(&attachable(doc_.get())), S_OK);
+        platform::GdiOwner<HDC> dc(platform::CreateRecordingDC(kWidth, kHeight));
+        PatBlt(dc.get(), 0, 0, kWidth, kHeight, BLACKNESS);
+        draw(impl(fresh_view.get()), dc.get(), RECT{0, 0, kWidth, kHeight});
+        fresh_view->Detach();
+        return pixels_of(dc.get());
+    };
+    painted();
+    painted();
+    ASSERT_FALSE(v_->paint_state().progress_lines.empty()) << "the view keeps no progress line";
+    ASSERT_FALSE(v_->paint_state().visibilities.empty()) << "the view keeps no visibility answer";
+    const std::vector<COLORREF> first = pixels_of(painted().get());
+    int moved = 0;
+    auto check = [&](const char* what) {
+        const auto after = pixels_of(painted().get());
+        // The view's picture first: the fresh view places every node again.
+        const auto fresh = fresh_pixels();
+        ASSERT_EQ(after.size(), fresh.size());
+        int differing = 0;
+        for (std::size_t i = 0; i < after.size(); ++i)
+            differing += after[i] != fresh[i];
+        EXPECT_EQ(differing, 0) << what;
+        moved += after != first;
+        painted();
+    };
+    std::vector<ComPtr<IProjAct>> acts;
+    arrowpane::ForEachMember<IProjActs>(layer.get(), [&](IUnknown* member) {
+        acts.push_back(ComPtr<IUnknown>(member).query<IProjAct>());
+        return true;
+    });
+    ASSERT_GE(acts.size(), 2u);
+    SHORT ratio = 0;
+    ASSERT_EQ(acts[1]->get_Ratio(&ratio), S_OK);
+    ASSERT_EQ(acts[1]->put_Ratio(static_cast<SHORT>(ratio >= 50 ? 10 : 90)), S_OK);
+    check("a progress ratio");
+    LONG critical = 0;
+    ASSERT_EQ(doc_->get_IsCritical(&critical), S_OK);
+    ASSERT_EQ(doc_->put_IsCritical(critical ? 0 : 1), S_OK);
+    check("the critical path toggled");
+    ASSERT_EQ(doc_->put_IsCritical(critical), S_OK);
+    check("the critical path toggled back");
+    ASSERT_EQ(acts[0]->put_Name(platform::Bstr(std::u16string(12, u'長')).get()), S_OK);
+    check("a longer name");
+    FONTDESC desc{};
+    desc.cbSizeofstruct = sizeof desc;
+    desc.lpstrName = const_cast<LPOLESTR>(u"Sans");
+    desc.cySize.int64 = 160000;
+    desc.sWeight = 700;
+    ComPtr<IFontDisp> font;
+    ASSERT_EQ(OleCreateFontIndirect(&desc, IID_IFontDisp, font.put_void()), S_OK);
+    ASSERT_EQ(doc_->put_ActivityFont(font.get()), S_OK);
+    check("a larger bold activity font");
+    LONG column = 0, row = 0;
+    ASSERT_EQ(nodes[1]->get_HorzID(&column), S_OK);
+    ASSERT_EQ(nodes[1]->put_HorzID(column + 2), S_OK);
+    check("a node two columns on");
+    ASSERT_EQ(nodes[2]->get_VertID(&row), S_OK);
+    ASSERT_EQ(nodes[2]->put_VertID(row + 1), S_OK);
+    check("a node a row down");
+    SHORT height = 1;
+    ASSERT_EQ(v_->sheet()->get_ItemHeight(0, &height), S_OK);
+    ASSERT_EQ(v_->sheet()->put_ItemHeight(0, static_cast<SHORT>(height + 2)), S_OK);
+    check("the first item row higher");
+    for (const LONG left : {5, 0}) {
+        ASSERT_EQ(v_->sheet()->put_LeftColumn(0, left), S_OK);
+        check("scrolled across");
+    }
+    ASSERT_EQ(v_->sheet()->put_TopRow(0, 1), S_OK);
+    check("scrolled down");
+    ASSERT_EQ(v_->sheet()->put_TopRow(0, 0), S_OK);
+    check("scrolled back up");
+    EXPECT_GT(moved, 0) << "no change moved the picture";
+}
+
 TEST_F(ViewRealProjectPaintTest, TheIndexedPaintAndHitTestsAnswerAsAWalkOverEverything)
 {
     // Bent activities show by a column or a row wherever the rest of them lies; only those whose

@@ -39,6 +39,8 @@
 #include "com_clone.h"
 #include "draw_attribute_set.h"
 #include "network_index.h"
+#include "network_links.h"
+#include "progress_inputs.h"
 #include <schedra/iprojlayerindex.h>
 
 namespace schedra {
@@ -561,6 +563,13 @@ private:
             return S_OK;
         }
         HRESULT CheckActualLines() override { return owner_.check_actual_lines(); }
+        HRESULT get_InputsGeneration(ULONGLONG* value) override
+        {
+            if (!value) return E_POINTER;
+            // Each count only grows, so their sum moves whenever any of them does.
+            *value = NetworkGeometryGeneration() + NetworkLinksGeneration() + ProgressInputsGeneration();
+            return S_OK;
+        }
 
     private:
         CProjLayer& owner_;

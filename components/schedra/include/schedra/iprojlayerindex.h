@@ -44,4 +44,9 @@ PLATFORM_INTERFACE(IProjLayerIndex, IUnknown, "5C1E7A52-2F0B-4E38-9D6A-3B7F41C2A
     // line leaves out by their dates and progress alone are passed over without the round trips
     // of the whole test. S_FALSE when the layer has no progress line.
     virtual HRESULT STDMETHODCALLTYPE CheckActualLines() = 0;
+    // A count that moves whenever anything of the process's networks changes that the places of
+    // their objects or their progress lines read: geometry, links, progress, work, dates, any
+    // plain field and every change notice of a document. A painter keeping what it worked out of
+    // those between paints keeps it while the count and its own view of the sheet stand.
+    virtual HRESULT STDMETHODCALLTYPE get_InputsGeneration(ULONGLONG * value) = 0;
 };
