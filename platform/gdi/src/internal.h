@@ -289,8 +289,9 @@ void raster_op(DcObject& dc, const QRect& r, const QImage* src, DWORD rop, bool 
 // raster, as runs of pixels: the same pixels Qt's stroker sets, without its walk pixel by pixel
 // through the clip. False when the line or the context is not of that kind (nothing is drawn).
 bool fill_level_line(DcObject& dc, QPoint a, QPoint b);
-// Draws a line of any slope with a one-pixel solid pen copied onto a colour raster, pixel by pixel
-// into the raster: the pixels Qt's thin-line stroker sets for it alone, through the same clip.
+// Draws a line of any slope with a one-pixel pen, solid or dashed, copied onto a colour raster,
+// pixel by pixel into the raster: the pixels Qt's thin-line stroker sets for it alone, through the
+// same clip.
 // False when the context is not of that kind or its clip has too many pieces (nothing is drawn).
 bool stroke_thin_line(DcObject& dc, QPointF a, QPointF b);
 QPainter::CompositionMode composition_for(int rop2);

@@ -237,9 +237,17 @@ struct ThinLine {
     QImage* img = nullptr;
     QRgb colour = 0;
     bool caps = false;
+    // A styled pen's dashes as the stroker keeps them: the ends of the dashes and gaps from the
+    // pattern's start, in 64ths of a pixel, walked forwards and (for a line drawn backwards)
+    // from the pattern's end. No dashes for a solid line.
+    static constexpr int kMaxDashes = 32;
+    int dashes = 0;
+    int length = 0;
+    int forward[kMaxDashes] = {};
+    int backward[kMaxDashes] = {};
 };
 
-ThinLine thin_line_target(DcObject& dc)
+ThinLine thin_line_target(DcObject& dc, bool styled_too)
 {
     if (dc.st.rop2 != R2_COPYPEN || !pen_visible(dc)) return {};
     QImage* img = dc.raster();
@@ -252,8 +260,23 @@ ThinLine thin_line_target(DcObject& dc)
     // Pens of one pixel go through Qt's thin-line stroker: a cosmetic pen, or a geometric one a
     // pixel wide.
     const PenGeometry g = pen_geometry(dc, pen);
-    if ((!g.cosmetic && g.width != 1) || g.styled) return {};
+    if ((!g.cosmetic && g.width != 1) || (g.styled && !styled_too)) return {};
     ThinLine t;
+    if (g.styled) {
+        // The pattern the painter is given; one it leaves solid stays solid.
+        const QList<qreal> pattern = make_pen(dc, pen).dashPattern();
+        if (pattern.size() > ThinLine::kMaxDashes) return {};
+        t.dashes = static_cast<int>(pattern.size());
+        long long forward = 0, backward = 0;
+        for (int i = 0; i < t.dashes; ++i) {
+            forward += static_cast<int>(std::max(1., pattern[i] * 64.));
+            backward += static_cast<int>(std::max(1., pattern[t.dashes - 1 - i] * 64.));
+            if (forward > (1 << 24) || backward > (1 << 24)) return {};
+            t.forward[i] = static_cast<int>(forward);
+            t.backward[i] = static_cast<int>(backward);
+        }
+        t.length = static_cast<int>(forward);
+    }
     t.img = img;
     // An opaque colour is the same word in each of the formats above.
     t.colour = 0xFF000000u | to_rgb(resolve_color(pen->dc_pen ? dc.st.dc_pen : pen->color));
@@ -269,8 +292,9 @@ ThinLine thin_line_target(DcObject& dc)
 // side. It then steps along the longer axis in 26.6 fixed point from pixel centre to pixel centre,
 // and along the other in 16.16, rounding half a step towards the line's rise; the last pixel is
 // left out unless the ends are capped, which lengthen the line by half a pixel at each end.
-template <class Put> void walk_thin_line(QPointF a, QPointF b, bool caps, QSize size, Put put)
+template <class Put> void walk_thin_line(QPointF a, QPointF b, const ThinLine& pen, QSize size, Put put)
 {
+    const bool caps = pen.caps;
     double x1 = a.x(), y1 = a.y(), x2 = b.x(), y2 = b.y();
     const double left = -1, right = size.width() + 1, top = -1, bottom = size.height() + 1;
     // The order of these steps and of each expression is the stroker's: the cut ends must come
@@ -311,7 +335,8 @@ template <class Put> void walk_thin_line(QPointF a, QPointF b, bool caps, QSize 
     const long long fx1 = fixed(x1), fy1 = fixed(y1), fx2 = fixed(x2), fy2 = fixed(y2);
     // Along the major axis m from m1 to m2, the minor axis n moving from n1 to n2.
     const auto walk = [&](long long m1, long long n1, long long m2, long long n2, auto set) {
-        if (m1 > m2) {
+        const bool backwards = m1 > m2;
+        if (backwards) {
             std::swap(m1, m2);
             std::swap(n1, n2);
         }
@@ -326,8 +351,28 @@ template <class Put> void walk_thin_line(QPointF a, QPointF b, bool caps, QSize 
         const long long end = (m2 + 32) >> 6;
         if (m == end) return;
         n += (((m << 6) + (step > 0 ? 32 : 0) - m1) * step) >> 6;
-        for (; m < end; ++m, n += step)
-            set(m, n >> 16);
+        if (!pen.dashes) {
+            for (; m < end; ++m, n += step)
+                set(m, n >> 16);
+            return;
+        }
+        // The dashes start at the line's first end, half a pixel before the first pixel's centre;
+        // a line walked backwards runs through the pattern from its far end. Each pixel moves
+        // on one pixel's length, and at most one dash or gap however short they are.
+        const int* ends = backwards ? pen.backward : pen.forward;
+        long long offset = backwards ? pen.length - (end - m) * 64 + 32 : 32;
+        offset %= pen.length;
+        if (offset < 0) offset += pen.length;
+        int index = 0;
+        while (offset >= ends[index])
+            ++index;
+        const int on = backwards ? 0 : 1;
+        for (; m < end; ++m, n += step) {
+            if ((index + on) & 1) set(m, n >> 16);
+            offset += 64;
+            if (offset >= ends[index]) index = (index + 1) % pen.dashes;
+            offset %= pen.length;
+        }
     };
     const long long dx = std::abs(fx2 - fx1), dy = std::abs(fy2 - fy1);
     if (dx < dy)
@@ -340,7 +385,7 @@ template <class Put> void walk_thin_line(QPointF a, QPointF b, bool caps, QSize 
 bool fill_level_line(DcObject& dc, QPoint a, QPoint b)
 {
     if (a.x() != b.x() && a.y() != b.y()) return false;
-    const ThinLine t = thin_line_target(dc);
+    const ThinLine t = thin_line_target(dc, false);
     if (!t.img) return false;
     QImage* img = t.img;
     constexpr int kLimit = 1 << 24;
@@ -374,7 +419,7 @@ bool fill_level_line(DcObject& dc, QPoint a, QPoint b)
 bool stroke_thin_line(DcObject& dc, QPointF a, QPointF b)
 {
     if (a == b) return false;
-    const ThinLine t = thin_line_target(dc);
+    const ThinLine t = thin_line_target(dc, true);
     if (!t.img) return false;
     QImage& img = *t.img;
     const QRect device(QPoint(0, 0), img.size());
@@ -399,7 +444,7 @@ bool stroke_thin_line(DcObject& dc, QPointF a, QPointF b)
     uchar* const bits = img.bits();
     const qsizetype stride = img.bytesPerLine();
     const QRgb colour = t.colour;
-    walk_thin_line(a, b, t.caps, img.size(), [&](long long x, long long y) {
+    walk_thin_line(a, b, t, img.size(), [&](long long x, long long y) {
         for (int i = 0; i < count; ++i) {
             const QRect& r = pieces[i];
             if (x >= r.left() && x <= r.right() && y >= r.top() && y <= r.bottom()) {

@@ -80,10 +80,11 @@ TEST(GdiObjects, AThreadForgetsTheHandlesThatLeftAndKeepsTheOthers)
     }
 }
 
-// Lines of one-pixel solid pens are written straight into the raster (level and upright ones as
+// Lines of one-pixel pens are written straight into the raster (solid level and upright ones as
 // runs, others pixel by pixel): they must set exactly the pixels Qt's stroker sets for the same
 // line through the same clip, whichever way they run, however far their ends lie, through a clip
-// of many pieces or none, from a shifted window origin and with each kind of one-pixel pen.
+// of many pieces or none, from a shifted window origin and with each kind of one-pixel pen, solid
+// or dashed.
 // `line` makes each line's ends from the random source it is given.
 using RandomInt = std::function<int(int, int)>;
 void expect_lines_as_the_stroker_draws(const std::function<std::pair<POINT, POINT>(const RandomInt&, int)>& line)
@@ -95,11 +96,17 @@ void expect_lines_as_the_stroker_draws(const std::function<std::pair<POINT, POIN
         return lo + static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(hi - lo + 1));
     };
     // Each pen with the pen Qt is given for it.
-    auto geometric = [](DWORD style, COLORREF colour) {
+    auto geometric = [](DWORD style, COLORREF colour, std::vector<DWORD> dashes = {}) {
         const LOGBRUSH brush{BS_SOLID, colour, 0};
-        return ExtCreatePen(PS_GEOMETRIC | style, 1, &brush, 0, nullptr);
+        return ExtCreatePen(PS_GEOMETRIC | style, 1, &brush, static_cast<DWORD>(dashes.size()),
+                            dashes.empty() ? nullptr : dashes.data());
     };
-    auto qpen = [](COLORREF colour, bool cosmetic, Qt::PenCapStyle cap) {
+    auto cosmetic = [](DWORD style, COLORREF colour, std::vector<DWORD> dashes) {
+        const LOGBRUSH brush{BS_SOLID, colour, 0};
+        return ExtCreatePen(PS_COSMETIC | style, 1, &brush, static_cast<DWORD>(dashes.size()),
+                            dashes.empty() ? nullptr : dashes.data());
+    };
+    auto qpen = [](COLORREF colour, bool cosmetic, Qt::PenCapStyle cap, QList<qreal> dashes = {}) {
         QPen q{QColor(qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour)))};
         if (cosmetic)
             q.setWidth(0);
@@ -107,6 +114,7 @@ void expect_lines_as_the_stroker_draws(const std::function<std::pair<POINT, POIN
             q.setWidthF(1);
         q.setCapStyle(cap);
         q.setJoinStyle(Qt::MiterJoin);
+        if (!dashes.isEmpty()) q.setDashPattern(dashes);
         return q;
     };
     const struct {
@@ -120,6 +128,17 @@ void expect_lines_as_the_stroker_draws(const std::function<std::pair<POINT, POIN
         {geometric(PS_ENDCAP_SQUARE | PS_JOIN_BEVEL, RGB(1, 2, 3)), qpen(RGB(1, 2, 3), false, Qt::SquareCap)},
         {geometric(PS_ENDCAP_FLAT, RGB(4, 5, 6)), qpen(RGB(4, 5, 6), false, Qt::FlatCap)},
         {geometric(PS_ENDCAP_ROUND, RGB(7, 8, 9)), qpen(RGB(7, 8, 9), false, Qt::RoundCap)},
+        {CreatePen(PS_DOT, 1, RGB(30, 0, 0)), qpen(RGB(30, 0, 0), true, Qt::FlatCap, {3, 3})},
+        {CreatePen(PS_DASH, 0, RGB(31, 0, 0)), qpen(RGB(31, 0, 0), true, Qt::FlatCap, {18, 6})},
+        {CreatePen(PS_DASHDOTDOT, 1, RGB(32, 0, 0)), qpen(RGB(32, 0, 0), true, Qt::FlatCap, {9, 3, 3, 3, 3, 3})},
+        {cosmetic(PS_ALTERNATE, RGB(33, 0, 0), {}), qpen(RGB(33, 0, 0), true, Qt::FlatCap, {1, 1})},
+        // A dash of no length, and an odd count of dashes, which repeat twice over.
+        {cosmetic(PS_USERSTYLE, RGB(34, 0, 0), {4, 0, 1}),
+         qpen(RGB(34, 0, 0), true, Qt::FlatCap, {4, 0.0001, 1, 4, 0.0001, 1})},
+        {geometric(PS_USERSTYLE | PS_ENDCAP_FLAT, RGB(35, 0, 0), {3, 2}),
+         qpen(RGB(35, 0, 0), false, Qt::FlatCap, {3, 2})},
+        {geometric(PS_USERSTYLE | PS_ENDCAP_SQUARE, RGB(36, 0, 0), {5, 1, 2, 1}),
+         qpen(RGB(36, 0, 0), false, Qt::SquareCap, {5, 1, 2, 1})},
     };
     constexpr int kPens = static_cast<int>(std::size(pens));
     int mismatched = 0;
@@ -128,6 +147,7 @@ void expect_lines_as_the_stroker_draws(const std::function<std::pair<POINT, POIN
         const auto& pen = pens[round % kPens];
         const HGDIOBJ old = SelectObject(s.dc, pen.pen);
         SetDCPenColor(s.dc, RGB(90, 40, 160));
+        SetBkMode(s.dc, TRANSPARENT);  // dashes without the background in their gaps
         const POINT origin{next(-3, 3), next(-3, 3)};
         SetWindowOrgEx(s.dc, origin.x, origin.y, nullptr);
         QRegion clip;
