@@ -292,7 +292,11 @@ ThinLine thin_line_target(DcObject& dc, bool styled_too)
 // side. It then steps along the longer axis in 26.6 fixed point from pixel centre to pixel centre,
 // and along the other in 16.16, rounding half a step towards the line's rise; the last pixel is
 // left out unless the ends are capped, which lengthen the line by half a pixel at each end.
-template <class Put> void walk_thin_line(QPointF a, QPointF b, const ThinLine& pen, QSize size, Put put)
+//
+// Only the pixels inside `window` (on the device) are passed on: the walk starts and stops where
+// the line enters and leaves the window's extent along the longer axis.
+template <class Put>
+void walk_thin_line(QPointF a, QPointF b, const ThinLine& pen, QSize size, const QRect& window, Put put)
 {
     const bool caps = pen.caps;
     double x1 = a.x(), y1 = a.y(), x2 = b.x(), y2 = b.y();
@@ -334,7 +338,8 @@ template <class Put> void walk_thin_line(QPointF a, QPointF b, const ThinLine& p
     const auto fixed = [](double v) { return static_cast<long long>(static_cast<int>(v * 64.)); };
     const long long fx1 = fixed(x1), fy1 = fixed(y1), fx2 = fixed(x2), fy2 = fixed(y2);
     // Along the major axis m from m1 to m2, the minor axis n moving from n1 to n2.
-    const auto walk = [&](long long m1, long long n1, long long m2, long long n2, auto set) {
+    const auto walk = [&](long long m1, long long n1, long long m2, long long n2, long long first, long long last,
+                          auto set) {
         const bool backwards = m1 > m2;
         if (backwards) {
             std::swap(m1, m2);
@@ -351,8 +356,13 @@ template <class Put> void walk_thin_line(QPointF a, QPointF b, const ThinLine& p
         const long long end = (m2 + 32) >> 6;
         if (m == end) return;
         n += (((m << 6) + (step > 0 ? 32 : 0) - m1) * step) >> 6;
+        const long long stop = std::min(end, last + 1);
         if (!pen.dashes) {
-            for (; m < end; ++m, n += step)
+            if (m < first) {
+                n += (first - m) * step;
+                m = first;
+            }
+            for (; m < stop; ++m, n += step)
                 set(m, n >> 16);
             return;
         }
@@ -367,18 +377,19 @@ template <class Put> void walk_thin_line(QPointF a, QPointF b, const ThinLine& p
         while (offset >= ends[index])
             ++index;
         const int on = backwards ? 0 : 1;
-        for (; m < end; ++m, n += step) {
-            if ((index + on) & 1) set(m, n >> 16);
+        for (; m < stop; ++m, n += step) {
+            if (m >= first && ((index + on) & 1)) set(m, n >> 16);
             offset += 64;
-            if (offset >= ends[index]) index = (index + 1) % pen.dashes;
-            offset %= pen.length;
+            if (offset >= ends[index] && ++index == pen.dashes) index = 0;
+            while (offset >= pen.length)
+                offset -= pen.length;
         }
     };
     const long long dx = std::abs(fx2 - fx1), dy = std::abs(fy2 - fy1);
     if (dx < dy)
-        walk(fy1, fx1, fy2, fx2, [&](long long y, long long x) { put(x, y); });
+        walk(fy1, fx1, fy2, fx2, window.top(), window.bottom(), [&](long long y, long long x) { put(x, y); });
     else if (dx > 0)
-        walk(fx1, fy1, fx2, fy2, [&](long long x, long long y) { put(x, y); });
+        walk(fx1, fy1, fx2, fy2, window.left(), window.right(), [&](long long x, long long y) { put(x, y); });
 }
 }  // namespace
 
@@ -441,10 +452,13 @@ bool stroke_thin_line(DcObject& dc, QPointF a, QPointF b)
         }
         if (count == 0) return true;
     }
+    QRect window;
+    for (int i = 0; i < count; ++i)
+        window |= pieces[i];
     uchar* const bits = img.bits();
     const qsizetype stride = img.bytesPerLine();
     const QRgb colour = t.colour;
-    walk_thin_line(a, b, t, img.size(), [&](long long x, long long y) {
+    walk_thin_line(a, b, t, img.size(), window, [&](long long x, long long y) {
         for (int i = 0; i < count; ++i) {
             const QRect& r = pieces[i];
             if (x >= r.left() && x <= r.right() && y >= r.top() && y <= r.bottom()) {
