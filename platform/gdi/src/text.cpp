@@ -1,6 +1,7 @@
 // Fonts from LOGFONT, text metrics and extents, TextOut/ExtTextOut and DrawText.
 #include <QFontDatabase>
 #include <QGlyphRun>
+#include <QHash>
 #include <QPaintEngine>
 #include <QRawFont>
 
@@ -252,13 +253,20 @@ struct Glyph {
     quint32 id = 0;  // the glyph in the font's own face; 0 = drawn as text (a fallback face has it)
 };
 
+// The hash of a kept text, kept beside it (a hasher that may throw makes the map keep it): a
+// lookup then compares only the texts whose hashes agree, not every text of the bucket, and a
+// bucket's walk needs no text hashed again.
+struct TextHash {
+    std::size_t operator()(const QString& s) const { return qHash(s); }
+};
+
 // Labels are drawn again and again with the same font: each text's glyphs are kept, and so is
 // each character's glyph in the font's face.
 struct TextLayouts {
     QRawFont raw;
     bool glyph_runs = false;  // whether glyphs can be drawn from the face directly
     std::unordered_map<char32_t, quint32> ids;
-    std::unordered_map<QString, std::vector<Glyph>> runs[2];  // by whether vertical forms apply
+    std::unordered_map<QString, std::vector<Glyph>, TextHash> runs[2];  // by whether vertical forms apply
 };
 }  // namespace platform::gdi
 
