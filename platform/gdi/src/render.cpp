@@ -34,6 +34,21 @@ std::uint32_t rop3_apply(DWORD rop, std::uint32_t pat, std::uint32_t src, std::u
 
 namespace {
 
+// Sets `n` pixels to `colour`, sixteen bytes a store: the compilers' plain loop stores one pixel
+// at a time at the default optimisation level, and whole rows of the view are filled so.
+void fill_pixels(QRgb* d, int n, QRgb colour)
+{
+    using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
+    const Pixels4 v = {colour, colour, colour, colour};
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        std::memcpy(d + x, &v, sizeof v);
+        std::memcpy(d + x + 4, &v, sizeof v);
+    }
+    for (; x < n; ++x)
+        d[x] = colour;
+}
+
 bool hatch_on(int hatch, int x, int y)
 {
     switch (hatch) {
@@ -415,7 +430,7 @@ bool fill_level_line(DcObject& dc, QPoint a, QPoint b)
     const auto fill = [&](const QRect& part) {
         if (part.isEmpty()) return;
         for (int y = part.top(); y <= part.bottom(); ++y)
-            std::fill_n(reinterpret_cast<QRgb*>(img->scanLine(y)) + part.left(), part.width(), colour);
+            fill_pixels(reinterpret_cast<QRgb*>(img->scanLine(y)) + part.left(), part.width(), colour);
     };
     if (!dc.st.has_clip) {
         fill(line);
@@ -975,7 +990,7 @@ bool raster_fast_path(DcObject& dc, const QRect& r, const QImage* src, DWORD rop
     // painter's fill writes them.
     for_each_piece(dc, *img, r, [&](const QRect& a) {
         for (int y = a.top(); y <= a.bottom(); ++y)
-            std::fill_n(reinterpret_cast<QRgb*>(img->scanLine(y)) + a.left(), a.width(), fill);
+            fill_pixels(reinterpret_cast<QRgb*>(img->scanLine(y)) + a.left(), a.width(), fill);
     });
     return true;
 }
