@@ -266,7 +266,13 @@ struct TextLayouts {
     QRawFont raw;
     bool glyph_runs = false;  // whether glyphs can be drawn from the face directly
     std::unordered_map<char32_t, quint32> ids;
-    std::unordered_map<QString, std::vector<Glyph>, TextHash> runs[2];  // by whether vertical forms apply
+    // The runs by whether vertical forms apply, in two generations: the texts shaped or used
+    // since the last turn, and those of the turn before, which a use brings back. A view that
+    // shows more texts than one generation holds keeps them all over its repaints, where
+    // starting afresh would shape every text again on every repaint.
+    using Runs = std::unordered_map<QString, std::vector<Glyph>, TextHash>;
+    Runs runs[2];
+    Runs older[2];
 };
 }  // namespace platform::gdi
 
@@ -314,7 +320,20 @@ const std::vector<Glyph>& shape(DcObject& dc, const QString& text, bool vertical
     const bool vertical = vertical_allowed && f.vertical;
     TextLayouts& layouts = layouts_of(f);
     auto& cache = layouts.runs[vertical ? 1 : 0];
+    auto& older = layouts.older[vertical ? 1 : 0];
     if (auto it = cache.find(text); it != cache.end()) return it->second;
+    // The generation turns when the current one is full; the older one's texts go.
+    constexpr size_t kGeneration = 2048;
+    const auto turn = [&] {
+        if (cache.size() < kGeneration) return;
+        older = std::move(cache);
+        cache = TextLayouts::Runs();
+    };
+    if (auto it = older.find(text); it != older.end()) {
+        auto node = older.extract(it);  // the run itself stays where it is
+        turn();
+        return cache.insert(std::move(node)).position->second;
+    }
     std::vector<Glyph>& out = scratch;
     out.clear();
     out.reserve(static_cast<size_t>(text.size()));
@@ -341,7 +360,7 @@ const std::vector<Glyph>& shape(DcObject& dc, const QString& text, bool vertical
     }
     // Short texts are the labels that come back; a long one is seldom drawn twice.
     if (text.size() <= 256) {
-        if (cache.size() >= 2048) cache.clear();
+        turn();
         return cache.emplace(text, std::move(out)).first->second;
     }
     return out;
