@@ -245,9 +245,10 @@ PenGeometry pen_geometry(const DcObject& dc, const PenObject* pen)
 }  // namespace
 
 namespace {
-// Where a line of a one-pixel solid pen copied onto a colour raster is written straight into the
-// raster: its image and colour, and whether its ends are capped (a geometric pen of one pixel with
-// square or round ends). No image when the line must go through the painter.
+// Where a line of a one-pixel pen copied onto a colour raster is written straight into the
+// raster: its image and colour, whether its ends are capped (a geometric pen of one pixel with
+// square or round ends), and its dashes (only when `styled_too`; the level-line runs are solid).
+// No image when the line must go through the painter.
 struct ThinLine {
     QImage* img = nullptr;
     QRgb colour = 0;
