@@ -125,8 +125,9 @@ try {
             p.setPen(make_pen(*dc, dc->st.pen));
             p.drawLine(a, b);
         };
-        if (!gaps && fill_level_line(*dc, a.toPoint(), b.toPoint())) {
-            // A level or upright one-pixel line: its runs are written straight into the raster.
+        if (!gaps && (fill_level_line(*dc, a.toPoint(), b.toPoint()) || stroke_thin_line(*dc, a, b))) {
+            // A one-pixel line: level or upright as runs, else pixel by pixel, straight into the
+            // raster.
         } else if (direct) {
             const QRect bounds = QRectF(a, b).normalized().toAlignedRect().adjusted(-margin, -margin, margin, margin);
             render(*dc, draw, false, &bounds);

@@ -174,8 +174,8 @@ struct DcObject final : DeviceContextHandle, Tracked {
     QTransform base_transform;
     std::unique_ptr<QIODevice> pdf_sink;  // the memory a CreatePdfMemoryDC writer writes into
     bool pdf_ended = false;               // EndDoc finished the document
-    std::unique_ptr<QPdfWriter> pdf;     // owned PDF writer of CreatePdfDC
-    QPagedPaintDevice* paged = nullptr;  // the page device of a printer or PDF DC
+    std::unique_ptr<QPdfWriter> pdf;      // owned PDF writer of CreatePdfDC
+    QPagedPaintDevice* paged = nullptr;   // the page device of a printer or PDF DC
     std::unique_ptr<QPicture> picture;
     std::unique_ptr<QPainter> painter_own;  // declared after its devices: it ends first
     int pages = 0;
@@ -289,6 +289,11 @@ void raster_op(DcObject& dc, const QRect& r, const QImage* src, DWORD rop, bool 
 // raster, as runs of pixels: the same pixels Qt's stroker sets, without its walk pixel by pixel
 // through the clip. False when the line or the context is not of that kind (nothing is drawn).
 bool fill_level_line(DcObject& dc, QPoint a, QPoint b);
+// Draws a line of any slope with a one-pixel pen, solid or dashed, copied onto a colour raster,
+// pixel by pixel into the raster: the pixels Qt's thin-line stroker sets for it alone, through the
+// same clip.
+// False when the context is not of that kind or its clip has too many pieces (nothing is drawn).
+bool stroke_thin_line(DcObject& dc, QPointF a, QPointF b);
 QPainter::CompositionMode composition_for(int rop2);
 // Draws `img` over the device rectangle `r`: as it is when it has r's size, else scaled by the
 // painter (a large area computed at a reduced size, or a source stretched while it is drawn).

@@ -34,6 +34,21 @@ std::uint32_t rop3_apply(DWORD rop, std::uint32_t pat, std::uint32_t src, std::u
 
 namespace {
 
+// Sets `n` pixels to `colour`, sixteen bytes a store: the compilers' plain loop stores one pixel
+// at a time at the default optimisation level, and whole rows of the view are filled so.
+void fill_pixels(QRgb* d, int n, QRgb colour)
+{
+    using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
+    const Pixels4 v = {colour, colour, colour, colour};
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        std::memcpy(d + x, &v, sizeof v);
+        std::memcpy(d + x + 4, &v, sizeof v);
+    }
+    for (; x < n; ++x)
+        d[x] = colour;
+}
+
 bool hatch_on(int hatch, int x, int y)
 {
     switch (hatch) {
@@ -111,8 +126,8 @@ void settle_kept(QPainter& p, DcObject& dc)
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
         p.setRenderHint(QPainter::TextAntialiasing, true);
     }
-    const bool same_clip = dc.kept_settled && dc.kept_clipped == dc.st.has_clip &&
-                           (!dc.st.has_clip || dc.kept_clip == dc.st.clip);
+    const bool same_clip =
+        dc.kept_settled && dc.kept_clipped == dc.st.has_clip && (!dc.st.has_clip || dc.kept_clip == dc.st.clip);
     if (!same_clip) {
         if (dc.st.has_clip)
             p.setClipRegion(dc.st.clip, Qt::ReplaceClip);
@@ -229,38 +244,194 @@ PenGeometry pen_geometry(const DcObject& dc, const PenObject* pen)
 }
 }  // namespace
 
-bool fill_level_line(DcObject& dc, QPoint a, QPoint b)
+namespace {
+// Where a line of a one-pixel pen copied onto a colour raster is written straight into the
+// raster: its image and colour, whether its ends are capped (a geometric pen of one pixel with
+// square or round ends), and its dashes (only when `styled_too`; the level-line runs are solid).
+// No image when the line must go through the painter.
+struct ThinLine {
+    QImage* img = nullptr;
+    QRgb colour = 0;
+    bool caps = false;
+    // A styled pen's dashes as the stroker keeps them: the ends of the dashes and gaps from the
+    // pattern's start, in 64ths of a pixel, walked forwards and (for a line drawn backwards)
+    // from the pattern's end. No dashes for a solid line.
+    static constexpr int kMaxDashes = 32;
+    int dashes = 0;
+    int length = 0;
+    int forward[kMaxDashes] = {};
+    int backward[kMaxDashes] = {};
+};
+
+ThinLine thin_line_target(DcObject& dc, bool styled_too)
 {
-    if (a.x() != b.x() && a.y() != b.y()) return false;
-    if (dc.st.rop2 != R2_COPYPEN || !pen_visible(dc)) return false;
+    if (dc.st.rop2 != R2_COPYPEN || !pen_visible(dc)) return {};
     QImage* img = dc.raster();
-    if (!img || (dc.st.bitmap && dc.st.bitmap->mono)) return false;
+    if (!img || (dc.st.bitmap && dc.st.bitmap->mono)) return {};
     const QImage::Format format = img->format();
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
         format != QImage::Format_ARGB32_Premultiplied)
-        return false;
+        return {};
     const PenObject* pen = dc.st.pen;
     // Pens of one pixel go through Qt's thin-line stroker: a cosmetic pen, or a geometric one a
     // pixel wide.
     const PenGeometry g = pen_geometry(dc, pen);
-    if ((!g.cosmetic && g.width != 1) || g.styled) return false;
+    if ((!g.cosmetic && g.width != 1) || (g.styled && !styled_too)) return {};
+    ThinLine t;
+    if (g.styled) {
+        // The pattern the painter is given; one it leaves solid stays solid.
+        const QList<qreal> pattern = make_pen(dc, pen).dashPattern();
+        if (pattern.size() > ThinLine::kMaxDashes) return {};
+        t.dashes = static_cast<int>(pattern.size());
+        long long forward = 0, backward = 0;
+        for (int i = 0; i < t.dashes; ++i) {
+            forward += static_cast<int>(std::max(1., pattern[i] * 64.));
+            backward += static_cast<int>(std::max(1., pattern[t.dashes - 1 - i] * 64.));
+            if (forward > (1 << 24) || backward > (1 << 24)) return {};
+            t.forward[i] = static_cast<int>(forward);
+            t.backward[i] = static_cast<int>(backward);
+        }
+        t.length = static_cast<int>(forward);
+    }
+    t.img = img;
+    // An opaque colour is the same word in each of the formats above.
+    t.colour = 0xFF000000u | to_rgb(resolve_color(pen->dc_pen ? dc.st.dc_pen : pen->color));
+    t.caps = !g.cosmetic && (pen->style & PS_ENDCAP_MASK) != PS_ENDCAP_FLAT;
+    return t;
+}
+
+// Calls put(x, y) for each pixel Qt's aliased thin-line stroker sets for the single segment a-b
+// on a device of `size` pixels (a != b), before any clip: the same pixels, as the pictures of
+// the painter's lines must not change when the layer draws them itself.
+//
+// The stroker first cuts the segment, in floating point, to one pixel beyond the device on each
+// side. It then steps along the longer axis in 26.6 fixed point from pixel centre to pixel centre,
+// and along the other in 16.16, rounding half a step towards the line's rise; the last pixel is
+// left out unless the ends are capped, which lengthen the line by half a pixel at each end.
+//
+// Only the pixels inside `window` (on the device) are passed on: the walk starts and stops where
+// the line enters and leaves the window's extent along the longer axis.
+template <class Put>
+void walk_thin_line(QPointF a, QPointF b, const ThinLine& pen, QSize size, const QRect& window, Put put)
+{
+    const bool caps = pen.caps;
+    double x1 = a.x(), y1 = a.y(), x2 = b.x(), y2 = b.y();
+    const double left = -1, right = size.width() + 1, top = -1, bottom = size.height() + 1;
+    // The order of these steps and of each expression is the stroker's: the cut ends must come
+    // out the same to the last bit.
+    if (x1 < left) {
+        if (x2 <= left) return;
+        y1 += (y2 - y1) / (x2 - x1) * (left - x1);
+        x1 = left;
+    } else if (x1 > right) {
+        if (x2 >= right) return;
+        y1 += (y2 - y1) / (x2 - x1) * (right - x1);
+        x1 = right;
+    }
+    if (x2 < left) {
+        y2 += (y2 - y1) / (x2 - x1) * (left - x2);
+        x2 = left;
+    } else if (x2 > right) {
+        y2 += (y2 - y1) / (x2 - x1) * (right - x2);
+        x2 = right;
+    }
+    if (y1 < top) {
+        if (y2 <= top) return;
+        x1 += (x2 - x1) / (y2 - y1) * (top - y1);
+        y1 = top;
+    } else if (y1 > bottom) {
+        if (y2 >= bottom) return;
+        x1 += (x2 - x1) / (y2 - y1) * (bottom - y1);
+        y1 = bottom;
+    }
+    if (y2 < top) {
+        x2 += (x2 - x1) / (y2 - y1) * (top - y2);
+        y2 = top;
+    } else if (y2 > bottom) {
+        x2 += (x2 - x1) / (y2 - y1) * (bottom - y2);
+        y2 = bottom;
+    }
+    const auto fixed = [](double v) { return static_cast<long long>(static_cast<int>(v * 64.)); };
+    const long long fx1 = fixed(x1), fy1 = fixed(y1), fx2 = fixed(x2), fy2 = fixed(y2);
+    // Along the major axis m from m1 to m2, the minor axis n moving from n1 to n2.
+    const auto walk = [&](long long m1, long long n1, long long m2, long long n2, long long first, long long last,
+                          auto set) {
+        const bool backwards = m1 > m2;
+        if (backwards) {
+            std::swap(m1, m2);
+            std::swap(n1, n2);
+        }
+        const long long step = (n2 - n1) * 65536 / (m2 - m1);  // 16.16, cut towards zero
+        long long n = n1 << 10;
+        if (caps) {
+            m1 -= 32;
+            n -= step >> 1;
+            m2 += 32;
+        }
+        long long m = (m1 + 32) >> 6;
+        const long long end = (m2 + 32) >> 6;
+        if (m == end) return;
+        n += (((m << 6) + (step > 0 ? 32 : 0) - m1) * step) >> 6;
+        const long long stop = std::min(end, last + 1);
+        if (!pen.dashes) {
+            if (m < first) {
+                n += (first - m) * step;
+                m = first;
+            }
+            for (; m < stop; ++m, n += step)
+                set(m, n >> 16);
+            return;
+        }
+        // The dashes start at the line's first end, half a pixel before the first pixel's centre;
+        // a line walked backwards runs through the pattern from its far end. Each pixel moves
+        // on one pixel's length, and at most one dash or gap however short they are.
+        const int* ends = backwards ? pen.backward : pen.forward;
+        long long offset = backwards ? pen.length - (end - m) * 64 + 32 : 32;
+        offset %= pen.length;
+        if (offset < 0) offset += pen.length;
+        int index = 0;
+        while (offset >= ends[index])
+            ++index;
+        const int on = backwards ? 0 : 1;
+        for (; m < stop; ++m, n += step) {
+            if (m >= first && ((index + on) & 1)) set(m, n >> 16);
+            offset += 64;
+            if (offset >= ends[index] && ++index == pen.dashes) index = 0;
+            while (offset >= pen.length)
+                offset -= pen.length;
+        }
+    };
+    const long long dx = std::abs(fx2 - fx1), dy = std::abs(fy2 - fy1);
+    if (dx < dy)
+        walk(fy1, fx1, fy2, fx2, window.top(), window.bottom(), [&](long long y, long long x) { put(x, y); });
+    else if (dx > 0)
+        walk(fx1, fy1, fx2, fy2, window.left(), window.right(), [&](long long x, long long y) { put(x, y); });
+}
+}  // namespace
+
+bool fill_level_line(DcObject& dc, QPoint a, QPoint b)
+{
+    if (a.x() != b.x() && a.y() != b.y()) return false;
+    const ThinLine t = thin_line_target(dc, false);
+    if (!t.img) return false;
+    QImage* img = t.img;
     constexpr int kLimit = 1 << 24;
     for (const int v : {a.x(), a.y(), b.x(), b.y()})
         if (v < -kLimit || v > kLimit) return false;
     // Whichever way it runs, the stroker sets the pixels from the lower end up to the higher one,
     // which a flat end leaves out (a line without length sets its one pixel) and a square or
     // round end keeps.
-    const bool last = !g.cosmetic && (pen->style & PS_ENDCAP_MASK) != PS_ENDCAP_FLAT;
+    const bool last = t.caps;
     const int x0 = std::min(a.x(), b.x()), y0 = std::min(a.y(), b.y());
     const int x1 = std::max(std::max(a.x(), b.x()) - (last ? 0 : 1), x0);
     const int y1 = std::max(std::max(a.y(), b.y()) - (last ? 0 : 1), y0);
     const QRect line = QRect(QPoint(x0, y0), QPoint(x1, y1)).intersected(QRect(QPoint(0, 0), img->size()));
     if (line.isEmpty()) return true;
-    const QRgb colour = 0xFF000000u | to_rgb(resolve_color(pen->dc_pen ? dc.st.dc_pen : pen->color));
+    const QRgb colour = t.colour;
     const auto fill = [&](const QRect& part) {
         if (part.isEmpty()) return;
         for (int y = part.top(); y <= part.bottom(); ++y)
-            std::fill_n(reinterpret_cast<QRgb*>(img->scanLine(y)) + part.left(), part.width(), colour);
+            fill_pixels(reinterpret_cast<QRgb*>(img->scanLine(y)) + part.left(), part.width(), colour);
     };
     if (!dc.st.has_clip) {
         fill(line);
@@ -269,6 +440,49 @@ bool fill_level_line(DcObject& dc, QPoint a, QPoint b)
     if (!dc.st.clip.boundingRect().intersects(line)) return true;
     for (const QRect& piece : dc.st.clip)
         fill(piece.intersected(line));
+    return true;
+}
+
+bool stroke_thin_line(DcObject& dc, QPointF a, QPointF b)
+{
+    if (a == b) return false;
+    const ThinLine t = thin_line_target(dc, true);
+    if (!t.img) return false;
+    QImage& img = *t.img;
+    const QRect device(QPoint(0, 0), img.size());
+    // The pieces of the clip the line can reach; a clip of many pieces is left to the painter,
+    // which walks it row by row.
+    constexpr int kMaxPieces = 32;
+    QRect pieces[kMaxPieces];
+    int count = 0;
+    const QRect reach = QRectF(a, b).normalized().toAlignedRect().adjusted(-2, -2, 2, 2).intersected(device);
+    if (reach.isEmpty()) return true;
+    if (!dc.st.has_clip) {
+        pieces[count++] = device;
+    } else {
+        if (!dc.st.clip.boundingRect().intersects(reach)) return true;
+        if (dc.st.clip.rectCount() > kMaxPieces) return false;
+        for (const QRect& piece : dc.st.clip) {
+            const QRect r = piece.intersected(reach);
+            if (!r.isEmpty()) pieces[count++] = r;
+        }
+        if (count == 0) return true;
+    }
+    QRect window;
+    for (int i = 0; i < count; ++i)
+        window |= pieces[i];
+    uchar* const bits = img.bits();
+    const qsizetype stride = img.bytesPerLine();
+    const QRgb colour = t.colour;
+    walk_thin_line(a, b, t, img.size(), window, [&](long long x, long long y) {
+        for (int i = 0; i < count; ++i) {
+            const QRect& r = pieces[i];
+            if (x >= r.left() && x <= r.right() && y >= r.top() && y <= r.bottom()) {
+                reinterpret_cast<QRgb*>(bits + y * stride)[x] = colour;
+                return;
+            }
+        }
+    });
     return true;
 }
 
@@ -777,7 +991,7 @@ bool raster_fast_path(DcObject& dc, const QRect& r, const QImage* src, DWORD rop
     // painter's fill writes them.
     for_each_piece(dc, *img, r, [&](const QRect& a) {
         for (int y = a.top(); y <= a.bottom(); ++y)
-            std::fill_n(reinterpret_cast<QRgb*>(img->scanLine(y)) + a.left(), a.width(), fill);
+            fill_pixels(reinterpret_cast<QRgb*>(img->scanLine(y)) + a.left(), a.width(), fill);
     });
     return true;
 }

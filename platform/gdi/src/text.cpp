@@ -1,6 +1,7 @@
 // Fonts from LOGFONT, text metrics and extents, TextOut/ExtTextOut and DrawText.
 #include <QFontDatabase>
 #include <QGlyphRun>
+#include <QHash>
 #include <QPaintEngine>
 #include <QRawFont>
 
@@ -252,13 +253,26 @@ struct Glyph {
     quint32 id = 0;  // the glyph in the font's own face; 0 = drawn as text (a fallback face has it)
 };
 
+// The hash of a kept text, kept beside it (a hasher that may throw makes the map keep it): a
+// lookup then compares only the texts whose hashes agree, not every text of the bucket, and a
+// bucket's walk needs no text hashed again.
+struct TextHash {
+    std::size_t operator()(const QString& s) const { return qHash(s); }
+};
+
 // Labels are drawn again and again with the same font: each text's glyphs are kept, and so is
 // each character's glyph in the font's face.
 struct TextLayouts {
     QRawFont raw;
     bool glyph_runs = false;  // whether glyphs can be drawn from the face directly
     std::unordered_map<char32_t, quint32> ids;
-    std::unordered_map<QString, std::vector<Glyph>> runs[2];  // by whether vertical forms apply
+    // The runs by whether vertical forms apply, in two generations: the texts shaped or used
+    // since the last turn, and those of the turn before, which a use brings back. A view that
+    // shows more texts than one generation holds keeps them all over its repaints, where
+    // starting afresh would shape every text again on every repaint.
+    using Runs = std::unordered_map<QString, std::vector<Glyph>, TextHash>;
+    Runs runs[2];
+    Runs older[2];
 };
 }  // namespace platform::gdi
 
@@ -306,7 +320,20 @@ const std::vector<Glyph>& shape(DcObject& dc, const QString& text, bool vertical
     const bool vertical = vertical_allowed && f.vertical;
     TextLayouts& layouts = layouts_of(f);
     auto& cache = layouts.runs[vertical ? 1 : 0];
+    auto& older = layouts.older[vertical ? 1 : 0];
     if (auto it = cache.find(text); it != cache.end()) return it->second;
+    // The generation turns when the current one is full; the older one's texts go.
+    constexpr size_t kGeneration = 2048;
+    const auto turn = [&] {
+        if (cache.size() < kGeneration) return;
+        older = std::move(cache);
+        cache = TextLayouts::Runs();
+    };
+    if (auto it = older.find(text); it != older.end()) {
+        auto node = older.extract(it);  // the run itself stays where it is
+        turn();
+        return cache.insert(std::move(node)).position->second;
+    }
     std::vector<Glyph>& out = scratch;
     out.clear();
     out.reserve(static_cast<size_t>(text.size()));
@@ -333,7 +360,7 @@ const std::vector<Glyph>& shape(DcObject& dc, const QString& text, bool vertical
     }
     // Short texts are the labels that come back; a long one is seldom drawn twice.
     if (text.size() <= 256) {
-        if (cache.size() >= 2048) cache.clear();
+        turn();
         return cache.emplace(text, std::move(out)).first->second;
     }
     return out;

@@ -80,24 +80,33 @@ TEST(GdiObjects, AThreadForgetsTheHandlesThatLeftAndKeepsTheOthers)
     }
 }
 
-// Level and upright lines of one-pixel solid pens are written as runs into the raster: they set
-// exactly the pixels Qt's stroker sets for the same line through the same clip, whichever way
-// they run, however far their ends lie, through a clip of many pieces or none, from a shifted
-// window origin and with each kind of one-pixel pen.
-TEST(GdiRaster, LevelLinesSetThePixelsOfTheStroker)
+// Lines of one-pixel pens are written straight into the raster (solid level and upright ones as
+// runs, others pixel by pixel): they must set exactly the pixels Qt's stroker sets for the same
+// line through the same clip, whichever way they run, however far their ends lie, through a clip
+// of many pieces or none, from a shifted window origin and with each kind of one-pixel pen, solid
+// or dashed.
+// `line` makes each line's ends from the random source it is given.
+using RandomInt = std::function<int(int, int)>;
+void expect_lines_as_the_stroker_draws(const std::function<std::pair<POINT, POINT>(const RandomInt&, int)>& line)
 {
     constexpr int kW = 48, kH = 36;
     std::uint32_t seed = 12345;
-    auto next = [&](int lo, int hi) {
+    const RandomInt next = [&](int lo, int hi) {
         seed = seed * 1664525u + 1013904223u;
         return lo + static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(hi - lo + 1));
     };
     // Each pen with the pen Qt is given for it.
-    auto geometric = [](DWORD style, COLORREF colour) {
+    auto geometric = [](DWORD style, COLORREF colour, std::vector<DWORD> dashes = {}) {
         const LOGBRUSH brush{BS_SOLID, colour, 0};
-        return ExtCreatePen(PS_GEOMETRIC | style, 1, &brush, 0, nullptr);
+        return ExtCreatePen(PS_GEOMETRIC | style, 1, &brush, static_cast<DWORD>(dashes.size()),
+                            dashes.empty() ? nullptr : dashes.data());
     };
-    auto qpen = [](COLORREF colour, bool cosmetic, Qt::PenCapStyle cap) {
+    auto cosmetic = [](DWORD style, COLORREF colour, std::vector<DWORD> dashes) {
+        const LOGBRUSH brush{BS_SOLID, colour, 0};
+        return ExtCreatePen(PS_COSMETIC | style, 1, &brush, static_cast<DWORD>(dashes.size()),
+                            dashes.empty() ? nullptr : dashes.data());
+    };
+    auto qpen = [](COLORREF colour, bool cosmetic, Qt::PenCapStyle cap, QList<qreal> dashes = {}) {
         QPen q{QColor(qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour)))};
         if (cosmetic)
             q.setWidth(0);
@@ -105,6 +114,7 @@ TEST(GdiRaster, LevelLinesSetThePixelsOfTheStroker)
             q.setWidthF(1);
         q.setCapStyle(cap);
         q.setJoinStyle(Qt::MiterJoin);
+        if (!dashes.isEmpty()) q.setDashPattern(dashes);
         return q;
     };
     const struct {
@@ -118,6 +128,17 @@ TEST(GdiRaster, LevelLinesSetThePixelsOfTheStroker)
         {geometric(PS_ENDCAP_SQUARE | PS_JOIN_BEVEL, RGB(1, 2, 3)), qpen(RGB(1, 2, 3), false, Qt::SquareCap)},
         {geometric(PS_ENDCAP_FLAT, RGB(4, 5, 6)), qpen(RGB(4, 5, 6), false, Qt::FlatCap)},
         {geometric(PS_ENDCAP_ROUND, RGB(7, 8, 9)), qpen(RGB(7, 8, 9), false, Qt::RoundCap)},
+        {CreatePen(PS_DOT, 1, RGB(30, 0, 0)), qpen(RGB(30, 0, 0), true, Qt::FlatCap, {3, 3})},
+        {CreatePen(PS_DASH, 0, RGB(31, 0, 0)), qpen(RGB(31, 0, 0), true, Qt::FlatCap, {18, 6})},
+        {CreatePen(PS_DASHDOTDOT, 1, RGB(32, 0, 0)), qpen(RGB(32, 0, 0), true, Qt::FlatCap, {9, 3, 3, 3, 3, 3})},
+        {cosmetic(PS_ALTERNATE, RGB(33, 0, 0), {}), qpen(RGB(33, 0, 0), true, Qt::FlatCap, {1, 1})},
+        // A dash of no length, and an odd count of dashes, which repeat twice over.
+        {cosmetic(PS_USERSTYLE, RGB(34, 0, 0), {4, 0, 1}),
+         qpen(RGB(34, 0, 0), true, Qt::FlatCap, {4, 0.0001, 1, 4, 0.0001, 1})},
+        {geometric(PS_USERSTYLE | PS_ENDCAP_FLAT, RGB(35, 0, 0), {3, 2}),
+         qpen(RGB(35, 0, 0), false, Qt::FlatCap, {3, 2})},
+        {geometric(PS_USERSTYLE | PS_ENDCAP_SQUARE, RGB(36, 0, 0), {5, 1, 2, 1}),
+         qpen(RGB(36, 0, 0), false, Qt::SquareCap, {5, 1, 2, 1})},
     };
     constexpr int kPens = static_cast<int>(std::size(pens));
     int mismatched = 0;
@@ -126,13 +147,16 @@ TEST(GdiRaster, LevelLinesSetThePixelsOfTheStroker)
         const auto& pen = pens[round % kPens];
         const HGDIOBJ old = SelectObject(s.dc, pen.pen);
         SetDCPenColor(s.dc, RGB(90, 40, 160));
+        SetBkMode(s.dc, TRANSPARENT);  // dashes without the background in their gaps
         const POINT origin{next(-3, 3), next(-3, 3)};
         SetWindowOrgEx(s.dc, origin.x, origin.y, nullptr);
         QRegion clip;
         const bool clipped = round % 3 != 1;
         if (clipped) {
+            // Mostly a few pieces; now and then more than are worth visiting pixel by pixel.
             HRGN region = CreateRectRgn(0, 0, 0, 0);
-            for (int k = 0; k < 4; ++k) {
+            const int pieces = round % 5 == 0 ? 40 : 4;
+            for (int k = 0; k < pieces; ++k) {
                 const int x = next(0, kW - 2), y = next(0, kH - 2), w = next(1, 14), h = next(1, 14);
                 HRGN piece = CreateRectRgn(x, y, x + w, y + h);
                 CombineRgn(region, region, piece, RGN_OR);
@@ -148,12 +172,7 @@ TEST(GdiRaster, LevelLinesSetThePixelsOfTheStroker)
         if (clipped) p.setClipRegion(clip);
         p.setPen(pen.drawn);
         for (int k = 0; k < 12; ++k) {
-            const int far = k % 4 == 0 ? 200000 : 8;
-            const bool level = next(0, 1) != 0;
-            const int across = level ? next(-2, kH + 2) : next(-2, kW + 2);
-            const int from = next(-far, (level ? kW : kH) + far), to = next(-far, (level ? kW : kH) + far);
-            const POINT a = level ? POINT{from, across} : POINT{across, from};
-            const POINT b = level ? POINT{to, across} : POINT{across, to};
+            const auto [a, b] = line(next, k);
             MoveToEx(s.dc, a.x + origin.x, a.y + origin.y, nullptr);
             LineTo(s.dc, b.x + origin.x, b.y + origin.y);
             p.drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
@@ -166,6 +185,55 @@ TEST(GdiRaster, LevelLinesSetThePixelsOfTheStroker)
     for (const auto& pen : pens)
         DeleteObject(pen.pen);
     EXPECT_EQ(mismatched, 0);
+}
+
+TEST(GdiRaster, LevelLinesSetThePixelsOfTheStroker)
+{
+    constexpr int kW = 48, kH = 36;
+    expect_lines_as_the_stroker_draws([](const RandomInt& next, int k) {
+        const int far = k % 4 == 0 ? 200000 : 8;
+        const bool level = next(0, 1) != 0;
+        const int across = level ? next(-2, kH + 2) : next(-2, kW + 2);
+        const int from = next(-far, (level ? kW : kH) + far), to = next(-far, (level ? kW : kH) + far);
+        return level ? std::pair{POINT{from, across}, POINT{to, across}}
+                     : std::pair{POINT{across, from}, POINT{across, to}};
+    });
+}
+
+// Slanted lines: steep and shallow, both diagonals, a pixel's rise over a long run, ends on the
+// device's edges, a pixel past them and far beyond (where the stroker cuts the line first).
+TEST(GdiRaster, SlantedLinesSetThePixelsOfTheStroker)
+{
+    constexpr int kW = 48, kH = 36;
+    expect_lines_as_the_stroker_draws([](const RandomInt& next, int k) {
+        switch (k % 6) {
+        case 0: {  // anywhere near the device
+            return std::pair{POINT{next(-6, kW + 6), next(-6, kH + 6)}, POINT{next(-6, kW + 6), next(-6, kH + 6)}};
+        }
+        case 1: {  // a diagonal either way
+            const int x = next(-4, kW), y = next(-4, kH), n = next(1, 40), sx = next(0, 1) ? 1 : -1;
+            return std::pair{POINT{x, y}, POINT{x + sx * n, y + n}};
+        }
+        case 2: {  // nearly level or nearly upright
+            const int x = next(0, kW), y = next(0, kH), n = next(2, 60), d = next(0, 1) ? 1 : -1;
+            return next(0, 1) ? std::pair{POINT{x - n, y}, POINT{x + n, y + d}}
+                              : std::pair{POINT{x, y - n}, POINT{x + d, y + n}};
+        }
+        case 3: {  // ends on the edges and a pixel past them
+            const int xs[] = {-1, 0, kW - 1, kW, kW + 1};
+            const int ys[] = {-1, 0, kH - 1, kH, kH + 1};
+            return std::pair{POINT{xs[next(0, 4)], next(-1, kH + 1)}, POINT{next(-1, kW + 1), ys[next(0, 4)]}};
+        }
+        case 4: {  // far beyond the device
+            const int far = 200000;
+            return std::pair{POINT{next(-far, far), next(-far, far)}, POINT{next(-far, far), next(-far, far)}};
+        }
+        default: {  // one end far off, the other inside
+            const int far = next(0, 1) ? 5000 : 70000;
+            return std::pair{POINT{next(0, kW - 1), next(0, kH - 1)}, POINT{next(-far, far), next(-far, far)}};
+        }
+        }
+    });
 }
 
 TEST(GdiRaster, RectanglesAndLinesExcludeTheirRightAndBottomEdges)
@@ -293,8 +361,10 @@ TEST(GdiRaster, APenDrawnAgainFollowsTheContextsScaleAndColours)
     const struct {
         int scale;
         COLORREF dc_pen, background;
-    } rounds[] = {{1, RGB(1, 2, 3), RGB(250, 240, 0)}, {3, RGB(90, 0, 90), RGB(250, 240, 0)},
-                  {3, RGB(90, 0, 90), RGB(0, 200, 200)}, {3, RGB(5, 5, 200), RGB(0, 200, 200)},
+    } rounds[] = {{1, RGB(1, 2, 3), RGB(250, 240, 0)},
+                  {3, RGB(90, 0, 90), RGB(250, 240, 0)},
+                  {3, RGB(90, 0, 90), RGB(0, 200, 200)},
+                  {3, RGB(5, 5, 200), RGB(0, 200, 200)},
                   {2, RGB(1, 2, 3), RGB(250, 240, 0)}};
     for (const auto& pen : pens) {
         const HPEN kept = pen.keep();

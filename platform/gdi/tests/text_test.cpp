@@ -3,6 +3,7 @@
 #include <QFontInfo>
 
 #include <string>
+#include <vector>
 
 #include "gdi_test_util.h"
 
@@ -85,6 +86,43 @@ TEST(GdiText, SwitchingFontsKeepsEachFontsMetrics)
     SelectObject(s.dc, GetStockObject(SYSTEM_FONT));
     DeleteObject(big);
     DeleteObject(other);
+}
+
+// A view shows more labels than the kept runs of one generation hold: every label measures and
+// draws the same whether it is shaped afresh, kept, or brought back from the older generation,
+// over passes that turn the generations again and again.
+TEST(GdiText, LabelsMeasureAndDrawTheSameAcrossTheKeptGenerations)
+{
+    Surface s(120, 24), fresh(120, 24);
+    HFONT font = make_font(u"ＭＳ Ｐゴシック", -12);
+    const HGDIOBJ old = SelectObject(s.dc, font), old_fresh = SelectObject(fresh.dc, font);
+    auto label = [](int i) { return u"工程" + std::u16string(i % 7, u'i') + QString::number(i).toStdU16String(); };
+    constexpr int kLabels = 5000;
+    std::vector<LONG> widths(kLabels);
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int i = 0; i < kLabels; i += pass + 1) {  // each pass its own order of uses
+            const std::u16string t = label(i);
+            SIZE size{};
+            ASSERT_TRUE(GetTextExtentPoint32W(s.dc, reinterpret_cast<LPCWSTR>(t.c_str()), len(t), &size));
+            if (pass == 0)
+                widths[i] = size.cx;
+            else
+                ASSERT_EQ(size.cx, widths[i]) << "label " << i << " in pass " << pass;
+        }
+    }
+    EXPECT_GT(widths[4999], widths[0]);
+    for (const int i : {0, 2047, 2048, 4999}) {
+        const std::u16string t = label(i);
+        RECT r{0, 0, 120, 24};
+        FillRect(s.dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        DrawTextW(s.dc, reinterpret_cast<LPCWSTR>(t.c_str()), len(t), &r, DT_SINGLELINE | DT_NOPREFIX);
+        FillRect(fresh.dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        DrawTextW(fresh.dc, reinterpret_cast<LPCWSTR>(t.c_str()), len(t), &r, DT_SINGLELINE | DT_NOPREFIX);
+        EXPECT_EQ(s.image(), fresh.image()) << "label " << i;
+    }
+    SelectObject(s.dc, old);
+    SelectObject(fresh.dc, old_fresh);
+    DeleteObject(font);
 }
 
 TEST(GdiText, ExtentsAreInLogicalUnits)
