@@ -182,6 +182,29 @@ TEST(PlannerWalk, AnActivitySelectedByAClickIsDeletedOrCutAndOneUndoBringsItBack
     }
 }
 
+// Ctrl+Z and Ctrl+Y pressed on a project just opened, with nothing to take back or do again, leave
+// it as it was read: the program closes without asking to save and the file is untouched, where
+// the keys marked the project changed (and the question's default answer wrote it again).
+TEST(PlannerWalk, UndoAndRedoKeysWithNothingToTakeLeaveTheOpenedProjectUnchanged)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = sample_copy(home);
+    const QByteArray before = file_bytes(file);
+    const auto run = veltax_test::run_program(home,
+                                              "size 1600,1000\n"
+                                              "wait 800\n"
+                                              "key ctrl+z\n"
+                                              "wait 300\n"
+                                              "key ctrl+y\n"
+                                              "wait 300\n"
+                                              "quit\n",
+                                              {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    EXPECT_EQ(run.ui_log, QString()) << "closing asked to save an unchanged project";
+    EXPECT_EQ(file_bytes(file), before);
+}
+
 // Selecting 根切り of the sample, whose texts are in different fonts: the property pane shows the
 // font's name and size as mixed ("*****"), where it showed an empty name and the size 0.
 TEST(PlannerWalk, AnActivityWhoseTextsHaveDifferentFontsShowsItsFontAsMixed)
