@@ -205,6 +205,42 @@ TEST(PlannerWalk, UndoAndRedoKeysWithNothingToTakeLeaveTheOpenedProjectUnchanged
     EXPECT_EQ(file_bytes(file), before);
 }
 
+// 根切り of the sample copied and pasted: its copy follows the mouse and a click drops it on the
+// ninth item row, where it shows at once, while further clicks could still drop more copies;
+// it used to show only once Escape had ended the placing, so the planner saw nothing happen.
+TEST(PlannerWalk, APastedActivityShowsWhereTheClickDroppedIt)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const auto run = run_with_ground_work_selected(home, "shot selected\n"
+                                                         "key ctrl+c\n"
+                                                         "wait 300\n"
+                                                         "key ctrl+v\n"
+                                                         "wait 500\n"
+                                                         "move 628,500\n"
+                                                         "move 628,600\n"
+                                                         "move 628,700\n"
+                                                         "wait 300\n"
+                                                         "click left 628,700\n"
+                                                         "wait 800\n"
+                                                         "shot placed\n"
+                                                         "key esc\n"
+                                                         "wait 800\n"
+                                                         "shot ended\n"
+                                                         "answer IDNO\n"
+                                                         "quit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    const QImage selected(home.filePath(QStringLiteral("selected.png"))),
+        placed(home.filePath(QStringLiteral("placed.png"))), ended(home.filePath(QStringLiteral("ended.png")));
+    ASSERT_EQ(selected.size(), QSize(1600, 1000));
+    ASSERT_EQ(placed.size(), selected.size());
+    ASSERT_EQ(ended.size(), selected.size());
+    // The ninth row under the drop, empty before: the copy's name and arrow.
+    const QRect row(610, 675, 170, 40);
+    EXPECT_GT(veltax_test::ink(placed, row), veltax_test::ink(selected, row) + 100) << "the dropped copy is not shown";
+    EXPECT_LT(veltax_test::differing(placed, ended, row), 100) << "the copy showed only after the placing ended";
+}
+
 // Selecting 根切り of the sample, whose texts are in different fonts: the property pane shows the
 // font's name and size as mixed ("*****"), where it showed an empty name and the size 0.
 TEST(PlannerWalk, AnActivityWhoseTextsHaveDifferentFontsShowsItsFontAsMixed)
