@@ -35,7 +35,7 @@ apps_test::ProgramRun run_with_ground_work_selected(const QTemporaryDir& home, c
 {
     return veltax_test::run_program(home,
                                     "size 1600,1000\n"
-                                    "wait 800\n"
+                                    "waitfor \"駅前ビル.veltax - Velta-X\"\n"
                                     "click left 628,311\n"
                                     "wait 300\n" +
                                         script,
@@ -72,21 +72,21 @@ TEST(PlannerWalk, ShowingTheBrowserPaneAsTheSuperuserKeepsTheProgramAndTheUnsave
     const QString file = sample_copy(home);
     const QByteArray before = file_bytes(file);
     // The label of 根切り is dragged a row down; 32845 shows the browser pane.
-    const auto run = apps_test::run_scripted(home,
-                                             "size 1600,1000\n"
-                                             "wait 800\n"
-                                             "drag left 668,311 to 668,365 steps 6\n"
-                                             "wait 300\n"
-                                             "command 32845\n"
-                                             "wait 3000\n"
-                                             "shot browser\n"
-                                             "key ctrl+s\n"
-                                             "wait 500\n"
-                                             "quit\n",
-                                             {.binary = QStringLiteral("velta-x"),
-                                              .args = {file},
-                                              .env_removed = {QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"),
-                                                              QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS")}});
+    const auto run = apps_test::run_scripted(
+        home,
+        "size 1600,1000\n"
+        "waitfor \"駅前ビル.veltax - Velta-X\"\n"
+        "drag left 668,311 to 668,365 steps 6\n"
+        "wait 300\n"
+        "command 32845\n"
+        "wait 3000\n"
+        "shot browser\n"
+        "key ctrl+s\n"
+        "wait 500\n"
+        "quit\n",
+        {.binary = QStringLiteral("velta-x"),
+         .args = {file},
+         .env_removed = {QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS")}});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
     EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
     const QImage shot(home.filePath(QStringLiteral("browser.png")));
@@ -151,7 +151,7 @@ TEST(PlannerWalk, AnActivitySelectedByAClickIsDeletedOrCutAndOneUndoBringsItBack
         const QString file = sample_copy(home);
         const auto run = veltax_test::run_program(home,
                                                   QByteArray("size 1600,1000\n"
-                                                             "wait 800\n"
+                                                             "waitfor \"駅前ビル.veltax - Velta-X\"\n"
                                                              "click left 628,311\n"
                                                              "wait 300\n"
                                                              "shot selected\n"
@@ -193,7 +193,7 @@ TEST(PlannerWalk, UndoAndRedoKeysWithNothingToTakeLeaveTheOpenedProjectUnchanged
     const QByteArray before = file_bytes(file);
     const auto run = veltax_test::run_program(home,
                                               "size 1600,1000\n"
-                                              "wait 800\n"
+                                              "waitfor \"駅前ビル.veltax - Velta-X\"\n"
                                               "key ctrl+z\n"
                                               "wait 300\n"
                                               "key ctrl+y\n"
@@ -306,7 +306,7 @@ TEST(PlannerWalk, EachWayOfQuittingAsksAboutTheUnsavedEditAndCancelKeepsIt)
         const QByteArray step = QByteArray(way) + "\n";
         const auto run = veltax_test::run_program(home,
                                                   "size 1600,1000\n"
-                                                  "wait 800\n"
+                                                  "waitfor \"駅前ビル.veltax - Velta-X\"\n"
                                                   "click left 800,700\n"
                                                   "key ctrl+a\n"
                                                   "key delete\n"
@@ -346,7 +346,7 @@ TEST(PlannerWalk, AClickOnTheNetworkEndsTheEditingOfTheItemCells)
     // In the network view control (0xE900): the first item's second column, then the network.
     const auto run = veltax_test::run_program(home,
                                               "size 1600,1000\n"
-                                              "wait 800\n"
+                                              "waitfor \"駅前ビル.veltax - Velta-X\"\n"
                                               "file \"" +
                                                   before.toUtf8() +
                                                   "\"\n"
