@@ -626,10 +626,14 @@ LRESULT CVeltaXView::OnControlMessage(UINT msg, WPARAM wp)
 void CVeltaXView::undo_or_redo(bool undo)
 {
     if (RefreshPending || m_nTabSyncGuard >= 1) return;
-    RefreshPending = TRUE;
     IPlanwork* proj = project();
     ComPtr<IQCmdProc> engine;
     if (proj) proj->QueryInterface(IID_IQCmdProc, engine.put_void());
+    // Ctrl+Z and Ctrl+Y reach here even while their commands are disabled: with no step to take
+    // the project stays as it is, where it was marked changed and closing asked to save it. (A
+    // locked view mode does not stop them: the step below runs in view mode 0.)
+    if (!has_step(engine.get(), undo)) return;
+    RefreshPending = TRUE;
     if (engine) {
         ViewPanes* p = panes();
         if (m_pProjView) m_pProjView->ResetSelection();
@@ -664,6 +668,17 @@ void CVeltaXView::undo_or_redo(bool undo)
         }
     }
     RefreshPending = FALSE;
+}
+
+bool CVeltaXView::has_step(IQCmdProc* engine, bool undo)
+{
+    LONG can = 0;
+    if (!engine) return false;
+    if (undo)
+        engine->CanUndo(&can);
+    else
+        engine->CanRedo(&can);
+    return can != 0;
 }
 
 // ---- the undo-history switch ----

@@ -19,6 +19,7 @@
 
 struct IProjView;
 struct IPlanwork;
+struct IQCmdProc;
 
 namespace veltax {
 
@@ -116,6 +117,8 @@ private:
     // Runs the change as one undo step of the project (when it has an undo engine).
     void in_undo_step(const std::function<void()>& change);
     void undo_or_redo(bool undo);
+    // Whether the engine holds a step to undo (or redo).
+    static bool has_step(IQCmdProc* engine, bool undo);
     void switch_property_pane(int category, int index);
     void show_property_pane_then(int category, int index);
     void request_refresh();

@@ -35,7 +35,7 @@ apps_test::ProgramRun run_with_ground_work_selected(const QTemporaryDir& home, c
 {
     return veltax_test::run_program(home,
                                     "size 1600,1000\n"
-                                    "wait 800\n"
+                                    "waitfor \"駅前ビル.veltax - Velta-X\"\n"
                                     "click left 628,311\n"
                                     "wait 300\n" +
                                         script,
@@ -72,21 +72,21 @@ TEST(PlannerWalk, ShowingTheBrowserPaneAsTheSuperuserKeepsTheProgramAndTheUnsave
     const QString file = sample_copy(home);
     const QByteArray before = file_bytes(file);
     // The label of 根切り is dragged a row down; 32845 shows the browser pane.
-    const auto run = apps_test::run_scripted(home,
-                                             "size 1600,1000\n"
-                                             "wait 800\n"
-                                             "drag left 668,311 to 668,365 steps 6\n"
-                                             "wait 300\n"
-                                             "command 32845\n"
-                                             "wait 3000\n"
-                                             "shot browser\n"
-                                             "key ctrl+s\n"
-                                             "wait 500\n"
-                                             "quit\n",
-                                             {.binary = QStringLiteral("velta-x"),
-                                              .args = {file},
-                                              .env_removed = {QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"),
-                                                              QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS")}});
+    const auto run = apps_test::run_scripted(
+        home,
+        "size 1600,1000\n"
+        "waitfor \"駅前ビル.veltax - Velta-X\"\n"
+        "drag left 668,311 to 668,365 steps 6\n"
+        "wait 300\n"
+        "command 32845\n"
+        "wait 3000\n"
+        "shot browser\n"
+        "key ctrl+s\n"
+        "wait 500\n"
+        "quit\n",
+        {.binary = QStringLiteral("velta-x"),
+         .args = {file},
+         .env_removed = {QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS")}});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
     EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
     const QImage shot(home.filePath(QStringLiteral("browser.png")));
@@ -151,7 +151,7 @@ TEST(PlannerWalk, AnActivitySelectedByAClickIsDeletedOrCutAndOneUndoBringsItBack
         const QString file = sample_copy(home);
         const auto run = veltax_test::run_program(home,
                                                   QByteArray("size 1600,1000\n"
-                                                             "wait 800\n"
+                                                             "waitfor \"駅前ビル.veltax - Velta-X\"\n"
                                                              "click left 628,311\n"
                                                              "wait 300\n"
                                                              "shot selected\n"
@@ -180,6 +180,65 @@ TEST(PlannerWalk, AnActivitySelectedByAClickIsDeletedOrCutAndOneUndoBringsItBack
         const QImage area = deleted.copy(QRect(470, 225, 800, 160));
         veltax_test::expect_golden(area, "planner_walk_deleted", area.width() * area.height() / 100);
     }
+}
+
+// Ctrl+Z and Ctrl+Y pressed on a project just opened, with nothing to take back or do again, leave
+// it as it was read: the program closes without asking to save and the file is untouched, where
+// the keys marked the project changed (and the question's default answer wrote it again).
+TEST(PlannerWalk, UndoAndRedoKeysWithNothingToTakeLeaveTheOpenedProjectUnchanged)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = sample_copy(home);
+    const QByteArray before = file_bytes(file);
+    const auto run = veltax_test::run_program(home,
+                                              "size 1600,1000\n"
+                                              "waitfor \"駅前ビル.veltax - Velta-X\"\n"
+                                              "key ctrl+z\n"
+                                              "wait 300\n"
+                                              "key ctrl+y\n"
+                                              "wait 300\n"
+                                              "quit\n",
+                                              {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    EXPECT_EQ(run.ui_log, QString()) << "closing asked to save an unchanged project";
+    EXPECT_EQ(file_bytes(file), before);
+}
+
+// 根切り of the sample copied and pasted: its copy follows the mouse and a click drops it on the
+// ninth item row, where it shows at once, while further clicks could still drop more copies;
+// it used to show only once Escape had ended the placing, so the planner saw nothing happen.
+TEST(PlannerWalk, APastedActivityShowsWhereTheClickDroppedIt)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const auto run = run_with_ground_work_selected(home, "shot selected\n"
+                                                         "key ctrl+c\n"
+                                                         "wait 300\n"
+                                                         "key ctrl+v\n"
+                                                         "wait 500\n"
+                                                         "move 628,500\n"
+                                                         "move 628,600\n"
+                                                         "move 628,700\n"
+                                                         "wait 300\n"
+                                                         "click left 628,700\n"
+                                                         "wait 800\n"
+                                                         "shot placed\n"
+                                                         "key esc\n"
+                                                         "wait 800\n"
+                                                         "shot ended\n"
+                                                         "answer IDNO\n"
+                                                         "quit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    const QImage selected(home.filePath(QStringLiteral("selected.png"))),
+        placed(home.filePath(QStringLiteral("placed.png"))), ended(home.filePath(QStringLiteral("ended.png")));
+    ASSERT_EQ(selected.size(), QSize(1600, 1000));
+    ASSERT_EQ(placed.size(), selected.size());
+    ASSERT_EQ(ended.size(), selected.size());
+    // The ninth row under the drop, empty before: the copy's name and arrow.
+    const QRect row(610, 675, 170, 40);
+    EXPECT_GT(veltax_test::ink(placed, row), veltax_test::ink(selected, row) + 100) << "the dropped copy is not shown";
+    EXPECT_LT(veltax_test::differing(placed, ended, row), 100) << "the copy showed only after the placing ended";
 }
 
 // Selecting 根切り of the sample, which has no font of its own: the property pane shows the
@@ -248,7 +307,7 @@ TEST(PlannerWalk, EachWayOfQuittingAsksAboutTheUnsavedEditAndCancelKeepsIt)
         const QByteArray step = QByteArray(way) + "\n";
         const auto run = veltax_test::run_program(home,
                                                   "size 1600,1000\n"
-                                                  "wait 800\n"
+                                                  "waitfor \"駅前ビル.veltax - Velta-X\"\n"
                                                   "click left 800,700\n"
                                                   "key ctrl+a\n"
                                                   "key delete\n"
@@ -288,7 +347,7 @@ TEST(PlannerWalk, AClickOnTheNetworkEndsTheEditingOfTheItemCells)
     // In the network view control (0xE900): the first item's second column, then the network.
     const auto run = veltax_test::run_program(home,
                                               "size 1600,1000\n"
-                                              "wait 800\n"
+                                              "waitfor \"駅前ビル.veltax - Velta-X\"\n"
                                               "file \"" +
                                                   before.toUtf8() +
                                                   "\"\n"

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -116,6 +117,12 @@ TEST(PrintInTheProgram, ThePrintPanelPrintsPagesOneToTwoToThePdfPrinter)
     ASSERT_TRUE(QFile::exists(pdf)) << run.ui_log.toStdString();
     EXPECT_EQ(veltax_test::pdf_pages(pdf.toStdString()), 2);
     EXPECT_EQ(veltax_test::pdf_paper_mm(pdf.toStdString()), (std::pair<int, int>{297, 210}));
+    // The form's file-name field shows the project file's path on every page (as far as its box
+    // reaches: the test's folder at least), where it printed only its caption.
+    const auto text = platform::testing::run_process({"pdftotext", pdf.toStdString(), "-"});
+    ASSERT_EQ(text.exit_code, 0) << text.output;
+    const QString printed = QString::fromStdString(text.output).remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_EQ(printed.count(QStringLiteral("ファイル名：") + home.path()), 2) << text.output;
 
     // Page 1 as the form draws it.
     const auto ppm =

@@ -328,6 +328,13 @@ TEST_F(ViewHostTest, TheDocumentIsModifiedFromAChangeUntilASaveAndAgainByUndoOrA
     EXPECT_FALSE(doc->IsModified()) << "attaching the control made the project modified";
     refresh();
     EXPECT_FALSE(doc->IsModified());
+    // Undo and Redo with no step to take (their keys come even while the commands are disabled)
+    // leave the project alone.
+    log_->calls.clear();
+    view.OnEditUndo();
+    view.OnEditRedo();
+    EXPECT_FALSE(doc->IsModified()) << "an undo or redo of nothing made the project modified";
+    EXPECT_EQ(log_->calls, std::vector<std::string>());
 
     choose_tab(view, current_index() == 0 ? 1 : 0);
     EXPECT_TRUE(doc->IsModified());

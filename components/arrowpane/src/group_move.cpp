@@ -143,10 +143,14 @@ BOOL CProjTracker::run(HWND hwnd, POINT start, HWND clip, bool paste)
     const RECT zone = AutoScrollZone(view_);
     SetCapture(hwnd);
     HWND drawn_in = clip ? clip : hwnd;
-    HDC dc = GetDC(drawn_in);
     bool shown = false, placed = false;
+    // The window's device context is taken for each outline only: held through the loop, it kept
+    // the view from painting the copies placed meanwhile, which showed only once the loop ended.
     const auto outline = [&](POINT at) {
-        DrawFeedback(dc, at);
+        if (HDC dc = GetDC(drawn_in)) {
+            DrawFeedback(dc, at);
+            ReleaseDC(drawn_in, dc);
+        }
         shown = !shown;
     };
     outline(m_pt);
@@ -216,7 +220,6 @@ BOOL CProjTracker::run(HWND hwnd, POINT start, HWND clip, bool paste)
         DispatchMessage(&msg);
     }
     if (shown && IsWindow(drawn_in)) outline(m_pt);
-    ReleaseDC(drawn_in, dc);
     ReleaseCapture();
     m_final_erase = false;
     if (quit) PostQuitMessage(static_cast<int>(msg.wParam));

@@ -16,6 +16,9 @@
 #include <sysquote/iqsysclass.h>
 #include <sysquote/iqsysobj.h>
 
+#include <optional>
+#include <string>
+
 namespace schedra {
 
 class CPlanwork;
@@ -74,6 +77,10 @@ public:
 private:
     // The extension ID a field index stands for, when the system strings use it.
     bool extension_id(SHORT index, SHORT& id);
+
+    // The file name the host gave the project (the editor's document loads and saves the project
+    // through its own storage, so the file face knows no file); none: the file face's name.
+    std::optional<std::u16string> file_name_;
 };
 
 // The host's class face: its name, its property frame and the form's system draw object; the

@@ -146,7 +146,7 @@ HRESULT PlanworkSysObj::GetSysText(SHORT nField, BSTR* pText)
         return sysobj_text_out(pText, term);
     }
     case 16:
-        return sysobj_text_out(pText, sysobj_file_name(d.self()));
+        return sysobj_text_out(pText, file_name_ ? *file_name_ : sysobj_file_name(d.self()));
     default: {
         SHORT id = 0;
         if (!extension_id(nField, id)) return E_INVALIDARG;
@@ -165,8 +165,10 @@ HRESULT PlanworkSysObj::SetSysText(SHORT nField, BSTR text)
         return d.put_Name(text);
     case 6:
     case 7:
-    case 16:  // the file name follows the file the project was read from or saved to
         return E_NOTIMPL;
+    case 16:
+        file_name_ = text ? std::u16string(platform::bstr_view(text)) : std::u16string();
+        return S_OK;
     default: {
         SHORT id = 0;
         if (!extension_id(nField, id)) return E_INVALIDARG;

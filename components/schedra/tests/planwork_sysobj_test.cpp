@@ -144,7 +144,7 @@ TEST_F(SysObjTest, SettingFieldsReachesTheirOwnersOrIsRefused)
         SHORT index;
         HRESULT hr;
     } puts[] = {{-1, E_INVALIDARG}, {0, E_INVALIDARG}, {4, E_INVALIDARG}, {9, E_INVALIDARG}, {18, E_INVALIDARG},
-                {2, S_OK},          {3, S_OK},          {6, E_NOTIMPL},   {7, E_NOTIMPL},   {16, E_NOTIMPL},
+                {2, S_OK},          {3, S_OK},          {6, E_NOTIMPL},   {7, E_NOTIMPL},   {16, S_OK},
                 {20, S_OK},         {22, E_INVALIDARG}};
     for (const auto& p : puts)
         EXPECT_EQ(face->SetSysText(p.index, bstr("neu").get()), p.hr) << p.index;
@@ -153,7 +153,9 @@ TEST_F(SysObjTest, SettingFieldsReachesTheirOwnersOrIsRefused)
     platform::Bstr name;
     doc->get_Name(name.put());
     EXPECT_EQ(name.view(), u"neu");  // field 3 is the project's name
-    EXPECT_EQ(text_of(face.get(), 16), u"");
+    // The file name the host gives is the one a form prints, though the project was read from no
+    // file of its own.
+    EXPECT_EQ(text_of(face.get(), 16), u"neu");
 
     EXPECT_EQ(face->SetSysDate(4, kSysStart + 1), E_NOTIMPL);
     EXPECT_EQ(face->SetSysFormat(0, bstr("x").get()), E_INVALIDARG);
