@@ -11,8 +11,14 @@ out=${1:-"$here/docs/editor.png"}
 # A fixed home in a quiet folder, so that the path the message bar names and the folders the
 # folder page lists beside it read the same on every machine.
 home=${PICTURE_HOME:-/var/tmp/velta-x}
+# Only a home this script made is cleared, never a folder of the user's that happens to be there.
+if [ -e "$home" ] && [ ! -f "$home/.editor-picture-home" ]; then
+  echo "$home is not a home this script made; set PICTURE_HOME to another folder" >&2
+  exit 1
+fi
 rm -rf "$home"
 mkdir -p "$home/Documents"
+touch "$home/.editor-picture-home"
 cp "$here/data/samples/sample.veltax" "$home/Documents/工程表.veltax"
 chmod u+w "$home/Documents/工程表.veltax"
 cat >"$home/script.txt" <<'EOF'
