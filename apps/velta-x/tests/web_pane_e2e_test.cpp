@@ -42,6 +42,9 @@ TEST(WebPaneInTheProgram, StartPageLinkBackAndHelpVersionShowTheBuiltInPagesInTh
                                               "type \"velta://start/\"\n"
                                               "key return\n"
                                               "waitfor \"Velta-Xへようこそ\"\n"
+                                              // The project's line comes by a message after the
+                                              // page is drawn; on a busy machine it can lag.
+                                              "wait 1000\n"
                                               "shot typed\n"
                                               "quit\n",
                                               {file});

@@ -2,10 +2,13 @@
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
+#include <QPalette>
 #include <QScrollBar>
 #include <QWidget>
 
 #include <algorithm>
+
+#include <platform/com/color.h>
 
 #include "controls_internal.h"
 
@@ -194,6 +197,44 @@ HWND CreateWindowEx(DWORD ex_style, LPCWSTR class_name, LPCWSTR text, DWORD styl
 
 namespace {
 
+constexpr int kWindowBarExtent = 16;
+
+QWidget* child_named(QWidget* host, const QString& name)
+{
+    for (QObject* o : host->children())
+        if (o->objectName() == name && o->isWidgetType()) return static_cast<QWidget*>(o);
+    return nullptr;
+}
+
+// Where a window shows both of its own bars, the square between their ends is the window's frame,
+// not its client area: a plain box in the face colour covers it, so that what the window draws
+// under its bars never shows there.
+void update_bar_corner(QWidget* host)
+{
+    QWidget* horizontal = child_named(host, QString::number(-0x7001));
+    QWidget* vertical = child_named(host, QString::number(-0x7002));
+    const QString name = QStringLiteral("-28675");
+    QWidget* corner = child_named(host, name);
+    const bool both = horizontal && vertical && !horizontal->isHidden() && !vertical->isHidden();
+    if (!both) {
+        if (corner) corner->hide();
+        return;
+    }
+    if (!corner) {
+        corner = new QWidget(host);
+        corner->setObjectName(name);
+        corner->setAutoFillBackground(true);
+        QPalette face = corner->palette();
+        const DWORD rgb = GetSysColor(COLOR_BTNFACE);
+        face.setColor(QPalette::Window, QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)));
+        corner->setPalette(face);
+    }
+    corner->setGeometry(host->width() - kWindowBarExtent, host->height() - kWindowBarExtent, kWindowBarExtent,
+                        kWindowBarExtent);
+    corner->show();
+    corner->raise();
+}
+
 // The scroll bar control itself, or the window's own bar along its edge.
 HWND scroll_target(HWND hwnd, int bar, bool create)
 {
@@ -209,11 +250,12 @@ HWND scroll_target(HWND hwnd, int bar, bool create)
     auto* sb = new QScrollBar(bar == SB_HORZ ? Qt::Horizontal : Qt::Vertical, host);
     sb->setRange(0, 0);
     auto place = [host, sb, bar] {
-        const int ext = 16;
+        const int ext = kWindowBarExtent;
         if (bar == SB_VERT)
             sb->setGeometry(host->width() - ext, 0, ext, host->height() - ext);
         else
             sb->setGeometry(0, host->height() - ext, host->width() - ext, ext);
+        update_bar_corner(host);
     };
     place();
     new detail::EventTap(host, [place](QEvent* e) {
@@ -222,6 +264,7 @@ HWND scroll_target(HWND hwnd, int bar, bool create)
     });
     sb->show();
     HWND h = attach_window(sb, {}, id);
+    update_bar_corner(host);
     // The bar reports to the window it belongs to, with no control handle.
     QObject::connect(sb, &QAbstractSlider::actionTriggered, [hwnd, bar, sb](int action) {
         if (action == QAbstractSlider::SliderNoAction || !IsWindow(hwnd)) return;
@@ -336,6 +379,9 @@ BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show)
 {
     if (bar == SB_BOTH) return ShowScrollBar(hwnd, SB_HORZ, show) && ShowScrollBar(hwnd, SB_VERT, show);
     HWND t = scroll_target(hwnd, bar, show != 0);
-    if (t) t->widget()->setVisible(show != 0);
+    if (t) {
+        t->widget()->setVisible(show != 0);
+        update_bar_corner(hwnd->widget());
+    }
     return TRUE;
 }

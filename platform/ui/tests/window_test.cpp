@@ -257,6 +257,41 @@ TEST(Windows, WindowScrollBarsReportToTheirWindow)
 
 namespace {
 
+// A window showing both of its own bars: the square between their ends shows the face colour, not
+// what the window paints under it; with one bar hidden the window's own picture reaches the corner.
+TEST(Painting, TheSquareBetweenAWindowsTwoBarsShowsTheFaceColour)
+{
+    HWND h = create_window(nullptr, RECT{0, 0, 120, 90}, WS_POPUP | WS_VISIBLE,
+                           [&](HWND self, UINT msg, WPARAM wp, LPARAM lp) {
+                               if (msg != WM_PAINT) return DefWindowProc(self, msg, wp, lp);
+                               PAINTSTRUCT ps{};
+                               HDC dc = BeginPaint(self, &ps);
+                               HBRUSH b = CreateSolidBrush(RGB(255, 0, 0));
+                               RECT all{};
+                               GetClientRect(self, &all);
+                               FillRect(dc, &all, b);
+                               DeleteObject(b);
+                               EndPaint(self, &ps);
+                               return LRESULT{0};
+                           });
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 5, 0};
+    SetScrollInfo(h, SB_VERT, &si, TRUE);
+    SetScrollInfo(h, SB_HORZ, &si, TRUE);
+    const DWORD face = GetSysColor(COLOR_BTNFACE);
+    const QColor face_colour(GetRValue(face), GetGValue(face), GetBValue(face));
+    QImage shot = h->widget()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(112, 82), face_colour);
+    EXPECT_EQ(shot.pixelColor(60, 40), QColor(255, 0, 0));
+    // Resized, the square follows the corner.
+    MoveWindow(h, 0, 0, 150, 100, TRUE);
+    shot = h->widget()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(142, 92), face_colour);
+    ShowScrollBar(h, SB_HORZ, FALSE);
+    shot = h->widget()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(142, 97), QColor(255, 0, 0));
+    DestroyWindow(h);
+}
+
 TEST(Painting, WmPaintDrawsThroughBeginPaintAndGetDcDrawingStays)
 {
     int paints = 0;
