@@ -65,4 +65,41 @@ TEST(NarrowCommandBarInTheProgram, PanelsCollapseIntoButtonsWhoseDropDownsWorkAs
     EXPECT_GT(veltax_test::differing(before, after, pane), pane.width() * pane.height() / 10);
 }
 
+// A label of the home tab that changes as the user works (the イベント box of 結合点 スタイル
+// ticked for the selected node, the mode button naming イベント入力) makes the bar lay its
+// panels out again for their new widths: on the sample at 1000 pixels, where the bar fitted, it
+// still fits, with no scroll bar below it.
+TEST(NarrowCommandBarInTheProgram, AChangedLabelKeepsTheBarWithinTheWindow)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("工程表.veltax"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), file));
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    const auto run = veltax_test::run_program(home,
+                                              "size 1000,796\n"
+                                              "wait 800\n"
+                                              // The first activity's start node, then the
+                                              // イベント box of 結合点 スタイル.
+                                              "click left 467,256\n"
+                                              "wait 500\n"
+                                              "click left 777,85\n"
+                                              "wait 500\n"
+                                              "shot node\n"
+                                              // イベント入力.
+                                              "command 33080\n"
+                                              "wait 500\n"
+                                              "shot mode\n"
+                                              "answer IDNO\n"
+                                              "quit\n",
+                                              {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    for (const char* name : {"node", "mode"}) {
+        const QImage shot(home.filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+        ASSERT_FALSE(shot.isNull()) << name;
+        const QImage bar = shot.convertToFormat(QImage::Format_RGB32).copy(0, 0, 1000, 135);
+        expect_golden(bar, (std::string("command_bar_event_") + name).c_str(), bar.width() * bar.height() / 100);
+    }
+}
+
 }  // namespace
