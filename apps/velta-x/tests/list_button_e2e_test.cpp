@@ -34,7 +34,7 @@ TEST(LineWidthListInTheProgram, ChoosingOnePointFiveMillimetresDrawsTheSelectedA
     ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"), file));
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     // In a 1600 × 1000 window the activity 基礎 runs along y 297 from x 502 to 591; the home
-    // tab's 線の太さ (40094), small in its shrunk panel, stands at (1149, 43) and its list drops
+    // tab's 線の太さ (40094), beside its label in the compact panel, stands at (1196, 43) and its list drops
     // below it, one row of 20 pixels a choice, 1.5mm the eighth at y 205. A click on the empty ground clears the
     // selection so that the line shows as drawn.
     const auto run = veltax_test::run_program(home,
@@ -47,7 +47,7 @@ TEST(LineWidthListInTheProgram, ChoosingOnePointFiveMillimetresDrawsTheSelectedA
                                               "shot before\n"
                                               "click left 535,297\n"
                                               "wait 500\n"
-                                              "click left 1149,43\n"
+                                              "click left 1196,43\n"
                                               "wait 800\n"
                                               "shot list\n"
                                               "click left 714,205\n"

@@ -2,7 +2,8 @@
 // project in a window 700 pixels wide, the home tab's panels are shrunk to their elements' width
 // (a long caption in two lines, broken between words) or collapsed into buttons with their names
 // and pictures, every panel within the bar. At 400 pixels more are collapsed, each button with its
-// own picture and its caption whole; what still does not fit scrolls sideways. At 560 pixels the
+// own picture and its caption whole; what still does not fit scrolls sideways. At 430 pixels a
+// short caption breaks too, and all six panels fit. At 560 pixels the
 // 表示 tab's ペイン panel is collapsed; its drop-down's プロパティ box hides the property pane.
 #include <QFile>
 #include <QImage>
@@ -29,6 +30,9 @@ TEST(NarrowCommandBarInTheProgram, PanelsCollapseIntoButtonsWhoseDropDownsWorkAs
                                               "size 400,600\n"
                                               "wait 500\n"
                                               "shot narrow400\n"
+                                              "size 430,600\n"
+                                              "wait 500\n"
+                                              "shot narrow430\n"
                                               "size 700,600\n"
                                               "wait 300\n"
                                               // The 表示 tab; the ペイン button at (33, 45) drops
@@ -55,6 +59,11 @@ TEST(NarrowCommandBarInTheProgram, PanelsCollapseIntoButtonsWhoseDropDownsWorkAs
     ASSERT_FALSE(narrow400.isNull());
     const QImage bar400 = narrow400.convertToFormat(QImage::Format_RGB32).copy(0, 0, 400, 135);
     expect_golden(bar400, "command_bar_narrow_400", bar400.width() * bar400.height() / 100);
+    // At 430 pixels every panel collapsed fits once 工程フォント breaks in two lines.
+    const QImage narrow430(home.filePath(QStringLiteral("narrow430.png")));
+    ASSERT_FALSE(narrow430.isNull());
+    const QImage bar430 = narrow430.convertToFormat(QImage::Format_RGB32).copy(0, 0, 430, 135);
+    expect_golden(bar430, "command_bar_narrow_430", bar430.width() * bar430.height() / 100);
 
     // The property pane at the right of the 560 pixels wide window is gone.
     const QImage before(home.filePath(QStringLiteral("before.png")));
@@ -63,6 +72,43 @@ TEST(NarrowCommandBarInTheProgram, PanelsCollapseIntoButtonsWhoseDropDownsWorkAs
     ASSERT_FALSE(after.isNull());
     const QRect pane(300, 200, 240, 300);
     EXPECT_GT(veltax_test::differing(before, after, pane), pane.width() * pane.height() / 10);
+}
+
+// A label of the home tab that changes as the user works (the イベント box of 結合点 スタイル
+// ticked for the selected node, the mode button naming イベント入力) makes the bar lay its
+// panels out again for their new widths: on the sample at 1000 pixels, where the bar fitted, it
+// still fits, with no scroll bar below it.
+TEST(NarrowCommandBarInTheProgram, AChangedLabelKeepsTheBarWithinTheWindow)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("工程表.veltax"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), file));
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    const auto run = veltax_test::run_program(home,
+                                              "size 1000,796\n"
+                                              "wait 800\n"
+                                              // The first activity's start node, then the
+                                              // イベント box of 結合点 スタイル.
+                                              "click left 467,256\n"
+                                              "wait 500\n"
+                                              "click left 777,85\n"
+                                              "wait 500\n"
+                                              "shot node\n"
+                                              // イベント入力.
+                                              "command 33080\n"
+                                              "wait 500\n"
+                                              "shot mode\n"
+                                              "answer IDNO\n"
+                                              "quit\n",
+                                              {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    for (const char* name : {"node", "mode"}) {
+        const QImage shot(home.filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+        ASSERT_FALSE(shot.isNull()) << name;
+        const QImage bar = shot.convertToFormat(QImage::Format_RGB32).copy(0, 0, 1000, 135);
+        expect_golden(bar, (std::string("command_bar_event_") + name).c_str(), bar.width() * bar.height() / 100);
+    }
 }
 
 }  // namespace

@@ -144,6 +144,22 @@ void CommandElement::SetText(std::u16string_view text)
     if (text_ == text) return;
     text_ = std::u16string(text);
     refresh();
+    // Measured again even when the face shows no text now: the text counts in the fuller
+    // layouts the bar weighs.
+    resized_since(-1);
+}
+
+int CommandElement::hinted_width() const
+{
+    return widget_ ? widget_->sizeHint().width() : -1;
+}
+
+void CommandElement::resized_since(int before) const
+{
+    // A label that grows (a mode's name, a mixed selection's text) widens its panel: the bar
+    // chose its layouts for the old widths and would scroll sideways until the next resize; one
+    // that shrinks leaves room a fuller layout may take.
+    if (bar_ && widget_ && widget_->sizeHint().width() != before) bar_->refit_later(*this);
 }
 
 void CommandElement::Enable(bool on)
@@ -162,8 +178,10 @@ void CommandElement::SetCheck(int check)
 
 void CommandElement::SetImageIndex(int index, bool large)
 {
+    const int before = hinted_width();
     (large ? large_image_ : small_image_) = index;
     refresh();
+    resized_since(before);
 }
 
 void CommandElement::SetOwnIcons(std::map<int, QIcon> icons)
@@ -1299,7 +1317,10 @@ void CommandBar::fit_category(int index, int width)
         }
         set_layout(*shown[i], Layout::small, rows[i]);
         widths[i][2] = hint_width(shown[i]->box_);
-        widths[i][3] = hint_width(shown[i]->collapsed_button()->parentWidget());
+        QToolButton* button = shown[i]->collapsed_button();
+        const QString folded = folded_caption(detail::qstr(shown[i]->name()), button->fontMetrics());
+        if (button->text() != folded) button->setText(folded);
+        widths[i][3] = hint_width(button->parentWidget());
     }
     // Full panels first. While the row is too wide, panels shrink from the right without
     // collapsing; when that is not enough, panels shrink from the right down to collapsed, the
@@ -1329,6 +1350,29 @@ void CommandBar::fit_category(int index, int width)
                 chosen[i] = layout;
                 break;
             }
+    // Still too wide with every panel collapsed: short captions kept whole on their buttons
+    // break too, from the right, where a word may and the bar's height allows; only when that
+    // makes the row fit, as a row that scrolls anyway reads better with whole captions.
+    std::vector<std::pair<QToolButton*, QString>> folded;
+    int unbroken = total;
+    for (std::size_t i = shown.size(); i-- > 0 && total > width;) {
+        if (chosen[i] != 3) continue;
+        QToolButton* button = shown[i]->collapsed_button();
+        const QString broken = broken_caption(detail::qstr(shown[i]->name()), button->fontMetrics());
+        if (broken == button->text()) continue;
+        folded.emplace_back(button, button->text());
+        button->setText(broken);
+        const int narrower = hint_width(button->parentWidget());
+        if (narrower < widths[i][3] && button->parentWidget()->sizeHint().height() <= height)
+            total -= widths[i][3] - narrower;
+        else
+            button->setText(folded.back().second), folded.pop_back();
+    }
+    if (total > width) {
+        for (const auto& [button, caption] : folded)
+            button->setText(caption);
+        total = unbroken;
+    }
     for (std::size_t i = 0; i < shown.size(); ++i)
         set_layout(*shown[i], static_cast<Layout>(chosen[i]), rows[i]);
     if (auto* scroller = qobject_cast<QScrollArea*>(tabs_->widget(index)))
@@ -1623,6 +1667,29 @@ void CommandBar::SetPanelVisible(std::u16string_view category, std::u16string_vi
     // The other panels take the room the panel leaves or give up the room it takes.
     for (int i = 0; tabs_ && i < GetCategoryCount() && i < tabs_->count(); ++i)
         if (GetCategory(i)->GetName() == category) fit_category(i, tabs_->widget(i)->width());
+}
+
+void CommandBar::refit_later(const CommandElement& element)
+{
+    const auto holds = [&element](const CommandElement& e, const auto& self) -> bool {
+        if (&e == &element) return true;
+        for (const auto& child : e.children())
+            if (self(*child, self)) return true;
+        return false;
+    };
+    for (int i = 0; tabs_ && i < GetCategoryCount() && i < tabs_->count(); ++i)
+        for (const auto& p : GetCategory(i)->panels())
+            for (const auto& e : p->elements())
+                if (holds(*e, holds)) {
+                    // Once for all the labels the same update pass changes.
+                    if (!refits_.insert(i).second) return;
+                    QTimer::singleShot(0, tabs_, [this, alive = alive_, i] {
+                        if (!*alive) return;
+                        refits_.erase(i);
+                        if (i < tabs_->count()) fit_category(i, tabs_->widget(i)->width());
+                    });
+                    return;
+                }
 }
 
 void CommandBar::SetPanelImage(std::u16string_view category, std::u16string_view panel, QIcon icon)

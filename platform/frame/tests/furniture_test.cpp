@@ -1161,6 +1161,33 @@ TEST_F(NarrowBarTest, AHiddenPanelGivesItsRoomToTheOthers)
     EXPECT_EQ(home()->panels().back()->layout(), CommandPanel::Layout::full);
 }
 
+// A label that grows after the panels were laid out (a mode's name shown on its button) makes
+// the bar lay them out again: at the narrowest width where everything fitted, it still fits, the
+// rightmost panel giving way; the short label back, the panel comes back in full.
+TEST_F(NarrowBarTest, AGrowingLabelMakesThePanelsGiveWayInsteadOfScrolling)
+{
+    int width = 1400, fitted = 1400;
+    set_width(width);
+    while (home()->panels().back()->layout() == CommandPanel::Layout::full && width > 400) {
+        fitted = width;
+        set_width(width -= 5);
+    }
+    set_width(fitted);
+    ASSERT_EQ(home()->panels().back()->layout(), CommandPanel::Layout::full);
+    const auto fits = [this] { return scroller()->widget()->sizeHint().width() <= scroller()->viewport()->width(); };
+    ASSERT_TRUE(fits());
+    CommandElement* show = frame_->bar.FindByID(kShow);
+    const std::u16string before = show->GetText();
+    show->SetText(u"全体表示と拡大縮小の設定");
+    QApplication::processEvents();
+    EXPECT_TRUE(fits());
+    EXPECT_NE(home()->panels().back()->layout(), CommandPanel::Layout::full);
+    show->SetText(before);
+    QApplication::processEvents();
+    EXPECT_TRUE(fits());
+    EXPECT_EQ(home()->panels().back()->layout(), CommandPanel::Layout::full);
+}
+
 // A collapsed panel's caption breaks only where a word may: at a space, after a middle dot or a
 // closing bracket, before an opening one, after a particle that ends a phrase, where kanji,
 // katakana and Latin letters meet, in that order of preference and as evenly as the places

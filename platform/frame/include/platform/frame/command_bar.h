@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -82,6 +83,10 @@ protected:
     virtual QWidget* build(QWidget* parent);
     // Re-reads the element's state into its widget.
     virtual void refresh();
+    // The widget's wanted width (-1 before it is built), and the bar told to lay its category
+    // out again when that width is no longer what it was.
+    int hinted_width() const;
+    void resized_since(int before) const;
     QIcon icon(bool large) const;
     // Sets a tool button's face for the panel's layout: the large picture with the text below it
     // in the full layout, the small picture (the large one made small when there is none) beside
@@ -500,6 +505,10 @@ private:
     // panels shrinking from the right.
     void fit_category(int index, int width);
     bool fitting_ = false;
+    // Lays out again, once the event loop is back, the category holding an element whose
+    // widget changed its width.
+    void refit_later(const CommandElement& element);
+    std::set<int> refits_;
     QObject* corner_watch_ = nullptr;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     int compact_rows_ = 0;
