@@ -103,6 +103,18 @@ void BM_QtDrawImage(benchmark::State& state)
 BENCHMARK(BM_BitBltSrcCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtDrawImage)->Unit(benchmark::kMillisecond);
 
+// The dimmed picture of a view-only document: a whole canvas blended at a constant alpha over black.
+void BM_AlphaBlendDimmed(benchmark::State& state)
+{
+    Canvas from, to;
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 236, 0};
+    for (auto _ : state) {
+        PatBlt(to.dc, 0, 0, kWidth, kHeight, BLACKNESS);
+        AlphaBlend(to.dc, 0, 0, kWidth, kHeight, from.dc, 0, 0, kWidth, kHeight, blend);
+    }
+}
+BENCHMARK(BM_AlphaBlendDimmed)->Unit(benchmark::kMillisecond);
+
 void lines(benchmark::State& state, int style, int width, int rop2)
 {
     Canvas c;

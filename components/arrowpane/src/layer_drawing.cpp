@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <mutex>
 #include <penline/iqline2.h>
 #include <penline/iqrect2.h>
 #include <penline/iveltadrawhelper.h>
@@ -200,6 +201,38 @@ void CProjView::PlaceNodeOnce(IUnknown* member)
     if (auto node = layer_face<IProjNode>(member)) PlaceNodeForPaint(member, node.get(), paint_.network, nullptr);
 }
 
+namespace {
+
+// How many times any view has placed the nodes of a layer afresh, by the layer's identity. The
+// nodes keep the points and visible marks of the view that placed them last: a view's kept answer
+// stands only while no view (a second one of the same document among them) has placed that
+// layer's nodes since it was made. A layer gone leaves its count behind, which at worst costs a
+// later layer at the same address one placing more.
+struct NodePlacings {
+    std::mutex lock;
+    std::unordered_map<IUnknown*, ULONGLONG> counts;
+
+    ULONGLONG now(IUnknown* layer)
+    {
+        std::lock_guard hold(lock);
+        const auto at = counts.find(layer);
+        return at == counts.end() ? 0 : at->second;
+    }
+    ULONGLONG placed(IUnknown* layer)
+    {
+        std::lock_guard hold(lock);
+        return ++counts[layer];
+    }
+};
+
+NodePlacings& node_placings()
+{
+    static NodePlacings placings;
+    return placings;
+}
+
+}  // namespace
+
 void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
 {
     if (!layer) return;
@@ -228,6 +261,7 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
             key.figure_width = paint_.figure_width;
             key.same_sheet = IndexSharesSheet(layer);
             key.sheet = paint_sheet_mapping();
+            key.placings = node_placings().now(layer_identity(layer));
             const auto kept = paint_.visibilities.find(layer_identity(layer));
             if (kept != paint_.visibilities.end() && same_visibility_inputs(kept->second, key)) {
                 for (const auto& [member, seen] : kept->second.seen)
@@ -242,6 +276,7 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
             key.inputs = 0;
         }
         paint_.visibilities.erase(layer_identity(layer));
+        key.placings = node_placings().placed(layer_identity(layer));
         std::vector<std::pair<IUnknown*, NodeSeen>> placing;
         struct Recording {
             ViewPaintState& state;
@@ -343,6 +378,8 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
         }
         paint_.acts_to_walk.erase(layer_identity(layer));
         paint_.placements.erase(layer_identity(layer));
+    } else {
+        node_placings().placed(layer_identity(layer));
     }
     ForEachMember<IProjNodes>(nodes.get(), [&](IUnknown* member) {
         auto node = layer_face<IProjNode>(member);
@@ -356,7 +393,7 @@ bool CProjView::same_visibility_inputs(const ViewPaintState::VisibilityKept& a, 
     return a.inputs == b.inputs && a.generation == b.generation && a.rect.left == b.rect.left &&
            a.rect.top == b.rect.top && a.rect.right == b.rect.right && a.rect.bottom == b.rect.bottom &&
            a.reach == b.reach && a.text_char_bound == b.text_char_bound && a.figure_width == b.figure_width &&
-           a.same_sheet == b.same_sheet && a.sheet == b.sheet;
+           a.same_sheet == b.same_sheet && a.sheet == b.sheet && a.placings == b.placings;
 }
 
 const std::vector<LONG>& CProjView::paint_sheet_mapping()

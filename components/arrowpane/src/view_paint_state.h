@@ -112,6 +112,8 @@ struct ViewPaintState {
     struct VisibilityKept {
         ULONGLONG inputs = 0;
         ULONGLONG generation = 0;
+        // The count of fresh node placings by any view once this one's were made.
+        ULONGLONG placings = 0;
         RECT rect{0, 0, 0, 0};
         LONG reach = 0, text_char_bound = 0, figure_width = 0;
         bool same_sheet = false;

@@ -730,6 +730,48 @@ TEST_F(ViewRealProjectPaintTest, WhatAPaintKeepsForTheNextGivesAfterEachEditTheF
     EXPECT_GT(moved, 0) << "no change moved the picture";
 }
 
+TEST_F(ViewRealProjectPaintTest, ASecondViewOfTheDocumentPaintedBetweenTwoPaintsLeavesTheFirstsPicture)
+{
+    // The nodes keep the visible marks of the view that placed them last. A smaller second view
+    // of the same document, painted between two paints of the first, marks the nodes beyond its
+    // own pane hidden: the first view's next paint must be the picture and marks a new view gives.
+    auto layer = v_->CurrentLayer();
+    ASSERT_TRUE(layer);
+    auto marks = [&] {
+        std::vector<LONG> out;
+        arrowpane::ForEachMember<IProjNodes>(layer.get(), [&](IUnknown* member) {
+            LONG visible = -1;
+            ComPtr<IUnknown>(member).query<IProjNode>()->get_IsVisible(0, &visible);
+            out.push_back(visible);
+            return true;
+        });
+        return out;
+    };
+    auto pixels_of = [&](HDC dc) {
+        std::vector<COLORREF> out;
+        for (LONG y = 0; y < kHeight; ++y)
+            for (LONG x = 0; x < kWidth; ++x)
+                out.push_back(GetPixel(dc, x, y));
+        return out;
+    };
+    painted();
+    const std::vector<COLORREF> alone = pixels_of(painted().get());
+    const std::vector<LONG> marks_alone = marks();
+    ASSERT_FALSE(v_->paint_state().visibilities.empty()) << "the view keeps no visibility answer";
+    const RECT small{0, 0, kWidth / 4, kHeight / 4};
+    auto second = host(small);
+    ASSERT_EQ(second->Attach(&attachable(doc_.get())), S_OK);
+    {
+        platform::GdiOwner<HDC> dc(platform::CreateRecordingDC(small.right, small.bottom));
+        draw(impl(second.get()), dc.get(), small);
+    }
+    ASSERT_NE(marks(), marks_alone) << "the second view hid no node the first shows";
+    const std::vector<COLORREF> after = pixels_of(painted().get());
+    EXPECT_EQ(marks(), marks_alone);
+    EXPECT_TRUE(after == alone) << "the first view's picture changed";
+    second->Detach();
+}
+
 TEST_F(ViewRealProjectPaintTest, TheIndexedPaintAndHitTestsAnswerAsAWalkOverEverything)
 {
     // Bent activities show by a column or a row wherever the rest of them lies; only those whose
