@@ -403,3 +403,31 @@ TEST(PlannerWalk, SelectingEverythingShowsTheGroupsOfEveryKindInThePropertyPane)
     const QImage pane = shot.copy(QRect(1302, 210, 298, 420));
     veltax_test::expect_golden(pane, "planner_walk_everything_pane", pane.width() * pane.height() / 100);
 }
+
+// A project damaged in its middle, where a record of the layer's network stores its revision 2,
+// is damaged, and the planner is told so once. The garbage revision (0x7F3A) used to pass for a
+// newer program's work: the first of three boxes asked the planner to install a newer program,
+// for a file this program wrote, then came the layer block's number and the failed opening.
+TEST(PlannerWalk, AFileDamagedInItsMiddleIsReportedDamagedOnceNotAsANewerFormat)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = sample_copy(home);
+    QByteArray bytes = file_bytes(file);
+    constexpr qsizetype kRevisionAt = 12085;
+    ASSERT_GT(bytes.size(), kRevisionAt + 2);
+    ASSERT_EQ(bytes[kRevisionAt], 2);
+    ASSERT_EQ(bytes[kRevisionAt + 1], 0);
+    bytes[kRevisionAt] = 0x3A;
+    bytes[kRevisionAt + 1] = 0x7F;
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    const auto run = veltax_test::run_program(home, "quit\n", {file});
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("新しいファイル形式です"))) << run.ui_log.toStdString();
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 1) << run.ui_log.toStdString();
+    EXPECT_TRUE(run.ui_log.contains(QStringLiteral("は形式が正しくないか、壊れているため開けませんでした。")))
+        << run.ui_log.toStdString();
+}
