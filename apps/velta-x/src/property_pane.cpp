@@ -13,6 +13,7 @@
 #include <QComboBox>
 
 #include <algorithm>
+#include <arrowpane/iprojview.h>
 #include <chronoruler/iqtimescale.h>
 #include <cmath>
 #include <presetta/iqcalset.h>
@@ -41,6 +42,8 @@ constexpr UINT kSettingChange = 0x001A;  // WM_SETTINGCHANGE
 constexpr WPARAM kActivated = 1;         // WA_ACTIVE
 // The least size the pane lays its children out for.
 constexpr int kPaneMinWidth = 160;
+constexpr short kLayerCategory = 2;
+constexpr short kSelectionCategory = 3;
 constexpr int kPaneMinHeight = 240;
 constexpr int kComboWidth = 100;
 constexpr int kToolBarHeight = 32;
@@ -293,7 +296,14 @@ HRESULT CPropertiesWnd::OnDocumentChanged(DISPID dispid)
         if (shown()) {
             if (m_fnUpdateLayerTabs) m_fnUpdateLayerTabs();
             // The tabs' rebuild may have let the project go.
-            if (shown()) RebuildPropertyList();
+            if (!shown()) return S_OK;
+            // A change that took the selection away (a paste clears it before merging each copy,
+            // an undo or a deletion drops it) leaves the selection's category nothing to show:
+            // the pane shows what a click beside every object shows, where it showed a bare root.
+            if (m_nCategory == kSelectionCategory && !ActiveControlHasSelection())
+                ShowCategory(kLayerCategory, -1);
+            else
+                RebuildPropertyList();
         }
         return S_OK;
     case 1:
@@ -315,6 +325,16 @@ HRESULT CPropertiesWnd::OnDocumentChanged(DISPID dispid)
     default:
         return S_FALSE;
     }
+}
+
+bool CPropertiesWnd::ActiveControlHasSelection() const
+{
+    IProjView* control = m_fnActiveControl ? m_fnActiveControl() : nullptr;
+    // Without a network view there is no selection to lose: the category stays.
+    if (!control) return true;
+    SHORT acts = 0, nodes = 0, comments = 0;
+    control->GetSelectionCountEx(&acts, &nodes, &comments);
+    return acts > 0 || nodes > 0 || comments > 0;
 }
 
 // ---- the grid ----

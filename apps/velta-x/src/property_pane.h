@@ -201,6 +201,8 @@ public:
 
 protected:
     HRESULT OnDocumentChanged(DISPID dispid) override;
+    // Whether the active network view has objects selected; true without a view.
+    bool ActiveControlHasSelection() const;
 
 private:
     // Whether an item's handler is running, so that the grid's items must stay.

@@ -403,3 +403,62 @@ TEST(PlannerWalk, SelectingEverythingShowsTheGroupsOfEveryKindInThePropertyPane)
     const QImage pane = shot.copy(QRect(1302, 210, 298, 420));
     veltax_test::expect_golden(pane, "planner_walk_everything_pane", pane.width() * pane.height() / 100);
 }
+
+// A project damaged in its middle, where a record of the layer's network stores its revision 2,
+// is damaged, and the planner is told so once. The garbage revision (0x7F3A) used to pass for a
+// newer program's work: the first of three boxes asked the planner to install a newer program,
+// for a file this program wrote, then came the layer block's number and the failed opening.
+TEST(PlannerWalk, AFileDamagedInItsMiddleIsReportedDamagedOnceNotAsANewerFormat)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = sample_copy(home);
+    QByteArray bytes = file_bytes(file);
+    constexpr qsizetype kRevisionAt = 12085;
+    ASSERT_GT(bytes.size(), kRevisionAt + 2);
+    ASSERT_EQ(bytes[kRevisionAt], 2);
+    ASSERT_EQ(bytes[kRevisionAt + 1], 0);
+    bytes[kRevisionAt] = 0x3A;
+    bytes[kRevisionAt + 1] = 0x7F;
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    const auto run = veltax_test::run_program(home, "quit\n", {file});
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("新しいファイル形式です"))) << run.ui_log.toStdString();
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 1) << run.ui_log.toStdString();
+    EXPECT_TRUE(run.ui_log.contains(QStringLiteral("は形式が正しくないか、壊れているため開けませんでした。")))
+        << run.ui_log.toStdString();
+}
+
+// A paste clears the selection before it merges each copy, so nothing is selected once the copies
+// are placed: the property pane, which showed the copied activity, shows the layer as after a
+// click beside every object. It used to keep the selection's category and show the bare root
+// 工程データ with nothing under it.
+TEST(PlannerWalk, AfterAPasteThePropertyPaneShowsTheLayerNotABareRoot)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const auto run = run_with_ground_work_selected(home, "key ctrl+c\n"
+                                                         "wait 300\n"
+                                                         "key ctrl+v\n"
+                                                         "wait 500\n"
+                                                         "move 628,600\n"
+                                                         "move 628,700\n"
+                                                         "wait 300\n"
+                                                         "click left 628,700\n"
+                                                         "wait 500\n"
+                                                         "key esc\n"
+                                                         "wait 800\n"
+                                                         "shot pasted\n"
+                                                         "answer IDNO\n"
+                                                         "quit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    const QImage shot(home.filePath(QStringLiteral("pasted.png")));
+    ASSERT_EQ(shot.size(), QSize(1600, 1000));
+    const int text = veltax_test::ink(shot, QRect(1310, 260, 285, 330));
+    EXPECT_GT(text, 1500) << "the pane shows a bare root (" << text << " dark pixels)";
+    const QImage pane = shot.copy(QRect(1302, 210, 298, 420));
+    veltax_test::expect_golden(pane, "planner_walk_pasted_pane", pane.width() * pane.height() / 100);
+}

@@ -333,7 +333,12 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool with_form, 
 {
     // The numbered message of a failing step, then its failure. The project stream numbers its
     // steps #001 to #024; the snapshot stream numbers some of them its own way (0: no message).
-    const auto fail = [report, snapshot](int code, int snapshot_code, HRESULT hr) {
+    // Values the records' readers repair on their own while the parts load (see RecordRepairs).
+    RecordRepairs repairs;
+    const auto fail = [report, snapshot, &repairs](int code, int snapshot_code, HRESULT hr) {
+        // A record claiming a revision newer than this program writes, in a project whose own
+        // version it knows, is damage in the middle of the file: the opener reports that once.
+        if (repairs.newer_record()) return static_cast<HRESULT>(STG_E_DOCFILECORRUPT);
         if (report && !snapshot) AfxMessageBox(FormatNumbers(strings::kStreamLoadError, {code}), MB_OK);
         if (report && snapshot && snapshot_code)
             AfxMessageBox(FormatNumbers(strings::kSnapshotReadFailed, {snapshot_code}), MB_OK);
@@ -355,8 +360,6 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool with_form, 
         if (const HRESULT hr = Init(0); FAILED(hr)) return hr;
     }
 
-    // Values the records' readers repair on their own while the parts load (see RecordRepairs).
-    RecordRepairs repairs;
     std::uint32_t version = 0;
     HRESULT hr = common::read_u32(s, version);
     if (FAILED(hr)) return hr;

@@ -88,7 +88,7 @@ HRESULT ReadLeader(IStream* stream, ComPtr<IProjLeader>& leader)
 
 HRESULT RefuseNewerRecord()
 {
-    AfxMessageBox(std::u16string(strings::kNewerFormat), MB_OK);
+    if (!RecordRepairs::note_newer_record()) AfxMessageBox(std::u16string(strings::kNewerFormat), MB_OK);
     return E_FAIL;
 }
 
@@ -109,6 +109,13 @@ RecordRepairs::~RecordRepairs()
 void RecordRepairs::note()
 {
     if (open_repairs) ++open_repairs->count_;
+}
+
+bool RecordRepairs::note_newer_record()
+{
+    if (!open_repairs) return false;
+    open_repairs->newer_record_ = true;
+    return true;
 }
 
 }  // namespace schedra

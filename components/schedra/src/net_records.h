@@ -29,6 +29,9 @@ HRESULT SkipObjectBlock(IStream* stream);
 HRESULT ReadLeader(IStream* stream, platform::ComPtr<IProjLeader>& leader);
 
 // The message that a record comes from a newer program; answers E_FAIL for the reader to pass on.
+// Inside a whole project whose own version this program knows, a record claiming a newer revision
+// is garbage in a damaged file, not a newer program's work: no message, and the project's reader
+// learns it from its open RecordRepairs and reports the damage once.
 HRESULT RefuseNewerRecord();
 
 // The repairs made while records are read: a reader that meets a value no writer produces and
@@ -45,10 +48,15 @@ public:
 
     int count() const { return count_; }
     static void note();
+    // Whether a record read under this log claimed a revision newer than its reader knows.
+    bool newer_record() const { return newer_record_; }
+    // Notes such a record in the innermost open log; false when none is open.
+    static bool note_newer_record();
 
 private:
     RecordRepairs* outer_;
     int count_ = 0;
+    bool newer_record_ = false;
 };
 
 }  // namespace schedra

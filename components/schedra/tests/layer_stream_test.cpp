@@ -9,6 +9,7 @@
 
 #include "by_name.h"
 #include "layer_fixture.h"
+#include "net_records.h"
 #include "schedra_strings.h"
 #include "stream_bytes.h"
 
@@ -345,8 +346,16 @@ TEST_F(LayerStreamTest, ANewerRevisionIsRefusedWithItsMessage)
     ASSERT_EQ(ui_->boxes.size(), 1u);
     EXPECT_EQ(ui_->boxes[0].text, schedra::strings::kNewerFormat);
     EXPECT_EQ(saved_layer(layer.get()), before);
-}
 
+    // Read as part of a whole project whose own version is known, the same record is damage:
+    // no message here, the project's reader is told and reports the damage once.
+    ui_->boxes.clear();
+    schedra::RecordRepairs repairs;
+    EXPECT_EQ(load_layer(layer.get(), bytes), E_FAIL);
+    EXPECT_TRUE(ui_->boxes.empty());
+    EXPECT_TRUE(repairs.newer_record());
+    EXPECT_EQ(repairs.count(), 0);
+}
 
 TEST_F(LayerStreamTest, ACloneIsANewLayerWithTheSameStoredForm)
 {
