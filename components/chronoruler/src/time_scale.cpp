@@ -1005,7 +1005,11 @@ HRESULT CQTimeScale::_setStartDate(DATE dtStart)
 HRESULT CQTimeScale::put_EndDate(DATE newVal)
 {
     if (s_.start.valid && after(s_.start.value, newVal)) return E_INVALIDARG;
-    const LONG days = trunc_half(to_linear(newVal) - to_linear(s_.start.value), kHalfSecond) + 1;
+    // An end past any representable term counts as the longest term, which is refused below,
+    // rather than wrapping round to a negative count.
+    const long long span =
+        static_cast<long long>(trunc_half(to_linear(newVal) - to_linear(s_.start.value), kHalfSecond)) + 1;
+    const LONG days = static_cast<LONG>(std::min<long long>(span, std::numeric_limits<LONG>::max()));
     if (!term_allowed(s_.unit, s_.scale, days)) return E_INVALIDARG;
     s_.days = days;
     ComputeUnits();

@@ -155,6 +155,16 @@ TEST_F(TimeScaleTest, OverlongTermsAreCutBackOnHourAxes)
     }
 }
 
+// An end date past any representable term (a typed year 9999 on a start of year 100, say) is
+// refused on a day axis and leaves the term, as a merely overlong one is.
+TEST_F(TimeScaleTest, AnEndFarPastAnyTermIsRefused)
+{
+    const DATE start = date(2024, 4, 1);
+    auto days = day_axis(start, 10);
+    EXPECT_EQ(days->put_EndDate(start + 3.0e9), E_INVALIDARG);
+    EXPECT_EQ(days_of(days.get()), 10);
+}
+
 // A start date before any representable term is refused on a day axis and leaves the term.
 TEST_F(TimeScaleTest, AStartFarBeforeAnyTermIsRefused)
 {
