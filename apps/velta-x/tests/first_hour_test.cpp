@@ -289,3 +289,33 @@ TEST(FirstHour, SavingAndClosingWithANameBoxOpenEndsCleanly)
     EXPECT_EQ(run.exit_code, 0) << run.output.toStdString();
     EXPECT_TRUE(QFile::exists(file)) << run.ui_log.toStdString();
 }
+
+// In the new project, a click on an activity and the Delete key take the activity away, and one
+// Ctrl+Z brings it back. With no window manager to activate the main window again once the
+// new-project dialog ended, the click's focus never reached the network, and Delete did nothing
+// (keys went on to the view's host window), where the same key worked on an opened project.
+TEST(FirstHour, TheDeleteKeyTakesAnActivityOfTheNewProjectAwayAndUndoBringsItBack)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const ProgramRun run = run_program(home, named_chain_script() + "click left 860,268\n"
+                                                                    "wait 300\n"
+                                                                    "shot selected\n"
+                                                                    "key delete\n"
+                                                                    "wait 300\n"
+                                                                    "shot deleted\n"
+                                                                    "key ctrl+z\n"
+                                                                    "wait 300\n"
+                                                                    "shot undone\n"
+                                                                    "answer IDNO\n"
+                                                                    "quit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    const QImage selected(home.filePath(QStringLiteral("selected.png"))),
+        deleted(home.filePath(QStringLiteral("deleted.png"))), undone(home.filePath(QStringLiteral("undone.png")));
+    for (const QImage* shot : {&selected, &deleted, &undone})
+        ASSERT_EQ(shot->size(), QSize(1600, 1000));
+    // 基礎工事's arrow and name, between the second and third nodes of the chain.
+    const QRect activity(775, 250, 170, 30);
+    EXPECT_GT(ink_in(selected, activity).dark - ink_in(deleted, activity).dark, 100) << "Delete took nothing away";
+    EXPECT_GT(ink_in(undone, activity).dark - ink_in(deleted, activity).dark, 100) << "one undo did not bring it back";
+}

@@ -750,7 +750,14 @@ HWND GetFocus()
 HWND SetFocus(HWND hwnd)
 {
     HWND old = GetFocus();
-    if (IsWindow(hwnd)) hwnd->widget()->setFocus(Qt::OtherFocusReason);
+    if (!IsWindow(hwnd)) return old;
+    QWidget* widget = hwnd->widget();
+    // Giving a window the focus activates its top-level window, as on the desktop. Without that,
+    // once a modal dialog has ended and no window manager activated its owner again, the focus
+    // would only be noted for later: no WM_SETFOCUS would pass it on to a hosted control, and
+    // the keys would go on reaching the widget that last held it.
+    widget->setFocus(Qt::OtherFocusReason);
+    if (!QApplication::activeWindow() && widget->window()->isVisible()) widget->window()->activateWindow();
     return old;
 }
 

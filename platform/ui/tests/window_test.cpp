@@ -143,6 +143,35 @@ TEST(Windows, CaptureAndCursors)
     EXPECT_EQ(GetCursor(), beam);
 }
 
+// Once the active window has gone (a modal dialog ended and nothing activated its owner again),
+// giving a child window the focus activates its top-level window, so that the child gets its
+// WM_SETFOCUS and GetFocus names it; the focus used to be only noted for later, and the keys went
+// on to the widget that held it last.
+TEST(Windows, FocusGivenWhileNoWindowIsActiveActivatesTheTopLevelWindow)
+{
+    int set_focus = 0;
+    const HWND top = create_window(nullptr, RECT{0, 0, 200, 100}, WS_POPUP | WS_VISIBLE, {});
+    const HWND child = create_window(top, RECT{10, 10, 50, 50}, WS_CHILD | WS_VISIBLE,
+                                     [&set_focus](HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+                                         if (msg == WM_SETFOCUS) ++set_focus;
+                                         return DefWindowProc(h, msg, wp, lp);
+                                     });
+    const HWND other = create_window(nullptr, RECT{0, 0, 100, 100}, WS_POPUP | WS_VISIBLE, {});
+    QApplication::processEvents();
+    ShowWindow(other, SW_HIDE);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+
+    set_focus = 0;
+    SetFocus(child);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), top->widget()->window());
+    EXPECT_EQ(GetFocus(), child);
+    EXPECT_EQ(set_focus, 1);
+    DestroyWindow(other);
+    DestroyWindow(top);
+}
+
 // A module loaded twice registers its cursors twice: the handle the first copy took stays the one
 // every later load answers, so nothing holding it is left with a freed cursor.
 TEST(Windows, ARegisteredCursorKeepsItsHandle)
