@@ -20,8 +20,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cstdlib>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
@@ -902,7 +902,10 @@ BOOL PropertyGrid::Create(DWORD style, const RECT& rect, HWND parent, UINT id)
     view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                            QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     view_->setAllColumnsShowFocus(true);
-    view_->header()->setStretchLastSection(true);
+    // The grid lays both columns out itself: the hidden header never learns the width it
+    // would stretch its last section to.
+    view_->header()->setStretchLastSection(false);
+    view_->header()->setMinimumSectionSize(1);
     view_->header()->setSectionResizeMode(0, QHeaderView::Interactive);
     view_->header()->resizeSection(0, std::max(80, (rect.right - rect.left) / 2));
     view_->header()->hide();
@@ -1163,7 +1166,9 @@ void PropertyGrid::AdjustLayout()
         }
     }
     width = std::clamp(width, least_name, std::max(least_name, room - least_value));
-    if (view_->header()->sectionSize(0) != width) view_->header()->resizeSection(0, width);
+    QHeaderView* header = view_->header();
+    if (header->sectionSize(0) != width) header->resizeSection(0, width);
+    if (header->sectionSize(1) != room - width) header->resizeSection(1, room - width);
 }
 
 void PropertyGrid::SetRedraw(BOOL redraw)

@@ -9,8 +9,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeView>
@@ -424,7 +426,6 @@ TEST_F(PropertyGridTest, TheFontItemAsksTheFontDialogOfTheUiService)
     EXPECT_EQ(font->GetLogFont().lfHeight, -12);
 }
 
-
 // Whether each row shown has its name, with its indentation, whole in the name column.
 void expect_names_whole(const PropertyGrid& grid)
 {
@@ -474,6 +475,9 @@ TEST_F(PropertyGridTest, TheNameColumnFitsTheLongestNameShownAsNamesChangeAndGro
     const int room = grid_->view()->viewport()->width();
     EXPECT_GE(grid_->GetLeftColumnWidth(), room / 2);
     EXPECT_LT(grid_->GetLeftColumnWidth(), room - 40);
+    // The two columns share the width: nothing to scroll sideways.
+    EXPECT_EQ(grid_->view()->header()->length(), room);
+    EXPECT_FALSE(grid_->view()->horizontalScrollBar()->isVisible());
 }
 
 TEST_F(PropertyGridTest, ADraggedLineBetweenTheColumnsKeepsItsPlaceUntilADoubleClickFitsTheNames)
