@@ -7,7 +7,6 @@
 #include <platform/ui/window.h>
 
 #include <QAction>
-#include <QHeaderView>
 #include <QToolBar>
 #include <QTreeView>
 
@@ -53,7 +52,6 @@ void LayOutPropertyPane(HWND pane, platform::frame::ToolBar& bar, platform::fram
         SetWindowPos(bar.hwnd(), nullptr, client.left, client.top, width, bar_height, SWP_NOACTIVATE | SWP_NOZORDER);
     SetWindowPos(grid.hwnd(), nullptr, client.left, client.top + bar_height, width, std::max(height - bar_height, 0),
                  SWP_NOACTIVATE | SWP_NOZORDER);
-    if (QTreeView* tree = grid.view()) tree->header()->resizeSection(0, std::max(80, width / 2));
 }
 
 void FocusPropertyGrid(platform::frame::PropertyGrid& grid)

@@ -22,7 +22,7 @@ namespace {
 // open its editor and put the caret in it; the typed text replaces the old one.
 QByteArray edit_property(int y, const char* text)
 {
-    const QByteArray at = "click left 1120," + QByteArray::number(y) + "\nwait 500\n";
+    const QByteArray at = "click left 1160," + QByteArray::number(y) + "\nwait 500\n";
     return at + at + at + "key home\nkey shift+end\nime \"" + text + "\"\nkey return\nwait 500\n";
 }
 
@@ -132,7 +132,7 @@ TEST(RostelXInTheProgram, ANameClearedInThePropertyPaneIsRefusedAndTheItemKeepsI
     ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file));
     const QString before = home.filePath(QStringLiteral("before.json"));
     const QString after = home.filePath(QStringLiteral("after.json"));
-    const QByteArray at = "click left 1120," + QByteArray::number(kNameRow) + "\nwait 300\n";
+    const QByteArray at = "click left 1160," + QByteArray::number(kNameRow) + "\nwait 300\n";
     const QByteArray script = "size 1200,800\nwaitfor プロパティ\ncommand 244\nfile \"" + before.toUtf8() +
                               "\"\ncommand 32857\n" + at + at + at +
                               "key home\nkey shift+end\nkey delete\nkey return\nfile \"" + after.toUtf8() +

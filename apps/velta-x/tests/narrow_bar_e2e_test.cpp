@@ -1,9 +1,10 @@
 // The command bar in a narrow window, in the real program: started on a copy of the tests' small
 // project in a window 700 pixels wide, the home tab's panels are shrunk to their elements' width
 // (a long caption in two lines, broken between words) or collapsed into buttons with their names
-// and pictures, every panel within the bar. At 400 pixels more are collapsed, each button with its
-// own picture and its caption whole; what still does not fit scrolls sideways. At 430 pixels a
-// short caption breaks too, and all six panels fit. At 560 pixels the
+// and pictures, every panel within the bar. At 430 pixels all six are collapsed, each button with
+// its own picture, and a short caption breaks too so that they fit; at 400 pixels the collapsed
+// buttons also give up the margins beside them and the panels draw closer, and all six still fit
+// without scrolling. At 560 pixels the
 // 表示 tab's ペイン panel is collapsed; its drop-down's プロパティ box hides the property pane.
 #include <QFile>
 #include <QImage>
@@ -59,7 +60,8 @@ TEST(NarrowCommandBarInTheProgram, PanelsCollapseIntoButtonsWhoseDropDownsWorkAs
     ASSERT_FALSE(narrow400.isNull());
     const QImage bar400 = narrow400.convertToFormat(QImage::Format_RGB32).copy(0, 0, 400, 135);
     expect_golden(bar400, "command_bar_narrow_400", bar400.width() * bar400.height() / 100);
-    // At 430 pixels every panel collapsed fits once 工程フォント breaks in two lines.
+    // At 430 pixels every panel collapsed fits once 工程フォント breaks in two lines; at 400 once
+    // the panels draw closer too.
     const QImage narrow430(home.filePath(QStringLiteral("narrow430.png")));
     ASSERT_FALSE(narrow430.isNull());
     const QImage bar430 = narrow430.convertToFormat(QImage::Format_RGB32).copy(0, 0, 430, 135);

@@ -522,6 +522,6 @@ TEST(PropertyPaneInTheProgram, AFormFontAndASystemStringChangeTheProjectAndAreSa
     EXPECT_FALSE(same_picture(before, shown, author));
     // 提出日 shows the day the form is printed, today: its value stays out of the golden.
     QImage pane = shown.copy(QRect(1300, 215, 300, 600));
-    QPainter(&pane).fillRect(QRect(145, 400, 155, 18), Qt::white);
+    QPainter(&pane).fillRect(QRect(100, 400, 200, 18), Qt::white);
     veltax_test::expect_golden(pane, "e2e_property_form_strings", 300);
 }

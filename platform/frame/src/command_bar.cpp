@@ -1071,6 +1071,10 @@ QString folded_caption(const QString& name, const QFontMetrics& metrics)
 
 // The spacing of panels in a category's row and the row's margins.
 constexpr int kPanelSpacing = 2, kRowMargin = 2;
+// A row still too wide with every panel collapsed draws its panels closer.
+constexpr int kTightPanelSpacing = 1;
+// The margins beside a collapsed panel's button.
+constexpr int kCollapsedMargin = 3;
 // Small elements of a compact panel stack in columns of at most this many rows.
 constexpr int kCompactRows = 3;
 
@@ -1130,7 +1134,7 @@ void CommandBar::build_category(int index)
         auto* folded = new QFrame(slot);
         folded->setFrameShape(QFrame::StyledPanel);
         auto* folded_col = new QVBoxLayout(folded);
-        folded_col->setContentsMargins(3, 3, 3, 1);
+        folded_col->setContentsMargins(kCollapsedMargin, 3, kCollapsedMargin, 1);
         auto* button = new QToolButton(folded);
         button->setObjectName(QStringLiteral("collapsed-panel"));
         button->setAutoRaise(true);
@@ -1304,6 +1308,11 @@ void CommandBar::fit_category(int index, int width)
     int height = 0;
     if (QWidget* scroller = tabs_->widget(index))
         height = scroller->height() - scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 2 - 2 * kRowMargin;
+    QLayout* row = nullptr;
+    if (auto* scroller = qobject_cast<QScrollArea*>(tabs_->widget(index)))
+        if (QWidget* page = scroller->widget()) row = page->layout();
+    std::vector<std::size_t> chosen(shown.size(), 0);
+    tighten(shown, chosen, row, false);
     for (std::size_t i = 0; i < shown.size(); ++i) {
         set_layout(*shown[i], Layout::full, 0);
         widths[i][0] = hint_width(shown[i]->box_);
@@ -1327,7 +1336,6 @@ void CommandBar::fit_category(int index, int width)
     // rightmost all the way before the next. Panels from the left then take back the fuller
     // layouts the room left over allows.
     const int base = 2 * kRowMargin + kPanelSpacing * std::max(0, static_cast<int>(shown.size()) - 1);
-    std::vector<std::size_t> chosen(shown.size(), 0);
     int total = 0;
     const auto shrink = [&](std::size_t deepest) {
         std::fill(chosen.begin(), chosen.end(), 0);
@@ -1368,6 +1376,18 @@ void CommandBar::fit_category(int index, int width)
         else
             button->setText(folded.back().second), folded.pop_back();
     }
+    // Still too wide, every panel at its narrowest: the collapsed panels give up the margins
+    // beside their buttons and the panels their gaps, once more only when that makes the row fit.
+    if (total > width) {
+        tighten(shown, chosen, row, true);
+        int tight = 2 * kRowMargin + kTightPanelSpacing * std::max(0, static_cast<int>(shown.size()) - 1);
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            tight += chosen[i] == 3 ? hint_width(shown[i]->collapsed_button()->parentWidget()) : widths[i][chosen[i]];
+        if (tight <= width)
+            total = tight;
+        else
+            tighten(shown, chosen, row, false);
+    }
     if (total > width) {
         for (const auto& [button, caption] : folded)
             button->setText(caption);
@@ -1381,6 +1401,18 @@ void CommandBar::fit_category(int index, int width)
             page->updateGeometry();
         }
     fitting_ = false;
+}
+
+void CommandBar::tighten(const std::vector<CommandPanel*>& shown, const std::vector<std::size_t>& chosen, QLayout* row,
+                         bool tight)
+{
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        QToolButton* button = shown[i]->collapsed_button();
+        if (!button || !button->parentWidget()->layout()) continue;
+        const int side = tight && chosen[i] == 3 ? 0 : kCollapsedMargin;
+        button->parentWidget()->layout()->setContentsMargins(side, 3, side, 1);
+    }
+    if (row) row->setSpacing(tight ? kTightPanelSpacing : kPanelSpacing);
 }
 
 void CommandBar::close_drop_downs() const

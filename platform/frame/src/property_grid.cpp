@@ -14,12 +14,14 @@
 #include <QPainter>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
@@ -180,7 +182,9 @@ public:
                 if (auto* c = dynamic_cast<PropertyGridColorProperty*>(p)) return qcolor_of(c->GetColor());
             return {};
         case Qt::ToolTipRole:
-            return index.column() == 1 && !p->group_ ? QVariant(detail::qstr(p->FormatProperty())) : QVariant();
+            // A name the user narrowed the column over shows whole in its tip.
+            if (index.column() == 0) return detail::qstr(p->name_);
+            return !p->group_ ? QVariant(detail::qstr(p->FormatProperty())) : QVariant();
         default:
             return {};
         }
@@ -293,30 +297,86 @@ private:
     PropertyGrid* grid_;
 };
 
-// Clicks on an item's button go to the item instead of the tree.
-class ButtonFilter : public QObject {
+// The tree's viewport: clicks on an item's button go to the item instead of the tree; the line
+// between the columns can be dragged (the header is hidden, as the grid shows no column
+// titles), and a double click on it makes the name column fit the names again; a new width
+// lays the columns out again.
+class ViewportFilter : public QObject {
 public:
-    ButtonFilter(PropertyGrid* grid, QObject* parent) : QObject(parent), grid_(grid) {}
+    ViewportFilter(PropertyGrid* grid, QObject* parent) : QObject(parent), grid_(grid) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::MouseButtonPress) return QObject::eventFilter(watched, event);
-        auto* mouse = static_cast<QMouseEvent*>(event);
+        QTreeView* view = grid_->view();
+        if (!view || watched != view->viewport()) return QObject::eventFilter(watched, event);
+        switch (event->type()) {
+        case QEvent::Resize:
+            grid_->AdjustLayout();
+            break;
+        case QEvent::MouseMove: {
+            const int x = static_cast<QMouseEvent*>(event)->position().toPoint().x();
+            if (dragging_) {
+                grid_->SetLeftColumnWidth(std::max(x - grab_, 1));
+                return true;
+            }
+            if (on_line(x) != shaped_) {
+                shaped_ = !shaped_;
+                if (shaped_)
+                    view->viewport()->setCursor(Qt::SplitHCursor);
+                else
+                    view->viewport()->unsetCursor();
+            }
+            break;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const int x = mouse->position().toPoint().x();
+            if (mouse->button() == Qt::LeftButton && on_line(x)) {
+                if (event->type() == QEvent::MouseButtonDblClick) {
+                    grid_->SetLeftColumnWidth(0);
+                } else {
+                    dragging_ = true;
+                    grab_ = x - grid_->GetLeftColumnWidth();
+                }
+                return true;
+            }
+            if (event->type() == QEvent::MouseButtonPress) return press(mouse);
+            break;
+        }
+        case QEvent::MouseButtonRelease:
+            if (dragging_) {
+                dragging_ = false;
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool on_line(int x) const { return std::abs(x - grid_->GetLeftColumnWidth()) <= 3; }
+    bool press(QMouseEvent* mouse)
+    {
         QTreeView* view = grid_->view();
         const QPoint pos = mouse->position().toPoint();
         const QModelIndex index = view->indexAt(pos);
         PropertyGridProperty* p = grid_->item_of(index);
         if (mouse->button() != Qt::LeftButton || !p || index.column() != 1 || !p->HasButton() || !p->IsEnabled())
-            return QObject::eventFilter(watched, event);
+            return false;
         const QRect cell = view->visualRect(index);
-        if (pos.x() < cell.right() - cell.height() + 1) return QObject::eventFilter(watched, event);
+        if (pos.x() < cell.right() - cell.height() + 1) return false;
         view->setCurrentIndex(index);
         const QPoint at = view->viewport()->mapTo(grid_->widget(), pos);
         p->OnClickButton(POINT{at.x(), at.y()});
         return true;
     }
 
-private:
     PropertyGrid* grid_;
+    bool dragging_ = false;
+    bool shaped_ = false;
+    int grab_ = 0;  // where on the line the drag took it
 };
 
 // The popup's frame: tells its menu when it goes away.
@@ -842,11 +902,15 @@ BOOL PropertyGrid::Create(DWORD style, const RECT& rect, HWND parent, UINT id)
     view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                            QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     view_->setAllColumnsShowFocus(true);
-    view_->header()->setStretchLastSection(true);
+    // The grid lays both columns out itself: the hidden header never learns the width it
+    // would stretch its last section to.
+    view_->header()->setStretchLastSection(false);
+    view_->header()->setMinimumSectionSize(1);
     view_->header()->setSectionResizeMode(0, QHeaderView::Interactive);
     view_->header()->resizeSection(0, std::max(80, (rect.right - rect.left) / 2));
     view_->header()->hide();
-    view_->viewport()->installEventFilter(new ButtonFilter(this, view_));
+    view_->viewport()->setMouseTracking(true);
+    view_->viewport()->installEventFilter(new ViewportFilter(this, view_));
     column->addWidget(view_, 1);
 
     description_ = new QFrame(w);
@@ -872,6 +936,14 @@ BOOL PropertyGrid::Create(DWORD style, const RECT& rect, HWND parent, UINT id)
                      [this](const QModelIndex& index) { item_expanded(item_of(index)); });
     QObject::connect(view_, &QTreeView::collapsed, view_,
                      [this](const QModelIndex& index) { item_expanded(item_of(index)); });
+    // Names shown, gone, renamed, expanded or collapsed change the width the name column needs.
+    const auto adjust = [this] { adjust_later(); };
+    QObject::connect(model_, &QAbstractItemModel::modelReset, view_, adjust);
+    QObject::connect(model_, &QAbstractItemModel::rowsInserted, view_, adjust);
+    QObject::connect(model_, &QAbstractItemModel::rowsRemoved, view_, adjust);
+    QObject::connect(model_, &QAbstractItemModel::dataChanged, view_, adjust);
+    QObject::connect(view_, &QTreeView::expanded, view_, adjust);
+    QObject::connect(view_, &QTreeView::collapsed, view_, adjust);
     return TRUE;
 }
 
@@ -1049,6 +1121,54 @@ void PropertyGrid::SetVSDotNetLook(BOOL set)
 {
     // The flatter look indents sub-items less.
     if (view_) view_->setIndentation(set ? 14 : 20);
+}
+
+void PropertyGrid::SetLeftColumnWidth(int width)
+{
+    left_width_ = std::max(width, 0);
+    AdjustLayout();
+}
+
+int PropertyGrid::GetLeftColumnWidth() const
+{
+    return view_ ? view_->header()->sectionSize(0) : 0;
+}
+
+void PropertyGrid::adjust_later()
+{
+    if (adjust_pending_ || !view_) return;
+    adjust_pending_ = true;
+    QTimer::singleShot(0, view_, [this] { AdjustLayout(); });
+}
+
+void PropertyGrid::AdjustLayout()
+{
+    adjust_pending_ = false;
+    if (!view_ || !model_ || stale_) return;
+    const int room = view_->viewport()->width();
+    if (room <= 0) return;
+    // Each column keeps a little room, the value column enough for a few characters and the
+    // item's button.
+    const int side = view_->fontMetrics().height() + 4;
+    const int least_name = std::min(40, room / 2);
+    const int least_value = std::min(room / 2, 4 * view_->fontMetrics().averageCharWidth() + side);
+    int width = left_width_;
+    if (width <= 0) {
+        if (model_->rowCount() == 0) {
+            width = room / 2;
+        } else {
+            // The longest name shown with its indentation, and the longest value with its button.
+            const QAbstractItemView* view = view_.data();  // the tree's own measure, with indentation
+            const int names = view->sizeHintForColumn(0) + 6;
+            const int values = view->sizeHintForColumn(1) + side;
+            // When both do not fit, both give way, the names down to half the width at most.
+            width = names + values <= room ? names : std::max(room - values, std::min(names, room / 2));
+        }
+    }
+    width = std::clamp(width, least_name, std::max(least_name, room - least_value));
+    QHeaderView* header = view_->header();
+    if (header->sectionSize(0) != width) header->resizeSection(0, width);
+    if (header->sectionSize(1) != room - width) header->resizeSection(1, room - width);
 }
 
 void PropertyGrid::SetRedraw(BOOL redraw)

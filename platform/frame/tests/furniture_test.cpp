@@ -24,6 +24,7 @@
 #include <QDockWidget>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -1226,6 +1227,34 @@ TEST_F(NarrowBarTest, ACollapsedPanelsCaptionBreaksOnlyWhereAWordMay)
         for (const QString& line : button->text().split(u'\n'))
             EXPECT_GE(button->sizeHint().width(), button->fontMetrics().horizontalAdvance(line)) << line.toStdString();
     }
+}
+
+// With every panel at its narrowest and the row still too wide, the collapsed buttons give up the
+// margins beside them and the panels draw closer, but only at widths where the row then fits: a
+// row that scrolls anyway keeps the usual room, and so does a wider window.
+TEST_F(NarrowBarTest, CollapsedPanelsDrawCloserOnlyWhereThatMakesTheRowFit)
+{
+    const auto tight = [&] {
+        const QToolButton* button = home()->panels().front()->collapsed_button();
+        return button->parentWidget()->layout()->contentsMargins().left() == 0;
+    };
+    const auto fits = [&] { return scroller()->widget()->sizeHint().width() <= scroller()->viewport()->width(); };
+    bool tight_seen = false, loose_after_tight = false;
+    for (int width = 600; width >= 150; width -= 2) {
+        set_width(width);
+        if (tight()) {
+            tight_seen = true;
+            EXPECT_TRUE(fits()) << width;
+        } else if (tight_seen) {
+            loose_after_tight = true;
+            EXPECT_FALSE(fits()) << width;
+        }
+    }
+    EXPECT_TRUE(tight_seen);
+    EXPECT_TRUE(loose_after_tight);
+    set_width(1400);
+    EXPECT_FALSE(tight());
+    EXPECT_EQ(layouts(), std::vector<CommandPanel::Layout>(5, CommandPanel::Layout::full));
 }
 
 // A shrunk panel is as wide as its elements: a caption wider than they are takes two lines where

@@ -2,18 +2,23 @@
 // refusals of options and spins, one notice per edit through the in-place editors, the marking
 // of changed values, the alphabetical mode and its way back, the description area, and no
 // painting while redrawing is off. The font item goes through the UI service's font dialog.
+// The name column fits the names shown, or keeps the width the user drags it to.
 #include <platform/frame/property_grid.h>
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -419,6 +424,100 @@ TEST_F(PropertyGridTest, TheFontItemAsksTheFontDialogOfTheUiService)
     EXPECT_TRUE(font->IsValueChanged());
     font->ResetOriginalValue();
     EXPECT_EQ(font->GetLogFont().lfHeight, -12);
+}
+
+// Whether each row shown has its name, with its indentation, whole in the name column.
+void expect_names_whole(const PropertyGrid& grid)
+{
+    QTreeView* view = grid.view();
+    QAbstractItemModel* model = view->model();
+    const std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int r = 0; r < model->rowCount(parent); ++r) {
+            const QModelIndex name = model->index(r, 0, parent);
+            QStyleOptionViewItem option;
+            option.initFrom(view);
+            const int wanted = view->itemDelegateForIndex(name)->sizeHint(option, name).width();
+            const QRect cell = view->visualRect(name);
+            EXPECT_LE(cell.left() + wanted, grid.GetLeftColumnWidth()) << name.data().toString().toStdString();
+            if (view->isExpanded(name)) walk(name);
+        }
+    };
+    walk({});
+}
+
+TEST_F(PropertyGridTest, TheNameColumnFitsTheLongestNameShownAsNamesChangeAndGroupsOpen)
+{
+    ShowWindow(owner_, SW_SHOW);
+    QApplication::processEvents();
+    const int fitted = grid_->GetLeftColumnWidth();
+    EXPECT_TRUE(grid_->IsLeftColumnFitted());
+    expect_names_whole(*grid_);
+    // The short names leave the values most of the width.
+    EXPECT_LT(fitted, 180);
+
+    // A renamed item deep in the tree widens the column; collapsing its group narrows it back.
+    item(40)->SetName(u"画面フォントサイズ(pt)");
+    QApplication::processEvents();
+    const int renamed = grid_->GetLeftColumnWidth();
+    EXPECT_GT(renamed, fitted);
+    expect_names_whole(*grid_);
+    item(39)->Expand(FALSE);
+    QApplication::processEvents();
+    EXPECT_EQ(grid_->GetLeftColumnWidth(), fitted);
+    item(39)->Expand(TRUE);
+    QApplication::processEvents();
+    EXPECT_EQ(grid_->GetLeftColumnWidth(), renamed);
+
+    // Too narrow for both: the values keep room for a few characters and the button, the names
+    // keep at least half the width.
+    SetWindowPos(grid_->hwnd(), nullptr, 0, 0, 180, 420, SWP_NOZORDER | SWP_NOACTIVATE);
+    QApplication::processEvents();
+    const int room = grid_->view()->viewport()->width();
+    EXPECT_GE(grid_->GetLeftColumnWidth(), room / 2);
+    EXPECT_LT(grid_->GetLeftColumnWidth(), room - 40);
+    // The two columns share the width: nothing to scroll sideways.
+    EXPECT_EQ(grid_->view()->header()->length(), room);
+    EXPECT_FALSE(grid_->view()->horizontalScrollBar()->isVisible());
+}
+
+TEST_F(PropertyGridTest, ADraggedLineBetweenTheColumnsKeepsItsPlaceUntilADoubleClickFitsTheNames)
+{
+    ShowWindow(owner_, SW_SHOW);
+    QApplication::processEvents();
+    QWidget* viewport = grid_->view()->viewport();
+    const int fitted = grid_->GetLeftColumnWidth();
+    const auto mouse = [&](QEvent::Type type, int x, Qt::MouseButtons buttons) {
+        const QPointF at(x, 5);
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    mouse(QEvent::MouseMove, fitted + 1, Qt::NoButton);
+    EXPECT_EQ(viewport->cursor().shape(), Qt::SplitHCursor);
+    mouse(QEvent::MouseButtonPress, fitted + 1, Qt::LeftButton);
+    mouse(QEvent::MouseMove, 221, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, 221, Qt::NoButton);
+    EXPECT_EQ(grid_->GetLeftColumnWidth(), 220);
+    EXPECT_FALSE(grid_->IsLeftColumnFitted());
+    EXPECT_EQ(grid_->GetCurSel(), nullptr);  // the drag selected no row
+
+    // Kept through a rebuild and a wider grid; a narrower one holds it within its width, and
+    // the width comes back as the grid widens again.
+    grid_->RemoveAll();
+    fill(*grid_);
+    SetWindowPos(grid_->hwnd(), nullptr, 0, 0, 400, 420, SWP_NOZORDER | SWP_NOACTIVATE);
+    QApplication::processEvents();
+    EXPECT_EQ(grid_->GetLeftColumnWidth(), 220);
+    SetWindowPos(grid_->hwnd(), nullptr, 0, 0, 200, 420, SWP_NOZORDER | SWP_NOACTIVATE);
+    QApplication::processEvents();
+    EXPECT_LT(grid_->GetLeftColumnWidth(), 200 - 40);
+    SetWindowPos(grid_->hwnd(), nullptr, 0, 0, 360, 420, SWP_NOZORDER | SWP_NOACTIVATE);
+    QApplication::processEvents();
+    EXPECT_EQ(grid_->GetLeftColumnWidth(), 220);
+
+    mouse(QEvent::MouseButtonDblClick, 220, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(grid_->IsLeftColumnFitted());
+    EXPECT_EQ(grid_->GetLeftColumnWidth(), fitted);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 
 class QIcon;
 class QHBoxLayout;
+class QLayout;
 class QLabel;
 class QMenu;
 class QWidget;
@@ -516,6 +517,10 @@ private:
     void arrange(CommandPanel& panel, int shrink, int compact_rows);
     // Puts a panel into a layout (the elements' faces, their arrangement, where the box sits).
     void set_layout(CommandPanel& panel, CommandPanel::Layout layout, int compact_rows);
+    // Draws a row's panels closer and its collapsed panels' buttons (chosen layout 3) without
+    // margins beside them, or puts the usual room back.
+    void tighten(const std::vector<CommandPanel*>& shown, const std::vector<std::size_t>& chosen, QLayout* row,
+                 bool tight);
     // Closes the drop-down of a collapsed panel that is open (a command chosen in it).
     void close_drop_downs() const;
     friend class CommandElement;

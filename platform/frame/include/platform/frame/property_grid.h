@@ -254,6 +254,15 @@ public:
     // Tells the owner of a changed item (AFX_WM_PROPERTY_CHANGED), and redraws it.
     virtual void OnPropertyChanged(PropertyGridProperty* prop) const;
 
+    // The name column is as wide as the longest name shown, as far as the values keep their
+    // room; a width the user gives it (by dragging the line between the columns) is kept, within
+    // the grid's width, until 0 (a double click on the line) makes it fit the names again.
+    void SetLeftColumnWidth(int width);
+    int GetLeftColumnWidth() const;
+    bool IsLeftColumnFitted() const { return left_width_ <= 0; }
+    // Lays the columns out for the items shown and the grid's width.
+    void AdjustLayout();
+
     // The tree and the description area's texts, for the pane and tests.
     QTreeView* view() const;
     QWidget* widget() const;
@@ -275,6 +284,8 @@ private:
     // Puts the remembered expand states on the tree, for one item's rows or for all.
     void apply_expand_states(const PropertyGridProperty* root = nullptr);
     void update_description();
+    // Lays the columns out once the changes in hand are done.
+    void adjust_later();
     bool showing(const PropertyGridProperty* prop) const;
     void forget(PropertyGridProperty* prop);
 
@@ -295,6 +306,8 @@ private:
     bool redraw_ = true;
     bool stale_ = false;  // items changed while redrawing was off
     bool syncing_ = false;
+    int left_width_ = 0;  // the user's width of the name column, 0 when it fits the names
+    bool adjust_pending_ = false;
 };
 
 // The shared name table of the colour palettes: a colour's name, shown as its cell's tip.
