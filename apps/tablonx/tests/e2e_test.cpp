@@ -149,6 +149,22 @@ TEST(TablonXInTheProgram, SaveAsUnderOtherNamesWritesFormFilesThatOpenAgain)
     }
 }
 
+// File > 閉じる (57602) closes the active form as its tab's close box does: it asks about the box
+// drawn, Cancel keeps the form and No closes it, so that quitting then asks nothing. The
+// command had no handler and stayed greyed.
+TEST(TablonXInTheProgram, FileCloseAsksAboutChangesAndClosesTheForm)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\ncommand 32787\ndrag left 700,507 to 900,607 steps 6\n"
+                              "answer IDCANCEL\ncommand 57602\nshot kept\nanswer IDNO\ncommand 57602\nquit\n";
+    const auto run = tablonx_test::run_tablonx(home, script);
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("「印刷書式1」への変更を保存しますか")), 2) << run.ui_log.toStdString();
+    // The first question was cancelled: the window was still there for the shot.
+    EXPECT_FALSE(QImage(home.filePath(QStringLiteral("kept.png"))).isNull());
+}
+
 // Started on an empty file or on random bytes named as a form file, the program gives the same
 // message for both: the file's form is wrong or it is damaged.
 TEST(TablonXInTheProgram, AnEmptyFileAndRandomBytesGetTheSameMessage)
