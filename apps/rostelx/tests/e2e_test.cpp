@@ -9,6 +9,9 @@
 #include <QColor>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -172,6 +175,42 @@ TEST(RostelXInTheProgram, ATreeRenameOutlivesTheUndoOfTheNextStepAndABlankOneIsR
     EXPECT_TRUE(text.contains(QStringLiteral("\"仮設工事\""))) << text.toStdString();
     // The rename is still unsaved: quitting asks.
     EXPECT_TRUE(run.ui_log.contains(QStringLiteral("への変更を保存しますか"))) << run.ui_log.toStdString();
+}
+
+// A label editor opened and closed without a change (F2 then Enter, or a second click on the
+// selected item and a click elsewhere) renames nothing: quitting asks nothing and no step can be
+// undone, where each such close counted as a change.
+TEST(RostelXInTheProgram, ALabelClosedUnchangedLeavesTheItemMasterUnmodified)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("資材.itm"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file));
+    const QByteArray script = "size 1200,800\nwaitfor プロパティ\nclick left 290,165\nkey f2\nkey return\n"
+                              "click left 290,143\nkey f2\nkey return\ncommand 57643\nquit\n";
+    const auto run = rostelx_test::run_rostelx(home, script, {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("への変更を保存しますか"))) << run.ui_log.toStdString();
+    EXPECT_EQ(read_file(file), read_file(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm")));
+}
+
+// A new item master's items added from the command bar's buttons: 追加 (445, 45) adds under the
+// root, 同一レベル追加 (516, 45) beside the item added. The buttons were greyed for good when the
+// bar was first updated before the document window existed, and a click on them did nothing.
+TEST(RostelXInTheProgram, TheBarsAddButtonsAddItemsToANewItemMaster)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString json = home.filePath(QStringLiteral("out.json"));
+    const QByteArray script = "size 1200,800\nwaitfor プロパティ\nclick left 445,45\nclick left 516,45\nfile \"" +
+                              json.toUtf8() + "\"\ncommand 32857\nanswer IDNO\nquit\n";
+    const auto run = rostelx_test::run_rostelx(home, script);
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    const QJsonObject root = QJsonDocument::fromJson(read_file(json)).object();
+    const QJsonArray items = root.value(QStringLiteral("children")).toArray();
+    ASSERT_EQ(items.size(), 2) << read_file(json).toStdString();
+    EXPECT_EQ(items.at(0).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("項目 2"));
+    EXPECT_EQ(items.at(1).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("項目 3"));
 }
 
 // Two items added and one taken back: the item master still differs from its file, so quitting

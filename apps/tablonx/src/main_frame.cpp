@@ -180,6 +180,12 @@ void CMainFrame::LayoutStatusBar()
 
 void CMainFrame::add_frame_commands()
 {
+    // File > 閉じる closes the active form window as its tab's close box does: asked about its
+    // changes first, and left open when that is cancelled.
+    on_command(platform::frame::ID_FILE_CLOSE, [this] {
+        if (CTablonXDoc* doc = ActiveDocument(); doc && doc->SaveModified()) doc->OnCloseDocument();
+    });
+    on_update(platform::frame::ID_FILE_CLOSE, [this](CommandUI& ui) { ui.Enable(ActiveDocument() != nullptr); });
     on_command(ID_ZOOM_SLIDER, [this] { OnZoomSlider(); });
     on_update(ID_ZOOM_SLIDER, [this](CommandUI& ui) {
         ITablonView* control = ActiveControl();

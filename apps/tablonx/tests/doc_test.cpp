@@ -5,6 +5,7 @@
 #include <platform/storage/safe_save.h>
 
 #include <QDirIterator>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -380,6 +381,34 @@ TEST_F(DocFiles, FileNewReadsTheFormDefaultsAgain)
     defaults->put_PaperWidth(width);
     defaults->put_PaperHeight(height);
     defaults->SaveDefault(key.get());
+}
+
+// The sample form that the run script opens carries the calendar rows and item columns a new
+// form gets from the shipped defaults: a form made from it and used by the schedule editor keeps
+// its network view's calendar header and item columns, which an empty set took away.
+TEST_F(DocFiles, TheShippedSampleCarriesTheCalendarRowsAndItemColumnsOfANewForm)
+{
+    const auto meta = [](CTablonXDoc* d) {
+        const std::string text = d ? d->JsonFileText(false) : std::string();
+        return QJsonDocument::fromJson(QByteArray::fromStdString(text))
+            .object()
+            .value(QStringLiteral("meta"))
+            .toObject();
+    };
+    const QJsonObject fresh = meta(doc());
+    CTablonXDoc* sample = open(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.lytx").toStdU16String());
+    ASSERT_TRUE(sample);
+    const QJsonObject shipped = meta(sample);
+    const auto rows = [](const QJsonObject& m) {
+        return m.value(QStringLiteral("calset")).toObject().value(QStringLiteral("list")).toArray();
+    };
+    const auto columns = [](const QJsonObject& m) {
+        return m.value(QStringLiteral("fieldset")).toObject().value(QStringLiteral("items")).toArray();
+    };
+    ASSERT_FALSE(rows(fresh).isEmpty());
+    ASSERT_FALSE(columns(fresh).isEmpty());
+    EXPECT_EQ(rows(shipped), rows(fresh));
+    EXPECT_EQ(columns(shipped), columns(fresh));
 }
 
 TEST_F(DocFiles, TheLibraryFileKindIsReadFromTheProfile)

@@ -149,6 +149,22 @@ TEST(TablonXInTheProgram, SaveAsUnderOtherNamesWritesFormFilesThatOpenAgain)
     }
 }
 
+// File > 閉じる (57602) closes the active form as its tab's close box does: it asks about the box
+// drawn, Cancel keeps the form and No closes it, so that quitting then asks nothing. The
+// command had no handler and stayed greyed.
+TEST(TablonXInTheProgram, FileCloseAsksAboutChangesAndClosesTheForm)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\ncommand 32787\ndrag left 700,507 to 900,607 steps 6\n"
+                              "answer IDCANCEL\ncommand 57602\nshot kept\nanswer IDNO\ncommand 57602\nquit\n";
+    const auto run = tablonx_test::run_tablonx(home, script);
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("「印刷書式1」への変更を保存しますか")), 2) << run.ui_log.toStdString();
+    // The first question was cancelled: the window was still there for the shot.
+    EXPECT_FALSE(QImage(home.filePath(QStringLiteral("kept.png"))).isNull());
+}
+
 // Started on an empty file or on random bytes named as a form file, the program gives the same
 // message for both: the file's form is wrong or it is damaged.
 TEST(TablonXInTheProgram, AnEmptyFileAndRandomBytesGetTheSameMessage)
@@ -158,8 +174,9 @@ TEST(TablonXInTheProgram, AnEmptyFileAndRandomBytesGetTheSameMessage)
     const struct {
         const char* name;
         QByteArray bytes;
-    } files[] = {{"空.lytx", QByteArray()},
-                 {"雑音.lytx", QByteArray::fromHex("9e3779b97f4a7c15f39cc0605cedc8341082276bf3a27251f86c6a11d0c18e95")}};
+    } files[] = {
+        {"空.lytx", QByteArray()},
+        {"雑音.lytx", QByteArray::fromHex("9e3779b97f4a7c15f39cc0605cedc8341082276bf3a27251f86c6a11d0c18e95")}};
     for (const auto& f : files) {
         const QString path = home.filePath(QString::fromUtf8(f.name));
         QFile out(path);
@@ -236,4 +253,21 @@ TEST(TablonXInTheProgram, TwoFormsOpenedFromTheLibraryShowAsTabsAndThePrintPaneP
     const QImage both = tablonx_test::masked_window(QImage(home.filePath(QStringLiteral("both.png"))));
     ASSERT_FALSE(both.isNull());
     tablonx_test::expect_golden(both, "e2e_two_forms", 400);
+}
+
+TEST(TablonXInTheProgram, ThePrintPaneScrollsToThePanelsControlsItsWidthCutsOff)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    // The print panel is wider than the pane beside a new form. A click in the bar's trough right
+    // of its thumb scrolls the panel left, so that the copies' up-down and the whole printer
+    // properties button show; a click on the up-down's upper arrow then raises the copies to 2.
+    const QByteArray script = "size 1200,800\nwaitfor \"印刷 ビュー\"\nclick left 1160,737\nwait 300\n"
+                              "click left 1155,197\nwait 300\nshot scrolled\nquit\n";
+    const auto run = tablonx_test::run_tablonx(home, script);
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    const QImage shot(home.filePath(QStringLiteral("scrolled.png")));
+    ASSERT_FALSE(shot.isNull());
+    tablonx_test::expect_golden(shot.convertToFormat(QImage::Format_RGB32).copy(QRect(1000, 140, 200, 610)),
+                                "print_pane_scrolled", 100);
 }

@@ -104,4 +104,40 @@ TEST(TablonXInTheProgram, ObjectsEditedInThePropertyPaneAndAPaperChangeAreSavedA
     }
 }
 
+// How much ink the value cell of the pane's 文字列 row holds (a selected text, the pane in front).
+int text_value_ink(const QImage& shot)
+{
+    const QImage cell = shot.copy(QRect(1102, 386, 84, 16)).convertToFormat(QImage::Format_RGB32);
+    int ink = 0;
+    for (int y = 0; y < cell.height(); ++y)
+        for (int x = 0; x < cell.width(); ++x)
+            if (qGray(cell.pixel(x, y)) < 128) ++ink;
+    return ink;
+}
+
+// Words typed into the pane for a new text, then Ctrl+Z and Ctrl+Y: the pane shows the words go
+// and come back with the form, where it kept showing the words after they had left the form.
+TEST(TablonXInTheProgram, UndoAndRedoOfAnEditMadeInThePaneShowInThePane)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\nclick left 1040,760\n"
+                              "command 32791\ndrag left 260,590 to 400,620 steps 6\nwait 300\nshot drawn\n"
+                              "click left 1150,394\nwait 300\ntype \"工事名\"\nkey return\nwait 300\n"
+                              "key ctrl+z\nwait 300\nshot undone\nkey ctrl+y\nwait 300\nshot redone\n"
+                              "command 57643\nwait 300\nshot undone_by_command\n"
+                              "answer IDNO\nquit\n";
+    const auto run = tablonx_test::run_tablonx(home, script);
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    const auto ink = [&](const char* name) {
+        const QImage shot(home.filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+        EXPECT_FALSE(shot.isNull()) << name;
+        return shot.isNull() ? -1 : text_value_ink(shot);
+    };
+    EXPECT_EQ(ink("drawn"), 0);
+    EXPECT_EQ(ink("undone"), 0);
+    EXPECT_GT(ink("redone"), 20);
+    EXPECT_EQ(ink("undone_by_command"), 0);
+}
+
 }  // namespace

@@ -400,6 +400,10 @@ void CRostelTreeView::label_edited(IUnknown* item, const std::u16string& text)
         MessageBoxW(view_window(), message.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    // A label left as it was (the editor opened by a second click and closed by a click
+    // elsewhere) is no rename: no step, and the item master stays unmodified.
+    platform::Bstr old_name;
+    if (SUCCEEDED(node->get_Name(old_name.put())) && old_name.str() == text) return;
     platform::Bstr name(text);
     // One rename, one undo step: a rename left out of the history would be taken back by the
     // undo of whatever step came next.

@@ -4,8 +4,10 @@
 #include <platform/com/memory.h>
 #include <platform/gdi/api.h>
 #include <platform/print/print.h>
+#include <platform/ui/monitor.h>
 #include <platform/ui/service.h>
 
+#include <algorithm>
 #include <presetta/ispooleryservice.h>
 
 #include "tablonpress_strings.h"
@@ -106,9 +108,10 @@ HRESULT CTablonXPrintCtrl::DoVerb(LONG verb, MSG* msg, IOleClientSite* site, LON
             dialog_.reset();
             return E_FAIL;
         }
-        RECT r{};
-        GetClientRect(window, &r);
-        MoveWindow(dialog_->hwnd(), 0, 0, r.right - r.left, r.bottom - r.top, TRUE);
+        RECT own{};
+        GetClientRect(dialog_->hwnd(), &own);
+        dialog_size_ = SIZE{own.right - own.left, own.bottom - own.top};
+        place_dialog();
     }
     return hr;
 }
@@ -121,15 +124,94 @@ HRESULT CTablonXPrintCtrl::OnDraw(platform::ui::ATL_DRAWINFO& di)
     return S_OK;
 }
 
-bool CTablonXPrintCtrl::on_message(HWND hwnd, UINT msg, WPARAM, LPARAM lp, LRESULT&)
+bool CTablonXPrintCtrl::on_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM, LRESULT&)
 {
-    if (msg == WM_SIZE && dialog_ && IsWindow(dialog_->hwnd()))
-        MoveWindow(dialog_->hwnd(), 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
+    if (msg == WM_SIZE && has_dialog()) place_dialog();
+    if ((msg == WM_HSCROLL || msg == WM_VSCROLL) && hwnd == control_window() && has_dialog()) {
+        scroll(msg == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wp), HIWORD(wp));
+        return true;
+    }
     if (msg == WM_DESTROY && hwnd == control_window() && dialog_) {
         dialog_->DestroyWindow();
         dialog_.reset();
     }
     return false;
+}
+
+void CTablonXPrintCtrl::place_dialog()
+{
+    HWND window = control_window();
+    RECT client{};
+    GetClientRect(window, &client);
+    // A pane narrower or lower than the panel would cut its controls off: the window scrolls
+    // the panel instead. One bar takes room from the other side, so a second pass settles both.
+    int width = client.right - client.left, height = client.bottom - client.top;
+    bool across = false, down = false;
+    for (int pass = 0; pass < 2; ++pass) {
+        across = dialog_size_.cx > width - (down ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+        down = dialog_size_.cy > height - (across ? GetSystemMetrics(SM_CYHSCROLL) : 0);
+    }
+    const int seen_x = std::max(width - (down ? GetSystemMetrics(SM_CXVSCROLL) : 0), 1);
+    const int seen_y = std::max(height - (across ? GetSystemMetrics(SM_CYHSCROLL) : 0), 1);
+    scrolled_.x = across ? std::clamp<LONG>(scrolled_.x, 0, dialog_size_.cx - seen_x) : 0;
+    scrolled_.y = down ? std::clamp<LONG>(scrolled_.y, 0, dialog_size_.cy - seen_y) : 0;
+    const struct {
+        int bar;
+        bool shown;
+        int extent, seen, pos;
+    } bars[] = {{SB_HORZ, across, dialog_size_.cx, seen_x, scrolled_.x},
+                {SB_VERT, down, dialog_size_.cy, seen_y, scrolled_.y}};
+    for (const auto& b : bars) {
+        if (b.shown) {
+            const SCROLLINFO si{sizeof(SCROLLINFO),
+                                SIF_RANGE | SIF_PAGE | SIF_POS,
+                                0,
+                                b.extent - 1,
+                                static_cast<UINT>(b.seen),
+                                b.pos,
+                                0};
+            SetScrollInfo(window, b.bar, &si, TRUE);
+        }
+        ShowScrollBar(window, b.bar, b.shown);
+    }
+    MoveWindow(dialog_->hwnd(), -scrolled_.x, -scrolled_.y, std::max<int>(seen_x, dialog_size_.cx),
+               std::max<int>(seen_y, dialog_size_.cy), TRUE);
+}
+
+void CTablonXPrintCtrl::scroll(int bar, WORD code, int track)
+{
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+    if (!GetScrollInfo(control_window(), bar, &si)) return;
+    LONG& pos = bar == SB_HORZ ? scrolled_.x : scrolled_.y;
+    constexpr int kLine = 10;
+    const int page = static_cast<int>(si.nPage);
+    switch (code) {
+    case SB_LINEUP:
+        pos -= kLine;
+        break;
+    case SB_LINEDOWN:
+        pos += kLine;
+        break;
+    case SB_PAGEUP:
+        pos -= page;
+        break;
+    case SB_PAGEDOWN:
+        pos += page;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        pos = track;
+        break;
+    case SB_TOP:
+        pos = 0;
+        break;
+    case SB_BOTTOM:
+        pos = si.nMax;
+        break;
+    default:
+        return;
+    }
+    place_dialog();
 }
 
 bool CTablonXPrintCtrl::has_dialog() const

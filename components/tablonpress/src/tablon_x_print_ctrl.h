@@ -72,8 +72,14 @@ private:
     void OnPrinterProperties();
     void OnPrint();
     void set_copies(int copies);
+    // Places the dialog in the control's window: at least its own size, shifted by the scroll
+    // positions, with a bar along each side the window is too small for.
+    void place_dialog();
+    void scroll(int bar, WORD code, int track);
 
     std::unique_ptr<PrintPanelDialog> dialog_;
+    SIZE dialog_size_{};  // the dialog's own size, from its template
+    POINT scrolled_{};
     platform::ComPtr<IUnknown> document_;
     platform::ComPtr<ITablonView> view_;
     bool refreshing_ = true;

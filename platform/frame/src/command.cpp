@@ -72,7 +72,9 @@ bool route_update(CommandTarget& target, CommandUI& ui, bool disable_unhandled)
 {
     if (target.OnCmdMsg(ui.m_nID, CommandCode::update, &ui)) return true;
     if (ui.enable_set() || ui.check_set() || ui.text_set() || ui.radio_set()) return true;
-    if (disable_unhandled && !target.OnCmdMsg(ui.m_nID, CommandCode::probe, nullptr)) ui.Enable(FALSE);
+    // Both ways: a bar keeps its buttons between idle moments, so a button greyed while nothing
+    // answered it (no document window yet) is enabled again once a handler answers it.
+    if (disable_unhandled) ui.Enable(target.OnCmdMsg(ui.m_nID, CommandCode::probe, nullptr) ? TRUE : FALSE);
     return false;
 }
 

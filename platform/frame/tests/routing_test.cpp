@@ -178,6 +178,26 @@ TEST_F(RoutingTest, UpdateHandlersSetMenuItemsAsTheyOpenAndBarsAtIdle)
     frame_->remove_command_ui_client(&fake);
 }
 
+// A bar keeps its buttons' state between idle moments: a button greyed while nothing answered
+// it is enabled again at the first idle moment after a handler came (a document window opened),
+// and greyed again when the handler is gone.
+TEST_F(RoutingTest, ABarButtonGreyedWhileNothingAnsweredItIsEnabledOnceSomethingDoes)
+{
+    FakeBar fake;
+    fake.buttons.push_back(FakeBar::Button{kCmd, true, 0, {}});
+    frame_->add_command_ui_client(&fake);
+    app_->m_pMainWnd = frame_;
+    app_->OnIdle(0);
+    EXPECT_FALSE(fake.buttons[0].enabled);
+    view_->on_command(kCmd, [] {});
+    app_->OnIdle(0);
+    EXPECT_TRUE(fake.buttons[0].enabled);
+    frame_->SetActiveView(nullptr);
+    app_->OnIdle(0);
+    EXPECT_FALSE(fake.buttons[0].enabled);
+    frame_->remove_command_ui_client(&fake);
+}
+
 TEST_F(RoutingTest, TheFramesAcceleratorsTurnKeysIntoCommands)
 {
     ACCEL table[] = {{FVIRTKEY | FCONTROL, 'S', static_cast<WORD>(ID_FILE_SAVE)},

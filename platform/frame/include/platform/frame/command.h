@@ -114,8 +114,8 @@ private:
 };
 
 // Runs an update through a routing target and answers whether any handler saw it. Without an
-// update handler, an id that has no command handler either is disabled (menus and bars grey out
-// what nothing would answer).
+// update handler, an id is enabled exactly when a command handler answers it (menus and bars grey
+// out what nothing would answer, and show it again once something does).
 bool route_update(CommandTarget& target, CommandUI& ui, bool disable_unhandled = true);
 
 }  // namespace platform::frame
