@@ -136,12 +136,12 @@ ComPtr<IQRect2> layer_pen_attribute(IUnknown* doc, IVeltaSystem* system, IUnknow
     return layer_face<IQRect2>(first);
 }
 
-LayerPens layer_make_pens(IUnknown* doc, IVeltaSystem* system, SHORT act_style, SHORT line_style, bool hide,
-                          SHORT hide_type, IUnknown* attribute)
+// The pens of the box attribute `pen_attribute` found by layer_pen_attribute.
+LayerPens layer_make_pens(ComPtr<IQRect2> pen_attribute, bool from_defaults, SHORT act_style, SHORT line_style,
+                          bool hide, SHORT hide_type)
 {
     LayerPens out;
-    bool from_defaults = false;
-    out.attribute = layer_pen_attribute(doc, system, attribute, &from_defaults);
+    out.attribute = std::move(pen_attribute);
     if (!out.attribute) return out;
     IQRect2* a = out.attribute.get();
     a->put_IsPrint(0);
@@ -162,6 +162,14 @@ LayerPens layer_make_pens(IUnknown* doc, IVeltaSystem* system, SHORT act_style, 
     out.colour = PaintColour(colour);
     a->get_LineWidth(&out.width);
     return out;
+}
+
+LayerPens layer_make_pens(IUnknown* doc, IVeltaSystem* system, SHORT act_style, SHORT line_style, bool hide,
+                          SHORT hide_type, IUnknown* attribute)
+{
+    bool from_defaults = false;
+    ComPtr<IQRect2> pen_attribute = layer_pen_attribute(doc, system, attribute, &from_defaults);
+    return layer_make_pens(std::move(pen_attribute), from_defaults, act_style, line_style, hide, hide_type);
 }
 
 // The step between an activity's line and its texts: 1, or the bar's half height and 1 for bars
@@ -413,9 +421,66 @@ SIZE CProjView::ActivityTextExtent(HDC hdc, std::u16string_view text)
 {
     ViewPaintState::TextSizes& kept = paint_.text_sizes;
     if (!kept.selected || GetCurrentObject(hdc, OBJ_FONT) != kept.selected) return TextExtent(hdc, text);
-    const auto [at, added] = kept.sizes.try_emplace(std::u16string(text), SIZE{0, 0});
-    if (added) at->second = TextExtent(hdc, text);
-    return at->second;
+    if (const SIZE* found = kept.find(text)) return *found;
+    const SIZE size = TextExtent(hdc, text);
+    kept.put(text, size);
+    return size;
+}
+
+namespace {
+
+std::uint64_t text_hash(std::u16string_view text)
+{
+    return std::hash<std::u16string_view>{}(text);
+}
+
+}  // namespace
+
+const SIZE* ViewPaintState::TextSizes::find(std::u16string_view text) const
+{
+    if (text.size() > Cell::kInline) {
+        const auto at = longer.find(std::u16string(text));
+        return at == longer.end() ? nullptr : &at->second;
+    }
+    if (cells.empty()) return nullptr;
+    const std::uint64_t hash = text_hash(text);
+    const std::size_t mask = cells.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Cell& cell = cells[i];
+        if (cell.length == Cell::kEmpty) return nullptr;
+        if (cell.hash == hash && cell.length == text.size() &&
+            std::char_traits<char16_t>::compare(cell.text, text.data(), text.size()) == 0)
+            return &cell.size;
+    }
+}
+
+void ViewPaintState::TextSizes::put(std::u16string_view text, SIZE size)
+{
+    if (text.size() > Cell::kInline) {
+        longer[std::u16string(text)] = size;
+        return;
+    }
+    auto place = [](std::vector<Cell>& into, const Cell& cell) {
+        const std::size_t mask = into.size() - 1;
+        std::size_t i = cell.hash & mask;
+        while (into[i].length != Cell::kEmpty)
+            i = (i + 1) & mask;
+        into[i] = cell;
+    };
+    if (2 * (cells_used + 1) > cells.size()) {
+        std::vector<Cell> grown(std::max<std::size_t>(4096, 2 * cells.size()));
+        for (const Cell& cell : cells)
+            if (cell.length != Cell::kEmpty) place(grown, cell);
+        cells = std::move(grown);
+    }
+    Cell cell;
+    cell.hash = text_hash(text);
+    cell.length = static_cast<std::uint16_t>(text.size());
+    std::char_traits<char16_t>::copy(cell.text, text.data(), text.size());
+    cell.size = size;
+    // Asked only for a text `find` did not find: no cell holds it yet.
+    place(cells, cell);
+    ++cells_used;
 }
 
 bool CProjView::IndexSharesSheet(IProjLayer* layer) const
@@ -963,24 +1028,25 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
     // Measured by the test of the reach: a name or date figures of the layer's font (an activity
     // with a font of its own, upright text or a leader reaches before its texts are measured).
     ActivityTextSizes measured;
-    if (cull) {
-        bool from_defaults = false;
-        const auto pen_attribute = layer_pen_attribute(document_.get(), system_.get(), attribute.get(), &from_defaults);
-        if (!layer_activity_reaches(*this, hdc, act, *cull, p1, p2, shape, act_style, text_style, date_format,
-                                    pen_attribute.get(), holiday_pass, &measured))
-            return ActivityPaint::OffClip;
-    }
+    bool from_defaults = false;
+    ComPtr<IQRect2> pen_attribute =
+        layer_pen_attribute(document_.get(), system_.get(), attribute.get(), &from_defaults);
+    if (cull && !layer_activity_reaches(*this, hdc, act, *cull, p1, p2, shape, act_style, text_style, date_format,
+                                        pen_attribute.get(), holiday_pass, &measured))
+        return ActivityPaint::OffClip;
+    // The holiday pass draws neither the status mark nor the texts: the work, the terms (worked
+    // out over the calendar) and the critical mark are only read by the main pass.
     if (measured.has_date) {
         work = measured.work;
         term = measured.term;
         term_wo = measured.term_wo;
-    } else {
+    } else if (!holiday_pass) {
         act->get_Work(&work);
         act->get_Term(&term);
         act->get_TermWithoutHoliday(&term_wo);
     }
     act->get_LineStyle(&line_style);
-    act->get_IsCritical(&critical);
+    if (!holiday_pass) act->get_IsCritical(&critical);
     const LONG duration = across ? term_wo : term;
     LONG bar_net = 0;
     if (h) {
@@ -1010,7 +1076,7 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
     }
     const int highlight = ActivityHighlightType(critical, duration, work);
     const LayerPens pens =
-        layer_make_pens(document_.get(), system_.get(), act_style, line_style, hide, hide_type, attribute.get());
+        layer_make_pens(std::move(pen_attribute), from_defaults, act_style, line_style, hide, hide_type);
     SHORT width = pens.width;
     if (line_style == 5) width = static_cast<SHORT>(width * 2);
     const SHORT weight = static_cast<SHORT>(std::max(1, MulDiv(width, 1, 3)));

@@ -603,8 +603,8 @@ void CProjView::DrawLayersMainPass(HDC hdc, const RECT& rect)
             if (!selected || GetObjectW(selected, sizeof now, &now) != static_cast<int>(sizeof now)) return;
             const int dpi = GetDeviceCaps(hdc, LOGPIXELSY), map_mode = GetMapMode(hdc);
             if (std::memcmp(&now, &kept.font, sizeof now) != 0 || dpi != kept.dpi || map_mode != kept.map_mode ||
-                kept.sizes.size() > 50000) {
-                kept.sizes.clear();
+                kept.size() > 50000) {
+                kept.clear();
                 kept.font = now;
                 kept.dpi = dpi;
                 kept.map_mode = map_mode;

@@ -6,8 +6,10 @@
 #include <platform/gdi/owner.h>
 #include <platform/gdi/types.h>
 
+#include <cstdint>
 #include <schedra/iprojact.h>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -133,7 +135,31 @@ struct ViewPaintState {
         int dpi = 0;
         int map_mode = 0;
         HGDIOBJ selected = nullptr;
-        std::unordered_map<std::u16string, SIZE> sizes;
+        // Texts of up to kInline characters (names and date figures, as a rule) are kept in
+        // one table of cells that each hold the text itself: a lookup reads one cell, where a
+        // map would read its bucket, its node and the text apart, each elsewhere in memory.
+        // Longer texts are kept in `longer`.
+        struct Cell {
+            static constexpr std::size_t kInline = 23;
+            std::uint64_t hash = 0;
+            std::uint16_t length = kEmpty;  // kEmpty: a free cell
+            char16_t text[kInline]{};
+            SIZE size{0, 0};
+            static constexpr std::uint16_t kEmpty = 0xFFFF;
+        };
+        std::vector<Cell> cells;  // a power of two of them, at most half used; or none
+        std::size_t cells_used = 0;
+        std::unordered_map<std::u16string, SIZE> longer;
+
+        const SIZE* find(std::u16string_view text) const;
+        void put(std::u16string_view text, SIZE size);
+        std::size_t size() const { return cells_used + longer.size(); }
+        void clear()
+        {
+            cells.clear();
+            cells_used = 0;
+            longer.clear();
+        }
     };
     TextSizes text_sizes;
     // While a visibility update is kept: every node it placed, as placed.

@@ -50,6 +50,38 @@ TEST(LayerDrawingRules, DateTextsFollowTheLayersFormat)
         EXPECT_EQ(arrowpane::ActivityDateText(c.format, 3, 4, 6), c.text) << c.format;
 }
 
+// The kept sizes of texts: many texts of every length (the empty one, those that fill a cell and
+// those kept apart as longer), growing the table many times over, each found with its own size;
+// texts never kept, and every text after a clear, are not found.
+TEST(LayerDrawingRules, KeptTextSizesFindEachTextWithItsOwnSize)
+{
+    arrowpane::ViewPaintState::TextSizes kept;
+    std::vector<std::u16string> texts;
+    for (int i = 0; i < 20000; ++i) {
+        std::u16string text(static_cast<std::size_t>(i % 29), u'\u4f5c');
+        const std::string figures = std::to_string(i);
+        text.append(figures.begin(), figures.end());
+        texts.push_back(i == 0 ? std::u16string() : text);
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        ASSERT_EQ(kept.find(texts[i]), nullptr) << i;
+        kept.put(texts[i], SIZE{static_cast<LONG>(i), static_cast<LONG>(texts[i].size())});
+    }
+    EXPECT_EQ(kept.size(), texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const SIZE* found = kept.find(texts[i]);
+        ASSERT_NE(found, nullptr) << i;
+        EXPECT_EQ(found->cx, static_cast<LONG>(i));
+        EXPECT_EQ(found->cy, static_cast<LONG>(texts[i].size()));
+    }
+    EXPECT_EQ(kept.find(u"never kept"), nullptr);
+    EXPECT_EQ(kept.find(std::u16string(40, u'x')), nullptr);
+    kept.clear();
+    EXPECT_EQ(kept.size(), 0u);
+    for (const std::u16string& text : texts)
+        ASSERT_EQ(kept.find(text), nullptr);
+}
+
 TEST(LayerDrawingRules, HighlightsFollowTheCriticalKindAndTheDuration)
 {
     struct Case {

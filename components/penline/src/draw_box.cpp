@@ -317,6 +317,10 @@ HRESULT CVeltaDrawHelper::DrawAttrText(HDC hDC, RECT* prc, LPWSTR pText, SHORT n
         } else {
             SetTextAlign(hDC, TA_LEFT);
             RECT rc = *prc;
+            // The text is clipped to its box: on a picture in memory, a box the clip leaves
+            // nothing of draws nothing, and a crowded network puts many names and figures just
+            // outside the pane. (A printer or a metafile keeps what it is given.)
+            if (GetObjectType(hDC) == OBJ_MEMDC && !RectVisible(hDC, &rc)) return S_OK;
             DrawTextW(hDC, text, len, &rc, format);
         }
         return S_OK;
