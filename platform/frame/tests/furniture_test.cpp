@@ -222,8 +222,6 @@ protected:
     std::unique_ptr<FurnitureFrame> frame_;
 };
 
-}  // namespace
-
 TEST_F(FurnitureTest, FindByIdAnswersEveryElementKind)
 {
     for (const auto& row : kBar) {
@@ -553,8 +551,6 @@ TEST_F(FurnitureTest, LooksChangeTheApplicationPalette)
 
 // ---- tab strip ----
 
-namespace {
-
 struct TabParent {
     HWND hwnd = nullptr;
     std::vector<std::pair<int, std::u16string>> changes, renames;
@@ -580,8 +576,6 @@ struct TabParent {
     }
     ~TabParent() { DestroyWindow(hwnd); }
 };
-
-}  // namespace
 
 TEST_F(FrameTest, TheTabStripTellsUserChoicesAndRenamesButNotRebuilds)
 {
@@ -806,8 +800,6 @@ TEST_F(FurnitureTest, TheTestFrameLooksAsItsGoldenPicture)
     EXPECT_TRUE(cmp.passed) << cmp.message;
 }
 
-namespace {
-
 // A list that draws its choices: cells of its own size, each drawn into the device context it is
 // given, and a count of the drop-downs it was told about.
 class DrawnList : public ListButtonElement {
@@ -827,8 +819,6 @@ public:
     std::vector<int> drawn;
     std::vector<RECT> cells;
 };
-
-}  // namespace
 
 TEST_F(FurnitureTest, AListDrawingItsChoicesIsToldOfEachDropDownAndDrawsEveryCellIntoItsDeviceContext)
 {
@@ -1027,8 +1017,6 @@ TEST_F(FurnitureTest, ElementsBesideTheTabsAreFoundUpdatedAndKeepTheApplicationB
     DestroyMenu(menu);
 }
 
-namespace {
-
 // The bar's ホーム category with a panel of a command at its right end, in a shown window whose
 // width the test sets.
 class NarrowBarTest : public FurnitureTest {
@@ -1062,8 +1050,6 @@ protected:
     }
     static constexpr UINT kShow = 40200, kGrid = 40201;
 };
-
-}  // namespace
 
 // As the window narrows the panels give way from the right: first small and stacked, and when
 // that is not enough collapsed into one button each; wide again, they come back in full. At any
@@ -1322,3 +1308,5 @@ TEST_F(NarrowBarTest, TheTabsKeepTheirRoomAndTheQuickCommandsGiveWay)
     QApplication::processEvents();
     EXPECT_TRUE(shown().back());
 }
+
+}  // namespace
