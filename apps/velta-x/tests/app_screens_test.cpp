@@ -142,15 +142,19 @@ void expect_golden(const QImage& shot, const QString& name, QRect part = {})
     EXPECT_TRUE(result.passed) << result.message;
 }
 
-// The sample opened in a 1400 × 900 window: its command bar with the suite's pictures, every
-// label whole, and the zoom slider with its buttons.
-constexpr char kOpenedSample[] = "size 1400,900\nwait 800\n";
+// The project file `name`.veltax opened in a 1400 × 900 window, once its window has its title.
+std::string opened_at_1400x900(const char* name)
+{
+    return std::string("size 1400,900\nwaitfor \"") + name + ".veltax - Velta-X\"\n";
+}
 
+// The sample opened: its command bar with the suite's pictures, every label whole, and the zoom
+// slider with its buttons.
 TEST(EditorScreens, TheCommandBarShowsItsPicturesAndWholeLabels)
 {
     EditorRun run;
     const QString file = run.copy_sample(QStringLiteral("Documents/工程表.veltax"));
-    ASSERT_EQ(run.play(std::string(kOpenedSample) + "shot opened\n"
+    ASSERT_EQ(run.play(opened_at_1400x900("工程表") + "shot opened\n"
                                                     "command 32797\nwait 300\nshot black\n"
                                                     "command 32796\nwait 300\nquit\n",
                        {file}),
@@ -171,7 +175,7 @@ TEST(EditorScreens, TheLayerTabsRightButtonOpensTheLayerMenu)
 {
     EditorRun run;
     const QString file = run.copy_sample(QStringLiteral("Documents/工程表.veltax"));
-    ASSERT_EQ(run.play(std::string(kOpenedSample) + "click right #59652 40,10\nwait 300\nshot menu\nkey esc\nwait 200\n"
+    ASSERT_EQ(run.play(opened_at_1400x900("工程表") + "click right #59652 40,10\nwait 300\nshot menu\nkey esc\nwait 200\n"
                                                     "answer IDNO\nquit\n",
                        {file}),
               0)
@@ -201,7 +205,7 @@ TEST(EditorScreens, TheSamplesActivitiesAreSelectedMovedAndRightClicked)
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    ASSERT_EQ(run.play(std::string(kOpenedSample) + "shot opened\n"
+    ASSERT_EQ(run.play(opened_at_1400x900("工程表") + "shot opened\n"
                                                     "click left 663,311\nwait 300\nshot selected\nwait 700\n"
                                                     "drag left 663,311 to 663,367 steps 4\nwait 300\nshot moved\n"
                                                     "click right 663,367\nwait 300\nshot menu\nkey esc\nwait 200\n"
@@ -234,7 +238,7 @@ TEST(EditorScreens, TheSamplesItemAreaOpensReadableAndItsColumnEdgeDrags)
 {
     EditorRun run;
     const QString file = run.copy_sample(QStringLiteral("Documents/工程表.veltax"));
-    ASSERT_EQ(run.play(std::string(kOpenedSample) + "shot opened\n"
+    ASSERT_EQ(run.play(opened_at_1400x900("工程表") + "shot opened\n"
                                                     "drag left 405,500 to 435,500 steps 5\nwait 300\nshot widened\nquit\n",
                        {file}),
               0)
@@ -256,14 +260,14 @@ TEST(EditorScreens, AWidenedItemColumnIsSavedWithTheProject)
 {
     EditorRun run;
     const QString file = run.copy_sample(QStringLiteral("Documents/工程表.veltax"));
-    ASSERT_EQ(run.play(std::string(kOpenedSample) + "drag left 405,500 to 435,500 steps 5\nwait 300\nshot widened\n"
+    ASSERT_EQ(run.play(opened_at_1400x900("工程表") + "drag left 405,500 to 435,500 steps 5\nwait 300\nshot widened\n"
                                                     "answer IDYES\nquit\n",
                        {file}),
               0)
         << run.output().toStdString();
     EXPECT_TRUE(run.log().contains(QStringLiteral("変更を保存しますか"))) << run.log().toStdString();
     const QImage widened = run.shot(QStringLiteral("widened"));
-    ASSERT_EQ(run.play(std::string(kOpenedSample) + "shot reopened\nquit\n", {file}), 0) << run.output().toStdString();
+    ASSERT_EQ(run.play(opened_at_1400x900("工程表") + "shot reopened\nquit\n", {file}), 0) << run.output().toStdString();
     EXPECT_EQ(run.log(), QString()) << "the reopened project had changes before any edit";
     const QImage reopened = run.shot(QStringLiteral("reopened"));
     ASSERT_FALSE(widened.isNull());
@@ -281,7 +285,7 @@ TEST(EditorScreens, ZoomingTheNetworkIsNoEdit)
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    ASSERT_EQ(run.play(std::string(kOpenedSample) + "hold ctrl\nwheel 120 800,450\nwheel 120 800,450\nfree\nwait 300\n"
+    ASSERT_EQ(run.play(opened_at_1400x900("工程表") + "hold ctrl\nwheel 120 800,450\nwheel 120 800,450\nfree\nwait 300\n"
                                                     "shot zoomed\nclick left 1391,886\nwait 300\nshot stepped\nquit\n",
                        {file}),
               0)
@@ -307,7 +311,7 @@ TEST(EditorScreens, ScrollingTheNetworkIsNoEdit)
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    ASSERT_EQ(run.play(std::string(kOpenedSample) +
+    ASSERT_EQ(run.play(opened_at_1400x900("p") +
                            "shot opened\nwheel -120 800,450\nwait 200\nshot down\n"
                            "hold shift\nwheel -120 800,450\nfree\nwait 200\nshot right\nquit\n",
                        {file}),
@@ -362,7 +366,7 @@ TEST(EditorScreens, PanesTurnedOnTogetherGetUsableAreas)
 {
     EditorRun run;
     const QString file = run.copy_sample(QStringLiteral("Documents/工程表.veltax"));
-    ASSERT_EQ(run.play(std::string(kOpenedSample) + "command 33040\ncommand 33041\ncommand 33051\ncommand 32863\n"
+    ASSERT_EQ(run.play(opened_at_1400x900("工程表") + "command 33040\ncommand 33041\ncommand 33051\ncommand 32863\n"
                                                     "shot panes\nquit\n",
                        {file}),
               0)
@@ -406,7 +410,7 @@ TEST(EditorScreens, ARelativeCommandLinePathOpensAfterTheFolderPageRememberedAFo
     run.copy_sample(QStringLiteral("Documents/other.veltax"));
     // A first run leaves the folder page at the documents folder.
     ASSERT_EQ(run.play("wait 300\nquit\n"), 0) << run.output().toStdString();
-    ASSERT_EQ(run.play("size 1000,700\nwait 800\nshot opened\nquit\n", {QStringLiteral("files/p1k.veltax")},
+    ASSERT_EQ(run.play("size 1000,700\nwaitfor \"p1k.veltax - Velta-X\"\nshot opened\nquit\n", {QStringLiteral("files/p1k.veltax")},
                        {1600, 1000}, run.path(QStringLiteral("work"))),
               0)
         << run.output().toStdString();
@@ -606,7 +610,7 @@ TEST(EditorScreens, RightClicksInTheNetworkAreNoEdit)
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    std::string script(kOpenedSample);
+    std::string script = opened_at_1400x900("工程表");
     for (int y = 100; y <= 500; y += 100)
         for (int x = 200; x <= 800; x += 150)
             script += "click right #59648 " + std::to_string(x) + "," + std::to_string(y) +
@@ -631,7 +635,7 @@ TEST(EditorScreens, AnActivityNamingANodeTheLayerLacksOpensWithTheRepairNotice)
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    ASSERT_EQ(run.play(std::string(kOpenedSample) + "quit\n", {file}), 0) << run.output().toStdString();
+    ASSERT_EQ(run.play("size 1400,900\nwait 800\nquit\n", {file}), 0) << run.output().toStdString();
     EXPECT_EQ(run.log(), QStringLiteral("box\tVelta-X\tファイルが破損しているため、修復を試みます。\\n修復後は、一度ファイル"
                                         "を保存し、Veltaを再起動してください。\t1\n"));
     QFile f(file);

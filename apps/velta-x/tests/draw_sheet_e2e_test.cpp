@@ -51,7 +51,7 @@ QByteArray script(const QTemporaryDir& home, const QByteArray& close_with)
         return "file \"" + home.filePath(QString::fromUtf8(name) + ".json").toUtf8() + "\"\ncommand 40185\nwait 500\n";
     };
     return "size 1920,900\n"
-           "wait 800\n"
+           "waitfor \"project.veltax - Velta-X\"\n"
            "command 32950\n"
            "wait 1000\n"
            "command 35014\n"

@@ -88,7 +88,7 @@ TEST(FormPaneInTheProgram, TheSwitchesWorkOnAProjectsForm)
     const QString project = sample_copy(home);
     const veltax_test::ProgramRun run = veltax_test::run_program(home,
                                                                  "size 1920,900\n"
-                                                                 "wait 800\n"
+                                                                 "waitfor \"project.veltax - Velta-X\"\n"
                                                                  "command 32950\n"
                                                                  "wait 1000\n"
                                                                  "click left 267,14\n"
@@ -130,7 +130,7 @@ TEST(FormPaneInTheProgram, CtrlWheelZoomsTheProjectsFormAndTheWholePageComesBack
     const QString project = sample_copy(home);
     const veltax_test::ProgramRun run = veltax_test::run_program(home,
                                                                  "size 1920,900\n"
-                                                                 "wait 800\n"
+                                                                 "waitfor \"project.veltax - Velta-X\"\n"
                                                                  "command 32950\n"
                                                                  "wait 1000\n"
                                                                  "shot first\n"

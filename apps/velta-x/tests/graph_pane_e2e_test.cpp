@@ -32,7 +32,7 @@ TEST(GraphPaneInTheProgram, TheChartIsShownCancelKeepsItAndOkChangesItsStyle)
     // The frame's display page has the style radios 209 (累積線) to 211; 1 is OK and 2 Cancel.
     const veltax_test::ProgramRun run = veltax_test::run_program(home,
                                                                  "size 1280,800\n"
-                                                                 "wait 800\n"
+                                                                 "waitfor \"sample.veltax - Velta-X\"\n"
                                                                  "click left 147,14\n"
                                                                  "wait 500\n"
                                                                  "click left 579,44\n"

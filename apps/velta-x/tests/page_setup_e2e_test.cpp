@@ -38,7 +38,7 @@ TEST(PageSetupInTheProgram, TheUnitsPerPageAreWrittenAndUndone)
     // 218 chooses the setting by count, 222 holds the units per page.
     const auto run = veltax_test::run_program(home,
                                               "size 1600,1000\n"
-                                              "wait 800\n"
+                                              "waitfor \"現場.veltax - Velta-X\"\n"
                                               "command 57605\n"
                                               "wait 1500\n"
                                               "shot dialog before\n"

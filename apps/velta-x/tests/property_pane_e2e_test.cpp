@@ -54,7 +54,7 @@ TEST(PropertyPaneInTheProgram, ANameAndALaterEndTypedIntoThePaneAreShownAndTwoUn
     // control 1003; its last row lies in May.
     const PaneRun run = run_editor(home,
                                    "size 1600,1000\n"
-                                   "wait 800\n"
+                                   "waitfor \"現場.veltax - Velta-X\"\n"
                                    "shot opened\n"
                                    "click left 1500,245\n"
                                    "wait 700\n"
@@ -127,7 +127,7 @@ TEST(PropertyPaneInTheProgram, AnActivityGetsAThickerLineAndANameFromThePaneTwoU
     // 0.1 mm is 1.5 mm, the eighth after 左端上 is 右端下.
     const PaneRun run = run_editor(home,
                                    "size 1600,1000\n"
-                                   "wait 800\n"
+                                   "waitfor \"作業.veltax - Velta-X\"\n"
                                    "click left 535,297\n"
                                    "wait 800\n"
                                    "shot opened\n"
@@ -237,7 +237,7 @@ TEST(PropertyPaneInTheProgram, TheSecondLayerShownAsBarsAndATallerThirdRowComeBa
     // opens that row in the pane: its height's value at (1486, 587).
     const PaneRun run = run_editor(home,
                                    "size 1600,1000\n"
-                                   "wait 800\n"
+                                   "waitfor \"層.veltax - Velta-X\"\n"
                                    "click left 326,958\n"
                                    "wait 800\n"
                                    "shot second\n"
@@ -326,7 +326,7 @@ TEST(PropertyPaneInTheProgram, TheCalendarHeaderShowsItsRowsAMonthlyPeriodAndAWi
     // at (1486, 371).
     const PaneRun run = run_editor(home,
                                    "size 1600,1000\n"
-                                   "wait 800\n"
+                                   "waitfor \"暦.veltax - Velta-X\"\n"
                                    "click left 700,220\n"
                                    "wait 800\n"
                                    "shot header\n"
@@ -406,7 +406,7 @@ TEST(PropertyPaneInTheProgram, TheFormCategoryShowsThePaperTheFormFontAndTheView
     // the print-form pane's view. The font dialog of a scripted run is answered "cancelled".
     const PaneRun run = run_editor(home,
                                    "size 1600,1000\n"
-                                   "wait 800\n"
+                                   "waitfor \"書式.veltax - Velta-X\"\n"
                                    "click left 1353,200\n"
                                    "wait 500\n"
                                    "key down\n"
@@ -462,7 +462,7 @@ TEST(PropertyPaneInTheProgram, AFormFontAndASystemStringChangeTheProjectAndAreSa
     // In the 書式 category of a 1600 × 1000 window the form font's button stands at (1590, 318)
     // and the value of the system string 作成者 at (1486, 767).
     const QByteArray open_form_category = "size 1600,1000\n"
-                                          "wait 800\n"
+                                          "waitfor \"書式文字.veltax - Velta-X\"\n"
                                           "click left 1353,200\n"
                                           "wait 500\n"
                                           "key down\n"

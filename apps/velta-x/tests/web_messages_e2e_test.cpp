@@ -40,7 +40,9 @@ TEST(WebPageAndProject, TheStartPageShowsTheProjectAndFollowsAnAddedActivity)
                                               "key return\n"
                                               "wait 800\n"
                                               "command 32845\n"
-                                              "wait 6000\n"
+                                              "waitfor \"Velta-Xへようこそ\" 30000\n"
+                                              // The project's line comes by a message after the page is drawn.
+                                              "wait 1000\n"
                                               "shot before\n"
                                               "click right 700,330\n"
                                               "wait 200\n"
