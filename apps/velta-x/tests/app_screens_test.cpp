@@ -155,8 +155,8 @@ TEST(EditorScreens, TheCommandBarShowsItsPicturesAndWholeLabels)
     EditorRun run;
     const QString file = run.copy_sample(QStringLiteral("Documents/工程表.veltax"));
     ASSERT_EQ(run.play(opened_at_1400x900("工程表") + "shot opened\n"
-                                                    "command 32797\nwait 300\nshot black\n"
-                                                    "command 32796\nwait 300\nquit\n",
+                                                      "command 32797\nwait 300\nshot black\n"
+                                                      "command 32796\nwait 300\nquit\n",
                        {file}),
               0)
         << run.output().toStdString();
@@ -175,8 +175,9 @@ TEST(EditorScreens, TheLayerTabsRightButtonOpensTheLayerMenu)
 {
     EditorRun run;
     const QString file = run.copy_sample(QStringLiteral("Documents/工程表.veltax"));
-    ASSERT_EQ(run.play(opened_at_1400x900("工程表") + "click right #59652 40,10\nwait 300\nshot menu\nkey esc\nwait 200\n"
-                                                    "answer IDNO\nquit\n",
+    ASSERT_EQ(run.play(opened_at_1400x900("工程表") +
+                           "click right #59652 40,10\nwait 300\nshot menu\nkey esc\nwait 200\n"
+                           "answer IDNO\nquit\n",
                        {file}),
               0)
         << run.output().toStdString();
@@ -206,10 +207,10 @@ TEST(EditorScreens, TheSamplesActivitiesAreSelectedMovedAndRightClicked)
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
     ASSERT_EQ(run.play(opened_at_1400x900("工程表") + "shot opened\n"
-                                                    "click left 663,311\nwait 300\nshot selected\nwait 700\n"
-                                                    "drag left 663,311 to 663,367 steps 4\nwait 300\nshot moved\n"
-                                                    "click right 663,367\nwait 300\nshot menu\nkey esc\nwait 200\n"
-                                                    "answer IDYES\nquit\n",
+                                                      "click left 663,311\nwait 300\nshot selected\nwait 700\n"
+                                                      "drag left 663,311 to 663,367 steps 4\nwait 300\nshot moved\n"
+                                                      "click right 663,367\nwait 300\nshot menu\nkey esc\nwait 200\n"
+                                                      "answer IDYES\nquit\n",
                        {file}),
               0)
         << run.output().toStdString();
@@ -238,8 +239,9 @@ TEST(EditorScreens, TheSamplesItemAreaOpensReadableAndItsColumnEdgeDrags)
 {
     EditorRun run;
     const QString file = run.copy_sample(QStringLiteral("Documents/工程表.veltax"));
-    ASSERT_EQ(run.play(opened_at_1400x900("工程表") + "shot opened\n"
-                                                    "drag left 405,500 to 435,500 steps 5\nwait 300\nshot widened\nquit\n",
+    ASSERT_EQ(run.play(opened_at_1400x900("工程表") +
+                           "shot opened\n"
+                           "drag left 405,500 to 435,500 steps 5\nwait 300\nshot widened\nquit\n",
                        {file}),
               0)
         << run.output().toStdString();
@@ -261,13 +263,14 @@ TEST(EditorScreens, AWidenedItemColumnIsSavedWithTheProject)
     EditorRun run;
     const QString file = run.copy_sample(QStringLiteral("Documents/工程表.veltax"));
     ASSERT_EQ(run.play(opened_at_1400x900("工程表") + "drag left 405,500 to 435,500 steps 5\nwait 300\nshot widened\n"
-                                                    "answer IDYES\nquit\n",
+                                                      "answer IDYES\nquit\n",
                        {file}),
               0)
         << run.output().toStdString();
     EXPECT_TRUE(run.log().contains(QStringLiteral("変更を保存しますか"))) << run.log().toStdString();
     const QImage widened = run.shot(QStringLiteral("widened"));
-    ASSERT_EQ(run.play(opened_at_1400x900("工程表") + "shot reopened\nquit\n", {file}), 0) << run.output().toStdString();
+    ASSERT_EQ(run.play(opened_at_1400x900("工程表") + "shot reopened\nquit\n", {file}), 0)
+        << run.output().toStdString();
     EXPECT_EQ(run.log(), QString()) << "the reopened project had changes before any edit";
     const QImage reopened = run.shot(QStringLiteral("reopened"));
     ASSERT_FALSE(widened.isNull());
@@ -285,8 +288,9 @@ TEST(EditorScreens, ZoomingTheNetworkIsNoEdit)
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    ASSERT_EQ(run.play(opened_at_1400x900("工程表") + "hold ctrl\nwheel 120 800,450\nwheel 120 800,450\nfree\nwait 300\n"
-                                                    "shot zoomed\nclick left 1391,886\nwait 300\nshot stepped\nquit\n",
+    ASSERT_EQ(run.play(opened_at_1400x900("工程表") +
+                           "hold ctrl\nwheel 120 800,450\nwheel 120 800,450\nfree\nwait 300\n"
+                           "shot zoomed\nclick left 1391,886\nwait 300\nshot stepped\nquit\n",
                        {file}),
               0)
         << run.output().toStdString();
@@ -311,9 +315,8 @@ TEST(EditorScreens, ScrollingTheNetworkIsNoEdit)
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    ASSERT_EQ(run.play(opened_at_1400x900("p") +
-                           "shot opened\nwheel -120 800,450\nwait 200\nshot down\n"
-                           "hold shift\nwheel -120 800,450\nfree\nwait 200\nshot right\nquit\n",
+    ASSERT_EQ(run.play(opened_at_1400x900("p") + "shot opened\nwheel -120 800,450\nwait 200\nshot down\n"
+                                                 "hold shift\nwheel -120 800,450\nfree\nwait 200\nshot right\nquit\n",
                        {file}),
               0)
         << run.output().toStdString();
@@ -367,7 +370,7 @@ TEST(EditorScreens, PanesTurnedOnTogetherGetUsableAreas)
     EditorRun run;
     const QString file = run.copy_sample(QStringLiteral("Documents/工程表.veltax"));
     ASSERT_EQ(run.play(opened_at_1400x900("工程表") + "command 33040\ncommand 33041\ncommand 33051\ncommand 32863\n"
-                                                    "shot panes\nquit\n",
+                                                      "shot panes\nquit\n",
                        {file}),
               0)
         << run.output().toStdString();
@@ -410,8 +413,8 @@ TEST(EditorScreens, ARelativeCommandLinePathOpensAfterTheFolderPageRememberedAFo
     run.copy_sample(QStringLiteral("Documents/other.veltax"));
     // A first run leaves the folder page at the documents folder.
     ASSERT_EQ(run.play("wait 300\nquit\n"), 0) << run.output().toStdString();
-    ASSERT_EQ(run.play("size 1000,700\nwaitfor \"p1k.veltax - Velta-X\"\nshot opened\nquit\n", {QStringLiteral("files/p1k.veltax")},
-                       {1600, 1000}, run.path(QStringLiteral("work"))),
+    ASSERT_EQ(run.play("size 1000,700\nwaitfor \"p1k.veltax - Velta-X\"\nshot opened\nquit\n",
+                       {QStringLiteral("files/p1k.veltax")}, {1600, 1000}, run.path(QStringLiteral("work"))),
               0)
         << run.output().toStdString();
     EXPECT_EQ(run.log(), QString()) << "the program refused the file";

@@ -41,7 +41,8 @@ TEST(WebPageAndProject, TheStartPageShowsTheProjectAndFollowsAnAddedActivity)
                                               "wait 800\n"
                                               "command 32845\n"
                                               "waitfor \"Velta-Xへようこそ\" 30000\n"
-                                              // The project's line comes by a message after the page is drawn.
+                                              // The project's line comes by a message after the page is
+                                              // drawn.
                                               "wait 1000\n"
                                               "shot before\n"
                                               "click right 700,330\n"
