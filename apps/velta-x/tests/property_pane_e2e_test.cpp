@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "program_run.h"
 
 namespace {
@@ -33,6 +35,22 @@ int sheet_right_edge(const QImage& shot, int y)
         if (c.red() > 240 && c.green() > 240 && c.blue() > 240) right = x;
     }
     return right;
+}
+
+// A part of a shot checked against its checked-in picture, up to one pixel in fifty differing.
+struct PaneGolden {
+    const QImage& shot;
+    QRect area;
+    const char* name;
+};
+
+void expect_pane_goldens(std::initializer_list<PaneGolden> goldens)
+{
+    for (const auto& g : goldens) {
+        SCOPED_TRACE(g.name);
+        const QImage area = g.shot.copy(g.area);
+        veltax_test::expect_golden(area, g.name, area.width() * area.height() / 50);
+    }
 }
 
 bool same_picture(const QImage& a, const QImage& b, const QRect& part)
@@ -208,20 +226,11 @@ TEST(PropertyPaneInTheProgram, AnActivityGetsAThickerLineAndANameFromThePaneTwoU
 
     // The pane after the edits and after the comment's new position, and the network after the
     // edits, as the checked-in pictures show them.
-    const struct {
-        const QImage* shot;
-        QRect area;
-        const char* name;
-    } goldens[] = {
-        {&edited, QRect(1300, 215, 300, 640), "e2e_activity_pane"},
-        {&edited, QRect(435, 200, 575, 310), "e2e_activity_network"},
-        {&comment, QRect(1300, 215, 300, 420), "e2e_comment_pane"},
-    };
-    for (const auto& g : goldens) {
-        SCOPED_TRACE(g.name);
-        const QImage area = g.shot->copy(g.area);
-        veltax_test::expect_golden(area, g.name, area.width() * area.height() / 50);
-    }
+    expect_pane_goldens({
+        {edited, QRect(1300, 215, 300, 640), "e2e_activity_pane"},
+        {edited, QRect(435, 200, 575, 310), "e2e_activity_network"},
+        {comment, QRect(1300, 215, 300, 420), "e2e_comment_pane"},
+    });
 }
 
 TEST(PropertyPaneInTheProgram, TheSecondLayerShownAsBarsAndATallerThirdRowComeBackWithTwoUndos)
@@ -299,20 +308,11 @@ TEST(PropertyPaneInTheProgram, TheSecondLayerShownAsBarsAndATallerThirdRowComeBa
 
     // The pane with the third row open after the height, and the network with the bars and the
     // taller row, as the checked-in pictures show them.
-    const struct {
-        const QImage* shot;
-        QRect area;
-        const char* name;
-    } goldens[] = {
-        {&edited, QRect(1300, 215, 300, 600), "e2e_item_band_pane"},
-        {&bars, QRect(1300, 215, 300, 280), "e2e_layer_pane"},
-        {&edited, QRect(256, 200, 750, 360), "e2e_layer_network"},
-    };
-    for (const auto& g : goldens) {
-        SCOPED_TRACE(g.name);
-        const QImage area = g.shot->copy(g.area);
-        veltax_test::expect_golden(area, g.name, area.width() * area.height() / 50);
-    }
+    expect_pane_goldens({
+        {edited, QRect(1300, 215, 300, 600), "e2e_item_band_pane"},
+        {bars, QRect(1300, 215, 300, 280), "e2e_layer_pane"},
+        {edited, QRect(256, 200, 750, 360), "e2e_layer_network"},
+    });
 }
 
 TEST(PropertyPaneInTheProgram, TheCalendarHeaderShowsItsRowsAMonthlyPeriodAndAWiderUnitComeBackWithTwoUndos)
@@ -377,18 +377,10 @@ TEST(PropertyPaneInTheProgram, TheCalendarHeaderShowsItsRowsAMonthlyPeriodAndAWi
     EXPECT_GT(sheet_right_edge(edited, row), sheet_right_edge(header, row) + 100);
     EXPECT_EQ(sheet_right_edge(undone, row), sheet_right_edge(header, row));
 
-    const struct {
-        QRect area;
-        const char* name;
-    } goldens[] = {
-        {QRect(1300, 215, 300, 380), "e2e_calendar_pane"},
-        {QRect(256, 200, 1024, 40), "e2e_calendar_header"},
-    };
-    for (const auto& g : goldens) {
-        SCOPED_TRACE(g.name);
-        const QImage area = edited.copy(g.area);
-        veltax_test::expect_golden(area, g.name, area.width() * area.height() / 50);
-    }
+    expect_pane_goldens({
+        {edited, QRect(1300, 215, 300, 380), "e2e_calendar_pane"},
+        {edited, QRect(256, 200, 1024, 40), "e2e_calendar_header"},
+    });
 }
 
 TEST(PropertyPaneInTheProgram, TheFormCategoryShowsThePaperTheFormFontAndTheViewsGuidesAndTakesATypedPage)
