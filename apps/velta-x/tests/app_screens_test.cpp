@@ -428,7 +428,7 @@ TEST(EditorScreens, TheCalendarFrameListsTheDateTextsColourAndFont)
     EditorRun run;
     // A new 30-day project; a right click on its calendar header opens the calendar menu. The
     // frame's tabs are control 221.
-    ASSERT_EQ(run.play("size 1600,1000\nwait 500\ncommand 57600\nwait 800\n"
+    ASSERT_EQ(run.play("size 1600,1000\nwait 500\ncommand 57600\nwaitfor \"新規プロジェクトのプロパティ\"\n"
                        "click left #1051 5,5\nkey ctrl+a\ntype \"cal\"\n"
                        "click left #1045 5,5\nkey ctrl+a\ntype \"30\"\nclick left #1144 5,5\nwait 200\n"
                        "key return\nwait 800\n"
@@ -458,7 +458,7 @@ TEST(EditorScreens, TheNewProjectsPaperPageOffersThePrinterServicesPapers)
         return downs;
     }();
     // The frame's tab control is 221, the page's paper list 208, the frame's OK button 1.
-    ASSERT_EQ(run.play("size 1600,1000\nwait 500\ncommand 57600\nwait 800\n"
+    ASSERT_EQ(run.play("size 1600,1000\nwait 500\ncommand 57600\nwaitfor \"新規プロジェクトのプロパティ\"\n"
                        "click left #221 130,10\nwait 300\n"
                        "click left #208 60,10\nkey end\nwait 200\nshot dialog paper_list_end\n" +
                        a4_portrait + "wait 200\nshot dialog paper_page\n"
@@ -491,7 +491,7 @@ TEST(EditorScreens, AFileInsertedOnAnActivityIsSavedReopenedAndItsChangedCopyTak
     const QString project = run.path(QStringLiteral("Documents/objects.veltax"));
     // A new 30-day project; in the chain input (a right click) two clicks make an activity,
     // named in its name box; a click on its name makes it current.
-    ASSERT_EQ(run.play("size 1600,1000\nwait 500\ncommand 57600\nwait 800\n"
+    ASSERT_EQ(run.play("size 1600,1000\nwait 500\ncommand 57600\nwaitfor \"新規プロジェクトのプロパティ\"\n"
                        "click left #1051 5,5\nkey ctrl+a\ntype \"obj\"\n"
                        "click left #1045 5,5\nkey ctrl+a\ntype \"30\"\nclick left #1144 5,5\nwait 200\n"
                        "key return\nwait 800\n"
@@ -549,7 +549,7 @@ TEST(EditorScreens, ASuiteClassChosenInTheInsertChooserIsSavedWithTheActivity)
 {
     EditorRun run;
     const QString project = run.path(QStringLiteral("Documents/suite-object.veltax"));
-    ASSERT_EQ(run.play("size 1600,1000\nwait 500\ncommand 57600\nwait 800\n"
+    ASSERT_EQ(run.play("size 1600,1000\nwait 500\ncommand 57600\nwaitfor \"新規プロジェクトのプロパティ\"\n"
                        "click left #1051 5,5\nkey ctrl+a\ntype \"obj\"\n"
                        "click left #1045 5,5\nkey ctrl+a\ntype \"30\"\nclick left #1144 5,5\nwait 200\n"
                        "key return\nwait 800\n"
@@ -576,7 +576,7 @@ TEST(EditorScreens, ASuiteClassChosenInTheInsertChooserIsSavedWithTheActivity)
 // A new project of 30 days from 2026/04/06 with one activity drawn between two nodes of row 2 in
 // the network view (control 0xE900), the name box closed with Return; the view back in the
 // select mode.
-constexpr char kProjectWithOneActivity[] = "size 1400,900\nwait 500\ncommand 57600\nwait 800\n"
+constexpr char kProjectWithOneActivity[] = "size 1400,900\nwait 500\ncommand 57600\nwaitfor \"新規プロジェクトのプロパティ\"\n"
                                            "click left #1051 5,5\nkey ctrl+a\ntype \"test\"\n"
                                            "click left #256 5,5\nkey ctrl+a\ntype \"2026/04/06\"\n"
                                            "click left #258 5,5\nclick left #1045 5,5\nkey ctrl+a\ntype \"30\"\n"
