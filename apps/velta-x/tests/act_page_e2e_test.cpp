@@ -128,7 +128,7 @@ TEST(ActPagesInTheProgram, EndingTheProgramWithAFrameOpenCancelsItAndCloses)
 {
     const QByteArray activity_frame = script("").left(script("").indexOf("shot dialog act\n"));
     const QByteArray frames[] = {
-        "size 1600,1000\nwaitfor \"現場.veltax - Velta-X\"\ncommand 32992\nwait 800\n",
+        "size 1600,1000\nwaitfor \"現場.veltax - Velta-X\"\ncommand 32992\nwaitfor \"プロジェクトのプロパティ\"\n",
         activity_frame,
     };
     for (const QByteArray& open : frames) {

@@ -104,7 +104,7 @@ TEST(HeadingPagesInTheProgram, TheProjectsSubItemPageShowsTheMainItemAreaWhenThe
                                                                  "size 1600,1000\n"
                                                                  "waitfor \"現場.veltax - Velta-X\"\n"
                                                                  "command 32992\n"
-                                                                 "wait 1500\n"
+                                                                 "waitfor \"プロジェクトのプロパティ\"\n"
                                                                  "click left #221 95,10\n"
                                                                  "wait 800\n"
                                                                  "shot dialog subitems\n"

@@ -66,7 +66,7 @@ TEST(HomeCommandsInTheProgram, ThreeActivitiesTakeTheArcAndTwoUndoStepsTakeItBac
                                               "wait 800\n"
                                               "shot undone\n"
                                               "command 32991\n"
-                                              "wait 1500\n"
+                                              "waitfor \"ＶＥＬＴＡシステムのプロパティ\"\n"
                                               "key escape\n"
                                               "wait 800\n"
                                               "shot after\n"

@@ -43,7 +43,7 @@ TEST(ProgressPageInTheProgram, TheSpinMovesTheLineAndUndoPutsItBack)
                                               "shot before\n"
                                               "answer IDYES\n"
                                               "command 33036\n"
-                                              "wait 1500\n"
+                                              "waitfor \"進捗線のプロパティ\"\n"
                                               "click left #203 30,6\n"
                                               "wait 200\n"
                                               "click left #203 30,6\n"
