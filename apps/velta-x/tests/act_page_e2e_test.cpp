@@ -42,7 +42,7 @@ QByteArray script(const char* close_with)
                       "wait 500\n"
                       "shot bars\n"
                       "dblclick left 546,297\n"
-                      "wait 1000\n"
+                      "waitfor \"作業線のプロパティ\"\n"
                       "click left #1036 20,5\n"
                       "key home\n"
                       "key shift+end\n"

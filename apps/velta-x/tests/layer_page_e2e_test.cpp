@@ -41,7 +41,7 @@ TEST(LayerPageInTheProgram, ANewBarLayerGetsItsTabAndUndoTakesItAway)
                                                                  "click left 351,14\n"
                                                                  "wait 500\n"
                                                                  "click left 332,45\n"
-                                                                 "wait 1000\n"
+                                                                 "waitfor \"プロジェクトのプロパティ\"\n"
                                                                  "click left #1000 12,12\n"
                                                                  "wait 500\n"
                                                                  "click left #1025 40,27\n"

@@ -35,7 +35,7 @@ TEST(NodePageInTheProgram, TheDateDisplaySwitchedOnIsShownBesideTheNodeAndUndoTa
                                                                  "waitfor \"現場.veltax - Velta-X\"\n"
                                                                  "shot opened\n"
                                                                  "dblclick left 591,297\n"
-                                                                 "wait 1000\n"
+                                                                 "waitfor \"結合点のプロパティ\"\n"
                                                                  "click left #1153 5,5\n"
                                                                  "wait 300\n"
                                                                  "shot dialog page\n"

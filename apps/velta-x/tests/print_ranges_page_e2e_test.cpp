@@ -40,7 +40,7 @@ TEST(PrintRangesPageInTheProgram, ANewRangeShadesTheNetworkAndUndoTakesItAway)
                                                                  "click left 351,14\n"
                                                                  "wait 500\n"
                                                                  "click left 887,45\n"
-                                                                 "wait 1000\n"
+                                                                 "waitfor \"プロジェクトのプロパティ\"\n"
                                                                  "click left #1000 43,12\n"
                                                                  "wait 500\n"
                                                                  "click left #213 8,20\n"
