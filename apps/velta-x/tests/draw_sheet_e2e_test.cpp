@@ -53,7 +53,7 @@ QByteArray script(const QTemporaryDir& home, const QByteArray& close_with)
     return "size 1920,900\n"
            "waitfor \"project.veltax - Velta-X\"\n"
            "command 32950\n"
-           "wait 1000\n"
+           "waitfor \"フォーム\"\n"
            "command 35014\n"
            "wait 600\n"
            "shot first\n" +

@@ -53,7 +53,7 @@ TEST(FormEditInTheProgram, AlignedAndGroupedThenTwiceUndone)
                                                                  "size 1920,900\n"
                                                                  "waitfor \"project.veltax - Velta-X\"\n"
                                                                  "command 32950\n"
-                                                                 "wait 1000\n"
+                                                                 "waitfor \"フォーム\"\n"
                                                                  "click left 25,622\n"
                                                                  "wait 300\n"
                                                                  "shot first\n"

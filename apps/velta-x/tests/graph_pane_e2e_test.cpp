@@ -36,7 +36,7 @@ TEST(GraphPaneInTheProgram, TheChartIsShownCancelKeepsItAndOkChangesItsStyle)
                                                                  "click left 147,14\n"
                                                                  "wait 500\n"
                                                                  "click left 579,44\n"
-                                                                 "wait 1500\n"
+                                                                 "waitfor \"資源／累積線\"\n"
                                                                  "shot shown\n"
                                                                  "click right 700,650\n"
                                                                  "wait 500\n"

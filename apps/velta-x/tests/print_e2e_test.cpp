@@ -89,7 +89,7 @@ TEST(PrintInTheProgram, ThePrintPanelPrintsPagesOneToTwoToThePdfPrinter)
     const QByteArray script = "size 1600,1000\n"
                               "waitfor \"駅前ビル.veltax - Velta-X\"\n"
                               "key ctrl+p\n"
-                              "wait 1000\n"
+                              "waitfor \"印刷設定\"\n"
                               "shot panes\n"
                               "click left #208 5,5\n"
                               "wait 200\n"
