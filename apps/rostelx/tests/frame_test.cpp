@@ -32,6 +32,7 @@
 #include <shellmate/shel_helper_stub.h>
 
 #include "child_frame.h"
+#include "command_bar_checks.h"
 #include "main_frame.h"
 #include "rostelx_app.h"
 #include "rostelx_doc.h"
@@ -270,19 +271,7 @@ TEST_F(RostelXFrameTest, ALookCommandAppliesItsLookMarksItAndIsKeptInTheProfile)
 // none is without one, and no two panels of a category share one.
 TEST_F(RostelXFrameTest, EveryPanelFoldsIntoAButtonWithAPictureOfItsOwn)
 {
-    const platform::frame::CommandBar& bar = main_->m_wndRibbonBar;
-    for (int i = 0; i < bar.GetCategoryCount(); ++i) {
-        const platform::frame::CommandCategory* category = bar.GetCategory(i);
-        std::set<qint64> pictures;
-        for (const auto& panel : category->panels()) {
-            const std::string name =
-                QString::fromStdU16String(category->GetName() + u"/" + panel->name()).toStdString();
-            ASSERT_NE(panel->collapsed_button(), nullptr) << name;
-            const QIcon picture = panel->collapsed_button()->icon();
-            EXPECT_FALSE(picture.isNull()) << name;
-            EXPECT_TRUE(pictures.insert(picture.cacheKey()).second) << name;
-        }
-    }
+    apps_test::expect_each_panel_folds_into_a_picture_of_its_own(main_->m_wndRibbonBar);
 }
 
 TEST_F(RostelXFrameTest, TheStatusPaneTakesTheFreeWidthAndTheProgressBarEndsTenPixelsLeftOfTheZoom)

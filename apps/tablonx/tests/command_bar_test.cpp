@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "command_bar_checks.h"
 #include "tablonx_fixture.h"
 #include "tablonx_ids.h"
 #include "tablonx_view.h"
@@ -199,19 +200,7 @@ TEST_F(CommandBar, EveryCategoryShowsEveryPanelInAWindowTwelveHundredPixelsWide)
 // none is without one, and no two panels of a category share one.
 TEST_F(CommandBar, EveryPanelFoldsIntoAButtonWithAPictureOfItsOwn)
 {
-    const platform::frame::CommandBar& bar = this->bar();
-    for (int i = 0; i < bar.GetCategoryCount(); ++i) {
-        const platform::frame::CommandCategory* category = bar.GetCategory(i);
-        std::set<qint64> pictures;
-        for (const auto& panel : category->panels()) {
-            const std::string name =
-                QString::fromStdU16String(category->GetName() + u"/" + panel->name()).toStdString();
-            ASSERT_NE(panel->collapsed_button(), nullptr) << name;
-            const QIcon picture = panel->collapsed_button()->icon();
-            EXPECT_FALSE(picture.isNull()) << name;
-            EXPECT_TRUE(pictures.insert(picture.cacheKey()).second) << name;
-        }
-    }
+    apps_test::expect_each_panel_folds_into_a_picture_of_its_own(bar());
 }
 
 TEST_F(CommandBar, EveryColourButtonOffersTheSeventyNamedColoursInOrder)

@@ -28,7 +28,7 @@ using veltax_test::differing;
 QByteArray script(const char* close_with)
 {
     return QByteArray("size 1600,1000\n"
-                      "wait 800\n"
+                      "waitfor \"現場.veltax - Velta-X\"\n"
                       "click left 300,959\n"
                       "wait 800\n"
                       "click left 1486,317\n"
@@ -42,7 +42,7 @@ QByteArray script(const char* close_with)
                       "wait 500\n"
                       "shot bars\n"
                       "dblclick left 546,297\n"
-                      "wait 1000\n"
+                      "waitfor \"作業線のプロパティ\"\n"
                       "click left #1036 20,5\n"
                       "key home\n"
                       "key shift+end\n"
@@ -128,7 +128,7 @@ TEST(ActPagesInTheProgram, EndingTheProgramWithAFrameOpenCancelsItAndCloses)
 {
     const QByteArray activity_frame = script("").left(script("").indexOf("shot dialog act\n"));
     const QByteArray frames[] = {
-        "size 1600,1000\nwait 800\ncommand 32992\nwait 800\n",
+        "size 1600,1000\nwaitfor \"現場.veltax - Velta-X\"\ncommand 32992\nwaitfor \"プロジェクトのプロパティ\"\n",
         activity_frame,
     };
     for (const QByteArray& open : frames) {

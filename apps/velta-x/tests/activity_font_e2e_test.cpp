@@ -40,7 +40,7 @@ TEST(ActivityFontInTheProgram, BoldFromThePaneIsDrawnSavedReopenedAndUndone)
     // click selects the row, the second drops its list, where いいえ stands below はい.
     const auto first = veltax_test::run_program(home,
                                                 "size 1600,1000\n"
-                                                "wait 1500\n"
+                                                "waitfor \"工程表.veltax - Velta-X\"\n"
                                                 "click left 843,358\n"
                                                 "wait 800\n"
                                                 "shot opened\n"
@@ -100,7 +100,7 @@ TEST(ActivityFontInTheProgram, BoldFromThePaneIsDrawnSavedReopenedAndUndone)
     // The saved file opens with the name bold and the pane saying so.
     const auto second = veltax_test::run_program(home,
                                                  "size 1600,1000\n"
-                                                 "wait 1500\n"
+                                                 "waitfor \"工程表.veltax - Velta-X\"\n"
                                                  "click left 843,358\n"
                                                  "wait 800\n"
                                                  "shot reopened\n"

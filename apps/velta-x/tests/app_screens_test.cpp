@@ -142,17 +142,21 @@ void expect_golden(const QImage& shot, const QString& name, QRect part = {})
     EXPECT_TRUE(result.passed) << result.message;
 }
 
-// The sample opened in a 1400 × 900 window: its command bar with the suite's pictures, every
-// label whole, and the zoom slider with its buttons.
-constexpr char kOpenedSample[] = "size 1400,900\nwait 800\n";
+// The project file `name`.veltax opened in a 1400 × 900 window, once its window has its title.
+std::string opened_at_1400x900(const char* name)
+{
+    return std::string("size 1400,900\nwaitfor \"") + name + ".veltax - Velta-X\"\n";
+}
 
+// The sample opened: its command bar with the suite's pictures, every label whole, and the zoom
+// slider with its buttons.
 TEST(EditorScreens, TheCommandBarShowsItsPicturesAndWholeLabels)
 {
     EditorRun run;
     const QString file = run.copy_sample(QStringLiteral("Documents/工程表.veltax"));
-    ASSERT_EQ(run.play(std::string(kOpenedSample) + "shot opened\n"
-                                                    "command 32797\nwait 300\nshot black\n"
-                                                    "command 32796\nwait 300\nquit\n",
+    ASSERT_EQ(run.play(opened_at_1400x900("工程表") + "shot opened\n"
+                                                      "command 32797\nwait 300\nshot black\n"
+                                                      "command 32796\nwait 300\nquit\n",
                        {file}),
               0)
         << run.output().toStdString();
@@ -171,8 +175,9 @@ TEST(EditorScreens, TheLayerTabsRightButtonOpensTheLayerMenu)
 {
     EditorRun run;
     const QString file = run.copy_sample(QStringLiteral("Documents/工程表.veltax"));
-    ASSERT_EQ(run.play(std::string(kOpenedSample) + "click right #59652 40,10\nwait 300\nshot menu\nkey esc\nwait 200\n"
-                                                    "answer IDNO\nquit\n",
+    ASSERT_EQ(run.play(opened_at_1400x900("工程表") +
+                           "click right #59652 40,10\nwait 300\nshot menu\nkey esc\nwait 200\n"
+                           "answer IDNO\nquit\n",
                        {file}),
               0)
         << run.output().toStdString();
@@ -201,11 +206,11 @@ TEST(EditorScreens, TheSamplesActivitiesAreSelectedMovedAndRightClicked)
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    ASSERT_EQ(run.play(std::string(kOpenedSample) + "shot opened\n"
-                                                    "click left 663,311\nwait 300\nshot selected\nwait 700\n"
-                                                    "drag left 663,311 to 663,367 steps 4\nwait 300\nshot moved\n"
-                                                    "click right 663,367\nwait 300\nshot menu\nkey esc\nwait 200\n"
-                                                    "answer IDYES\nquit\n",
+    ASSERT_EQ(run.play(opened_at_1400x900("工程表") + "shot opened\n"
+                                                      "click left 663,311\nwait 300\nshot selected\nwait 700\n"
+                                                      "drag left 663,311 to 663,367 steps 4\nwait 300\nshot moved\n"
+                                                      "click right 663,367\nwait 300\nshot menu\nkey esc\nwait 200\n"
+                                                      "answer IDYES\nquit\n",
                        {file}),
               0)
         << run.output().toStdString();
@@ -234,8 +239,9 @@ TEST(EditorScreens, TheSamplesItemAreaOpensReadableAndItsColumnEdgeDrags)
 {
     EditorRun run;
     const QString file = run.copy_sample(QStringLiteral("Documents/工程表.veltax"));
-    ASSERT_EQ(run.play(std::string(kOpenedSample) + "shot opened\n"
-                                                    "drag left 405,500 to 435,500 steps 5\nwait 300\nshot widened\nquit\n",
+    ASSERT_EQ(run.play(opened_at_1400x900("工程表") +
+                           "shot opened\n"
+                           "drag left 405,500 to 435,500 steps 5\nwait 300\nshot widened\nquit\n",
                        {file}),
               0)
         << run.output().toStdString();
@@ -256,14 +262,15 @@ TEST(EditorScreens, AWidenedItemColumnIsSavedWithTheProject)
 {
     EditorRun run;
     const QString file = run.copy_sample(QStringLiteral("Documents/工程表.veltax"));
-    ASSERT_EQ(run.play(std::string(kOpenedSample) + "drag left 405,500 to 435,500 steps 5\nwait 300\nshot widened\n"
-                                                    "answer IDYES\nquit\n",
+    ASSERT_EQ(run.play(opened_at_1400x900("工程表") + "drag left 405,500 to 435,500 steps 5\nwait 300\nshot widened\n"
+                                                      "answer IDYES\nquit\n",
                        {file}),
               0)
         << run.output().toStdString();
     EXPECT_TRUE(run.log().contains(QStringLiteral("変更を保存しますか"))) << run.log().toStdString();
     const QImage widened = run.shot(QStringLiteral("widened"));
-    ASSERT_EQ(run.play(std::string(kOpenedSample) + "shot reopened\nquit\n", {file}), 0) << run.output().toStdString();
+    ASSERT_EQ(run.play(opened_at_1400x900("工程表") + "shot reopened\nquit\n", {file}), 0)
+        << run.output().toStdString();
     EXPECT_EQ(run.log(), QString()) << "the reopened project had changes before any edit";
     const QImage reopened = run.shot(QStringLiteral("reopened"));
     ASSERT_FALSE(widened.isNull());
@@ -281,8 +288,9 @@ TEST(EditorScreens, ZoomingTheNetworkIsNoEdit)
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    ASSERT_EQ(run.play(std::string(kOpenedSample) + "hold ctrl\nwheel 120 800,450\nwheel 120 800,450\nfree\nwait 300\n"
-                                                    "shot zoomed\nclick left 1391,886\nwait 300\nshot stepped\nquit\n",
+    ASSERT_EQ(run.play(opened_at_1400x900("工程表") +
+                           "hold ctrl\nwheel 120 800,450\nwheel 120 800,450\nfree\nwait 300\n"
+                           "shot zoomed\nclick left 1391,886\nwait 300\nshot stepped\nquit\n",
                        {file}),
               0)
         << run.output().toStdString();
@@ -307,9 +315,8 @@ TEST(EditorScreens, ScrollingTheNetworkIsNoEdit)
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    ASSERT_EQ(run.play(std::string(kOpenedSample) +
-                           "shot opened\nwheel -120 800,450\nwait 200\nshot down\n"
-                           "hold shift\nwheel -120 800,450\nfree\nwait 200\nshot right\nquit\n",
+    ASSERT_EQ(run.play(opened_at_1400x900("p") + "shot opened\nwheel -120 800,450\nwait 200\nshot down\n"
+                                                 "hold shift\nwheel -120 800,450\nfree\nwait 200\nshot right\nquit\n",
                        {file}),
               0)
         << run.output().toStdString();
@@ -362,8 +369,8 @@ TEST(EditorScreens, PanesTurnedOnTogetherGetUsableAreas)
 {
     EditorRun run;
     const QString file = run.copy_sample(QStringLiteral("Documents/工程表.veltax"));
-    ASSERT_EQ(run.play(std::string(kOpenedSample) + "command 33040\ncommand 33041\ncommand 33051\ncommand 32863\n"
-                                                    "shot panes\nquit\n",
+    ASSERT_EQ(run.play(opened_at_1400x900("工程表") + "command 33040\ncommand 33041\ncommand 33051\ncommand 32863\n"
+                                                      "shot panes\nquit\n",
                        {file}),
               0)
         << run.output().toStdString();
@@ -406,8 +413,8 @@ TEST(EditorScreens, ARelativeCommandLinePathOpensAfterTheFolderPageRememberedAFo
     run.copy_sample(QStringLiteral("Documents/other.veltax"));
     // A first run leaves the folder page at the documents folder.
     ASSERT_EQ(run.play("wait 300\nquit\n"), 0) << run.output().toStdString();
-    ASSERT_EQ(run.play("size 1000,700\nwait 800\nshot opened\nquit\n", {QStringLiteral("files/p1k.veltax")},
-                       {1600, 1000}, run.path(QStringLiteral("work"))),
+    ASSERT_EQ(run.play("size 1000,700\nwaitfor \"p1k.veltax - Velta-X\"\nshot opened\nquit\n",
+                       {QStringLiteral("files/p1k.veltax")}, {1600, 1000}, run.path(QStringLiteral("work"))),
               0)
         << run.output().toStdString();
     EXPECT_EQ(run.log(), QString()) << "the program refused the file";
@@ -421,7 +428,7 @@ TEST(EditorScreens, TheCalendarFrameListsTheDateTextsColourAndFont)
     EditorRun run;
     // A new 30-day project; a right click on its calendar header opens the calendar menu. The
     // frame's tabs are control 221.
-    ASSERT_EQ(run.play("size 1600,1000\nwait 500\ncommand 57600\nwait 800\n"
+    ASSERT_EQ(run.play("size 1600,1000\nwait 500\ncommand 57600\nwaitfor \"新規プロジェクトのプロパティ\"\n"
                        "click left #1051 5,5\nkey ctrl+a\ntype \"cal\"\n"
                        "click left #1045 5,5\nkey ctrl+a\ntype \"30\"\nclick left #1144 5,5\nwait 200\n"
                        "key return\nwait 800\n"
@@ -451,7 +458,7 @@ TEST(EditorScreens, TheNewProjectsPaperPageOffersThePrinterServicesPapers)
         return downs;
     }();
     // The frame's tab control is 221, the page's paper list 208, the frame's OK button 1.
-    ASSERT_EQ(run.play("size 1600,1000\nwait 500\ncommand 57600\nwait 800\n"
+    ASSERT_EQ(run.play("size 1600,1000\nwait 500\ncommand 57600\nwaitfor \"新規プロジェクトのプロパティ\"\n"
                        "click left #221 130,10\nwait 300\n"
                        "click left #208 60,10\nkey end\nwait 200\nshot dialog paper_list_end\n" +
                        a4_portrait + "wait 200\nshot dialog paper_page\n"
@@ -484,7 +491,7 @@ TEST(EditorScreens, AFileInsertedOnAnActivityIsSavedReopenedAndItsChangedCopyTak
     const QString project = run.path(QStringLiteral("Documents/objects.veltax"));
     // A new 30-day project; in the chain input (a right click) two clicks make an activity,
     // named in its name box; a click on its name makes it current.
-    ASSERT_EQ(run.play("size 1600,1000\nwait 500\ncommand 57600\nwait 800\n"
+    ASSERT_EQ(run.play("size 1600,1000\nwait 500\ncommand 57600\nwaitfor \"新規プロジェクトのプロパティ\"\n"
                        "click left #1051 5,5\nkey ctrl+a\ntype \"obj\"\n"
                        "click left #1045 5,5\nkey ctrl+a\ntype \"30\"\nclick left #1144 5,5\nwait 200\n"
                        "key return\nwait 800\n"
@@ -542,7 +549,7 @@ TEST(EditorScreens, ASuiteClassChosenInTheInsertChooserIsSavedWithTheActivity)
 {
     EditorRun run;
     const QString project = run.path(QStringLiteral("Documents/suite-object.veltax"));
-    ASSERT_EQ(run.play("size 1600,1000\nwait 500\ncommand 57600\nwait 800\n"
+    ASSERT_EQ(run.play("size 1600,1000\nwait 500\ncommand 57600\nwaitfor \"新規プロジェクトのプロパティ\"\n"
                        "click left #1051 5,5\nkey ctrl+a\ntype \"obj\"\n"
                        "click left #1045 5,5\nkey ctrl+a\ntype \"30\"\nclick left #1144 5,5\nwait 200\n"
                        "key return\nwait 800\n"
@@ -569,7 +576,7 @@ TEST(EditorScreens, ASuiteClassChosenInTheInsertChooserIsSavedWithTheActivity)
 // A new project of 30 days from 2026/04/06 with one activity drawn between two nodes of row 2 in
 // the network view (control 0xE900), the name box closed with Return; the view back in the
 // select mode.
-constexpr char kProjectWithOneActivity[] = "size 1400,900\nwait 500\ncommand 57600\nwait 800\n"
+constexpr char kProjectWithOneActivity[] = "size 1400,900\nwait 500\ncommand 57600\nwaitfor \"新規プロジェクトのプロパティ\"\n"
                                            "click left #1051 5,5\nkey ctrl+a\ntype \"test\"\n"
                                            "click left #256 5,5\nkey ctrl+a\ntype \"2026/04/06\"\n"
                                            "click left #258 5,5\nclick left #1045 5,5\nkey ctrl+a\ntype \"30\"\n"
@@ -606,7 +613,7 @@ TEST(EditorScreens, RightClicksInTheNetworkAreNoEdit)
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    std::string script(kOpenedSample);
+    std::string script = opened_at_1400x900("工程表");
     for (int y = 100; y <= 500; y += 100)
         for (int x = 200; x <= 800; x += 150)
             script += "click right #59648 " + std::to_string(x) + "," + std::to_string(y) +
@@ -631,7 +638,7 @@ TEST(EditorScreens, AnActivityNamingANodeTheLayerLacksOpensWithTheRepairNotice)
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    ASSERT_EQ(run.play(std::string(kOpenedSample) + "quit\n", {file}), 0) << run.output().toStdString();
+    ASSERT_EQ(run.play("size 1400,900\nwait 800\nquit\n", {file}), 0) << run.output().toStdString();
     EXPECT_EQ(run.log(), QStringLiteral("box\tVelta-X\tファイルが破損しているため、修復を試みます。\\n修復後は、一度ファイル"
                                         "を保存し、Veltaを再起動してください。\t1\n"));
     QFile f(file);

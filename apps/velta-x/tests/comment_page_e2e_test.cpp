@@ -58,7 +58,7 @@ TEST(CommentPageInTheProgram, ATextTypedAndPushedRightOnThePageIsShownAndUndoBri
     // 33072 selection; 32849 is the property entry of a comment's menu. The page's text box is 207, its "右詰 " 1040.
     const ProgramRun run = run_editor(home,
                                       "size 1600,1000\n"
-                                      "wait 800\n"
+                                      "waitfor \"現場.veltax - Velta-X\"\n"
                                       "command 33075\n"
                                       "wait 300\n"
                                       "drag left 510,272 to 700,272 steps 6\n"
@@ -68,7 +68,7 @@ TEST(CommentPageInTheProgram, ATextTypedAndPushedRightOnThePageIsShownAndUndoBri
                                       "click right 600,272\n"
                                       "wait 500\n"
                                       "choose 32849\n"
-                                      "wait 1000\n"
+                                      "waitfor \"注釈のプロパティ\"\n"
                                       "click left #207 50,20\n"
                                       "ime \"左の文\"\n"
                                       "click left #1 5,5\n"
@@ -77,7 +77,7 @@ TEST(CommentPageInTheProgram, ATextTypedAndPushedRightOnThePageIsShownAndUndoBri
                                       "click right 600,272\n"
                                       "wait 500\n"
                                       "choose 32849\n"
-                                      "wait 1000\n"
+                                      "waitfor \"注釈のプロパティ\"\n"
                                       "click left #207 50,20\n"
                                       "key ctrl+a\n"
                                       "ime \"右へ寄せた注釈\"\n"

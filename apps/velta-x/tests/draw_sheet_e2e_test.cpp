@@ -51,9 +51,9 @@ QByteArray script(const QTemporaryDir& home, const QByteArray& close_with)
         return "file \"" + home.filePath(QString::fromUtf8(name) + ".json").toUtf8() + "\"\ncommand 40185\nwait 500\n";
     };
     return "size 1920,900\n"
-           "wait 800\n"
+           "waitfor \"project.veltax - Velta-X\"\n"
            "command 32950\n"
-           "wait 1000\n"
+           "waitfor \"フォーム\"\n"
            "command 35014\n"
            "wait 600\n"
            "shot first\n" +

@@ -51,9 +51,9 @@ TEST(FormEditInTheProgram, AlignedAndGroupedThenTwiceUndone)
     // of the デザイン tab; 40185 writes the project as JSON.
     const veltax_test::ProgramRun run = veltax_test::run_program(home,
                                                                  "size 1920,900\n"
-                                                                 "wait 800\n"
+                                                                 "waitfor \"project.veltax - Velta-X\"\n"
                                                                  "command 32950\n"
-                                                                 "wait 1000\n"
+                                                                 "waitfor \"フォーム\"\n"
                                                                  "click left 25,622\n"
                                                                  "wait 300\n"
                                                                  "shot first\n"

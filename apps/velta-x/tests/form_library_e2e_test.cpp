@@ -46,7 +46,7 @@ nlohmann::json form_objects(const QString& path)
 constexpr char kNewProject[] = "size 1600,1000\n"
                                "wait 500\n"
                                "command 57600\n"
-                               "wait 800\n"
+                               "waitfor \"新規プロジェクトのプロパティ\"\n"
                                "click left #1051 5,5\n"
                                "key ctrl+a\n"
                                "ime \"工事\"\n"
@@ -145,7 +145,7 @@ TEST(FormLibraryE2E, AFormFromTheLibraryBecomesTheSamplesFormAsOneUndoStep)
     QFile::remove(home.filePath(QStringLiteral("ui.log")));
     const ProgramRun run = run_program(home,
                                        "size 1600,1000\n"
-                                       "wait 800\n"
+                                       "waitfor \"project.veltax - Velta-X\"\n"
                                        "file \"" + json("before.json").toUtf8() + "\"\n"
                                        "command 40185\n"
                                        "wait 300\n"
@@ -212,7 +212,7 @@ TEST(FormLibraryE2E, WithoutItsDefaultsFileANewProjectsFormReadsBackAsSaved)
     QFile::remove(home.filePath(QStringLiteral("ui.log")));
     const ProgramRun second = run_program(home,
                                           "size 1600,1000\n"
-                                          "wait 800\n"
+                                          "waitfor \"工事.veltax - Velta-X\"\n"
                                           "file \"" + again_json.toUtf8() + "\"\n"
                                           "command 40185\n"
                                           "wait 500\n"

@@ -65,9 +65,9 @@ TEST(FormMouseEditInTheProgram, ABoxAndADateMovedCopiedAndPastedAndThePasteUndon
     // In a 1920 × 900 window the form pane's paper at 100 % shows its top left from (400, 662);
     // the start date 開始日 stands at (600, 784), with free paper right of it.
     const QByteArray script = "size 1920,900\n"
-                              "wait 800\n"
+                              "waitfor \"project.veltax - Velta-X\"\n"
                               "command 32950\n"
-                              "wait 1000\n"
+                              "waitfor \"フォーム\"\n"
                               "command 35014\n"
                               "wait 600\n"
                               "file \"" + path("before.json").toUtf8() + "\"\n"
@@ -143,9 +143,9 @@ TEST(FormMouseEditInTheProgram, TheCopiedSchedulePastesIntoTheFormAsAPictureThat
     // 33053 copies the whole schedule; a click on free paper of the form pane (at 100 %) gives it
     // the focus, so Ctrl+V pastes there.
     const QByteArray script = "size 1920,900\n"
-                              "wait 800\n"
+                              "waitfor \"project.veltax - Velta-X\"\n"
                               "command 32950\n"
-                              "wait 1000\n"
+                              "waitfor \"フォーム\"\n"
                               "command 35014\n"
                               "wait 600\n"
                               "file \"" + path("before.json").toUtf8() + "\"\n"

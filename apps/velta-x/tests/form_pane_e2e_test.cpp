@@ -26,7 +26,7 @@ TEST(FormPaneInTheProgram, TheSwitchesZoomAndTickAsTheControlShows)
     const veltax_test::ProgramRun run = veltax_test::run_program(home, "size 1920,900\n"
                                                                        "wait 800\n"
                                                                        "command 32950\n"
-                                                                       "wait 1000\n"
+                                                                       "waitfor \"フォーム\"\n"
                                                                        "click left 267,14\n"
                                                                        "wait 500\n"
                                                                        "shot opened\n"
@@ -88,9 +88,9 @@ TEST(FormPaneInTheProgram, TheSwitchesWorkOnAProjectsForm)
     const QString project = sample_copy(home);
     const veltax_test::ProgramRun run = veltax_test::run_program(home,
                                                                  "size 1920,900\n"
-                                                                 "wait 800\n"
+                                                                 "waitfor \"project.veltax - Velta-X\"\n"
                                                                  "command 32950\n"
-                                                                 "wait 1000\n"
+                                                                 "waitfor \"フォーム\"\n"
                                                                  "click left 267,14\n"
                                                                  "wait 500\n"
                                                                  "command 35014\n"
@@ -130,9 +130,9 @@ TEST(FormPaneInTheProgram, CtrlWheelZoomsTheProjectsFormAndTheWholePageComesBack
     const QString project = sample_copy(home);
     const veltax_test::ProgramRun run = veltax_test::run_program(home,
                                                                  "size 1920,900\n"
-                                                                 "wait 800\n"
+                                                                 "waitfor \"project.veltax - Velta-X\"\n"
                                                                  "command 32950\n"
-                                                                 "wait 1000\n"
+                                                                 "waitfor \"フォーム\"\n"
                                                                  "shot first\n"
                                                                  "command 35014\n"
                                                                  "wait 400\n"

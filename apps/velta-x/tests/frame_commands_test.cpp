@@ -40,8 +40,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(FrameCommandsTest, InputModesAreEnabledByTheViewModeAndShownOnTheModeButton)
 {
     start();
@@ -205,3 +203,5 @@ TEST_F(FrameCommandsTest, ClosingTheProjectAsksToSaveThenLeavesAnEmptyDocument)
     EXPECT_FALSE(frame_update(veltax::ID_FILE_CLOSE_SINGLE).enabled());
     EXPECT_FALSE(frame_update(veltax::ID_VIEW_OUTLINE).enabled());
 }
+
+}  // namespace

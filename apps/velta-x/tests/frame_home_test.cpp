@@ -94,8 +94,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(FrameHomeTest, AShapeForSelectedActivitiesLeavesTheDefaultAndTheButtonShowsIt)
 {
     open_selected();
@@ -425,8 +423,6 @@ TEST_F(FrameHomeTest, HidingThePrintFormPaneRepaintsTheFrameOnceNotAtEveryIdleCy
     EXPECT_FALSE(repainted.isNull());
 }
 
-namespace {
-
 // The print-form pane as the zoom sees it: a control at a zoom.
 class ZoomedForm final : public veltax::FormPaneLink {
 public:
@@ -439,8 +435,6 @@ public:
     int GetScale() const override { return scale; }
     void SetScale(int percent) override { scale = percent; }
 };
-
-}  // namespace
 
 TEST_F(FrameHomeTest, TheZoomPaneAndSliderShowThePrintFormsZoomAtIdle)
 {
@@ -593,3 +587,5 @@ TEST_F(FrameHomeTest, TheShapeAndTheFontSizeOfASelectionAreAnUndoStepEach)
     platform::ui::pump_messages();
     EXPECT_EQ(shapes(), before);
 }
+
+}  // namespace

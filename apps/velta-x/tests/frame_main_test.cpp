@@ -17,6 +17,7 @@
 #include <QToolButton>
 
 #include "app_test_support.h"
+#include "command_bar_checks.h"
 #include "main_frame.h"
 
 using namespace veltax_test;
@@ -231,19 +232,7 @@ TEST_F(MainFrameTest, CommandBarElementsBuiltInCodeAreFoundById)
 // none is without one, and no two panels of a category share one.
 TEST_F(MainFrameTest, EveryPanelFoldsIntoAButtonWithAPictureOfItsOwn)
 {
-    const CommandBar& bar = start().m_wndRibbonBar;
-    for (int i = 0; i < bar.GetCategoryCount(); ++i) {
-        const platform::frame::CommandCategory* category = bar.GetCategory(i);
-        std::set<qint64> pictures;
-        for (const auto& panel : category->panels()) {
-            const std::string name =
-                QString::fromStdU16String(category->GetName() + u"/" + panel->name()).toStdString();
-            ASSERT_NE(panel->collapsed_button(), nullptr) << name;
-            const QIcon picture = panel->collapsed_button()->icon();
-            EXPECT_FALSE(picture.isNull()) << name;
-            EXPECT_TRUE(pictures.insert(picture.cacheKey()).second) << name;
-        }
-    }
+    apps_test::expect_each_panel_folds_into_a_picture_of_its_own(start().m_wndRibbonBar);
 }
 
 TEST_F(MainFrameTest, ColourButtonsCarryTheSeventyNamedColours)

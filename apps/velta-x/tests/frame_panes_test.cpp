@@ -189,8 +189,6 @@ protected:
     RecordingPrintPanel print_{calls_, form_};
 };
 
-}  // namespace
-
 TEST_F(FramePanesTest, PanesAttachToTheOpenedProjectAndLetGoOfItInOrder)
 {
     start();
@@ -475,8 +473,6 @@ TEST_F(FramePanesTest, TheSearchPagesButtonsFileTheWebPageAndOrganiseTheSearches
     EXPECT_EQ(page.manager(veltax::CFavView::kUserTreeId).m_root.m_lstChildren.at(0)->m_nID, 3840);
 }
 
-namespace {
-
 // A helper that refuses every page it is asked to file, counting the menus it is asked for.
 class RefusingShell final : public platform::ComObject<RefusingShell, shellmate::ShelHelperStub> {
 public:
@@ -487,8 +483,6 @@ public:
     HRESULT STDMETHODCALLTYPE CreateFavoritesMenu(LONG_PTR) override { return ++menus, S_OK; }
     HRESULT STDMETHODCALLTYPE CreateSearchesMenu(LONG_PTR) override { return ++menus, S_OK; }
 };
-
-}  // namespace
 
 TEST_F(FramePanesTest, APageTheHelperRefusesLeavesMenusAndTreesAndNoHelperIsReported)
 {
@@ -659,3 +653,5 @@ TEST(FrameAddressTest, WebPagesGoAnywhereFilesAndOwnPagesOnlyToTheBrowserPane)
         EXPECT_EQ(veltax::AddressMayBeFollowed(c.address, false), c.desktop) << name;
     }
 }
+
+}  // namespace

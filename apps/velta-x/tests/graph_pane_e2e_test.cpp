@@ -32,11 +32,11 @@ TEST(GraphPaneInTheProgram, TheChartIsShownCancelKeepsItAndOkChangesItsStyle)
     // The frame's display page has the style radios 209 (累積線) to 211; 1 is OK and 2 Cancel.
     const veltax_test::ProgramRun run = veltax_test::run_program(home,
                                                                  "size 1280,800\n"
-                                                                 "wait 800\n"
+                                                                 "waitfor \"sample.veltax - Velta-X\"\n"
                                                                  "click left 147,14\n"
                                                                  "wait 500\n"
                                                                  "click left 579,44\n"
-                                                                 "wait 1500\n"
+                                                                 "waitfor \"資源／累積線\"\n"
                                                                  "shot shown\n"
                                                                  "click right 700,650\n"
                                                                  "wait 500\n"

@@ -34,7 +34,7 @@ TEST(HeadingPagesInTheProgram, TheRowsNameAndHeightAreShownInTheItemAreaAndUndoP
     // 1013 is the name box, 202 the height and 221 the tab bar.
     const veltax_test::ProgramRun run = veltax_test::run_program(home,
                                                                  "size 1600,1000\n"
-                                                                 "wait 800\n"
+                                                                 "waitfor \"現場.veltax - Velta-X\"\n"
                                                                  "shot opened\n"
                                                                  "click right 330,297\n"
                                                                  "wait 500\n"
@@ -102,9 +102,9 @@ TEST(HeadingPagesInTheProgram, TheProjectsSubItemPageShowsTheMainItemAreaWhenThe
     // The project frame (command 32992); its second tab is "補助項目". Cancel closes it.
     const veltax_test::ProgramRun run = veltax_test::run_program(home,
                                                                  "size 1600,1000\n"
-                                                                 "wait 800\n"
+                                                                 "waitfor \"現場.veltax - Velta-X\"\n"
                                                                  "command 32992\n"
-                                                                 "wait 1500\n"
+                                                                 "waitfor \"プロジェクトのプロパティ\"\n"
                                                                  "click left #221 95,10\n"
                                                                  "wait 800\n"
                                                                  "shot dialog subitems\n"

@@ -33,7 +33,7 @@ TEST(HomeCommandsInTheProgram, ThreeActivitiesTakeTheArcAndTwoUndoStepsTakeItBac
     // empty ground of row 9 clears the selection and gives the network the keys.
     const auto run = veltax_test::run_program(home,
                                               "size 1600,1000\n"
-                                              "wait 1500\n"
+                                              "waitfor \"工程表.veltax - Velta-X\"\n"
                                               "shot before\n"
                                               "click left 843,358\n"
                                               "wait 300\n"
@@ -66,7 +66,7 @@ TEST(HomeCommandsInTheProgram, ThreeActivitiesTakeTheArcAndTwoUndoStepsTakeItBac
                                               "wait 800\n"
                                               "shot undone\n"
                                               "command 32991\n"
-                                              "wait 1500\n"
+                                              "waitfor \"ＶＥＬＴＡシステムのプロパティ\"\n"
                                               "key escape\n"
                                               "wait 800\n"
                                               "shot after\n"
@@ -111,7 +111,7 @@ TEST(HomeCommandsInTheProgram, TheShapeAndLineTypeListsShowTheirChoices)
     // (1124, 84), small in their shrunk panel; each list drops below the font panel.
     const auto run = veltax_test::run_program(home,
                                               "size 1600,1000\n"
-                                              "wait 1000\n"
+                                              "waitfor \"現場.veltax - Velta-X\"\n"
                                               "press left 1124,43\n"
                                               "wait 600\n"
                                               "release left 1124,43\n"

@@ -36,12 +36,12 @@ TEST(LayerPageInTheProgram, ANewBarLayerGetsItsTabAndUndoTakesItAway)
     // right). The layer tabs run along the bottom of the sheet from x 255.
     const veltax_test::ProgramRun run = veltax_test::run_program(home,
                                                                  "size 1600,1000\n"
-                                                                 "wait 800\n"
+                                                                 "waitfor \"現場.veltax - Velta-X\"\n"
                                                                  "shot opened\n"
                                                                  "click left 351,14\n"
                                                                  "wait 500\n"
                                                                  "click left 332,45\n"
-                                                                 "wait 1000\n"
+                                                                 "waitfor \"プロジェクトのプロパティ\"\n"
                                                                  "click left #1000 12,12\n"
                                                                  "wait 500\n"
                                                                  "click left #1025 40,27\n"

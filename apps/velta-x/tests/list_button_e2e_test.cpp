@@ -39,7 +39,7 @@ TEST(LineWidthListInTheProgram, ChoosingOnePointFiveMillimetresDrawsTheSelectedA
     // selection so that the line shows as drawn.
     const auto run = veltax_test::run_program(home,
                                               "size 1600,1000\n"
-                                              "wait 800\n"
+                                              "waitfor \"現場.veltax - Velta-X\"\n"
                                               "click left 535,297\n"
                                               "wait 500\n"
                                               "click left 800,700\n"

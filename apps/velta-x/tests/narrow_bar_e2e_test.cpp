@@ -26,7 +26,7 @@ TEST(NarrowCommandBarInTheProgram, PanelsCollapseIntoButtonsWhoseDropDownsWorkAs
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     const auto run = veltax_test::run_program(home,
                                               "size 700,600\n"
-                                              "wait 800\n"
+                                              "waitfor \"現場.veltax - Velta-X\"\n"
                                               "shot narrow\n"
                                               "size 400,600\n"
                                               "wait 500\n"
@@ -89,7 +89,7 @@ TEST(NarrowCommandBarInTheProgram, AChangedLabelKeepsTheBarWithinTheWindow)
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     const auto run = veltax_test::run_program(home,
                                               "size 1000,796\n"
-                                              "wait 800\n"
+                                              "waitfor \"工程表.veltax - Velta-X\"\n"
                                               // The first activity's start node, then the
                                               // イベント box of 結合点 スタイル.
                                               "click left 467,256\n"

@@ -67,8 +67,6 @@ HWND file_view_parent()
 
 using Names = std::vector<std::u16string>;
 
-}  // namespace
-
 // The folder page keeps the folder the user chose for itself: the process's current folder,
 // against which command-line paths were taken, stays where the program started.
 TEST(FileViewTest, TheFolderPagesTreeKeepsTheCurrentDirectory)
@@ -157,8 +155,6 @@ TEST_F(FolderPageTest, ADoubleClickOpensTheProjectThroughTheTemplate)
     EXPECT_EQ(CFolderView().current_folder(), folder.u16());
 }
 
-namespace {
-
 class FavPageTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -208,8 +204,6 @@ protected:
     std::vector<int> picked_;
 };
 
-}  // namespace
-
 TEST_F(FavPageTest, TheTreesShowTheUsersThenAllUsersFavouritesNumberedOn)
 {
     EXPECT_EQ(view_.task_pane().GetGroupCount(), 2);
@@ -250,8 +244,6 @@ TEST_F(FavPageTest, MouseAndKeyboardPicksOpenTheEntryAndClearTheSelection)
     EXPECT_EQ(picked_.size(), 3u);
     EXPECT_EQ(selected(CFavView::kAllUsersTreeId), nullptr);
 }
-
-namespace {
 
 // The search page over scratch folders: the user's searches hold two folders and a search, all
 // users' two searches.
@@ -344,8 +336,6 @@ protected:
     std::vector<int> picked_;
 };
 
-}  // namespace
-
 TEST_F(SearchPageTest, TheTreesAndTheToolbarAndReloadingNumbersFromTheFirstSearchAgain)
 {
     EXPECT_EQ(platform::ui::window_text(view_.hwnd()), u"検索");
@@ -399,3 +389,5 @@ TEST_F(SearchPageTest, ClicksRunSearchesAndClearTheSelectionFoldersAndKeysOffThe
     EXPECT_NE(selected(CFavView::kUserTreeId), nullptr);
     EXPECT_NE(selected(CFavView::kUserTreeId), row(CFavView::kUserTreeId, 0));
 }
+
+}  // namespace

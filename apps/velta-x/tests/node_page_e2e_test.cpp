@@ -32,10 +32,10 @@ TEST(NodePageInTheProgram, TheDateDisplaySwitchedOnIsShownBesideTheNodeAndUndoTa
     // nodes at x 502, 591 and 682. The page's date display check box is 1153.
     const veltax_test::ProgramRun run = veltax_test::run_program(home,
                                                                  "size 1600,1000\n"
-                                                                 "wait 800\n"
+                                                                 "waitfor \"現場.veltax - Velta-X\"\n"
                                                                  "shot opened\n"
                                                                  "dblclick left 591,297\n"
-                                                                 "wait 1000\n"
+                                                                 "waitfor \"結合点のプロパティ\"\n"
                                                                  "click left #1153 5,5\n"
                                                                  "wait 300\n"
                                                                  "shot dialog page\n"

@@ -85,7 +85,7 @@ TEST_F(OutlinePaneInTheProgram, TheSamplesOutlinesAreRenamedScrolledDeletedAndTa
     // pane's empty part gives the keys back to the frame before Ctrl+Z.
     const veltax_test::ProgramRun run = veltax_test::run_program(home,
                                                                  "size 1280,800\n"
-                                                                 "wait 800\n"
+                                                                 "waitfor \"現場.veltax - Velta-X\"\n"
                                                                  "command 33051\n"
                                                                  "wait 800\n"
                                                                  "shot opened\n"

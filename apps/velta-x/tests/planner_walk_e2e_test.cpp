@@ -1,6 +1,9 @@
 // A planner's walk through the real program, started as the README starts it (the build's
 // registry store, the shipped defaults, nothing registered by the test), where an earlier walk
 // found the program failing its user.
+#include <platform/storage/storage.h>
+#include <platform/storage/stream.h>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -8,6 +11,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <string>
+#include <string_view>
 #include <unistd.h>
 
 #include "program_run.h"
@@ -27,6 +33,57 @@ QString sample_copy(const QTemporaryDir& home)
     EXPECT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), file));
     EXPECT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     return file;
+}
+
+// Writes `revision` over the revision the layer named `layer` stores in the project's Contents
+// stream, found from the record itself so that a rewritten sample keeps the damage where the
+// reader meets it. The layer's record runs: flags (0x0400: a revision follows), the revision,
+// its draw attributes, its colour, seven settings and its name as a counted string; with
+// attributes that are their mask alone (no pens, no boxes) the revision stands 22 bytes before
+// the name.
+void damage_layer_revision(const QString& file, std::u16string_view layer, std::uint16_t revision)
+{
+    platform::ComPtr<IStorage> root;
+    ASSERT_EQ(StgOpenStorage(file.toStdU16String().c_str(), nullptr,
+                             STGM_TRANSACTED | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, root.put()),
+              S_OK);
+    platform::ComPtr<IStream> contents;
+    ASSERT_EQ(root->OpenStream(u"Contents", nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, contents.put()), S_OK);
+    std::string bytes;
+    char chunk[4096];
+    ULONG got = 0;
+    while (SUCCEEDED(contents->Read(chunk, sizeof chunk, &got)) && got > 0)
+        bytes.append(chunk, got);
+
+    std::string name;
+    const auto put_u16 = [&name](unsigned v) {
+        name.push_back(static_cast<char>(v & 0xFF));
+        name.push_back(static_cast<char>(v >> 8));
+    };
+    put_u16(static_cast<unsigned>((layer.size() + 1) * 2));
+    put_u16(0);
+    for (char16_t c : layer)
+        put_u16(c);
+    put_u16(0);
+    const std::size_t name_at = bytes.find(name);
+    ASSERT_NE(name_at, std::string::npos) << "the sample has no layer of that name";
+    ASSERT_EQ(bytes.find(name, name_at + 1), std::string::npos) << "the layer's name is stored twice";
+    ASSERT_GE(name_at, 24u);
+    const auto u16_at = [&bytes](std::size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(bytes[at]) |
+                                     (static_cast<unsigned char>(bytes[at + 1]) << 8));
+    };
+    const std::size_t revision_at = name_at - 22;
+    ASSERT_NE(u16_at(revision_at - 2) & 0x0400, 0u) << "the layer's record carries no revision";
+    ASSERT_EQ(u16_at(revision_at), 2u) << "the layer's record is not of revision 2";
+    ASSERT_EQ(u16_at(revision_at + 2) & 0x0F, 0u) << "the layer's draw attributes carry pens or boxes";
+
+    const unsigned char written[2] = {static_cast<unsigned char>(revision & 0xFF),
+                                      static_cast<unsigned char>(revision >> 8)};
+    ASSERT_EQ(contents->Seek(platform::make_large(static_cast<LONGLONG>(revision_at)), STREAM_SEEK_SET, nullptr), S_OK);
+    ASSERT_EQ(contents->Write(written, 2, &got), S_OK);
+    contents.reset();
+    ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
 }
 
 // Plays the script on a copy of the sample, in a window of 1600 by 1000 with 根切り selected by a
@@ -55,6 +112,7 @@ nlohmann::json exported_items(const QString& path)
 
 }  // namespace planner_walk
 
+using planner_walk::damage_layer_revision;
 using planner_walk::exported_items;
 using planner_walk::file_bytes;
 using planner_walk::run_with_ground_work_selected;
@@ -413,18 +471,7 @@ TEST(PlannerWalk, AFileDamagedInItsMiddleIsReportedDamagedOnceNotAsANewerFormat)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = sample_copy(home);
-    QByteArray bytes = file_bytes(file);
-    constexpr qsizetype kRevisionAt = 12085;
-    ASSERT_GT(bytes.size(), kRevisionAt + 2);
-    ASSERT_EQ(bytes[kRevisionAt], 2);
-    ASSERT_EQ(bytes[kRevisionAt + 1], 0);
-    bytes[kRevisionAt] = 0x3A;
-    bytes[kRevisionAt + 1] = 0x7F;
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
+    ASSERT_NO_FATAL_FAILURE(damage_layer_revision(file, u"躯体", 0x7F3A));
     const auto run = veltax_test::run_program(home, "quit\n", {file});
     EXPECT_FALSE(run.ui_log.contains(QStringLiteral("新しいファイル形式です"))) << run.ui_log.toStdString();
     EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 1) << run.ui_log.toStdString();

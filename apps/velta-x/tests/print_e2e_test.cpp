@@ -47,7 +47,7 @@ TEST(PrintInTheProgram, PreviewShowsTheSamplesFirstPageAndTurnsToTheSecond)
     const QString file = sample_copy(home);
     const auto run = veltax_test::run_program(home,
                                               "size 1600,1000\n"
-                                              "wait 800\n"
+                                              "waitfor \"駅前ビル.veltax - Velta-X\"\n"
                                               "command 57609\n"
                                               "wait 1500\n"
                                               "shot dialog page1\n"
@@ -87,9 +87,9 @@ TEST(PrintInTheProgram, ThePrintPanelPrintsPagesOneToTwoToThePdfPrinter)
     // them, 201 prints. The PDF printer (the only printer without a print system) asks for its
     // file.
     const QByteArray script = "size 1600,1000\n"
-                              "wait 800\n"
+                              "waitfor \"駅前ビル.veltax - Velta-X\"\n"
                               "key ctrl+p\n"
-                              "wait 1000\n"
+                              "waitfor \"印刷設定\"\n"
                               "shot panes\n"
                               "click left #208 5,5\n"
                               "wait 200\n"
@@ -142,7 +142,7 @@ TEST(PrintInTheProgram, TheJsonExportsViewIsThePdfOfTheSamplesPages)
     const QString json = home.filePath(QStringLiteral("工程表.json"));
     const auto run = veltax_test::run_program(home,
                                               "size 1600,1000\n"
-                                              "wait 800\n"
+                                              "waitfor \"駅前ビル.veltax - Velta-X\"\n"
                                               "file \"" +
                                                   json.toUtf8() +
                                                   "\"\n"

@@ -35,12 +35,12 @@ TEST(PrintRangesPageInTheProgram, ANewRangeShadesTheNetworkAndUndoTakesItAway)
     // button (生成, OK).
     const veltax_test::ProgramRun run = veltax_test::run_program(home,
                                                                  "size 1600,1000\n"
-                                                                 "wait 800\n"
+                                                                 "waitfor \"現場.veltax - Velta-X\"\n"
                                                                  "shot opened\n"
                                                                  "click left 351,14\n"
                                                                  "wait 500\n"
                                                                  "click left 887,45\n"
-                                                                 "wait 1000\n"
+                                                                 "waitfor \"プロジェクトのプロパティ\"\n"
                                                                  "click left #1000 43,12\n"
                                                                  "wait 500\n"
                                                                  "click left #213 8,20\n"

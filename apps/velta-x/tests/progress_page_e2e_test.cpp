@@ -39,11 +39,11 @@ TEST(ProgressPageInTheProgram, TheSpinMovesTheLineAndUndoPutsItBack)
     // toolbar 1000 whose first button is 進捗率計算.
     const auto run = veltax_test::run_program(home,
                                               "size 1600,1000\n"
-                                              "wait 800\n"
+                                              "waitfor \"現場.veltax - Velta-X\"\n"
                                               "shot before\n"
                                               "answer IDYES\n"
                                               "command 33036\n"
-                                              "wait 1500\n"
+                                              "waitfor \"進捗線のプロパティ\"\n"
                                               "click left #203 30,6\n"
                                               "wait 200\n"
                                               "click left #203 30,6\n"

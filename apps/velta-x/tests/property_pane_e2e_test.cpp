@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "program_run.h"
 
 namespace {
@@ -35,6 +37,22 @@ int sheet_right_edge(const QImage& shot, int y)
     return right;
 }
 
+// A part of a shot checked against its checked-in picture, up to one pixel in fifty differing.
+struct PaneGolden {
+    const QImage& shot;
+    QRect area;
+    const char* name;
+};
+
+void expect_pane_goldens(std::initializer_list<PaneGolden> goldens)
+{
+    for (const auto& g : goldens) {
+        SCOPED_TRACE(g.name);
+        const QImage area = g.shot.copy(g.area);
+        veltax_test::expect_golden(area, g.name, area.width() * area.height() / 50);
+    }
+}
+
 bool same_picture(const QImage& a, const QImage& b, const QRect& part)
 {
     return platform::ui::compare_images(a.copy(part), b.copy(part), {.channel = 48, .pixels = 5}, "pane rows").passed;
@@ -54,7 +72,7 @@ TEST(PropertyPaneInTheProgram, ANameAndALaterEndTypedIntoThePaneAreShownAndTwoUn
     // control 1003; its last row lies in May.
     const PaneRun run = run_editor(home,
                                    "size 1600,1000\n"
-                                   "wait 800\n"
+                                   "waitfor \"現場.veltax - Velta-X\"\n"
                                    "shot opened\n"
                                    "click left 1500,245\n"
                                    "wait 700\n"
@@ -127,7 +145,7 @@ TEST(PropertyPaneInTheProgram, AnActivityGetsAThickerLineAndANameFromThePaneTwoU
     // 0.1 mm is 1.5 mm, the eighth after 左端上 is 右端下.
     const PaneRun run = run_editor(home,
                                    "size 1600,1000\n"
-                                   "wait 800\n"
+                                   "waitfor \"作業.veltax - Velta-X\"\n"
                                    "click left 535,297\n"
                                    "wait 800\n"
                                    "shot opened\n"
@@ -208,20 +226,11 @@ TEST(PropertyPaneInTheProgram, AnActivityGetsAThickerLineAndANameFromThePaneTwoU
 
     // The pane after the edits and after the comment's new position, and the network after the
     // edits, as the checked-in pictures show them.
-    const struct {
-        const QImage* shot;
-        QRect area;
-        const char* name;
-    } goldens[] = {
-        {&edited, QRect(1300, 215, 300, 640), "e2e_activity_pane"},
-        {&edited, QRect(435, 200, 575, 310), "e2e_activity_network"},
-        {&comment, QRect(1300, 215, 300, 420), "e2e_comment_pane"},
-    };
-    for (const auto& g : goldens) {
-        SCOPED_TRACE(g.name);
-        const QImage area = g.shot->copy(g.area);
-        veltax_test::expect_golden(area, g.name, area.width() * area.height() / 50);
-    }
+    expect_pane_goldens({
+        {edited, QRect(1300, 215, 300, 640), "e2e_activity_pane"},
+        {edited, QRect(435, 200, 575, 310), "e2e_activity_network"},
+        {comment, QRect(1300, 215, 300, 420), "e2e_comment_pane"},
+    });
 }
 
 TEST(PropertyPaneInTheProgram, TheSecondLayerShownAsBarsAndATallerThirdRowComeBackWithTwoUndos)
@@ -237,7 +246,7 @@ TEST(PropertyPaneInTheProgram, TheSecondLayerShownAsBarsAndATallerThirdRowComeBa
     // opens that row in the pane: its height's value at (1486, 587).
     const PaneRun run = run_editor(home,
                                    "size 1600,1000\n"
-                                   "wait 800\n"
+                                   "waitfor \"層.veltax - Velta-X\"\n"
                                    "click left 326,958\n"
                                    "wait 800\n"
                                    "shot second\n"
@@ -299,20 +308,11 @@ TEST(PropertyPaneInTheProgram, TheSecondLayerShownAsBarsAndATallerThirdRowComeBa
 
     // The pane with the third row open after the height, and the network with the bars and the
     // taller row, as the checked-in pictures show them.
-    const struct {
-        const QImage* shot;
-        QRect area;
-        const char* name;
-    } goldens[] = {
-        {&edited, QRect(1300, 215, 300, 600), "e2e_item_band_pane"},
-        {&bars, QRect(1300, 215, 300, 280), "e2e_layer_pane"},
-        {&edited, QRect(256, 200, 750, 360), "e2e_layer_network"},
-    };
-    for (const auto& g : goldens) {
-        SCOPED_TRACE(g.name);
-        const QImage area = g.shot->copy(g.area);
-        veltax_test::expect_golden(area, g.name, area.width() * area.height() / 50);
-    }
+    expect_pane_goldens({
+        {edited, QRect(1300, 215, 300, 600), "e2e_item_band_pane"},
+        {bars, QRect(1300, 215, 300, 280), "e2e_layer_pane"},
+        {edited, QRect(256, 200, 750, 360), "e2e_layer_network"},
+    });
 }
 
 TEST(PropertyPaneInTheProgram, TheCalendarHeaderShowsItsRowsAMonthlyPeriodAndAWiderUnitComeBackWithTwoUndos)
@@ -326,7 +326,7 @@ TEST(PropertyPaneInTheProgram, TheCalendarHeaderShowsItsRowsAMonthlyPeriodAndAWi
     // at (1486, 371).
     const PaneRun run = run_editor(home,
                                    "size 1600,1000\n"
-                                   "wait 800\n"
+                                   "waitfor \"暦.veltax - Velta-X\"\n"
                                    "click left 700,220\n"
                                    "wait 800\n"
                                    "shot header\n"
@@ -377,18 +377,10 @@ TEST(PropertyPaneInTheProgram, TheCalendarHeaderShowsItsRowsAMonthlyPeriodAndAWi
     EXPECT_GT(sheet_right_edge(edited, row), sheet_right_edge(header, row) + 100);
     EXPECT_EQ(sheet_right_edge(undone, row), sheet_right_edge(header, row));
 
-    const struct {
-        QRect area;
-        const char* name;
-    } goldens[] = {
-        {QRect(1300, 215, 300, 380), "e2e_calendar_pane"},
-        {QRect(256, 200, 1024, 40), "e2e_calendar_header"},
-    };
-    for (const auto& g : goldens) {
-        SCOPED_TRACE(g.name);
-        const QImage area = edited.copy(g.area);
-        veltax_test::expect_golden(area, g.name, area.width() * area.height() / 50);
-    }
+    expect_pane_goldens({
+        {edited, QRect(1300, 215, 300, 380), "e2e_calendar_pane"},
+        {edited, QRect(256, 200, 1024, 40), "e2e_calendar_header"},
+    });
 }
 
 TEST(PropertyPaneInTheProgram, TheFormCategoryShowsThePaperTheFormFontAndTheViewsGuidesAndTakesATypedPage)
@@ -406,7 +398,7 @@ TEST(PropertyPaneInTheProgram, TheFormCategoryShowsThePaperTheFormFontAndTheView
     // the print-form pane's view. The font dialog of a scripted run is answered "cancelled".
     const PaneRun run = run_editor(home,
                                    "size 1600,1000\n"
-                                   "wait 800\n"
+                                   "waitfor \"書式.veltax - Velta-X\"\n"
                                    "click left 1353,200\n"
                                    "wait 500\n"
                                    "key down\n"
@@ -462,7 +454,7 @@ TEST(PropertyPaneInTheProgram, AFormFontAndASystemStringChangeTheProjectAndAreSa
     // In the 書式 category of a 1600 × 1000 window the form font's button stands at (1590, 318)
     // and the value of the system string 作成者 at (1486, 767).
     const QByteArray open_form_category = "size 1600,1000\n"
-                                          "wait 800\n"
+                                          "waitfor \"書式文字.veltax - Velta-X\"\n"
                                           "click left 1353,200\n"
                                           "wait 500\n"
                                           "key down\n"

@@ -111,8 +111,6 @@ std::u16string text_of(const PropertyGridProperty* p)
     return p ? const_cast<PropertyGridProperty*>(p)->FormatProperty() : u"<missing>";
 }
 
-}  // namespace
-
 class PropertyPaneTest : public ViewHostTest {
 protected:
     void SetUp() override
@@ -680,8 +678,6 @@ TEST_F(PropertyPaneTest, TheCriticalFlagAsksAboutOptimisingAndHappyMondayIsAnUnd
     EXPECT_EQ(project->calls, (DcCalls{"+", "ApplyHappyMonday", "-", "commit"}));
 }
 
-namespace {
-
 // An item whose button tells the grid of a change and then looks at itself again, as the date
 // item does after its dialog.
 class SelfCheckingItem : public PropertyGridProperty {
@@ -699,8 +695,6 @@ public:
         SetButtonPressed(false);
     }
 };
-
-}  // namespace
 
 TEST_F(PropertyPaneTest, ANoticeWhileAnItemsHandlerRunsRebuildsOnlyAfterIt)
 {
@@ -751,3 +745,5 @@ TEST_F(PropertyPaneTest, AWeeklyMasterChosenByTitleWritesTheTemplateIndexAndCopi
     pane_->OnPropertyChanged(&stray);
     EXPECT_EQ(json_of(project), before);
 }
+
+}  // namespace

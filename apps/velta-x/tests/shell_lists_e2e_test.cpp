@@ -50,7 +50,7 @@ TEST(ShellListsE2E, AnItemsSearchListsTheUsersSearchesAndOpensThePageWithTheItem
                                        "size 1600,1000\n"
                                        "wait 500\n"
                                        "command 57600\n"
-                                       "wait 800\n"
+                                       "waitfor \"新規プロジェクトのプロパティ\"\n"
                                        "click left #1051 5,5\n"
                                        "key ctrl+a\n"
                                        "ime \"工事\"\n"

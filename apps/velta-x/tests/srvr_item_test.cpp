@@ -119,8 +119,6 @@ protected:
     bool views_ = true;
 };
 
-}  // namespace
-
 // The content's extent is three times the print form's paper, whichever way the paper lies; only
 // the content has one.
 TEST_F(ServerItemTest, TheExtentIsThreeTimesThePrintFormsPaper)
@@ -333,3 +331,5 @@ TEST_F(ServerItemTest, NothingIsRenderedWithoutAProject)
     EXPECT_EQ(ui_->boxes[0].text, veltax::kNoDocumentToSerialize);
     EXPECT_TRUE(stream_bytes(out.get()).empty());
 }
+
+}  // namespace

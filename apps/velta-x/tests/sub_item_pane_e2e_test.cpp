@@ -98,7 +98,7 @@ TEST_F(SubItemPaneInTheProgram, TheSecondMasterIsShownDeletedTakenBackAndThePrim
 
     const ProgramRun run = run_program(home,
                                        "size 1280,800\n"
-                                       "wait 800\n"
+                                       "waitfor \"subitems.veltax - Velta-X\"\n"
                                        "command 32865\n"
                                        "wait 600\n"
                                        "shot shown\n"

@@ -96,8 +96,6 @@ std::size_t sub_count(const std::vector<DISPID>& heard, DISPID id)
     return static_cast<std::size_t>(std::count(heard.begin(), heard.end(), id));
 }
 
-}  // namespace
-
 class SubItemViewTest : public ViewHostTest {
 protected:
     void SetUp() override
@@ -403,3 +401,5 @@ TEST_F(SubItemViewTest, KeysGoToTheTreesMnemonicsFirstAndOnlyThenToItsAccelerato
         EXPECT_EQ(g_sub_log, row.asked);
     }
 }
+
+}  // namespace

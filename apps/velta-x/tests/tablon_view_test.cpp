@@ -261,10 +261,10 @@ protected:
                  *placed = position(a);
              },
              [=] { EXPECT_NE(position(a), *placed); }},
-            {cmd::kMoveToFront, one, one_of_two, [=] { EXPECT_EQ(index_of(a), 1); }},
-            {cmd::kMoveFront, one, one_of_two, [=] { EXPECT_EQ(index_of(a), 1); }},
-            {cmd::kMoveBack, one_of_two, last_of_two, [=] { EXPECT_EQ(index_of(a), 0); }},
-            {cmd::kMoveToBack, one_of_two, last_of_two, [=] { EXPECT_EQ(index_of(a), 0); }},
+            {cmd::kMoveToFront, one, one_of_two, [=, this] { EXPECT_EQ(index_of(a), 1); }},
+            {cmd::kMoveFront, one, one_of_two, [=, this] { EXPECT_EQ(index_of(a), 1); }},
+            {cmd::kMoveBack, one_of_two, last_of_two, [=, this] { EXPECT_EQ(index_of(a), 0); }},
+            {cmd::kMoveToBack, one_of_two, last_of_two, [=, this] { EXPECT_EQ(index_of(a), 0); }},
         };
     }
     template <typename T> static T get(IQDrawObj* obj, HRESULT (STDMETHODCALLTYPE IQDrawObj::*getter)(T*))

@@ -27,7 +27,7 @@ TEST(WebPageAndProject, TheStartPageShowsTheProjectAndFollowsAnAddedActivity)
                                               "size 1600,1000\n"
                                               "wait 500\n"
                                               "command 57600\n"
-                                              "wait 800\n"
+                                              "waitfor \"新規プロジェクトのプロパティ\"\n"
                                               "click left #1051 5,5\n"
                                               "key ctrl+a\n"
                                               "ime \"現場確認\"\n"
@@ -40,7 +40,10 @@ TEST(WebPageAndProject, TheStartPageShowsTheProjectAndFollowsAnAddedActivity)
                                               "key return\n"
                                               "wait 800\n"
                                               "command 32845\n"
-                                              "wait 6000\n"
+                                              "waitfor \"Velta-Xへようこそ\" 30000\n"
+                                              // The project's line comes by a message after the page is
+                                              // drawn.
+                                              "wait 1000\n"
                                               "shot before\n"
                                               "click right 700,330\n"
                                               "wait 200\n"

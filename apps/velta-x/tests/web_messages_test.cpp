@@ -168,8 +168,6 @@ protected:
     size_t boxes_before_ = 0;
 };
 
-}  // namespace
-
 // The protocol's replies row by row, as the exact text the page receives, with the boxes of the
 // rows that answer with one. The rows run in order: the link a handshake makes carries on.
 TEST_F(WebMessagesTest, RepliesAndBoxesRowByRow)
@@ -567,8 +565,6 @@ TEST_F(WebMessagesTest, APostWithoutAProjectOpensItInTheProgram)
     EXPECT_EQ(opened["layers"][0]["acts"][0]["name"], "基礎");
 }
 
-namespace {
-
 bool web_wait_until(const std::function<bool()>& done, int ms = 20000)
 {
     QDeadlineTimer deadline(ms);
@@ -579,8 +575,6 @@ bool web_wait_until(const std::function<bool()>& done, int ms = 20000)
     }
     return true;
 }
-
-}  // namespace
 
 // With the real browser: the start page (the program's own scheme) makes its handshake and is
 // linked to the open project; a page given as text or under another scheme that posts the same
@@ -621,3 +615,5 @@ TEST_F(ViewHostTest, OnlyTheProgramsOwnPagesReachTheProtocol)
     ASSERT_TRUE(pane.Navigate(u"velta://start/"));
     EXPECT_TRUE(web_wait_until([&] { return pane.IsLinked(); }));
 }
+
+}  // namespace

@@ -98,8 +98,6 @@ protected:
 constexpr char16_t kStartTitle[] = u"Velta-Xへようこそ";
 constexpr char16_t kVersionTitle[] = u"Velta-Xのバージョン情報";
 
-}  // namespace
-
 // The main window comes up without a browser; showing the pane makes it, and an address asked
 // for before that is the first page the browser shows.
 TEST_F(WebPaneTest, TheBrowserIsMadeWhenThePaneIsFirstShownWithThePageAskedForMeanwhile)
@@ -344,3 +342,5 @@ TEST_F(WebPaneTest, ASecondPostWhileOneRunsIsRefused)
     EXPECT_FALSE(failed.PostWebMessageAsJson(u"{}"));
     EXPECT_FALSE(failed.PostWebMessageAsString(u"x"));
 }
+
+}  // namespace

@@ -25,7 +25,7 @@ TEST(ZoomDialogInTheProgram, TheSliderAtItsLeftEndShowsTenPercentAndOkZoomsTheNe
     // The dialog's slider is 2001, its 100% button 2002.
     const auto run = veltax_test::run_program(home,
                                               "size 1600,1000\n"
-                                              "wait 800\n"
+                                              "waitfor \"現場.veltax - Velta-X\"\n"
                                               "shot before\n"
                                               "command 32756\n"
                                               "wait 800\n"

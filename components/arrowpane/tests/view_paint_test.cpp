@@ -507,6 +507,46 @@ protected:
         SelectClipRgn(dc.get(), nullptr);
         return dc;
     }
+    // Every pixel of a picture of the control's size, row by row, to compare pictures whole.
+    static std::vector<COLORREF> pixels_of(HDC dc)
+    {
+        std::vector<COLORREF> out;
+        for (LONG y = 0; y < kHeight; ++y)
+            for (LONG x = 0; x < kWidth; ++x)
+                out.push_back(GetPixel(dc, x, y));
+        return out;
+    }
+    // The picture of a paint that uses the layer's index, or of one walking everything.
+    std::vector<COLORREF> pixels(bool indexed)
+    {
+        v_->paint_state().use_layer_index = indexed;
+        return pixels_of(painted().get());
+    }
+    // The current layer's activities, in their stored order.
+    std::vector<ComPtr<IProjAct>> layer_acts()
+    {
+        std::vector<ComPtr<IProjAct>> acts;
+        auto layer = v_->CurrentLayer();
+        EXPECT_TRUE(layer);
+        if (!layer) return acts;
+        arrowpane::ForEachMember<IProjActs>(layer.get(), [&](IUnknown* member) {
+            acts.push_back(ComPtr<IUnknown>(member).query<IProjAct>());
+            return true;
+        });
+        return acts;
+    }
+    // A font of the desktop's sans face; `size` in points times 10,000, as fonts store it.
+    static ComPtr<IFontDisp> sans(LONGLONG size, SHORT weight)
+    {
+        FONTDESC desc{};
+        desc.cbSizeofstruct = sizeof desc;
+        desc.lpstrName = const_cast<LPOLESTR>(u"Sans");
+        desc.cySize.int64 = size;
+        desc.sWeight = weight;
+        ComPtr<IFontDisp> font;
+        EXPECT_EQ(OleCreateFontIndirect(&desc, IID_IFontDisp, font.put_void()), S_OK);
+        return font;
+    }
 
     CProjView* v_ = nullptr;
 };
@@ -590,23 +630,8 @@ TEST_F(ViewRealProjectPaintTest, AnEditOfProgressOrADateAfterAPaintMovesTheNextP
     // The layer keeps what its walk gave the progress line from one paint to the next: after each
     // edit the indexed paint (which uses what was kept) shows what a paint asking each activity
     // afresh shows, and the edits move the line.
-    auto layer = v_->CurrentLayer();
-    ASSERT_TRUE(layer);
-    std::vector<ComPtr<IProjAct>> acts;
-    arrowpane::ForEachMember<IProjActs>(layer.get(), [&](IUnknown* member) {
-        acts.push_back(ComPtr<IUnknown>(member).query<IProjAct>());
-        return true;
-    });
+    std::vector<ComPtr<IProjAct>> acts = layer_acts();
     ASSERT_GE(acts.size(), 4u);
-    auto pixels = [&](bool indexed) {
-        v_->paint_state().use_layer_index = indexed;
-        std::vector<COLORREF> out;
-        const auto dc = painted();
-        for (LONG y = 0; y < kHeight; ++y)
-            for (LONG x = 0; x < kWidth; ++x)
-                out.push_back(GetPixel(dc.get(), x, y));
-        return out;
-    };
     pixels(true);
     auto before = pixels(true);
     int moved = 0;
@@ -647,13 +672,6 @@ TEST_F(ViewRealProjectPaintTest, WhatAPaintKeepsForTheNextGivesAfterEachEditTheF
         return true;
     });
     ASSERT_GE(nodes.size(), 4u);
-    auto pixels_of = [&](HDC dc) {
-        std::vector<COLORREF> out;
-        for (LONG y = 0; y < kHeight; ++y)
-            for (LONG x = 0; x < kWidth; ++x)
-                out.push_back(GetPixel(dc, x, y));
-        return out;
-    };
     auto fresh_pixels = [&] {
         auto fresh_view = host(RECT{0, 0, kWidth, kHeight});
         EXPECT_EQ(fresh_view->Attach(&attachable(doc_.get())), S_OK);
@@ -681,11 +699,7 @@ TEST_F(ViewRealProjectPaintTest, WhatAPaintKeepsForTheNextGivesAfterEachEditTheF
         moved += after != first;
         painted();
     };
-    std::vector<ComPtr<IProjAct>> acts;
-    arrowpane::ForEachMember<IProjActs>(layer.get(), [&](IUnknown* member) {
-        acts.push_back(ComPtr<IUnknown>(member).query<IProjAct>());
-        return true;
-    });
+    std::vector<ComPtr<IProjAct>> acts = layer_acts();
     ASSERT_GE(acts.size(), 2u);
     SHORT ratio = 0;
     ASSERT_EQ(acts[1]->get_Ratio(&ratio), S_OK);
@@ -699,14 +713,7 @@ TEST_F(ViewRealProjectPaintTest, WhatAPaintKeepsForTheNextGivesAfterEachEditTheF
     check("the critical path toggled back");
     ASSERT_EQ(acts[0]->put_Name(platform::Bstr(std::u16string(12, u'長')).get()), S_OK);
     check("a longer name");
-    FONTDESC desc{};
-    desc.cbSizeofstruct = sizeof desc;
-    desc.lpstrName = const_cast<LPOLESTR>(u"Sans");
-    desc.cySize.int64 = 160000;
-    desc.sWeight = 700;
-    ComPtr<IFontDisp> font;
-    ASSERT_EQ(OleCreateFontIndirect(&desc, IID_IFontDisp, font.put_void()), S_OK);
-    ASSERT_EQ(doc_->put_ActivityFont(font.get()), S_OK);
+    ASSERT_EQ(doc_->put_ActivityFont(sans(160000, 700).get()), S_OK);
     check("a larger bold activity font");
     LONG column = 0, row = 0;
     ASSERT_EQ(nodes[1]->get_HorzID(&column), S_OK);
@@ -747,13 +754,6 @@ TEST_F(ViewRealProjectPaintTest, ASecondViewOfTheDocumentPaintedBetweenTwoPaints
         });
         return out;
     };
-    auto pixels_of = [&](HDC dc) {
-        std::vector<COLORREF> out;
-        for (LONG y = 0; y < kHeight; ++y)
-            for (LONG x = 0; x < kWidth; ++x)
-                out.push_back(GetPixel(dc, x, y));
-        return out;
-    };
     painted();
     const std::vector<COLORREF> alone = pixels_of(painted().get());
     const std::vector<LONG> marks_alone = marks();
@@ -781,11 +781,7 @@ TEST_F(ViewRealProjectPaintTest, TheIndexedPaintAndHitTestsAnswerAsAWalkOverEver
     // helper keeps, has a line style of its own and no name.
     auto layer = v_->CurrentLayer();
     ASSERT_TRUE(layer);
-    std::vector<ComPtr<IProjAct>> acts;
-    arrowpane::ForEachMember<IProjActs>(layer.get(), [&](IUnknown* member) {
-        acts.push_back(ComPtr<IUnknown>(member).query<IProjAct>());
-        return true;
-    });
+    std::vector<ComPtr<IProjAct>> acts = layer_acts();
     ASSERT_GE(acts.size(), 4u);
     for (std::size_t i = 0; i < acts.size(); ++i)
         acts[i]->put_Shape(static_cast<SHORT>(i % 3 == 2 ? 0 : 5 + i % 2));
@@ -855,13 +851,7 @@ TEST_F(ViewRealProjectPaintTest, TextsMadeToStandAnywhereAfterAPaintShowInTheNex
     // of their own), and the indexed paint walks those of them that only their shapes' rules
     // show. Each such change made after a paint must show in the next indexed paint as in a
     // paint walking everything, and so must its undoing.
-    auto layer = v_->CurrentLayer();
-    ASSERT_TRUE(layer);
-    std::vector<ComPtr<IProjAct>> acts;
-    arrowpane::ForEachMember<IProjActs>(layer.get(), [&](IUnknown* member) {
-        acts.push_back(ComPtr<IUnknown>(member).query<IProjAct>());
-        return true;
-    });
+    std::vector<ComPtr<IProjAct>> acts = layer_acts();
     ASSERT_GE(acts.size(), 4u);
     // Bent routes and long names: upright, a name reaches rows far from the one it stands on.
     for (std::size_t i = 0; i < acts.size(); ++i) {
@@ -869,22 +859,8 @@ TEST_F(ViewRealProjectPaintTest, TextsMadeToStandAnywhereAfterAPaintShowInTheNex
         acts[i]->put_Name(platform::Bstr(std::u16string(40, u'長')).get());
     }
     ASSERT_EQ(v_->sheet()->put_LeftColumn(0, 30), S_OK);
-    auto pixels = [&](bool indexed) {
-        v_->paint_state().use_layer_index = indexed;
-        std::vector<COLORREF> out;
-        const auto dc = painted();
-        for (LONG y = 0; y < kHeight; ++y)
-            for (LONG x = 0; x < kWidth; ++x)
-                out.push_back(GetPixel(dc.get(), x, y));
-        return out;
-    };
-    FONTDESC desc{};
-    desc.cbSizeofstruct = sizeof desc;
-    desc.lpstrName = const_cast<LPOLESTR>(u"Sans");
-    desc.cySize.int64 = 200000;
-    desc.sWeight = 700;
-    ComPtr<IFontDisp> font;
-    ASSERT_EQ(OleCreateFontIndirect(&desc, IID_IFontDisp, font.put_void()), S_OK);
+    const ComPtr<IFontDisp> font = sans(200000, 700);
+    ASSERT_TRUE(font);
     pixels(true);
     int changed = 0;
     for (std::size_t i = 0; i < acts.size(); ++i) {
@@ -913,28 +889,13 @@ TEST_F(ViewRealProjectPaintTest, ARenameOrANewActivityFontAfterAPaintShowsInTheN
     // by its name's length as the index reads it at each search and the activity font's size as
     // the paint measures it. A longer name, or another font, given after a paint must show in
     // the next indexed paint as in a paint walking everything, and so must their undoing.
-    auto layer = v_->CurrentLayer();
-    ASSERT_TRUE(layer);
-    std::vector<ComPtr<IProjAct>> acts;
-    arrowpane::ForEachMember<IProjActs>(layer.get(), [&](IUnknown* member) {
-        acts.push_back(ComPtr<IUnknown>(member).query<IProjAct>());
-        return true;
-    });
+    std::vector<ComPtr<IProjAct>> acts = layer_acts();
     ASSERT_GE(acts.size(), 4u);
     for (std::size_t i = 0; i < acts.size(); ++i) {
         acts[i]->put_Shape(static_cast<SHORT>(i % 3 == 2 ? 0 : 5 + i % 2));
         acts[i]->put_Name(platform::Bstr(u"短").get());
     }
     ASSERT_EQ(v_->sheet()->put_LeftColumn(0, 30), S_OK);
-    auto pixels = [&](bool indexed) {
-        v_->paint_state().use_layer_index = indexed;
-        std::vector<COLORREF> out;
-        const auto dc = painted();
-        for (LONG y = 0; y < kHeight; ++y)
-            for (LONG x = 0; x < kWidth; ++x)
-                out.push_back(GetPixel(dc.get(), x, y));
-        return out;
-    };
     pixels(true);
     int changed = 0;
     for (std::size_t i = 0; i < acts.size(); ++i) {
@@ -949,16 +910,6 @@ TEST_F(ViewRealProjectPaintTest, ARenameOrANewActivityFontAfterAPaintShowsInTheN
     EXPECT_GT(changed, 0) << "no longer name showed";
     for (std::size_t i = 0; i < acts.size(); ++i)
         acts[i]->put_Name(platform::Bstr(std::u16string(60, u'長')).get());
-    auto sans = [](LONGLONG size, SHORT weight) {
-        FONTDESC desc{};
-        desc.cbSizeofstruct = sizeof desc;
-        desc.lpstrName = const_cast<LPOLESTR>(u"Sans");
-        desc.cySize.int64 = size;
-        desc.sWeight = weight;
-        ComPtr<IFontDisp> font;
-        EXPECT_EQ(OleCreateFontIndirect(&desc, IID_IFontDisp, font.put_void()), S_OK);
-        return font;
-    };
     // The fixture's document has no activity font, and a null font given to the document
     // changes nothing: the font given back is the one it holds after a font of its own.
     ASSERT_EQ(doc_->put_ActivityFont(sans(90000, 400).get()), S_OK);

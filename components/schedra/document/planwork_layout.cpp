@@ -174,8 +174,8 @@ void CPlanwork::FitDisplayModeToTimeUnit()
     SHORT u = 0;
     if (time_scale_) time_scale_->get_TimeUnit(&u);
     const LONG m = CalendarDisplayMode();
-    const bool unsuited = (u == 0 && (m == 5 || m == 6)) || (u == 1 && (m >= 2 && m <= 4 || m == 6)) ||
-                          (u == 2 && m >= 1 && m <= 4);
+    const bool unsuited =
+        (u == 0 && (m == 5 || m == 6)) || (u == 1 && ((m >= 2 && m <= 4) || m == 6)) || (u == 2 && m >= 1 && m <= 4);
     if (unsuited) RecalcColumnUnitWidth();
 }
 

@@ -99,7 +99,7 @@ TEST_F(LayerPassesTest, TheHolidayPassCutsRegionAForArrowsAndRegionBForBars)
 
 TEST_F(LayerPassesTest, FontsAreRecreatedForTheFormResolution)
 {
-    FONTDESC desc{40, const_cast<LPOLESTR>(u"MS Gothic"), CY{90000}, 400, 128, FALSE, FALSE, FALSE};
+    FONTDESC desc{40, const_cast<LPOLESTR>(u"MS Gothic"), CY{.int64 = 90000}, 400, 128, FALSE, FALSE, FALSE};
     ComPtr<IFontDisp> font;
     ASSERT_EQ(S_OK, OleCreateFontIndirect(&desc, IID_IFontDisp, font.put_void()));
     LOGFONTW lf{};

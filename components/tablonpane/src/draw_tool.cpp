@@ -566,7 +566,7 @@ bool CDrawTool::OnSetCursor(UINT hit_test)
     tracker.ToDevice();
     tracker.Normalize();
     tracker.m_nStyle = CDrawTracker::dottedLine;
-    return tracker.SetCursor(w, 1) != FALSE;
+    return tracker.SetCursor(w, hit_test) != FALSE;
 }
 
 }  // namespace tablonpane

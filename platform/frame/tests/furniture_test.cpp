@@ -223,8 +223,6 @@ protected:
     std::unique_ptr<FurnitureFrame> frame_;
 };
 
-}  // namespace
-
 TEST_F(FurnitureTest, FindByIdAnswersEveryElementKind)
 {
     for (const auto& row : kBar) {
@@ -554,8 +552,6 @@ TEST_F(FurnitureTest, LooksChangeTheApplicationPalette)
 
 // ---- tab strip ----
 
-namespace {
-
 struct TabParent {
     HWND hwnd = nullptr;
     std::vector<std::pair<int, std::u16string>> changes, renames;
@@ -581,8 +577,6 @@ struct TabParent {
     }
     ~TabParent() { DestroyWindow(hwnd); }
 };
-
-}  // namespace
 
 TEST_F(FrameTest, TheTabStripTellsUserChoicesAndRenamesButNotRebuilds)
 {
@@ -807,8 +801,6 @@ TEST_F(FurnitureTest, TheTestFrameLooksAsItsGoldenPicture)
     EXPECT_TRUE(cmp.passed) << cmp.message;
 }
 
-namespace {
-
 // A list that draws its choices: cells of its own size, each drawn into the device context it is
 // given, and a count of the drop-downs it was told about.
 class DrawnList : public ListButtonElement {
@@ -828,8 +820,6 @@ public:
     std::vector<int> drawn;
     std::vector<RECT> cells;
 };
-
-}  // namespace
 
 TEST_F(FurnitureTest, AListDrawingItsChoicesIsToldOfEachDropDownAndDrawsEveryCellIntoItsDeviceContext)
 {
@@ -1028,8 +1018,6 @@ TEST_F(FurnitureTest, ElementsBesideTheTabsAreFoundUpdatedAndKeepTheApplicationB
     DestroyMenu(menu);
 }
 
-namespace {
-
 // The bar's ホーム category with a panel of a command at its right end, in a shown window whose
 // width the test sets.
 class NarrowBarTest : public FurnitureTest {
@@ -1063,8 +1051,6 @@ protected:
     }
     static constexpr UINT kShow = 40200, kGrid = 40201;
 };
-
-}  // namespace
 
 // As the window narrows the panels give way from the right: first small and stacked, and when
 // that is not enough collapsed into one button each; wide again, they come back in full. At any
@@ -1351,3 +1337,5 @@ TEST_F(NarrowBarTest, TheTabsKeepTheirRoomAndTheQuickCommandsGiveWay)
     QApplication::processEvents();
     EXPECT_TRUE(shown().back());
 }
+
+}  // namespace

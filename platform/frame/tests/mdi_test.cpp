@@ -135,8 +135,6 @@ protected:
 
 using Notices = std::vector<std::string>;
 
-}  // namespace
-
 TEST_F(MdiTest, TwoDocumentsAreTwoTabsAndChoosingATabMovesViewRoutingAndNotices)
 {
     RoutedDoc* first = new_doc();
@@ -501,3 +499,5 @@ TEST_F(MdiTest, TheWindowsDialogListsTheWindowsAndActivatesSavesAndClosesTheChos
     dialog.DestroyWindow();
     platform::ui::pump_messages();
 }
+
+}  // namespace

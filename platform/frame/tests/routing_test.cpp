@@ -65,8 +65,6 @@ public:
     using CommandTarget::on_update;
 };
 
-}  // namespace
-
 TEST_F(RoutingTest, TheViewComesFirstThenDocumentFrameAndApplication)
 {
     // The document class has no public registration; a command range on the frame and
@@ -324,3 +322,5 @@ TEST_F(RoutingTest, AProgramsOwnHandlerOverridesTheFrameworksAndCanPassItOn)
     send(kCmd);
     EXPECT_EQ(hits_, (std::vector<std::string>{"program's new", "newest", "older"}));
 }
+
+}  // namespace
