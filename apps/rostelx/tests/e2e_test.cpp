@@ -45,8 +45,8 @@ TEST(RostelXInTheProgram, ItemsAddedNamedLinkedAndMovedAreSavedAndShownOnTheNext
     // redo puts it back.
     const QByteArray first = "size 1200,800\nwaitfor プロパティ\n"
                              "command 244\ncommand 247\n" +
-                             edit_property(kNameRow, "電気設備") +
-                             "command 235\ncommand 244\n" + edit_property(kNameRow, "配線") +
+                             edit_property(kNameRow, "電気設備") + "command 235\ncommand 244\n" +
+                             edit_property(kNameRow, "配線") +
                              edit_property(kUrlRow, "https://www.quellar.example/items/wiring") +
                              "command 243\ncommand 246\ncommand 245\n"
                              "key ctrl+z\nfile \"" +
@@ -66,8 +66,8 @@ TEST(RostelXInTheProgram, ItemsAddedNamedLinkedAndMovedAreSavedAndShownOnTheNext
     EXPECT_FALSE(undone_text.contains(QStringLiteral("items/wiring"))) << undone_text.toStdString();
 
     const QString json = home.filePath(QStringLiteral("out.json"));
-    const QByteArray second = "size 1200,800\nwaitfor プロパティ\nshot reopened\nfile \"" + json.toUtf8() +
-                              "\"\ncommand 32857\nquit\n";
+    const QByteArray second =
+        "size 1200,800\nwaitfor プロパティ\nshot reopened\nfile \"" + json.toUtf8() + "\"\ncommand 32857\nquit\n";
     const auto reopen = rostelx_test::run_rostelx(home, second, {file});
     ASSERT_EQ(reopen.exit_code, 0) << reopen.output.toStdString();
 
@@ -136,10 +136,9 @@ TEST(RostelXInTheProgram, ANameClearedInThePropertyPaneIsRefusedAndTheItemKeepsI
     const QString before = home.filePath(QStringLiteral("before.json"));
     const QString after = home.filePath(QStringLiteral("after.json"));
     const QByteArray at = "click left 1160," + QByteArray::number(kNameRow) + "\nwait 300\n";
-    const QByteArray script = "size 1200,800\nwaitfor プロパティ\ncommand 244\nfile \"" + before.toUtf8() +
-                              "\"\ncommand 32857\n" + at + at + at +
-                              "key home\nkey shift+end\nkey delete\nkey return\nfile \"" + after.toUtf8() +
-                              "\"\ncommand 32857\nquit\n";
+    const QByteArray script =
+        "size 1200,800\nwaitfor プロパティ\ncommand 244\nfile \"" + before.toUtf8() + "\"\ncommand 32857\n" + at + at +
+        at + "key home\nkey shift+end\nkey delete\nkey return\nfile \"" + after.toUtf8() + "\"\ncommand 32857\nquit\n";
     const auto run = rostelx_test::run_rostelx(home, script, {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
     EXPECT_EQ(run.ui_log.count(QStringLiteral("名称が入力されていないため、変更されません")), 1)
@@ -369,3 +368,37 @@ TEST(RostelXInTheProgram, PrinterSetUpStyleAndANewObjectOfTheSuite)
 }
 
 }  // namespace
+
+// An item of the sample dragged in the tree, 仮囲い (300, 209) onto the icon of 足場 (278, 187),
+// becomes 足場's child: one step, so 元に戻す lights up at once, and Ctrl+Z takes the move back.
+// The bar followed only at the next input, because the drop ended the drag's own loop and was
+// recorded after it.
+TEST(RostelXInTheProgram, ADropInTheTreeLightsUndoAtOnce)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("資材.itm"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file));
+    const QString json = home.filePath(QStringLiteral("out.json"));
+    const QByteArray script = "size 1200,800\nwaitfor プロパティ\nshot opened\n"
+                              "drag left 300,209 to 278,187 steps 8\nwait 300\nshot dropped\nfile \"" +
+                              json.toUtf8() +
+                              "\"\ncommand 32857\nkey ctrl+z\nwait 300\nshot undone\nanswer IDNO\nquit\n";
+    const auto run = rostelx_test::run_rostelx(home, script, {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    // The moved item under 足場 in the exported item master.
+    const QJsonObject site =
+        QJsonDocument::fromJson(read_file(json)).object().value(QStringLiteral("children")).toArray().at(0).toObject();
+    const QJsonArray scaffolds = site.value(QStringLiteral("children")).toArray();
+    ASSERT_EQ(scaffolds.size(), 1) << read_file(json).toStdString();
+    EXPECT_EQ(scaffolds.at(0).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("足場"));
+    EXPECT_EQ(scaffolds.at(0).toObject().value(QStringLiteral("children")).toArray().size(), 1);
+    // 元に戻す's caption on the bar: grey while there is nothing to undo, dark once there is.
+    const QRect undo(282, 37, 60, 16);
+    const auto ink_at = [&](const char* shot) {
+        return apps_test::ink(QImage(home.filePath(QString::fromLatin1(shot) + ".png")), undo);
+    };
+    EXPECT_EQ(ink_at("opened"), 0);
+    EXPECT_GT(ink_at("dropped"), 20);
+    EXPECT_EQ(ink_at("undone"), 0);
+}

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -37,7 +38,16 @@ public:
     explicit IdleHook(Application* app) : app_(app)
     {
         if (auto* d = QAbstractEventDispatcher::instance())
-            connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] { run(); });
+            connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+                // Back from a nested loop (a drag, a modal dialog, a message box): its caller
+                // has usually changed something once the loop returned (a drop recorded as an
+                // undo step, a dialog's values applied), and the input that ended the loop was
+                // the nested loop's, so nothing else tells the bars to follow.
+                const int level = QThread::currentThread()->loopLevel();
+                if (level < last_wait_level_) pending_ = true;
+                last_wait_level_ = level;
+                run();
+            });
         if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
     }
     // Also from a zero timer, for loops that never block (a modal loop polling, a test pumping).
@@ -87,6 +97,7 @@ private:
     bool pending_ = true;
     bool running_ = false;
     bool scheduled_ = false;
+    int last_wait_level_ = 0;  // the loop level of the last wait
 };
 
 platform::RegKey open_section(const std::u16string& root, std::u16string_view section, bool create)

@@ -3,10 +3,12 @@
 #include <platform/ui/menu.h>
 
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include "frame_test_support.h"
@@ -176,6 +178,33 @@ TEST_F(RoutingTest, UpdateHandlersSetMenuItemsAsTheyOpenAndBarsAtIdle)
     frame_->remove_command_ui_client(&fake);
 }
 
+// What a nested loop's caller changes once the loop has returned (a drop recorded after the drag's
+// loop, a dialog's values applied) reaches the bars at the next wait of the outer loop, with no
+// input to tell them.
+TEST_F(RoutingTest, BarsFollowWhatChangedAfterANestedLoopReturned)
+{
+    FakeBar fake;
+    fake.buttons.push_back(FakeBar::Button{kCmd, true, 0, {}});
+    frame_->add_command_ui_client(&fake);
+    app_->m_pMainWnd = frame_;
+    bool can_undo = false;
+    view_->on_update(kCmd, [&](CommandUI& ui) { ui.Enable(can_undo); });
+    app_->OnIdle(0);
+    ASSERT_FALSE(fake.buttons[0].enabled);
+
+    QEventLoop outer;
+    QTimer::singleShot(0, &outer, [&] {
+        QEventLoop nested;
+        QTimer::singleShot(30, &nested, &QEventLoop::quit);
+        nested.exec();
+        can_undo = true;
+        QTimer::singleShot(60, &outer, &QEventLoop::quit);
+    });
+    outer.exec();
+    EXPECT_TRUE(fake.buttons[0].enabled);
+    frame_->remove_command_ui_client(&fake);
+}
+
 // A bar keeps its buttons' state between idle moments: a button greyed while nothing answered
 // it is enabled again at the first idle moment after a handler came (a document window opened),
 // and greyed again when the handler is gone.
@@ -229,7 +258,7 @@ TEST_F(RoutingTest, ATextFieldWithTheFocusKeepsItsEditingKeys)
     QApplication::setActiveWindow(frame_->main_window());
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(field, Qt::Key_Delete);
-    EXPECT_TRUE(field->text().isEmpty());  // selected all, then deleted, in the field
+    EXPECT_TRUE(field->text().isEmpty());                    // selected all, then deleted, in the field
     QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);  // not an editing key: the frame's
     EXPECT_EQ(hits_, std::vector<std::string>{"save"});
     delete field;
@@ -268,9 +297,9 @@ TEST_F(RoutingTest, DroppedUrlsThatNameNoWholeAbsolutePathOpenNothing)
     };
     const std::string saved = path("dropped.veltax");
     const std::string lists[] = {
-        "file:dropped.veltax\r\n",                             // relative
-        "file::dropped.veltax\r\n",                            // relative, in the toolkit's resource form
-        "file:\r\n",                                           // empty
+        "file:dropped.veltax\r\n",                           // relative
+        "file::dropped.veltax\r\n",                          // relative, in the toolkit's resource form
+        "file:\r\n",                                         // empty
         "file://" + saved + std::string("\0.other\r\n", 9),  // cut short by a NUL
     };
     for (const std::string& list : lists) {
