@@ -8,6 +8,7 @@
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
+#include <QActionEvent>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -1156,7 +1157,7 @@ void CommandBar::build_category(int index)
         holder->setDefaultWidget(dropped);
         menu->addAction(holder);
         // The elements show the state of the update handlers as the panel opens.
-        QObject::connect(menu, &QMenu::aboutToShow, menu, [this, alive = alive_, p = panel.get(), button] {
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [this, alive = alive_, p = panel.get(), button, menu, holder] {
             if (!*alive) return;
             if (frame_) frame_->OnIdleUpdateCmdUI();
             // A panel wider in full than the screen drops down compact, or small, so that none of
@@ -1168,6 +1169,10 @@ void CommandBar::build_category(int index)
                 arrange(*p, shrink, rows);
                 if (room <= 0 || hint_width(p->box_) <= room) break;
             }
+            // The menu keeps the size it measured its panel at when it last opened: a label that
+            // has grown since (展開 to 展開／隠す) would be squeezed and cut at both ends.
+            QActionEvent changed(QEvent::ActionChanged, holder);
+            QCoreApplication::sendEvent(menu, &changed);
         });
         button->setMenu(menu);
         folded->hide();
