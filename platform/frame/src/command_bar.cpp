@@ -1157,7 +1157,7 @@ void CommandBar::build_category(int index)
         holder->setDefaultWidget(dropped);
         menu->addAction(holder);
         // The elements show the state of the update handlers as the panel opens.
-        QObject::connect(menu, &QMenu::aboutToShow, menu, [this, alive = alive_, p = panel.get(), button, menu, holder] {
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [this, alive = alive_, p = panel.get(), button] {
             if (!*alive) return;
             if (frame_) frame_->OnIdleUpdateCmdUI();
             // A panel wider in full than the screen drops down compact, or small, so that none of
@@ -1169,8 +1169,11 @@ void CommandBar::build_category(int index)
                 arrange(*p, shrink, rows);
                 if (room <= 0 || hint_width(p->box_) <= room) break;
             }
-            // The menu keeps the size it measured its panel at when it last opened: a label that
-            // has grown since (展開 to 展開／隠す) would be squeezed and cut at both ends.
+        });
+        // The menu keeps the size it measured the panel at when it last opened: a label grown
+        // since (展開 to 展開／隠す) would be squeezed and cut at both ends. It measures again once
+        // the panel is arranged above.
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, holder] {
             QActionEvent changed(QEvent::ActionChanged, holder);
             QCoreApplication::sendEvent(menu, &changed);
         });
