@@ -53,3 +53,37 @@ TEST(RostelXCommandBarInTheProgram, ANarrowWindowCollapsesPanelsIntoPicturedButt
 }
 
 }  // namespace
+
+// The collapsed データ編集 panel drops down with 展開／隠す whole although the toggle read 隠す when
+// the panel last dropped down: the drop-down measures the panel again each time it opens.
+TEST(RostelXCommandBarInTheProgram, ACollapsedPanelDropsDownWithItsLabelsWholeAfterOneGrew)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("資材.itm"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file));
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    // At 1000 pixels データ編集 is collapsed at (480, 45). The root is current first (its children
+    // shown: 隠す); 足場 at (303, 187) has no children (展開／隠す).
+    const auto run = rostelx_test::run_rostelx(home,
+                                               "size 1000,600\n"
+                                               "wait 1500\n"
+                                               "click left 480,45\n"
+                                               "wait 500\n"
+                                               "key Escape\n"
+                                               "wait 300\n"
+                                               "click left 303,187\n"
+                                               "wait 300\n"
+                                               "click left 480,45\n"
+                                               "wait 500\n"
+                                               "shot dropped\n"
+                                               "key Escape\n"
+                                               "answer IDNO\n"
+                                               "quit\n",
+                                               {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    const QImage dropped(home.filePath(QStringLiteral("dropped.png")));
+    ASSERT_FALSE(dropped.isNull());
+    const QImage panel = dropped.convertToFormat(QImage::Format_RGB32).copy(280, 55, 530, 55);
+    rostelx_test::expect_golden(panel, "command_bar_dropped_toggle", panel.width() * panel.height() / 100);
+}

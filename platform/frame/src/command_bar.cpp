@@ -8,6 +8,7 @@
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
+#include <QActionEvent>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -1168,6 +1169,13 @@ void CommandBar::build_category(int index)
                 arrange(*p, shrink, rows);
                 if (room <= 0 || hint_width(p->box_) <= room) break;
             }
+        });
+        // The menu keeps the size it measured the panel at when it last opened: a label grown
+        // since (展開 to 展開／隠す) would be squeezed and cut at both ends. It measures again once
+        // the panel is arranged above.
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, holder] {
+            QActionEvent changed(QEvent::ActionChanged, holder);
+            QCoreApplication::sendEvent(menu, &changed);
         });
         button->setMenu(menu);
         folded->hide();

@@ -1,5 +1,6 @@
 #include <platform/frame/app.h>
 #include <platform/frame/docking.h>
+#include <platform/frame/property_grid.h>
 #include <platform/ui/window.h>
 
 #include <QDockWidget>
@@ -252,6 +253,23 @@ bool on_some_screen(const QRect& r)
     return false;
 }
 
+// The property grids of the frame's panes with the profile entries their name columns are kept
+// under: the pane's name, numbered after the first when a pane holds several grids.
+std::vector<std::pair<std::u16string, PropertyGrid*>> pane_grids(QMainWindow* window)
+{
+    std::vector<std::pair<std::u16string, PropertyGrid*>> grids;
+    for (QDockWidget* d : window->findChildren<QDockWidget*>()) {
+        if (d->objectName().isEmpty()) continue;
+        int n = 0;
+        for (PropertyGrid* grid : PropertyGrid::GridsIn(d)) {
+            QString entry = QStringLiteral("NameColumn/") + d->objectName();
+            if (n++ > 0) entry += QStringLiteral("/%1").arg(n);
+            grids.emplace_back(detail::u16(entry), grid);
+        }
+    }
+    return grids;
+}
+
 }  // namespace
 
 void FrameWindow::DockOffscreenPanes()
@@ -280,6 +298,9 @@ BOOL Application::SaveState(std::u16string_view section, FrameWindow* frame)
                             .arg(r.height());
         }
     WriteProfileString(section, u"Floating", detail::u16(floating));
+    // A name column the user widened or narrowed comes back so; 0 is one that fits the names.
+    for (const auto& [entry, grid] : pane_grids(frame->main_window()))
+        WriteProfileInt(section, entry, grid->GetUserLeftColumnWidth());
     return WriteProfileBinary(section, u"Placement", reinterpret_cast<const BYTE*>(geometry.constData()),
                               static_cast<UINT>(geometry.size())) &&
            WriteProfileBinary(section, u"Layout", reinterpret_cast<const BYTE*>(layout.constData()),
@@ -308,6 +329,9 @@ BOOL Application::LoadState(std::u16string_view section, FrameWindow* frame)
             if (auto* d = frame->main_window()->findChild<QDockWidget*>(f[0]); d && d->isFloating())
                 d->setFloating(false);
         }
+        for (const auto& [entry, grid] : pane_grids(frame->main_window()))
+            if (const UINT width = GetProfileInt(section, entry, 0); width > 0 && width < 10000)
+                grid->SetLeftColumnWidth(static_cast<int>(width));
     }
     frame->DockOffscreenPanes();
     return TRUE;

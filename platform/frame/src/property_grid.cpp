@@ -31,6 +31,8 @@ namespace platform::frame {
 
 namespace {
 
+// The tree's property naming the grid it shows.
+constexpr char kGridProperty[] = "platform_property_grid";
 constexpr char16_t kTrue[] = u"True";
 constexpr char16_t kFalse[] = u"False";
 
@@ -866,6 +868,16 @@ QTreeView* PropertyGrid::view() const
     return view_.data();
 }
 
+std::vector<PropertyGrid*> PropertyGrid::GridsIn(const QWidget* parent)
+{
+    std::vector<PropertyGrid*> grids;
+    if (!parent) return grids;
+    for (QTreeView* view : parent->findChildren<QTreeView*>())
+        if (const QVariant grid = view->property(kGridProperty); grid.isValid())
+            grids.push_back(reinterpret_cast<PropertyGrid*>(grid.value<quintptr>()));
+    return grids;
+}
+
 QWidget* PropertyGrid::widget() const
 {
     return hwnd_ ? hwnd_->widget() : nullptr;
@@ -909,6 +921,8 @@ BOOL PropertyGrid::Create(DWORD style, const RECT& rect, HWND parent, UINT id)
     view_->header()->setSectionResizeMode(0, QHeaderView::Interactive);
     view_->header()->resizeSection(0, std::max(80, (rect.right - rect.left) / 2));
     view_->header()->hide();
+    // The frame finds its panes' grids by their trees, to keep their name columns between sessions.
+    view_->setProperty(kGridProperty, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
     view_->viewport()->setMouseTracking(true);
     view_->viewport()->installEventFilter(new ViewportFilter(this, view_));
     column->addWidget(view_, 1);

@@ -260,6 +260,11 @@ public:
     void SetLeftColumnWidth(int width);
     int GetLeftColumnWidth() const;
     bool IsLeftColumnFitted() const { return left_width_ <= 0; }
+    // The width the user gave the name column, 0 while it fits the names: what a pane keeps for
+    // the next session.
+    int GetUserLeftColumnWidth() const { return left_width_ > 0 ? left_width_ : 0; }
+    // The grids made inside `parent`, in the order they were made.
+    static std::vector<PropertyGrid*> GridsIn(const QWidget* parent);
     // Lays the columns out for the items shown and the grid's width.
     void AdjustLayout();
 
