@@ -864,8 +864,8 @@ TEST_F(ViewRealProjectPaintTest, TheIndexedPaintAndHitTestsAnswerAsAWalkOverEver
             EXPECT_TRUE(walked.pixels == indexed.pixels) << "column " << left << ", row " << top;
             EXPECT_EQ(walked.helper, indexed.helper) << "column " << left << ", row " << top;
             EXPECT_TRUE(walked.hits == indexed.hits) << "column " << left << ", row " << top;
-            hits += static_cast<int>(
-                std::count_if(indexed.hits.begin(), indexed.hits.end(), [](IUnknown* hit) { return hit != nullptr; }));
+            hits += static_cast<int>(std::count_if(indexed.hits.begin(), indexed.hits.end(),
+                                                   [](IUnknown* hit) { return hit != nullptr; }));
         }
     EXPECT_GT(hits, 0);
     v_->paint_state().use_layer_index = true;
