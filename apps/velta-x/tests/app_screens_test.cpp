@@ -333,6 +333,33 @@ TEST(EditorScreens, ScrollingTheNetworkIsNoEdit)
     expect_golden(run.shot(QStringLiteral("right")), QStringLiteral("app_scrolled"), network);
 }
 
+// Scrolling the sample's network a step down and right and back again paints, in every place
+// it comes back to, what the first paint there showed: the picture is painted afresh, not kept
+// in strips that could leave seams.
+TEST(EditorScreens, ScrollingTheNetworkAStepAndBackGivesTheFirstPicture)
+{
+    EditorRun run;
+    const QString file = run.copy_sample(QStringLiteral("Documents/工程表.veltax"));
+    ASSERT_EQ(run.play(std::string(kOpenedSample) +
+                           "shot opened\n"
+                           "wheel -120 800,450\nwait 200\nshot down\nwheel 120 800,450\nwait 200\nshot up\n"
+                           "hold shift\nwheel -120 800,450\nfree\nwait 200\nshot right\n"
+                           "wheel -120 800,450\nwait 200\nshot right_down\nwheel 120 800,450\nwait 200\nshot right_up\n"
+                           "hold shift\nwheel 120 800,450\nfree\nwait 200\nshot back\nquit\n",
+                       {file}),
+              0)
+        << run.output().toStdString();
+    // The item rows and the network below the calendar header, up to the property pane.
+    const QRect network(260, 200, 830, 600);
+    const QImage opened = run.shot(QStringLiteral("opened")).copy(network);
+    const QImage right = run.shot(QStringLiteral("right")).copy(network);
+    EXPECT_TRUE(opened != run.shot(QStringLiteral("down")).copy(network)) << "the wheel did not scroll the network";
+    EXPECT_TRUE(opened != right) << "Shift+wheel did not scroll the network";
+    EXPECT_TRUE(run.shot(QStringLiteral("up")).copy(network) == opened) << "a step down and up";
+    EXPECT_TRUE(run.shot(QStringLiteral("right_up")).copy(network) == right) << "a step down and up, scrolled right";
+    EXPECT_TRUE(run.shot(QStringLiteral("back")).copy(network) == opened) << "a step right and back";
+}
+
 // Started without a file, the folder page shows the documents folder, its tree opened down to it
 // and scrolled to show it in the middle; a double click opens a project there, whose network and
 // layer tabs show at once. The documents folder has ten sibling folders before it and ten after

@@ -497,12 +497,14 @@ protected:
         if (view_) view_->Detach();
         ViewPaintTest::TearDown();
     }
-    // The control painted into a fresh picture; with `clip`, only that part of the target.
-    platform::GdiOwner<HDC> painted(const RECT* clip = nullptr)
+    // The control painted into a fresh picture; with `clip` or `region`, only that part of the
+    // target.
+    platform::GdiOwner<HDC> painted(const RECT* clip = nullptr, HRGN region = nullptr)
     {
         platform::GdiOwner<HDC> dc(platform::CreateRecordingDC(kWidth, kHeight));
         PatBlt(dc.get(), 0, 0, kWidth, kHeight, BLACKNESS);
         if (clip) IntersectClipRect(dc.get(), clip->left, clip->top, clip->right, clip->bottom);
+        if (region) SelectClipRgn(dc.get(), region);
         draw(v_, dc.get(), RECT{0, 0, kWidth, kHeight});
         SelectClipRgn(dc.get(), nullptr);
         return dc;
@@ -579,6 +581,23 @@ TEST_F(ViewRealProjectPaintTest, APaintLimitedToAClipShowsThereWhatAFullPaintSho
                 differing += GetPixel(part.get(), x, y) != GetPixel(full.get(), x, y);
         EXPECT_EQ(differing, 0) << clip.left << "," << clip.top << " - " << clip.right << "," << clip.bottom;
     }
+    // A repaint of what a window uncovered: a region of several pieces, across lines and names.
+    platform::GdiOwner<HRGN> region(CreateRectRgn(0, 0, 0, 0));
+    for (const RECT& r :
+         {RECT{40, 0, 90, 280}, RECT{150, 95, 600, 130}, RECT{300, 200, 305, 280}, RECT{420, 20, 520, 60}}) {
+        platform::GdiOwner<HRGN> piece(CreateRectRgnIndirect(&r));
+        CombineRgn(region.get(), region.get(), piece.get(), RGN_OR);
+    }
+    const auto part = painted(nullptr, region.get());
+    int differing = 0, inside = 0;
+    for (LONG y = 0; y < kHeight; ++y)
+        for (LONG x = 0; x < kWidth; ++x) {
+            if (!PtInRegion(region.get(), x, y)) continue;
+            ++inside;
+            differing += GetPixel(part.get(), x, y) != GetPixel(full.get(), x, y);
+        }
+    EXPECT_GT(inside, 20000);
+    EXPECT_EQ(differing, 0) << "a clip of several pieces";
 }
 
 TEST_F(ViewRealProjectPaintTest, AfterScrollingThePictureIsAFreshViewsAndNoNodeKeepsAPointItLeft)
@@ -589,8 +608,11 @@ TEST_F(ViewRealProjectPaintTest, AfterScrollingThePictureIsAFreshViewsAndNoNodeK
     // marks read the kept points.
     painted();
     const RECT net = v_->NetworkPaneRect();
-    for (const LONG left : {12, 25, 3, 0}) {
+    // Across by columns and down by rows, a step at a time as the wheel scrolls, and back.
+    const std::pair<LONG, LONG> places[] = {{12, 0}, {25, 0}, {3, 0}, {3, 1}, {4, 2}, {0, 1}, {0, 0}};
+    for (const auto& [left, top] : places) {
         ASSERT_EQ(v_->sheet()->put_LeftColumn(0, left), S_OK);
+        ASSERT_EQ(v_->sheet()->put_TopRow(0, top), S_OK);
         const auto scrolled = painted();
         auto layer = v_->CurrentLayer();
         ASSERT_TRUE(layer);
@@ -601,12 +623,12 @@ TEST_F(ViewRealProjectPaintTest, AfterScrollingThePictureIsAFreshViewsAndNoNodeK
             const POINT now = arrowpane::NodePoint(node.get(), true);
             if (kept.x >= net.left && kept.x < net.right && kept.y >= net.top && kept.y < net.bottom) {
                 ++inside;
-                EXPECT_EQ(kept.x, now.x) << "column " << left;
-                EXPECT_EQ(kept.y, now.y) << "column " << left;
+                EXPECT_EQ(kept.x, now.x) << "column " << left << " row " << top;
+                EXPECT_EQ(kept.y, now.y) << "column " << left << " row " << top;
             }
             return true;
         });
-        EXPECT_GT(inside, 0) << "column " << left;
+        EXPECT_GT(inside, 0) << "column " << left << " row " << top;
 
         auto fresh_view = host(RECT{0, 0, kWidth, kHeight});
         ASSERT_EQ(fresh_view->Attach(&attachable(doc_.get())), S_OK);
@@ -618,7 +640,7 @@ TEST_F(ViewRealProjectPaintTest, AfterScrollingThePictureIsAFreshViewsAndNoNodeK
         for (LONG y = 0; y < kHeight; ++y)
             for (LONG x = 0; x < kWidth; ++x)
                 differing += GetPixel(dc.get(), x, y) != GetPixel(scrolled.get(), x, y);
-        EXPECT_EQ(differing, 0) << "column " << left;
+        EXPECT_EQ(differing, 0) << "column " << left << " row " << top;
         fresh_view->Detach();
         // The network as the first view left it for the next round.
         painted();

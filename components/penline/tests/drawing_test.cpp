@@ -7,10 +7,10 @@
 #include <platform/gdi/qt.h>
 #include <platform/testing/goldens.h>
 
+#include <QImage>
+
 #include <fstream>
 #include <sstream>
-
-#include <QImage>
 
 #include "draw_helper.h"
 #include "q_line2.h"
@@ -178,7 +178,6 @@ TEST(Drawing, HatchedBoxGolden)
     check_golden("hatched_box.txt", picture(c.dc, c.w, c.h));
 }
 
-
 // A colour picture in memory, as the view paints into.
 struct MemoryCanvas {
     MemoryCanvas(int w, int h) : w(w), h(h)
@@ -265,6 +264,94 @@ TEST(Drawing, ArrowHeadsUnderAClipSetWhatTheFullHeadsCutToItSet)
     EXPECT_GT(drawn, 20);
 }
 
+// Whole activities under a clip of many pieces (as the holiday columns make, or a repaint of part
+// of the view): every route shape, line style, display mode and pen the layers hand out, across
+// the pieces and off the picture, sets what the same activity drawn without a clip and cut to it
+// sets; otherwise a partial repaint leaves seams. The helper is given its settings before each
+// draw, as the layer does: a draw ends by resetting the arrow colour and may straighten the route.
+TEST(Drawing, ActivitiesUnderAClipSetWhatTheFullActivitiesCutToItSet)
+{
+    constexpr int kW = 240, kH = 200;
+    MemoryCanvas full(kW, kH), cut(kW, kH), clipped(kW, kH);
+    platform::GdiOwner<HRGN> clip(CreateRectRgn(20, 0, 34, kH));
+    for (const RECT r : {RECT{70, 0, 76, kH}, RECT{120, 10, 150, 140}, RECT{0, 100, kW, 104}, RECT{180, 0, 181, kH}}) {
+        platform::GdiOwner<HRGN> piece(CreateRectRgnIndirect(&r));
+        CombineRgn(clip.get(), clip.get(), piece.get(), RGN_OR);
+    }
+    auto helper = make_object<CVeltaDrawHelper, IVeltaDrawHelper>();
+    unsigned seed = 4321;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+    };
+    // The pens: cosmetic, wide, dashed, dash-dotted and dotted.
+    auto make_pen = [](int kind, int w) -> HPEN {
+        const LOGBRUSH lb{BS_SOLID, RGB(0, 0, 255), 0};
+        const DWORD base = PS_GEOMETRIC | PS_JOIN_BEVEL | PS_ENDCAP_FLAT;
+        const DWORD dash[2] = {DWORD(3 * w), DWORD(3 * w)};
+        const DWORD dash_dot[4] = {DWORD(9 * w), DWORD(3 * w), DWORD(3 * w), DWORD(3 * w)};
+        switch (kind) {
+        case 0:
+            return CreatePen(PS_SOLID, 0, RGB(0, 0, 255));
+        case 1:
+            return ExtCreatePen(base | PS_SOLID, w, &lb, 0, nullptr);
+        case 2:
+            return ExtCreatePen(base | PS_USERSTYLE, w, &lb, 2, dash);
+        case 3:
+            return ExtCreatePen(base | PS_USERSTYLE, w, &lb, 4, dash_dot);
+        default:
+            return CreatePen(PS_DOT, 0, RGB(0, 0, 255));
+        }
+    };
+    int inked = 0;
+    for (int round = 0; round < 600; ++round) {
+        const int kind = next(5), w = 1 + next(6);
+        const SHORT shape = static_cast<SHORT>(next(7)), style = static_cast<SHORT>(next(6));
+        const SHORT mode = static_cast<SHORT>(next(3) == 0 ? 2 : next(2)), hide = static_cast<SHORT>(next(4));
+        const LONG slant = next(2), start_offset = next(2), end_offset = next(2), across = next(2);
+        const POINT p1{next(kW + 40) - 20, next(kH + 40) - 20};
+        POINT p2{next(kW + 40) - 20, next(kH + 40) - 20};
+        if (next(4) == 0) p2.y = p1.y;
+        if (next(8) == 0) p2.x = p1.x;
+        const SHORT radius = static_cast<SHORT>(2 + next(6));
+        const OLE_COLOR colour = RGB(next(256), 0, 200);
+        platform::GdiOwner<HPEN> pen(make_pen(kind, w));
+        full.clear();
+        cut.clear();
+        clipped.clear();
+        SelectClipRgn(clipped.dc, clip.get());
+        for (HDC dc : {full.dc, clipped.dc}) {
+            helper->put_NodeRadius(radius);
+            helper->put_LineShape(shape);
+            helper->put_LineStyle(style);
+            helper->put_DispMode(mode);
+            helper->put_HideType(hide);
+            helper->put_IsSlant(slant);
+            helper->put_IsStartNodeOffset(start_offset);
+            helper->put_IsEndNodeOffset(end_offset);
+            helper->put_ArrowColor(colour);
+            helper->put_ArrowWeight(static_cast<SHORT>(std::max(1, w / 3)));
+            helper->put_STDx((p1.x + p2.x) / 2);
+            helper->put_STDy(p1.y + 7);
+            const HGDIOBJ old = SelectObject(dc, pen.get());
+            helper->DrawActivity2(dc, p1, p2, across);
+            SelectObject(dc, old);
+        }
+        SelectClipRgn(cut.dc, clip.get());
+        BitBlt(cut.dc, 0, 0, kW, kH, full.dc, 0, 0, SRCCOPY);
+        SelectClipRgn(cut.dc, nullptr);
+        SelectClipRgn(clipped.dc, nullptr);
+        const QImage got = clipped.image();
+        ASSERT_TRUE(cut.image() == got) << "round " << round << " shape " << shape << " style " << style << " mode "
+                                        << mode << " pen " << kind << " width " << w << " from " << p1.x << "," << p1.y
+                                        << " to " << p2.x << "," << p2.y;
+        QImage blank(got.size(), got.format());
+        blank.fill(Qt::white);
+        inked += got != blank ? 1 : 0;
+    }
+    // Most rounds set pixels inside the clip: the comparison was not between two empty pictures.
+    EXPECT_GT(inked, 300);
+}
 
 // Node circles on a picture in memory (filled and outlined in one call) set the pixels the
 // recording context's two calls set: every radius, pen width and brush, across a clip's edges
