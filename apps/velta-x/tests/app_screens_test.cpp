@@ -340,7 +340,7 @@ TEST(EditorScreens, ScrollingTheNetworkAStepAndBackGivesTheFirstPicture)
 {
     EditorRun run;
     const QString file = run.copy_sample(QStringLiteral("Documents/工程表.veltax"));
-    ASSERT_EQ(run.play(std::string(kOpenedSample) +
+    ASSERT_EQ(run.play(opened_at_1400x900("工程表") +
                            "shot opened\n"
                            "wheel -120 800,450\nwait 200\nshot down\nwheel 120 800,450\nwait 200\nshot up\n"
                            "hold shift\nwheel -120 800,450\nfree\nwait 200\nshot right\n"
