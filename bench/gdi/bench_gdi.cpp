@@ -158,6 +158,25 @@ BENCHMARK(BM_QtLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DottedLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WideLines)->Unit(benchmark::kMillisecond);
 
+// The calls around each short stroke of a network view: a pen made for the activity, selected,
+// a two-point line, the old pen back and the pen deleted. What it measures is mostly each call's
+// own cost (finding the objects behind the handles, making and dropping them), not pixels.
+void BM_PenPerStroke(benchmark::State& state)
+{
+    Canvas c;
+    for (auto _ : state)
+        for (int i = 0; i < 1000; ++i) {
+            const HPEN pen = CreatePen(PS_SOLID, 0, RGB(i & 0xFF, 0, 0));
+            const HGDIOBJ before = SelectObject(c.dc, pen);
+            MoveToEx(c.dc, (i * 7) % 1590, (i * 13) % 1190, nullptr);
+            LineTo(c.dc, (i * 7) % 1590 + 6, (i * 13) % 1190 + 3);
+            SelectObject(c.dc, before);
+            DeleteObject(pen);
+        }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_PenPerStroke)->Unit(benchmark::kMicrosecond);
+
 // Rubber-band feedback: a few hundred inverting lines per drag step.
 void rubber_band(benchmark::State& state, int style)
 {

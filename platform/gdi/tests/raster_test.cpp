@@ -80,6 +80,43 @@ TEST(GdiObjects, AThreadForgetsTheHandlesThatLeftAndKeepsTheOthers)
     }
 }
 
+// A thread's own deletions keep what it knows of the other handles: each handle it deleted is dead
+// to it at once, whatever else it made, used or deleted since, and a deletion on another thread in
+// between still makes the handle that left dead to it, however many handles it has used.
+TEST(GdiObjects, AThreadsOwnDeletionsLeaveTheRestLiveAndTheDeletedDead)
+{
+    std::vector<HBRUSH> brushes;
+    for (int i = 0; i < 300; ++i)
+        brushes.push_back(CreateSolidBrush(RGB(i & 0xFF, 1, 2)));
+    for (HBRUSH b : brushes)
+        ASSERT_EQ(GetObjectType(b), static_cast<DWORD>(OBJ_BRUSH));
+    for (std::size_t i = 0; i < brushes.size(); i += 2) {
+        DeleteObject(brushes[i]);
+        EXPECT_EQ(GetObjectType(brushes[i]), 0u) << i;
+        // A new object may take the freed place: it is live, the old handle's other users aside.
+        const HPEN pen = CreatePen(PS_SOLID, 0, RGB(0, 0, 0));
+        EXPECT_EQ(GetObjectType(pen), static_cast<DWORD>(OBJ_PEN));
+        DeleteObject(pen);
+        EXPECT_EQ(GetObjectType(pen), 0u) << i;
+    }
+    for (std::size_t i = 0; i < brushes.size(); ++i)
+        EXPECT_EQ(GetObjectType(brushes[i]), i % 2 ? static_cast<DWORD>(OBJ_BRUSH) : 0u) << i;
+    int not_an_object = 0;
+    EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(&not_an_object)), 0u) << "a foreign pointer";
+
+    // Another thread deletes one this thread used; this thread then deletes one of its own.
+    HBRUSH elsewhere = brushes[1], own = brushes[3];
+    ASSERT_EQ(GetObjectType(elsewhere), static_cast<DWORD>(OBJ_BRUSH));
+    std::thread([&] { DeleteObject(elsewhere); }).join();
+    DeleteObject(own);
+    EXPECT_EQ(GetObjectType(elsewhere), 0u);
+    EXPECT_EQ(GetObjectType(own), 0u);
+    for (std::size_t i = 5; i < brushes.size(); i += 2) {
+        EXPECT_EQ(GetObjectType(brushes[i]), static_cast<DWORD>(OBJ_BRUSH)) << i;
+        DeleteObject(brushes[i]);
+    }
+}
+
 // Lines of one-pixel pens are written straight into the raster (solid level and upright ones as
 // runs, others pixel by pixel): they must set exactly the pixels Qt's stroker sets for the same
 // line through the same clip, whichever way they run, however far their ends lie, through a clip
