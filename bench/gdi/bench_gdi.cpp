@@ -85,6 +85,35 @@ BENCHMARK(BM_PatBltDstInvert)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtInvert)->Unit(benchmark::kMillisecond);
 
+// The highlight of marked activities: each mark's region (a few narrow, row-tall pieces along the
+// activity) selected as the clip and its box inverted with a solid brush, 500 marks a repaint.
+void BM_PatInvertThroughRegions(benchmark::State& state)
+{
+    Canvas c;
+    const platform::GdiOwner<HBRUSH> brush(CreateSolidBrush(RGB(0, 255, 255)));
+    const platform::GdiSelection selected(c.dc, brush.get());
+    std::vector<platform::GdiOwner<HRGN>> marks;
+    for (int i = 0; i < 500; ++i) {
+        const int x = (i * 37) % 1400, y = (i * 53) % 1000;
+        platform::GdiOwner<HRGN> mark(CreateRectRgn(0, 0, 0, 0));
+        for (int k = 0; k < 5; ++k) {
+            const platform::GdiOwner<HRGN> piece(
+                CreateRectRgn(x + 13 * k, y + 24 * k, x + 13 * k + 13, y + 24 * k + 24));
+            CombineRgn(mark.get(), mark.get(), piece.get(), RGN_OR);
+        }
+        marks.push_back(std::move(mark));
+    }
+    for (auto _ : state)
+        for (const auto& mark : marks) {
+            RECT box{};
+            GetRgnBox(mark.get(), &box);
+            SelectClipRgn(c.dc, mark.get());
+            PatBlt(c.dc, box.left, box.top, box.right - box.left, box.bottom - box.top, PATINVERT);
+        }
+    state.SetItemsProcessed(state.iterations() * 500);
+}
+BENCHMARK(BM_PatInvertThroughRegions)->Unit(benchmark::kMicrosecond);
+
 void BM_BitBltSrcCopy(benchmark::State& state)
 {
     Canvas from, to;

@@ -903,6 +903,25 @@ template <class Fn> void for_each_piece(const DcObject& dc, const QImage& img, c
     }
 }
 
+// Calls `fn` with each row of the raster piece `a`, first to last, as a pointer to its first pixel
+// and the row's number. The raster is detached once, not per row as scanLine() would. The rows a
+// few ahead are asked for early: a piece narrower than the raster touches a new cache line, often
+// a new page, on each row, which the processor's own prefetching does not follow.
+template <class Fn> void for_each_row(QImage& img, const QRect& a, Fn fn)
+{
+    constexpr int kAhead = 6;
+    const qsizetype stride = img.bytesPerLine();
+    const qsizetype last = 4 * (qsizetype(a.width()) - 1);
+    uchar* row = img.bits() + a.top() * stride + 4 * qsizetype(a.left());
+    for (int y = a.top(); y <= a.bottom(); ++y, row += stride) {
+        if (y + kAhead <= a.bottom()) {
+            __builtin_prefetch(row + kAhead * stride, 1);
+            __builtin_prefetch(row + kAhead * stride + last, 1);
+        }
+        fn(reinterpret_cast<QRgb*>(row), y);
+    }
+}
+
 // The operations behind nearly every transfer on a colour raster, done as whole rows or through
 // the painter's fill, with the same pixels the truth-table loop below gives: opaque results,
 // the clip region honoured.
@@ -940,15 +959,14 @@ bool raster_fast_path(DcObject& dc, const QRect& r, const QImage* src, DWORD rop
         // The fourth byte of every result is opaque whatever the pixel held, which the painter's
         // own raster operations and image copies would leave as it was.
         for_each_piece(dc, *img, r, [&](const QRect& a) {
-            for (int y = a.top(); y <= a.bottom(); ++y) {
-                QRgb* d = reinterpret_cast<QRgb*>(img->scanLine(y)) + a.left();
+            for_each_row(*img, a, [&](QRgb* d, int y) {
                 if (rop == DSTINVERT)
                     rows_opaque(d, d, a.width(), [](auto v) { return ~v; });
                 else
                     rows_opaque(d,
                                 reinterpret_cast<const QRgb*>(src->constScanLine(y - r.top())) + (a.left() - r.left()),
                                 a.width(), [](auto v) { return v; });
-            }
+            });
         });
         return true;
     case SRCINVERT:
@@ -959,8 +977,7 @@ bool raster_fast_path(DcObject& dc, const QRect& r, const QImage* src, DWORD rop
         if (!pattern && (!src || src->depth() != 32 || src->size() != r.size())) return false;
         const QRgb colour = pattern ? solid_brush_rgb(dc, brush) : 0;
         for_each_piece(dc, *img, r, [&](const QRect& a) {
-            for (int y = a.top(); y <= a.bottom(); ++y) {
-                QRgb* d = reinterpret_cast<QRgb*>(img->scanLine(y)) + a.left();
+            for_each_row(*img, a, [&](QRgb* d, int y) {
                 if (pattern) {
                     rows_opaque(d, d, a.width(), [colour](auto v) { return v ^ colour; });
                 } else {
@@ -968,7 +985,7 @@ bool raster_fast_path(DcObject& dc, const QRect& r, const QImage* src, DWORD rop
                         reinterpret_cast<const QRgb*>(src->constScanLine(y - r.top())) + (a.left() - r.left());
                     rows_opaque_with(d, from, a.width(), [](auto v, auto w) { return v ^ (w & 0xFFFFFFu); });
                 }
-            }
+            });
         });
         return true;
     }
@@ -990,8 +1007,7 @@ bool raster_fast_path(DcObject& dc, const QRect& r, const QImage* src, DWORD rop
     // An opaque colour is the same word in each of these formats: the rows are written as the
     // painter's fill writes them.
     for_each_piece(dc, *img, r, [&](const QRect& a) {
-        for (int y = a.top(); y <= a.bottom(); ++y)
-            fill_pixels(reinterpret_cast<QRgb*>(img->scanLine(y)) + a.left(), a.width(), fill);
+        for_each_row(*img, a, [&](QRgb* d, int) { fill_pixels(d, a.width(), fill); });
     });
     return true;
 }

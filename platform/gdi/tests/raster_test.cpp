@@ -591,6 +591,73 @@ TEST(GdiRaster, CommonTransfersGiveTheTruthTablesPixelsUnderAClip)
         DeleteObject(h);
 }
 
+TEST(GdiRaster, TransfersThroughTallAndEdgePiecesGiveTheTruthTablesPixels)
+{
+    // The quick paths walk each piece of the clip row by row: pieces taller and shorter than the
+    // rows they look ahead, pieces reaching the raster's last rows, shifted window origins and no
+    // clip at all must all give the truth table's pixels inside the clip and leave the rest.
+    constexpr int kW = 40, kH = 36;
+    std::uint32_t seed = 4242;
+    auto next = [&](int lo, int hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(hi - lo + 1));
+    };
+    DibSurface src(kW, kH), dst(kW, kH);
+    ASSERT_TRUE(src.bits && dst.bits);
+    HBRUSH brush = CreateSolidBrush(RGB(0x3C, 0xA5, 0x0F));
+    const std::uint32_t pat = 0x3C << 16 | 0xA5 << 8 | 0x0F;
+    SelectObject(dst.dc, brush);
+    const DWORD rops[] = {PATINVERT, DSTINVERT, SRCINVERT, SRCCOPY, PATCOPY, WHITENESS};
+    for (int round = 0; round < 240; ++round) {
+        for (int i = 0; i < kW * kH; ++i) {
+            src.bits[i] = static_cast<std::uint32_t>(next(0, 0x3FFFFFFF)) * 4u + 1u;
+            dst.bits[i] = static_cast<std::uint32_t>(next(0, 0x3FFFFFFF)) * 4u + 3u;
+        }
+        const POINT origin{next(-3, 3), next(-3, 3)};
+        SetWindowOrgEx(dst.dc, origin.x, origin.y, nullptr);
+        QRegion clip(0, 0, kW, kH);  // device units
+        if (round % 5 != 0) {
+            clip = QRegion();
+            HRGN region = CreateRectRgn(0, 0, 0, 0);
+            for (int k = 0; k < 4; ++k) {
+                // Narrow and tall, or wide and short; some run past the last row.
+                const int w = next(1, round % 2 ? 6 : 30), h = next(1, round % 2 ? 30 : 4);
+                const int x = next(-2, kW - 1), y = next(-2, kH - 1);
+                HRGN piece = CreateRectRgn(x, y, x + w, y + h);
+                CombineRgn(region, region, piece, RGN_OR);
+                DeleteObject(piece);
+                clip += QRect(x, y, w, h);
+            }
+            SelectClipRgn(dst.dc, region);  // device units: taken as they are
+            DeleteObject(region);
+        }
+        const DWORD rop = rops[round % 6];
+        const QRect r(next(-4, kW - 2), next(-4, kH - 2), next(1, kW), next(1, kH));  // logical
+        const std::vector<std::uint32_t> before(dst.bits, dst.bits + kW * kH);
+        if (rop == SRCINVERT || rop == SRCCOPY)
+            EXPECT_TRUE(BitBlt(dst.dc, r.x(), r.y(), r.width(), r.height(), src.dc, 0, 0, rop));
+        else
+            EXPECT_TRUE(PatBlt(dst.dc, r.x(), r.y(), r.width(), r.height(), rop));
+        SelectClipRgn(dst.dc, nullptr);
+        SetWindowOrgEx(dst.dc, 0, 0, nullptr);
+        const QRect on = r.translated(-origin.x, -origin.y);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const std::uint32_t d = before[y * kW + x];
+                std::uint32_t expect = d;
+                if (on.contains(x, y) && clip.contains(QPoint(x, y))) {
+                    const int sx = x - on.left(), sy = y - on.top();
+                    const std::uint32_t s = sx < kW && sy < kH ? src.bits[sy * kW + sx] & 0xFFFFFF : 0;
+                    expect = 0xFF000000u | rop3(rop, pat, s, d & 0xFFFFFF);
+                }
+                ASSERT_EQ(dst.bits[y * kW + x], expect)
+                    << std::hex << "rop " << rop << std::dec << " round " << round << " at " << x << "," << y;
+            }
+    }
+    SelectObject(dst.dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(brush);
+}
+
 TEST(GdiRaster, SolidTransfersUnderManyPieceClipsSetThePaintersPixels)
 {
     // Solid fills are written into the raster row by row: the same pixels as the painter's own
