@@ -206,6 +206,25 @@ void BM_PenPerStroke(benchmark::State& state)
 }
 BENCHMARK(BM_PenPerStroke)->Unit(benchmark::kMicrosecond);
 
+// A calendar's grid: a one-pixel line down every day's column and across every row.
+void BM_GridLines(benchmark::State& state)
+{
+    Canvas c;
+    const platform::GdiOwner<HPEN> pen(CreatePen(PS_SOLID, 0, RGB(200, 200, 200)));
+    const platform::GdiSelection selected(c.dc, pen.get());
+    for (auto _ : state) {
+        for (int x = 0; x < kWidth; x += 18) {
+            MoveToEx(c.dc, x, 0, nullptr);
+            LineTo(c.dc, x, kHeight);
+        }
+        for (int y = 0; y < kHeight; y += 16) {
+            MoveToEx(c.dc, 0, y, nullptr);
+            LineTo(c.dc, kWidth, y);
+        }
+    }
+}
+BENCHMARK(BM_GridLines)->Unit(benchmark::kMicrosecond);
+
 // Rubber-band feedback: a few hundred inverting lines per drag step.
 void rubber_band(benchmark::State& state, int style)
 {

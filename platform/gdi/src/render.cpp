@@ -49,6 +49,25 @@ void fill_pixels(QRgb* d, int n, QRgb colour)
         d[x] = colour;
 }
 
+// Calls `fn` with each row of the raster piece `a`, first to last, as a pointer to its first pixel
+// and the row's number. The raster is detached once, not per row as scanLine() would. The rows a
+// few ahead are asked for early: a piece narrower than the raster touches a new cache line, often
+// a new page, on each row, which the processor's own prefetching does not follow.
+template <class Fn> void for_each_row(QImage& img, const QRect& a, Fn fn)
+{
+    constexpr int kAhead = 6;
+    const qsizetype stride = img.bytesPerLine();
+    const qsizetype last = 4 * (qsizetype(a.width()) - 1);
+    uchar* row = img.bits() + a.top() * stride + 4 * qsizetype(a.left());
+    for (int y = a.top(); y <= a.bottom(); ++y, row += stride) {
+        if (y + kAhead <= a.bottom()) {
+            __builtin_prefetch(row + kAhead * stride, 1);
+            __builtin_prefetch(row + kAhead * stride + last, 1);
+        }
+        fn(reinterpret_cast<QRgb*>(row), y);
+    }
+}
+
 bool hatch_on(int hatch, int x, int y)
 {
     switch (hatch) {
@@ -430,8 +449,7 @@ bool fill_level_line(DcObject& dc, QPoint a, QPoint b)
     const QRgb colour = t.colour;
     const auto fill = [&](const QRect& part) {
         if (part.isEmpty()) return;
-        for (int y = part.top(); y <= part.bottom(); ++y)
-            fill_pixels(reinterpret_cast<QRgb*>(img->scanLine(y)) + part.left(), part.width(), colour);
+        for_each_row(*img, part, [&](QRgb* d, int) { fill_pixels(d, part.width(), colour); });
     };
     if (!dc.st.has_clip) {
         fill(line);
@@ -900,25 +918,6 @@ template <class Fn> void for_each_piece(const DcObject& dc, const QImage& img, c
     for (const QRect& piece : dc.st.clip) {
         const QRect a = piece.intersected(on);
         if (!a.isEmpty()) fn(a);
-    }
-}
-
-// Calls `fn` with each row of the raster piece `a`, first to last, as a pointer to its first pixel
-// and the row's number. The raster is detached once, not per row as scanLine() would. The rows a
-// few ahead are asked for early: a piece narrower than the raster touches a new cache line, often
-// a new page, on each row, which the processor's own prefetching does not follow.
-template <class Fn> void for_each_row(QImage& img, const QRect& a, Fn fn)
-{
-    constexpr int kAhead = 6;
-    const qsizetype stride = img.bytesPerLine();
-    const qsizetype last = 4 * (qsizetype(a.width()) - 1);
-    uchar* row = img.bits() + a.top() * stride + 4 * qsizetype(a.left());
-    for (int y = a.top(); y <= a.bottom(); ++y, row += stride) {
-        if (y + kAhead <= a.bottom()) {
-            __builtin_prefetch(row + kAhead * stride, 1);
-            __builtin_prefetch(row + kAhead * stride + last, 1);
-        }
-        fn(reinterpret_cast<QRgb*>(row), y);
     }
 }
 
