@@ -643,12 +643,28 @@ QImage brush_pattern(const DcObject& dc, const BrushObject* brush)
     return img;
 }
 
+namespace {
+// The solid Qt brushes a thread made last, by colour: making one allocates, and the figures of a
+// drawing fill with a few colours over and over. A solid brush is its colour and nothing else.
+struct MadeSolidBrush {
+    QRgb colour = 0;
+    QBrush brush;
+};
+thread_local MadeSolidBrush t_made_solid_brushes[16];
+}  // namespace
+
 QBrush make_brush(const DcObject& dc, const BrushObject* brush, bool)
 {
     if (!brush || brush->style == BS_NULL) return Qt::NoBrush;
     if (brush->style == BS_SOLID) {
         const COLORREF c = brush->dc_brush ? dc.st.dc_brush : brush->color;
-        return QBrush(QColor(to_rgb(resolve_color(c))));
+        const QRgb colour = to_rgb(resolve_color(c));
+        MadeSolidBrush& made = t_made_solid_brushes[(colour ^ (colour >> 7) ^ (colour >> 15)) % 16];
+        if (made.brush.style() != Qt::SolidPattern || made.colour != colour) {
+            made.brush = QBrush(QColor(colour));
+            made.colour = colour;
+        }
+        return made.brush;
     }
     QImage tex;
     if (brush->style == BS_HATCHED) {

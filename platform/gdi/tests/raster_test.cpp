@@ -896,6 +896,25 @@ TEST(GdiRaster, PathsArcsAndPolyDrawValidation)
     EXPECT_NEAR(cp.y, 10, 1);
 }
 
+TEST(GdiRaster, FiguresFillWithTheirBrushsColourHoweverManyColoursCameBefore)
+{
+    // Filled figures get their Qt brush from the colours made last: many colours in turn, the
+    // same colour from another brush, and the DC brush changing colour between figures must each
+    // fill with the colour asked for.
+    Surface s(12, 12);
+    SelectObject(s.dc, GetStockObject(NULL_PEN));
+    for (int i = 0; i < 200; ++i) {
+        const COLORREF c = i % 50 == 49 ? RGB(i, 255 - i, 7) : RGB((i * 37) & 0xFF, (i * 91) & 0xFF, (i * 13) & 0xFF);
+        HBRUSH brush = CreateSolidBrush(c);
+        SelectObject(s.dc, i % 3 == 0 ? GetStockObject(DC_BRUSH) : brush);
+        if (i % 3 == 0) SetDCBrushColor(s.dc, c);
+        Ellipse(s.dc, 0, 0, 12, 12);
+        SelectObject(s.dc, GetStockObject(WHITE_BRUSH));
+        DeleteObject(brush);
+        ASSERT_EQ(s.px(6, 6), c) << i;
+    }
+}
+
 TEST(GdiRaster, ObjectsLiveWhileSelected)
 {
     HDC dc = CreateCompatibleDC(nullptr);
