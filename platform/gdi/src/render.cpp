@@ -50,17 +50,19 @@ void fill_pixels(QRgb* d, int n, QRgb colour)
 }
 
 // Calls `fn` with each row of the raster piece `a`, first to last, as a pointer to its first pixel
-// and the row's number. The raster is detached once, not per row as scanLine() would. The rows a
-// few ahead are asked for early: a piece narrower than the raster touches a new cache line, often
-// a new page, on each row, which the processor's own prefetching does not follow.
+// and the row's number. The raster is detached once, not per row as scanLine() would. For a
+// narrow piece the rows a few ahead are asked for early: it touches a new cache line, often a new
+// page, on each row, which the processor's own prefetching does not follow. A wide row is a
+// stream the processor follows by itself, where asking as well only slows it.
 template <class Fn> void for_each_row(QImage& img, const QRect& a, Fn fn)
 {
-    constexpr int kAhead = 6;
+    constexpr int kAhead = 6, kNarrow = 64;
     const qsizetype stride = img.bytesPerLine();
     const qsizetype last = 4 * (qsizetype(a.width()) - 1);
+    const int ahead_until = a.width() < kNarrow ? a.bottom() - kAhead : a.top() - 1;
     uchar* row = img.bits() + a.top() * stride + 4 * qsizetype(a.left());
     for (int y = a.top(); y <= a.bottom(); ++y, row += stride) {
-        if (y + kAhead <= a.bottom()) {
+        if (y <= ahead_until) {
             __builtin_prefetch(row + kAhead * stride, 1);
             __builtin_prefetch(row + kAhead * stride + last, 1);
         }
