@@ -85,6 +85,35 @@ BENCHMARK(BM_PatBltDstInvert)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtInvert)->Unit(benchmark::kMillisecond);
 
+// The highlight of marked activities: each mark's region (a few narrow, row-tall pieces along the
+// activity) selected as the clip and its box inverted with a solid brush, 500 marks a repaint.
+void BM_PatInvertThroughRegions(benchmark::State& state)
+{
+    Canvas c;
+    const platform::GdiOwner<HBRUSH> brush(CreateSolidBrush(RGB(0, 255, 255)));
+    const platform::GdiSelection selected(c.dc, brush.get());
+    std::vector<platform::GdiOwner<HRGN>> marks;
+    for (int i = 0; i < 500; ++i) {
+        const int x = (i * 37) % 1400, y = (i * 53) % 1000;
+        platform::GdiOwner<HRGN> mark(CreateRectRgn(0, 0, 0, 0));
+        for (int k = 0; k < 5; ++k) {
+            const platform::GdiOwner<HRGN> piece(
+                CreateRectRgn(x + 13 * k, y + 24 * k, x + 13 * k + 13, y + 24 * k + 24));
+            CombineRgn(mark.get(), mark.get(), piece.get(), RGN_OR);
+        }
+        marks.push_back(std::move(mark));
+    }
+    for (auto _ : state)
+        for (const auto& mark : marks) {
+            RECT box{};
+            GetRgnBox(mark.get(), &box);
+            SelectClipRgn(c.dc, mark.get());
+            PatBlt(c.dc, box.left, box.top, box.right - box.left, box.bottom - box.top, PATINVERT);
+        }
+    state.SetItemsProcessed(state.iterations() * 500);
+}
+BENCHMARK(BM_PatInvertThroughRegions)->Unit(benchmark::kMicrosecond);
+
 void BM_BitBltSrcCopy(benchmark::State& state)
 {
     Canvas from, to;
@@ -157,6 +186,44 @@ BENCHMARK(BM_SolidLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DottedLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WideLines)->Unit(benchmark::kMillisecond);
+
+// The calls around each short stroke of a network view: a pen made for the activity, selected,
+// a two-point line, the old pen back and the pen deleted. What it measures is mostly each call's
+// own cost (finding the objects behind the handles, making and dropping them), not pixels.
+void BM_PenPerStroke(benchmark::State& state)
+{
+    Canvas c;
+    for (auto _ : state)
+        for (int i = 0; i < 1000; ++i) {
+            const HPEN pen = CreatePen(PS_SOLID, 0, RGB(i & 0xFF, 0, 0));
+            const HGDIOBJ before = SelectObject(c.dc, pen);
+            MoveToEx(c.dc, (i * 7) % 1590, (i * 13) % 1190, nullptr);
+            LineTo(c.dc, (i * 7) % 1590 + 6, (i * 13) % 1190 + 3);
+            SelectObject(c.dc, before);
+            DeleteObject(pen);
+        }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_PenPerStroke)->Unit(benchmark::kMicrosecond);
+
+// A calendar's grid: a one-pixel line down every day's column and across every row.
+void BM_GridLines(benchmark::State& state)
+{
+    Canvas c;
+    const platform::GdiOwner<HPEN> pen(CreatePen(PS_SOLID, 0, RGB(200, 200, 200)));
+    const platform::GdiSelection selected(c.dc, pen.get());
+    for (auto _ : state) {
+        for (int x = 0; x < kWidth; x += 18) {
+            MoveToEx(c.dc, x, 0, nullptr);
+            LineTo(c.dc, x, kHeight);
+        }
+        for (int y = 0; y < kHeight; y += 16) {
+            MoveToEx(c.dc, 0, y, nullptr);
+            LineTo(c.dc, kWidth, y);
+        }
+    }
+}
+BENCHMARK(BM_GridLines)->Unit(benchmark::kMicrosecond);
 
 // Rubber-band feedback: a few hundred inverting lines per drag step.
 void rubber_band(benchmark::State& state, int style)

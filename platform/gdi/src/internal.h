@@ -220,10 +220,13 @@ void destroy_object(GdiObjectBase* h);
 Tracked* tracked(GdiObjectBase* h);
 // The object as its concrete kind, or null. Every kind is final, so comparing the dynamic type
 // answers what a dynamic_cast would, for a fraction of its price: nearly every call asks it.
+// The type records are compared by address: every object is made in this library, whose kinds
+// have one record each, and comparing records by name would compare the names' text each time
+// the kinds differ (as a call trying one kind after another mostly finds).
 template <class T> T* exact(GdiObjectBase* h)
 {
     static_assert(std::is_final_v<T>);
-    return h && typeid(*h) == typeid(T) ? static_cast<T*>(h) : nullptr;
+    return h && &typeid(*h) == &typeid(T) ? static_cast<T*>(h) : nullptr;
 }
 template <class T> T* as(GdiObjectBase* h)
 {

@@ -48,13 +48,6 @@ std::unordered_map<const GdiObjectBase*, std::unique_ptr<GdiObjectBase>>& regist
 }
 }  // namespace
 
-void register_object(std::unique_ptr<GdiObjectBase> obj)
-{
-    std::lock_guard lock(registry_mutex());
-    const GdiObjectBase* key = obj.get();
-    registry().emplace(key, std::move(obj));
-}
-
 std::uint64_t new_serial()
 {
     static std::atomic<std::uint64_t> next{1};
@@ -62,27 +55,48 @@ std::uint64_t new_serial()
 }
 
 namespace {
-// The handles a thread found live last, while no object has left since: drawing asks about the
-// same context and tools call after call, and the registry's lock and lookup cost more than
-// many a drawing call.
+// The handles a thread found live, made or looked up last, while the removals it has seen are
+// all there were: drawing asks about the same context and tools call after call, and the
+// registry's lock and lookup cost more than many a drawing call. The thread's own removals keep
+// it (the removed handle leaves it); another thread's removal empties it, as that handle may be
+// among them.
 struct LiveHandles {
-    static constexpr unsigned kSize = 4;
+    // One place per handle, chosen by its address: a lookup is one comparison, and a handle that
+    // lands on an occupied place only pushes the other out (it is looked up again if asked for).
+    static constexpr unsigned kSize = 64;
     const GdiObjectBase* handles[kSize] = {};
     std::uint64_t removals = ~std::uint64_t{0};
-    unsigned next = 0;
+    static unsigned place(const GdiObjectBase* h)
+    {
+        const auto a = reinterpret_cast<std::uintptr_t>(h);
+        return static_cast<unsigned>((a >> 4) ^ (a >> 10)) % kSize;
+    }
+    void add(const GdiObjectBase* h) { handles[place(h)] = h; }
+    bool has(const GdiObjectBase* h) const { return handles[place(h)] == h; }
+    void remove(const GdiObjectBase* h)
+    {
+        if (has(h)) handles[place(h)] = nullptr;
+    }
 };
 thread_local LiveHandles t_live;
 }  // namespace
 
-bool is_live(const GdiObjectBase* h)
+void register_object(std::unique_ptr<GdiObjectBase> obj)
 {
-    if (!h || g_closed.load(std::memory_order_acquire)) return false;
+    std::lock_guard lock(registry_mutex());
+    const GdiObjectBase* key = obj.get();
+    registry().emplace(key, std::move(obj));
+    // Removals only happen under the lock: a cache that has seen them all stays true with the
+    // new handle in it, and the calls that select and use the object next find it there.
     LiveHandles& seen = t_live;
-    const std::uint64_t removals = g_removals.load(std::memory_order_acquire);
-    if (seen.removals == removals) {
-        for (const GdiObjectBase* known : seen.handles)
-            if (known == h) return true;
-    } else {
+    if (seen.removals == g_removals.load(std::memory_order_relaxed)) seen.add(key);
+}
+
+namespace {
+// Asks the registry, under its lock, about a handle the thread's cache does not hold.
+[[gnu::noinline]] bool look_up(const GdiObjectBase* h, LiveHandles& seen, std::uint64_t removals)
+{
+    if (seen.removals != removals) {
         seen = LiveHandles{};
         seen.removals = removals;
     }
@@ -91,8 +105,18 @@ bool is_live(const GdiObjectBase* h)
         std::lock_guard lock(registry_mutex());
         live = registry().count(h) != 0;
     }
-    if (live) seen.handles[seen.next++ % LiveHandles::kSize] = h;
+    if (live) seen.add(h);
     return live;
+}
+}  // namespace
+
+bool is_live(const GdiObjectBase* h)
+{
+    if (!h || g_closed.load(std::memory_order_acquire)) return false;
+    LiveHandles& seen = t_live;
+    const std::uint64_t removals = g_removals.load(std::memory_order_acquire);
+    if (seen.removals == removals && seen.has(h)) return true;
+    return look_up(h, seen, removals);
 }
 
 void destroy_object(GdiObjectBase* h)
@@ -104,7 +128,13 @@ void destroy_object(GdiObjectBase* h)
         if (it == registry().end()) return;
         doomed = std::move(it->second);
         registry().erase(it);
-        g_removals.fetch_add(1, std::memory_order_release);
+        const std::uint64_t before = g_removals.fetch_add(1, std::memory_order_release);
+        // This thread's cache, true up to this removal, stays true without the removed handle.
+        LiveHandles& seen = t_live;
+        if (seen.removals == before) {
+            seen.remove(h);
+            seen.removals = before + 1;
+        }
     }
 }
 

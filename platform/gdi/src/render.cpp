@@ -49,6 +49,27 @@ void fill_pixels(QRgb* d, int n, QRgb colour)
         d[x] = colour;
 }
 
+// Calls `fn` with each row of the raster piece `a`, first to last, as a pointer to its first pixel
+// and the row's number. The raster is detached once, not per row as scanLine() would. For a
+// narrow piece the rows a few ahead are asked for early: it touches a new cache line, often a new
+// page, on each row, which the processor's own prefetching does not follow. A wide row is a
+// stream the processor follows by itself, where asking as well only slows it.
+template <class Fn> void for_each_row(QImage& img, const QRect& a, Fn fn)
+{
+    constexpr int kAhead = 6, kNarrow = 64;
+    const qsizetype stride = img.bytesPerLine();
+    const qsizetype last = 4 * (qsizetype(a.width()) - 1);
+    const int ahead_until = a.width() < kNarrow ? a.bottom() - kAhead : a.top() - 1;
+    uchar* row = img.bits() + a.top() * stride + 4 * qsizetype(a.left());
+    for (int y = a.top(); y <= a.bottom(); ++y, row += stride) {
+        if (y <= ahead_until) {
+            __builtin_prefetch(row + kAhead * stride, 1);
+            __builtin_prefetch(row + kAhead * stride + last, 1);
+        }
+        fn(reinterpret_cast<QRgb*>(row), y);
+    }
+}
+
 bool hatch_on(int hatch, int x, int y)
 {
     switch (hatch) {
@@ -430,8 +451,7 @@ bool fill_level_line(DcObject& dc, QPoint a, QPoint b)
     const QRgb colour = t.colour;
     const auto fill = [&](const QRect& part) {
         if (part.isEmpty()) return;
-        for (int y = part.top(); y <= part.bottom(); ++y)
-            fill_pixels(reinterpret_cast<QRgb*>(img->scanLine(y)) + part.left(), part.width(), colour);
+        for_each_row(*img, part, [&](QRgb* d, int) { fill_pixels(d, part.width(), colour); });
     };
     if (!dc.st.has_clip) {
         fill(line);
@@ -625,12 +645,28 @@ QImage brush_pattern(const DcObject& dc, const BrushObject* brush)
     return img;
 }
 
+namespace {
+// The solid Qt brushes a thread made last, by colour: making one allocates, and the figures of a
+// drawing fill with a few colours over and over. A solid brush is its colour and nothing else.
+struct MadeSolidBrush {
+    QRgb colour = 0;
+    QBrush brush;
+};
+thread_local MadeSolidBrush t_made_solid_brushes[16];
+}  // namespace
+
 QBrush make_brush(const DcObject& dc, const BrushObject* brush, bool)
 {
     if (!brush || brush->style == BS_NULL) return Qt::NoBrush;
     if (brush->style == BS_SOLID) {
         const COLORREF c = brush->dc_brush ? dc.st.dc_brush : brush->color;
-        return QBrush(QColor(to_rgb(resolve_color(c))));
+        const QRgb colour = to_rgb(resolve_color(c));
+        MadeSolidBrush& made = t_made_solid_brushes[(colour ^ (colour >> 7) ^ (colour >> 15)) % 16];
+        if (made.brush.style() != Qt::SolidPattern || made.colour != colour) {
+            made.brush = QBrush(QColor(colour));
+            made.colour = colour;
+        }
+        return made.brush;
     }
     QImage tex;
     if (brush->style == BS_HATCHED) {
@@ -940,15 +976,14 @@ bool raster_fast_path(DcObject& dc, const QRect& r, const QImage* src, DWORD rop
         // The fourth byte of every result is opaque whatever the pixel held, which the painter's
         // own raster operations and image copies would leave as it was.
         for_each_piece(dc, *img, r, [&](const QRect& a) {
-            for (int y = a.top(); y <= a.bottom(); ++y) {
-                QRgb* d = reinterpret_cast<QRgb*>(img->scanLine(y)) + a.left();
+            for_each_row(*img, a, [&](QRgb* d, int y) {
                 if (rop == DSTINVERT)
                     rows_opaque(d, d, a.width(), [](auto v) { return ~v; });
                 else
                     rows_opaque(d,
                                 reinterpret_cast<const QRgb*>(src->constScanLine(y - r.top())) + (a.left() - r.left()),
                                 a.width(), [](auto v) { return v; });
-            }
+            });
         });
         return true;
     case SRCINVERT:
@@ -959,8 +994,7 @@ bool raster_fast_path(DcObject& dc, const QRect& r, const QImage* src, DWORD rop
         if (!pattern && (!src || src->depth() != 32 || src->size() != r.size())) return false;
         const QRgb colour = pattern ? solid_brush_rgb(dc, brush) : 0;
         for_each_piece(dc, *img, r, [&](const QRect& a) {
-            for (int y = a.top(); y <= a.bottom(); ++y) {
-                QRgb* d = reinterpret_cast<QRgb*>(img->scanLine(y)) + a.left();
+            for_each_row(*img, a, [&](QRgb* d, int y) {
                 if (pattern) {
                     rows_opaque(d, d, a.width(), [colour](auto v) { return v ^ colour; });
                 } else {
@@ -968,7 +1002,7 @@ bool raster_fast_path(DcObject& dc, const QRect& r, const QImage* src, DWORD rop
                         reinterpret_cast<const QRgb*>(src->constScanLine(y - r.top())) + (a.left() - r.left());
                     rows_opaque_with(d, from, a.width(), [](auto v, auto w) { return v ^ (w & 0xFFFFFFu); });
                 }
-            }
+            });
         });
         return true;
     }
@@ -990,8 +1024,7 @@ bool raster_fast_path(DcObject& dc, const QRect& r, const QImage* src, DWORD rop
     // An opaque colour is the same word in each of these formats: the rows are written as the
     // painter's fill writes them.
     for_each_piece(dc, *img, r, [&](const QRect& a) {
-        for (int y = a.top(); y <= a.bottom(); ++y)
-            fill_pixels(reinterpret_cast<QRgb*>(img->scanLine(y)) + a.left(), a.width(), fill);
+        for_each_row(*img, a, [&](QRgb* d, int) { fill_pixels(d, a.width(), fill); });
     });
     return true;
 }

@@ -80,6 +80,43 @@ TEST(GdiObjects, AThreadForgetsTheHandlesThatLeftAndKeepsTheOthers)
     }
 }
 
+// A thread's own deletions keep what it knows of the other handles: each handle it deleted is dead
+// to it at once, whatever else it made, used or deleted since, and a deletion on another thread in
+// between still makes the handle that left dead to it, however many handles it has used.
+TEST(GdiObjects, AThreadsOwnDeletionsLeaveTheRestLiveAndTheDeletedDead)
+{
+    std::vector<HBRUSH> brushes;
+    for (int i = 0; i < 300; ++i)
+        brushes.push_back(CreateSolidBrush(RGB(i & 0xFF, 1, 2)));
+    for (HBRUSH b : brushes)
+        ASSERT_EQ(GetObjectType(b), static_cast<DWORD>(OBJ_BRUSH));
+    for (std::size_t i = 0; i < brushes.size(); i += 2) {
+        DeleteObject(brushes[i]);
+        EXPECT_EQ(GetObjectType(brushes[i]), 0u) << i;
+        // A new object may take the freed place: it is live, the old handle's other users aside.
+        const HPEN pen = CreatePen(PS_SOLID, 0, RGB(0, 0, 0));
+        EXPECT_EQ(GetObjectType(pen), static_cast<DWORD>(OBJ_PEN));
+        DeleteObject(pen);
+        EXPECT_EQ(GetObjectType(pen), 0u) << i;
+    }
+    for (std::size_t i = 0; i < brushes.size(); ++i)
+        EXPECT_EQ(GetObjectType(brushes[i]), i % 2 ? static_cast<DWORD>(OBJ_BRUSH) : 0u) << i;
+    int not_an_object = 0;
+    EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(&not_an_object)), 0u) << "a foreign pointer";
+
+    // Another thread deletes one this thread used; this thread then deletes one of its own.
+    HBRUSH elsewhere = brushes[1], own = brushes[3];
+    ASSERT_EQ(GetObjectType(elsewhere), static_cast<DWORD>(OBJ_BRUSH));
+    std::thread([&] { DeleteObject(elsewhere); }).join();
+    DeleteObject(own);
+    EXPECT_EQ(GetObjectType(elsewhere), 0u);
+    EXPECT_EQ(GetObjectType(own), 0u);
+    for (std::size_t i = 5; i < brushes.size(); i += 2) {
+        EXPECT_EQ(GetObjectType(brushes[i]), static_cast<DWORD>(OBJ_BRUSH)) << i;
+        DeleteObject(brushes[i]);
+    }
+}
+
 // Lines of one-pixel pens are written straight into the raster (solid level and upright ones as
 // runs, others pixel by pixel): they must set exactly the pixels Qt's stroker sets for the same
 // line through the same clip, whichever way they run, however far their ends lie, through a clip
@@ -554,6 +591,73 @@ TEST(GdiRaster, CommonTransfersGiveTheTruthTablesPixelsUnderAClip)
         DeleteObject(h);
 }
 
+TEST(GdiRaster, TransfersThroughTallAndEdgePiecesGiveTheTruthTablesPixels)
+{
+    // The quick paths walk each piece of the clip row by row: pieces taller and shorter than the
+    // rows they look ahead, pieces reaching the raster's last rows, shifted window origins and no
+    // clip at all must all give the truth table's pixels inside the clip and leave the rest.
+    constexpr int kW = 40, kH = 36;
+    std::uint32_t seed = 4242;
+    auto next = [&](int lo, int hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(hi - lo + 1));
+    };
+    DibSurface src(kW, kH), dst(kW, kH);
+    ASSERT_TRUE(src.bits && dst.bits);
+    HBRUSH brush = CreateSolidBrush(RGB(0x3C, 0xA5, 0x0F));
+    const std::uint32_t pat = 0x3C << 16 | 0xA5 << 8 | 0x0F;
+    SelectObject(dst.dc, brush);
+    const DWORD rops[] = {PATINVERT, DSTINVERT, SRCINVERT, SRCCOPY, PATCOPY, WHITENESS};
+    for (int round = 0; round < 240; ++round) {
+        for (int i = 0; i < kW * kH; ++i) {
+            src.bits[i] = static_cast<std::uint32_t>(next(0, 0x3FFFFFFF)) * 4u + 1u;
+            dst.bits[i] = static_cast<std::uint32_t>(next(0, 0x3FFFFFFF)) * 4u + 3u;
+        }
+        const POINT origin{next(-3, 3), next(-3, 3)};
+        SetWindowOrgEx(dst.dc, origin.x, origin.y, nullptr);
+        QRegion clip(0, 0, kW, kH);  // device units
+        if (round % 5 != 0) {
+            clip = QRegion();
+            HRGN region = CreateRectRgn(0, 0, 0, 0);
+            for (int k = 0; k < 4; ++k) {
+                // Narrow and tall, or wide and short; some run past the last row.
+                const int w = next(1, round % 2 ? 6 : 30), h = next(1, round % 2 ? 30 : 4);
+                const int x = next(-2, kW - 1), y = next(-2, kH - 1);
+                HRGN piece = CreateRectRgn(x, y, x + w, y + h);
+                CombineRgn(region, region, piece, RGN_OR);
+                DeleteObject(piece);
+                clip += QRect(x, y, w, h);
+            }
+            SelectClipRgn(dst.dc, region);  // device units: taken as they are
+            DeleteObject(region);
+        }
+        const DWORD rop = rops[round % 6];
+        const QRect r(next(-4, kW - 2), next(-4, kH - 2), next(1, kW), next(1, kH));  // logical
+        const std::vector<std::uint32_t> before(dst.bits, dst.bits + kW * kH);
+        if (rop == SRCINVERT || rop == SRCCOPY)
+            EXPECT_TRUE(BitBlt(dst.dc, r.x(), r.y(), r.width(), r.height(), src.dc, 0, 0, rop));
+        else
+            EXPECT_TRUE(PatBlt(dst.dc, r.x(), r.y(), r.width(), r.height(), rop));
+        SelectClipRgn(dst.dc, nullptr);
+        SetWindowOrgEx(dst.dc, 0, 0, nullptr);
+        const QRect on = r.translated(-origin.x, -origin.y);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const std::uint32_t d = before[y * kW + x];
+                std::uint32_t expect = d;
+                if (on.contains(x, y) && clip.contains(QPoint(x, y))) {
+                    const int sx = x - on.left(), sy = y - on.top();
+                    const std::uint32_t s = sx < kW && sy < kH ? src.bits[sy * kW + sx] & 0xFFFFFF : 0;
+                    expect = 0xFF000000u | rop3(rop, pat, s, d & 0xFFFFFF);
+                }
+                ASSERT_EQ(dst.bits[y * kW + x], expect)
+                    << std::hex << "rop " << rop << std::dec << " round " << round << " at " << x << "," << y;
+            }
+    }
+    SelectObject(dst.dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(brush);
+}
+
 TEST(GdiRaster, SolidTransfersUnderManyPieceClipsSetThePaintersPixels)
 {
     // Solid fills are written into the raster row by row: the same pixels as the painter's own
@@ -790,6 +894,25 @@ TEST(GdiRaster, PathsArcsAndPolyDrawValidation)
     GetCurrentPositionEx(s.dc, &cp);
     EXPECT_NEAR(cp.x, 20, 1);
     EXPECT_NEAR(cp.y, 10, 1);
+}
+
+TEST(GdiRaster, FiguresFillWithTheirBrushsColourHoweverManyColoursCameBefore)
+{
+    // Filled figures get their Qt brush from the colours made last: many colours in turn, the
+    // same colour from another brush, and the DC brush changing colour between figures must each
+    // fill with the colour asked for.
+    Surface s(12, 12);
+    SelectObject(s.dc, GetStockObject(NULL_PEN));
+    for (int i = 0; i < 200; ++i) {
+        const COLORREF c = i % 50 == 49 ? RGB(i, 255 - i, 7) : RGB((i * 37) & 0xFF, (i * 91) & 0xFF, (i * 13) & 0xFF);
+        HBRUSH brush = CreateSolidBrush(c);
+        SelectObject(s.dc, i % 3 == 0 ? GetStockObject(DC_BRUSH) : brush);
+        if (i % 3 == 0) SetDCBrushColor(s.dc, c);
+        Ellipse(s.dc, 0, 0, 12, 12);
+        SelectObject(s.dc, GetStockObject(WHITE_BRUSH));
+        DeleteObject(brush);
+        ASSERT_EQ(s.px(6, 6), c) << i;
+    }
 }
 
 TEST(GdiRaster, ObjectsLiveWhileSelected)
