@@ -1,10 +1,12 @@
 // The form editor end to end: a user opens a copy of the sample form, draws a rectangle with the
 // mouse, saves it as a JSON form file and with Ctrl+S; the next starts open the saved form file
 // and the JSON file, and the box is in both.
+#include <platform/testing/process.h>
 #include <platform/ui/screenshot.h>
 
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -270,4 +272,63 @@ TEST(TablonXInTheProgram, ThePrintPaneScrollsToThePanelsControlsItsWidthCutsOff)
     ASSERT_FALSE(shot.isNull());
     tablonx_test::expect_golden(shot.convertToFormat(QImage::Format_RGB32).copy(QRect(1000, 140, 200, 610)),
                                 "print_pane_scrolled", 100);
+}
+
+// The box of the system field `id` (tenths of a millimetre from the paper's corner) in a form's
+// JSON, searched through every object and group it holds; an empty rectangle when none shows it.
+QRect system_box(const QJsonValue& value, int id)
+{
+    if (value.isArray()) {
+        for (const QJsonValue& v : value.toArray())
+            if (const QRect r = system_box(v, id); !r.isNull()) return r;
+        return {};
+    }
+    if (!value.isObject()) return {};
+    const QJsonObject o = value.toObject();
+    if (o.value(QStringLiteral("is_sys")).toBool() && o.value(QStringLiteral("sysid")).toInt(-1) == id)
+        return QRect(QPoint(o.value(QStringLiteral("pos_x1")).toInt(), o.value(QStringLiteral("pos_y1")).toInt()),
+                     QPoint(o.value(QStringLiteral("pos_x2")).toInt(), o.value(QStringLiteral("pos_y2")).toInt()));
+    for (const QJsonValue& v : o)
+        if (const QRect r = system_box(v, id); !r.isNull()) return r;
+    return {};
+}
+
+// A new form's page field ("＆Page ページ" until a schedule fills it) prints whole inside its box
+// in the top right corner, where its right-aligned words were wider than the box in the
+// installed Mincho face and the clip cut their beginning off ("'age ページ").
+TEST(TablonXInTheProgram, ANewFormsPageFieldPrintsWholeInsideItsBox)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString pdf = home.filePath(QStringLiteral("new.pdf"));
+    const QString json = home.filePath(QStringLiteral("new"));
+    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\ncommand 57600\nwait 800\nfile \"" + json.toUtf8() +
+                              "\"\ncommand 33046\nfile \"" + pdf.toUtf8() +
+                              "\"\nclick left 1058,203\nwait 1500\nquit\n";
+    const auto run = tablonx_test::run_tablonx(home, script);
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    ASSERT_TRUE(QFile::exists(pdf)) << run.ui_log.toStdString();
+
+    QFile saved_json(json + QStringLiteral(".json"));
+    ASSERT_TRUE(saved_json.open(QIODevice::ReadOnly)) << run.ui_log.toStdString();
+    const QRect box = system_box(QJsonDocument::fromJson(saved_json.readAll()).object(), 6);
+    ASSERT_FALSE(box.isNull());
+    // The PDF's words with their boxes, in points from the paper's corner.
+    const auto text = platform::testing::run_process({"pdftotext", "-bbox", pdf.toStdString(), "-"});
+    ASSERT_EQ(text.exit_code, 0) << text.output;
+    const QString words = QString::fromStdString(text.output);
+    const auto word_x = [&](const QString& word) {
+        const QRegularExpression re(QStringLiteral("xMin=\"([0-9.]+)\"[^>]*xMax=\"([0-9.]+)\"[^>]*>") +
+                                    QRegularExpression::escape(word) + QStringLiteral("</word>"));
+        const QRegularExpressionMatch m = re.match(words);
+        return m.hasMatch() ? std::pair{m.captured(1).toDouble(), m.captured(2).toDouble()} : std::pair{-1.0, -1.0};
+    };
+    const auto [page_left, page_right] = word_x(QStringLiteral("＆Page"));
+    const auto [kana_left, kana_right] = word_x(QStringLiteral("ページ"));
+    ASSERT_GE(page_left, 0) << text.output;
+    ASSERT_GE(kana_left, 0) << text.output;
+    const auto points = [](int tenths) { return tenths * 72.0 / 254.0; };
+    EXPECT_GE(page_left, points(box.left())) << text.output;
+    EXPECT_LE(kana_right, points(box.right()) + 0.5) << text.output;
+    EXPECT_LT(page_right, kana_left);
 }

@@ -53,7 +53,11 @@ constexpr std::array<Element, 16> kElements{{
     {8, 1, 3, {100, 200, 1485, 250}, true, 0, FontUse::body},
     {9, 1, 4, {350, 300, 1485, 350}, false, 0, FontUse::body},
     {9, 1, 5, {350, 350, 1485, 400}, false, 0, FontUse::body},
-    {8, 1, 6, {2620, 100, 2870, 150}, true, 2, FontUse::body},
+    // The page field reaches 35 mm in from the right margin, 10 mm more than the layout it comes
+    // from: its words ("＆Page ページ" until a schedule fills them) are right-aligned, and in the
+    // installed Mincho face, whose kana are all full width, they are about 31 mm wide; in a 25 mm
+    // box the clip cut their beginning off.
+    {8, 1, 6, {2520, 100, 2870, 150}, true, 2, FontUse::body},
     {8, 1, 7, {1485, 325, 1785, 375}, true, 0, FontUse::body},
     {8, 1, 8, {100, 1800, 850, 1850}, true, 0, FontUse::body},
     {9, 1, 9, {200, 1875, 850, 1925}, false, 0, FontUse::body},
