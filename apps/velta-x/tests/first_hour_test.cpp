@@ -319,3 +319,62 @@ TEST(FirstHour, TheDeleteKeyTakesAnActivityOfTheNewProjectAwayAndUndoBringsItBac
     EXPECT_GT(ink_in(selected, activity).dark - ink_in(deleted, activity).dark, 100) << "Delete took nothing away";
     EXPECT_GT(ink_in(undone, activity).dark - ink_in(deleted, activity).dark, 100) << "one undo did not bring it back";
 }
+
+// Item cells as a planner walks them: a double click opens a cell, Return confirms it and opens
+// the same column of the next row, and Escape or a click away ends the walk. Cells passed
+// through unchanged are no edit: the saved project is not marked modified by them (closing asks
+// nothing), and after a name typed into one cell a single Ctrl+Z takes the name away, where the
+// unchanged next cell used to record a step of its own that the first Ctrl+Z undid invisibly.
+TEST(FirstHour, ItemCellsPassedThroughUnchangedAreNoEditAndOneUndoTakesATypedNameAway)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("items.veltax"));
+    // The name cell of the second item row.
+    const QByteArray cell = "dblclick left 340,270\n"
+                            "wait 300\n";
+    const ProgramRun walked = run_program(home, named_chain_script() + "file \"" + file.toUtf8() +
+                                                    "\"\n"
+                                                    "command 57604\n"
+                                                    "wait 500\n" +
+                                                    cell +
+                                                    "key return\n"
+                                                    "wait 300\n"
+                                                    "key esc\n"
+                                                    "wait 300\n" +
+                                                    cell +
+                                                    "click left 700,400\n"
+                                                    "wait 300\n"
+                                                    "answer IDNO\n"
+                                                    "quit\n");
+    ASSERT_EQ(walked.exit_code, 0) << walked.output.toStdString();
+    ASSERT_TRUE(QFile::exists(file)) << walked.ui_log.toStdString();
+    EXPECT_FALSE(walked.ui_log.contains(QStringLiteral("box\t"))) << "unchanged cells marked the project modified:\n"
+                                                                  << walked.ui_log.toStdString();
+
+    const ProgramRun typed = run_program(home,
+                                         "size 1600,1000\n"
+                                         "wait 800\n"
+                                         "shot opened\n" +
+                                             cell +
+                                             "ime \"仮設\"\n"
+                                             "key return\n"
+                                             "wait 300\n"
+                                             "click left 700,400\n"
+                                             "wait 300\n"
+                                             "shot typed\n"
+                                             "key ctrl+z\n"
+                                             "wait 300\n"
+                                             "shot undone\n"
+                                             "answer IDNO\n"
+                                             "quit\n",
+                                         {file});
+    ASSERT_EQ(typed.exit_code, 0) << typed.output.toStdString();
+    const QImage opened(home.filePath(QStringLiteral("opened.png"))), named(home.filePath(QStringLiteral("typed.png"))),
+        undone(home.filePath(QStringLiteral("undone.png")));
+    for (const QImage* shot : {&opened, &named, &undone})
+        ASSERT_EQ(shot->size(), QSize(1600, 1000));
+    const QRect name_cell(290, 258, 110, 24);
+    EXPECT_GT(changed_pixels(opened, named, name_cell), 60) << "the typed name does not show";
+    EXPECT_LT(changed_pixels(opened, undone, name_cell), 20) << "one Ctrl+Z did not take the typed name away";
+}
