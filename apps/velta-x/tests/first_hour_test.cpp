@@ -378,3 +378,67 @@ TEST(FirstHour, ItemCellsPassedThroughUnchangedAreNoEditAndOneUndoTakesATypedNam
     EXPECT_GT(changed_pixels(opened, named, name_cell), 60) << "the typed name does not show";
     EXPECT_LT(changed_pixels(opened, undone, name_cell), 20) << "one Ctrl+Z did not take the typed name away";
 }
+
+// Logging out or shutting the machine down ends the program with SIGTERM while a project has an
+// unsaved edit. The program backs the project up before it ends, and the next start offers the
+// backup (its default answer, Yes) and shows the edit again, marked unsaved; the signal used to
+// end the program at once, with no backup and the edit lost.
+TEST(FirstHour, AnEditUnsavedWhenTheSessionEndsIsOfferedAtTheNextStartAndComesBack)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("session.veltax"));
+    const ProgramRun saved = run_program(home, named_chain_script() + "file \"" + file.toUtf8() +
+                                                   "\"\n"
+                                                   "command 57604\n"
+                                                   "wait 500\n"
+                                                   "quit\n");
+    ASSERT_EQ(saved.exit_code, 0) << saved.output.toStdString();
+    ASSERT_TRUE(QFile::exists(file)) << saved.ui_log.toStdString();
+
+    const ProgramRun ended = apps_test::run_scripted(home,
+                                                     "size 1600,1000\n"
+                                                     "wait 800\n"
+                                                     "shot opened\n"
+                                                     "dblclick left 340,270\n"
+                                                     "wait 300\n"
+                                                     "ime \"仮設\"\n"
+                                                     "key return\n"
+                                                     "wait 300\n"
+                                                     "click left 700,400\n"
+                                                     "wait 300\n"
+                                                     "shot edited\n"
+                                                     "wait 60000\n"
+                                                     "quit\n",
+                                                     {.binary = QStringLiteral("velta-x"),
+                                                      .args = {file},
+                                                      .fresh_log = true,
+                                                      .signal_number = SIGTERM,
+                                                      .signal_after_file = QStringLiteral("edited.png")});
+    EXPECT_EQ(ended.exit_code, 128 + SIGTERM) << "the program did not end by its own hand:\n"
+                                              << ended.output.toStdString();
+
+    QFile::remove(home.filePath(QStringLiteral("ui.log")));
+    const ProgramRun again = run_program(home, "size 1600,1000\n"
+                                               "wait 800\n"
+                                               "shot restored\n"
+                                               "answer IDNO\n"
+                                               "quit\n");
+    ASSERT_EQ(again.exit_code, 0) << again.output.toStdString();
+    EXPECT_TRUE(again.ui_log.startsWith(
+        QStringLiteral("box\tVelta-X\t前回正常に終了しなかったときの自動保存ファイルがあります。\\n"
+                       "「") +
+        file + QStringLiteral("」を復元しますか?\t6\n")))
+        << "no backup offered:\n"
+        << again.ui_log.toStdString();
+    EXPECT_TRUE(again.ui_log.contains(QStringLiteral("への変更を保存しますか?")))
+        << "the restored edit is not marked unsaved:\n"
+        << again.ui_log.toStdString();
+    const QImage opened(home.filePath(QStringLiteral("opened.png"))),
+        edited(home.filePath(QStringLiteral("edited.png"))), restored(home.filePath(QStringLiteral("restored.png")));
+    for (const QImage* shot : {&opened, &edited, &restored})
+        ASSERT_EQ(shot->size(), QSize(1600, 1000));
+    const QRect name_cell(290, 258, 110, 24);
+    ASSERT_GT(changed_pixels(opened, edited, name_cell), 60) << "the typed name does not show";
+    EXPECT_LT(changed_pixels(edited, restored, name_cell), 20) << "the restored project lacks the edit";
+}
