@@ -442,3 +442,52 @@ TEST(FirstHour, AnEditUnsavedWhenTheSessionEndsIsOfferedAtTheNextStartAndComesBa
     ASSERT_GT(changed_pixels(opened, edited, name_cell), 60) << "the typed name does not show";
     EXPECT_LT(changed_pixels(edited, restored, name_cell), 20) << "the restored project lacks the edit";
 }
+
+// On the sample, an outline is made between two nodes of 仮設工事 (アウトライン入力, two clicks
+// and its name) and shows in the outline pane. Its name is then opened there by a double click
+// and confirmed unchanged: that is no edit, so one Ctrl+Z takes the outline itself away, where
+// the unchanged name used to be a step of its own that the first Ctrl+Z undid invisibly.
+TEST(FirstHour, AnOutlineNameConfirmedUnchangedIsNoEditAndOneUndoTakesTheOutlineAway)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("outline.veltax"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), file));
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    // 33051 shows the outline pane; the input-mode bar's アウトライン入力 is at 640,183.
+    const ProgramRun run = run_program(home,
+                                       "size 1600,1000\n"
+                                       "waitfor \"outline.veltax - Velta-X\"\n"
+                                       "command 33051\n"
+                                       "wait 500\n"
+                                       "shot before\n"
+                                       "click left 640,183\n"
+                                       "wait 300\n"
+                                       "click left 537,256\n"
+                                       "wait 300\n"
+                                       "click left 609,256\n"
+                                       "wait 800\n"
+                                       "ime \"仮設\"\n"
+                                       "key return\n"
+                                       "wait 800\n"
+                                       "shot made\n"
+                                       "dblclick left 60,769\n"
+                                       "wait 500\n"
+                                       "key return\n"
+                                       "wait 500\n"
+                                       "key ctrl+z\n"
+                                       "wait 500\n"
+                                       "shot undone\n"
+                                       "answer IDNO\n"
+                                       "quit\n",
+                                       {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    const QImage before(home.filePath(QStringLiteral("before.png"))), made(home.filePath(QStringLiteral("made.png"))),
+        undone(home.filePath(QStringLiteral("undone.png")));
+    for (const QImage* shot : {&before, &made, &undone})
+        ASSERT_EQ(shot->size(), QSize(1600, 1000));
+    // The outline pane's first row: the name and the summary bar.
+    const QRect row(0, 760, 400, 22);
+    ASSERT_GT(changed_pixels(before, made, row), 100) << "no outline in the pane";
+    EXPECT_LT(changed_pixels(before, undone, row), 20) << "one Ctrl+Z did not take the outline away";
+}
