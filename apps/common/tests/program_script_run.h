@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <signal.h>
 
 namespace apps_test {
 
@@ -35,6 +36,8 @@ struct ProgramStart {
     bool home_is_test_dir = false; // HOME set to the test's folder as well
     bool fresh_log = false;        // the UI log of an earlier run removed first
     QStringList env_removed{};     // variables the program must not see (by name)
+    int signal_number = 0;         // sent to the program once `signal_after_file` exists (0: none)
+    QString signal_after_file{};   // a file the script makes (a `shot`), in the test's folder
 };
 
 // Plays `script` in the program named by `start` with the test's folder as its state and settings
@@ -67,6 +70,15 @@ inline ProgramRun run_scripted(const QTemporaryDir& home, const QByteArray& scri
     program.start(QStringLiteral(SUITE_BINARY_DIR "/bin/") + start.binary, start.args);
     ProgramRun run;
     if (!program.waitForStarted(10000)) return run;
+    if (start.signal_number != 0) {
+        const QString marker = home.filePath(start.signal_after_file);
+        for (int waited = 0; waited < 120000 && !QFile::exists(marker) && program.state() == QProcess::Running;
+             waited += 100)
+            program.waitForFinished(100);
+        // Give the picture's writer time to finish before the program goes.
+        program.waitForFinished(300);
+        if (program.state() == QProcess::Running) ::kill(static_cast<pid_t>(program.processId()), start.signal_number);
+    }
     if (!program.waitForFinished(120000)) {
         program.kill();
         program.waitForFinished(10000);

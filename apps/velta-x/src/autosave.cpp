@@ -6,8 +6,15 @@
 #include <platform/frame/document.h>
 #include <platform/text/format.h>
 
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <cstdlib>
 #include <revertix/revertix.h>
 #include <schedra/schedra.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "velta_app.h"
 #include "velta_doc.h"
@@ -19,6 +26,15 @@ namespace veltax {
 namespace {
 
 constexpr char16_t kAutosaveCaption[] = u"バックアップが保存されました";
+
+// The signal handler only writes the signal's number here; the event loop reads it and backs up.
+int g_end_request_pipe[2] = {-1, -1};
+
+void on_end_request(int signal_number)
+{
+    const char number = static_cast<char>(signal_number);
+    [[maybe_unused]] const ssize_t written = ::write(g_end_request_pipe[1], &number, 1);
+}
 
 }  // namespace
 
@@ -65,6 +81,30 @@ platform::frame::DataRecoveryHandler* CVeltaXApp::GetDataRecoveryHandler()
         }
     }
     return recovery_.get();
+}
+
+void BackUpOnEndRequest(platform::frame::DataRecoveryHandler* recovery)
+{
+    using namespace platform::frame;
+    if (!recovery || !(recovery->GetRestartManagerFlags() & RESTART_MANAGER_AUTOSAVE_AT_RESTART)) return;
+    if (g_end_request_pipe[0] >= 0 ||
+        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_end_request_pipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_end_request_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [recovery] {
+        char number = SIGTERM;
+        [[maybe_unused]] const ssize_t got = ::read(g_end_request_pipe[0], &number, 1);
+        recovery->AutosaveAllDocumentInfo();
+        // The run record and the backups stay: the next start finds a run that did not end
+        // normally and offers its projects.
+        std::_Exit(128 + number);
+    });
+    struct sigaction action {};
+    action.sa_handler = on_end_request;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
 }
 
 }  // namespace veltax

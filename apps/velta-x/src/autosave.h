@@ -27,4 +27,10 @@ protected:
     HRESULT WriteAutosaveFile(platform::frame::Document* doc, const std::u16string& file) override;
 };
 
+// The session's request to end (SIGTERM at logout or shutdown, SIGHUP when the terminal goes) is
+// the restart manager's ask here: the modified projects are backed up first and the run then
+// ends without its normal end, so that the next start offers them again. Without it the signal
+// ended the program at once and took every unsaved edit with it.
+void BackUpOnEndRequest(platform::frame::DataRecoveryHandler* recovery);
+
 }  // namespace veltax

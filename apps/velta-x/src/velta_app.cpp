@@ -20,6 +20,7 @@
 #include <presetta/ids.h>
 #include <presetta/iveltasystem.h>
 
+#include "autosave.h"
 #include "doc_template.h"
 #include "globals.h"
 #include "main_frame.h"
@@ -118,8 +119,10 @@ BOOL CVeltaXApp::InitInstance()
     }
 
     show_status(strings::kStatusBackup);
-    if (platform::frame::DataRecoveryHandler* recovery = GetDataRecoveryHandler())
+    if (platform::frame::DataRecoveryHandler* recovery = GetDataRecoveryHandler()) {
         recovery->SetAutosaveInterval(kAutosaveIntervalMs);
+        BackUpOnEndRequest(recovery);
+    }
 
     show_status(strings::kStatusMenus);
     // Tooltips: a plain label, square corners, descriptions wrapped at 200 pixels.

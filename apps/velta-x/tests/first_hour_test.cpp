@@ -319,3 +319,175 @@ TEST(FirstHour, TheDeleteKeyTakesAnActivityOfTheNewProjectAwayAndUndoBringsItBac
     EXPECT_GT(ink_in(selected, activity).dark - ink_in(deleted, activity).dark, 100) << "Delete took nothing away";
     EXPECT_GT(ink_in(undone, activity).dark - ink_in(deleted, activity).dark, 100) << "one undo did not bring it back";
 }
+
+// Item cells as a planner walks them: a double click opens a cell, Return confirms it and opens
+// the same column of the next row, and Escape or a click away ends the walk. Cells passed
+// through unchanged are no edit: the saved project is not marked modified by them (closing asks
+// nothing), and after a name typed into one cell a single Ctrl+Z takes the name away, where the
+// unchanged next cell used to record a step of its own that the first Ctrl+Z undid invisibly.
+TEST(FirstHour, ItemCellsPassedThroughUnchangedAreNoEditAndOneUndoTakesATypedNameAway)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("items.veltax"));
+    // The name cell of the second item row.
+    const QByteArray cell = "dblclick left 340,270\n"
+                            "wait 300\n";
+    const ProgramRun walked = run_program(home, named_chain_script() + "file \"" + file.toUtf8() +
+                                                    "\"\n"
+                                                    "command 57604\n"
+                                                    "wait 500\n" +
+                                                    cell +
+                                                    "key return\n"
+                                                    "wait 300\n"
+                                                    "key esc\n"
+                                                    "wait 300\n" +
+                                                    cell +
+                                                    "click left 700,400\n"
+                                                    "wait 300\n"
+                                                    "answer IDNO\n"
+                                                    "quit\n");
+    ASSERT_EQ(walked.exit_code, 0) << walked.output.toStdString();
+    ASSERT_TRUE(QFile::exists(file)) << walked.ui_log.toStdString();
+    EXPECT_FALSE(walked.ui_log.contains(QStringLiteral("box\t"))) << "unchanged cells marked the project modified:\n"
+                                                                  << walked.ui_log.toStdString();
+
+    const ProgramRun typed = run_program(home,
+                                         "size 1600,1000\n"
+                                         "wait 800\n"
+                                         "shot opened\n" +
+                                             cell +
+                                             "ime \"仮設\"\n"
+                                             "key return\n"
+                                             "wait 300\n"
+                                             "click left 700,400\n"
+                                             "wait 300\n"
+                                             "shot typed\n"
+                                             "key ctrl+z\n"
+                                             "wait 300\n"
+                                             "shot undone\n"
+                                             "answer IDNO\n"
+                                             "quit\n",
+                                         {file});
+    ASSERT_EQ(typed.exit_code, 0) << typed.output.toStdString();
+    const QImage opened(home.filePath(QStringLiteral("opened.png"))), named(home.filePath(QStringLiteral("typed.png"))),
+        undone(home.filePath(QStringLiteral("undone.png")));
+    for (const QImage* shot : {&opened, &named, &undone})
+        ASSERT_EQ(shot->size(), QSize(1600, 1000));
+    const QRect name_cell(290, 258, 110, 24);
+    EXPECT_GT(changed_pixels(opened, named, name_cell), 60) << "the typed name does not show";
+    EXPECT_LT(changed_pixels(opened, undone, name_cell), 20) << "one Ctrl+Z did not take the typed name away";
+}
+
+// Logging out or shutting the machine down ends the program with SIGTERM while a project has an
+// unsaved edit. The program backs the project up before it ends, and the next start offers the
+// backup (its default answer, Yes) and shows the edit again, marked unsaved; the signal used to
+// end the program at once, with no backup and the edit lost.
+TEST(FirstHour, AnEditUnsavedWhenTheSessionEndsIsOfferedAtTheNextStartAndComesBack)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("session.veltax"));
+    const ProgramRun saved = run_program(home, named_chain_script() + "file \"" + file.toUtf8() +
+                                                   "\"\n"
+                                                   "command 57604\n"
+                                                   "wait 500\n"
+                                                   "quit\n");
+    ASSERT_EQ(saved.exit_code, 0) << saved.output.toStdString();
+    ASSERT_TRUE(QFile::exists(file)) << saved.ui_log.toStdString();
+
+    const ProgramRun ended = apps_test::run_scripted(home,
+                                                     "size 1600,1000\n"
+                                                     "wait 800\n"
+                                                     "shot opened\n"
+                                                     "dblclick left 340,270\n"
+                                                     "wait 300\n"
+                                                     "ime \"仮設\"\n"
+                                                     "key return\n"
+                                                     "wait 300\n"
+                                                     "click left 700,400\n"
+                                                     "wait 300\n"
+                                                     "shot edited\n"
+                                                     "wait 60000\n"
+                                                     "quit\n",
+                                                     {.binary = QStringLiteral("velta-x"),
+                                                      .args = {file},
+                                                      .fresh_log = true,
+                                                      .signal_number = SIGTERM,
+                                                      .signal_after_file = QStringLiteral("edited.png")});
+    EXPECT_EQ(ended.exit_code, 128 + SIGTERM) << "the program did not end by its own hand:\n"
+                                              << ended.output.toStdString();
+
+    QFile::remove(home.filePath(QStringLiteral("ui.log")));
+    const ProgramRun again = run_program(home, "size 1600,1000\n"
+                                               "wait 800\n"
+                                               "shot restored\n"
+                                               "answer IDNO\n"
+                                               "quit\n");
+    ASSERT_EQ(again.exit_code, 0) << again.output.toStdString();
+    EXPECT_TRUE(again.ui_log.startsWith(
+        QStringLiteral("box\tVelta-X\t前回正常に終了しなかったときの自動保存ファイルがあります。\\n"
+                       "「") +
+        file + QStringLiteral("」を復元しますか?\t6\n")))
+        << "no backup offered:\n"
+        << again.ui_log.toStdString();
+    EXPECT_TRUE(again.ui_log.contains(QStringLiteral("への変更を保存しますか?")))
+        << "the restored edit is not marked unsaved:\n"
+        << again.ui_log.toStdString();
+    const QImage opened(home.filePath(QStringLiteral("opened.png"))),
+        edited(home.filePath(QStringLiteral("edited.png"))), restored(home.filePath(QStringLiteral("restored.png")));
+    for (const QImage* shot : {&opened, &edited, &restored})
+        ASSERT_EQ(shot->size(), QSize(1600, 1000));
+    const QRect name_cell(290, 258, 110, 24);
+    ASSERT_GT(changed_pixels(opened, edited, name_cell), 60) << "the typed name does not show";
+    EXPECT_LT(changed_pixels(edited, restored, name_cell), 20) << "the restored project lacks the edit";
+}
+
+// On the sample, an outline is made between two nodes of 仮設工事 (アウトライン入力, two clicks
+// and its name) and shows in the outline pane. Its name is then opened there by a double click
+// and confirmed unchanged: that is no edit, so one Ctrl+Z takes the outline itself away, where
+// the unchanged name used to be a step of its own that the first Ctrl+Z undid invisibly.
+TEST(FirstHour, AnOutlineNameConfirmedUnchangedIsNoEditAndOneUndoTakesTheOutlineAway)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("outline.veltax"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), file));
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    // 33051 shows the outline pane; the input-mode bar's アウトライン入力 is at 640,183.
+    const ProgramRun run = run_program(home,
+                                       "size 1600,1000\n"
+                                       "waitfor \"outline.veltax - Velta-X\"\n"
+                                       "command 33051\n"
+                                       "wait 500\n"
+                                       "shot before\n"
+                                       "click left 640,183\n"
+                                       "wait 300\n"
+                                       "click left 537,256\n"
+                                       "wait 300\n"
+                                       "click left 609,256\n"
+                                       "wait 800\n"
+                                       "ime \"仮設\"\n"
+                                       "key return\n"
+                                       "wait 800\n"
+                                       "shot made\n"
+                                       "dblclick left 60,769\n"
+                                       "wait 500\n"
+                                       "key return\n"
+                                       "wait 500\n"
+                                       "key ctrl+z\n"
+                                       "wait 500\n"
+                                       "shot undone\n"
+                                       "answer IDNO\n"
+                                       "quit\n",
+                                       {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    const QImage before(home.filePath(QStringLiteral("before.png"))), made(home.filePath(QStringLiteral("made.png"))),
+        undone(home.filePath(QStringLiteral("undone.png")));
+    for (const QImage* shot : {&before, &made, &undone})
+        ASSERT_EQ(shot->size(), QSize(1600, 1000));
+    // The outline pane's first row: the name and the summary bar.
+    const QRect row(0, 760, 400, 22);
+    ASSERT_GT(changed_pixels(before, made, row), 100) << "no outline in the pane";
+    EXPECT_LT(changed_pixels(before, undone, row), 20) << "one Ctrl+Z did not take the outline away";
+}

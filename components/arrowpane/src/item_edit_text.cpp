@@ -134,7 +134,10 @@ bool EditProjectTitle(CProjView& view)
     const RECT rect{5 * l.item_unit + 2, 2, l.item_area_width - 2, l.header_height - 2};
     platform::Bstr name;
     root->get_Name(name.put());
-    if (!tracker.Track(view.control_window(), rect, name.get() ? std::u16string_view(name.get()) : u"")) return false;
+    const std::u16string before(name.get() ? std::u16string_view(name.get()) : u"");
+    if (!tracker.Track(view.control_window(), rect, before)) return false;
+    // A title left as it was is no edit: no undo step that undoes nothing, no save question.
+    if (tracker.m_strText == before) return true;
     ItemEditStep step(view.document());
     step.close(SUCCEEDED(root->put_Name(platform::Bstr(tracker.m_strText).get())));
     if (auto plan = ComPtr<IUnknown>(view.document()).query<IPlanwork>()) plan->NotifyChanged();
@@ -157,8 +160,13 @@ bool EditItemCell(CProjView& view, const RECT& rect, int item, int column, bool*
     tracker.set_font(text_edit_font(view, font.get()));
     platform::Bstr text;
     sheet->get_ItemText(static_cast<SHORT>(item), static_cast<SHORT>(column), text.put());
-    if (!tracker.Track(view.control_window(), rect, text.get() ? std::u16string_view(text.get()) : u"")) return false;
+    const std::u16string before(text.get() ? std::u16string_view(text.get()) : u"");
+    if (!tracker.Track(view.control_window(), rect, before)) return false;
     if (by_return) *by_return = tracker.m_bByReturn;
+    // Return walks the planner down the column, and a click away ends the walk on the next cell:
+    // a cell passed through unchanged is no edit, so it records no undo step (the next Ctrl+Z
+    // would undo nothing visible) and leaves the project unmodified.
+    if (tracker.m_strText == before) return true;
     ItemEditStep step(view.document());
     step.close(SUCCEEDED(sheet->put_ItemText(static_cast<SHORT>(item), static_cast<SHORT>(column),
                                              platform::Bstr(tracker.m_strText).get())));

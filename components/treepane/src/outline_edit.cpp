@@ -172,15 +172,18 @@ void COutlineView::on_double_click(POINT pt)
     }
     platform::Bstr name;
     list->get_ItemName(static_cast<SHORT>(index), name.put());
+    const std::u16string before(name.get() ? std::u16string_view(name.get()) : u"");
     engine->SetSemapho(1);
-    if (tracker.Track(window, rect, name.get() ? std::u16string_view(name.get()) : u"")) {
+    // A name confirmed as it was is no edit: like a cancel it leaves no step that undoes nothing
+    // and no save question.
+    if (tracker.Track(window, rect, before) && tracker.m_strText != before) {
         list->put_ItemName(static_cast<SHORT>(index), platform::Bstr(tracker.m_strText).get());
         plan_->NotifyChanged();
         engine->SetSemapho(0);
         engine->FullCommit();
     } else {
-        // A cancelled edit leaves no step: the bracket is revoked and closed, so that the
-        // engine records the next edit again.
+        // A cancelled or unchanged edit leaves no step: the bracket is revoked and closed, so
+        // that the engine records the next edit again.
         engine->Revoke();
         engine->Commit();
     }
