@@ -491,3 +491,52 @@ TEST(FirstHour, AnOutlineNameConfirmedUnchangedIsNoEditAndOneUndoTakesTheOutline
     ASSERT_GT(changed_pixels(before, made, row), 100) << "no outline in the pane";
     EXPECT_LT(changed_pixels(before, undone, row), 20) << "one Ctrl+Z did not take the outline away";
 }
+
+// On the sample, an outline is made (アウトライン入力, two clicks and its name), the project is
+// saved with Ctrl+S and the program quit: the save wrote everything, so quitting asks nothing,
+// where the outline pane's refresh after the save left the project counted as changed. An undo
+// after the save is a change again, and quitting then asks.
+TEST(FirstHour, AProjectSavedAfterAnOutlineIsMadeQuitsWithoutAskingToSave)
+{
+    struct Case {
+        const char* after_save;
+        bool asks;
+    };
+    for (const Case& c : {Case{"", false}, Case{"key ctrl+z\nwait 500\n", true}}) {
+        SCOPED_TRACE(c.after_save);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        const QString file = home.filePath(QStringLiteral("outline.veltax"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), file));
+        ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+        const QByteArray original = [&file] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        const ProgramRun run = run_program(home,
+                                           QByteArray("size 1600,1000\n"
+                                                      "waitfor \"outline.veltax - Velta-X\"\n"
+                                                      "click left 640,183\n"
+                                                      "wait 300\n"
+                                                      "click left 537,256\n"
+                                                      "wait 300\n"
+                                                      "click left 609,256\n"
+                                                      "wait 800\n"
+                                                      "ime \"仮設\"\n"
+                                                      "key return\n"
+                                                      "wait 800\n"
+                                                      "key ctrl+s\n"
+                                                      "wait 800\n") +
+                                               c.after_save +
+                                               "answer IDNO\n"
+                                               "quit\n",
+                                           {file});
+        ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+        QFile saved(file);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        ASSERT_NE(saved.readAll(), original) << "the outline was not saved:\n" << run.ui_log.toStdString();
+        EXPECT_EQ(run.ui_log.contains(QStringLiteral("への変更を保存しますか?")), c.asks)
+            << "the question on quitting is wrong:\n"
+            << run.ui_log.toStdString();
+    }
+}

@@ -10,6 +10,7 @@
 #include <platform/ui/window.h>
 
 #include <algorithm>
+#include <chronoruler/holiday_refresh.h>
 #include <chronoruler/iqtimescale.h>
 #include <cstdint>
 #include <mutex>
@@ -349,17 +350,9 @@ HRESULT CProjView::OnChanged(DISPID dispID)
     }
 }
 
-// The holiday tables are derived from the masters: rebuilding them for the display changes
-// nothing a save would write, so a time scale that had no unsaved changes keeps having none
-// (its rebuild marks it changed, and a refreshed view would make a just-saved project modified).
 void CProjView::rebuild_holidays_keeping_saved_state()
 {
-    ComPtr<IPersistStreamInit> persist;
-    time_scale_->QueryInterface(IID_IPersistStreamInit, persist.put_void());
-    const bool was_clean = persist && persist->IsDirty() == S_FALSE;
-    time_scale_->_updateHoliday();
-    // With nothing unsaved, clearing the marks is all InitNew does to a time scale and its masters.
-    if (was_clean) persist->InitNew();
+    chronoruler::RebuildHolidaysKeepingSavedState(time_scale_.get());
 }
 
 void CProjView::redraw_now()

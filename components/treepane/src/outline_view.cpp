@@ -9,6 +9,7 @@
 #include <platform/ui/menu.h>
 #include <platform/ui/window.h>
 
+#include <chronoruler/holiday_refresh.h>
 #include <penline/ids.h>
 #include <string_view>
 
@@ -241,7 +242,8 @@ HRESULT COutlineView::OnChanged(DISPID dispID)
                 fields_ = fields;
             if (SUCCEEDED(document_->QueryInterface(IID_IVeltaDrawAttr, attr.put_void())) && attr) attr_ = attr;
             if (plan_) plan_->get_ScreenFontSize(&screen_font_size_);
-            if (scale_) scale_->_updateHoliday();
+            // A refresh after a save leaves the saved project saved.
+            if (scale_) chronoruler::RebuildHolidaysKeepingSavedState(scale_.get());
             relayout();
         }
         break;
