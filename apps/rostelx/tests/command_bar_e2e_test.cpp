@@ -16,9 +16,8 @@ TEST(RostelXCommandBarInTheProgram, ANarrowWindowCollapsesPanelsIntoPicturedButt
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString file = home.filePath(QStringLiteral("資材.itm"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file));
-    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    const QString file = rostelx_test::copy_sample(home);
+    ASSERT_FALSE(file.isEmpty());
     // The collapsed 表示 button stands at (497, 45); its panel drops below it in full, with
     // ライブラリ ビュー around (420, 75).
     const auto run = rostelx_test::run_rostelx(home,
@@ -60,9 +59,8 @@ TEST(RostelXCommandBarInTheProgram, ACollapsedPanelDropsDownWithItsLabelsWholeAf
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString file = home.filePath(QStringLiteral("資材.itm"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file));
-    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    const QString file = rostelx_test::copy_sample(home);
+    ASSERT_FALSE(file.isEmpty());
     // At 1000 pixels データ編集 is collapsed at (480, 45). The root is current first (its children
     // shown: 隠す); 足場 at (303, 187) has no children (展開／隠す).
     const auto run = rostelx_test::run_rostelx(home,

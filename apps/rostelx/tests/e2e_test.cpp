@@ -36,8 +36,8 @@ TEST(RostelXInTheProgram, ItemsAddedNamedLinkedAndMovedAreSavedAndShownOnTheNext
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString file = home.filePath(QStringLiteral("資材.itm"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file));
+    const QString file = rostelx_test::copy_sample(home);
+    ASSERT_FALSE(file.isEmpty());
 
     // The root is current after opening: 244 goes to its first child, 247 adds a sibling after
     // it, 235 gives that one a child and 244 makes the child current. 243, 246 and 245 walk
@@ -131,8 +131,8 @@ TEST(RostelXInTheProgram, ANameClearedInThePropertyPaneIsRefusedAndTheItemKeepsI
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString file = home.filePath(QStringLiteral("資材.itm"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file));
+    const QString file = rostelx_test::copy_sample(home);
+    ASSERT_FALSE(file.isEmpty());
     const QString before = home.filePath(QStringLiteral("before.json"));
     const QString after = home.filePath(QStringLiteral("after.json"));
     const QByteArray at = "click left 1160," + QByteArray::number(kNameRow) + "\nwait 300\n";
@@ -156,8 +156,8 @@ TEST(RostelXInTheProgram, ATreeRenameOutlivesTheUndoOfTheNextStepAndABlankOneIsR
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString file = home.filePath(QStringLiteral("資材.itm"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file));
+    const QString file = rostelx_test::copy_sample(home);
+    ASSERT_FALSE(file.isEmpty());
     const QString json = home.filePath(QStringLiteral("out.json"));
     // The second row of the tree is the sample's first leaf (足場), the first its group.
     const QByteArray script = "size 1200,800\nwaitfor プロパティ\nclick left 290,165\nkey f2\n"
@@ -183,8 +183,8 @@ TEST(RostelXInTheProgram, ALabelClosedUnchangedLeavesTheItemMasterUnmodified)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString file = home.filePath(QStringLiteral("資材.itm"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file));
+    const QString file = rostelx_test::copy_sample(home);
+    ASSERT_FALSE(file.isEmpty());
     const QByteArray script = "size 1200,800\nwaitfor プロパティ\nclick left 290,165\nkey f2\nkey return\n"
                               "click left 290,143\nkey f2\nkey return\ncommand 57643\nquit\n";
     const auto run = rostelx_test::run_rostelx(home, script, {file});
@@ -218,8 +218,8 @@ TEST(RostelXInTheProgram, AfterAnUndoQuittingStillAsksAboutTheChangesLeft)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString file = home.filePath(QStringLiteral("資材.itm"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file));
+    const QString file = rostelx_test::copy_sample(home);
+    ASSERT_FALSE(file.isEmpty());
     const QByteArray script = "size 1200,800\nwaitfor プロパティ\ncommand 235\ncommand 235\nkey ctrl+z\n"
                               "answer IDNO\nquit\n";
     const auto run = rostelx_test::run_rostelx(home, script, {file});
@@ -234,8 +234,8 @@ TEST(RostelXInTheProgram, OpeningAJsonFileOverUnsavedItemsAsksAndCancelKeepsThem
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString file = home.filePath(QStringLiteral("資材.itm"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file));
+    const QString file = rostelx_test::copy_sample(home);
+    ASSERT_FALSE(file.isEmpty());
     const QString other = home.filePath(QStringLiteral("他.json"));
     {
         QFile f(other);
@@ -263,8 +263,8 @@ TEST(RostelXInTheProgram, UnreadableFilesGetOneMessageAndTheOpenItemMasterStays)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString file = home.filePath(QStringLiteral("資材.itm"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file));
+    const QString file = rostelx_test::copy_sample(home);
+    ASSERT_FALSE(file.isEmpty());
     const QString empty = home.filePath(QStringLiteral("空.itm"));
     const QString noise = home.filePath(QStringLiteral("雑音.itm"));
     QFile(empty).open(QIODevice::WriteOnly);
@@ -307,8 +307,8 @@ TEST(RostelXInTheProgram, PrinterSetUpStyleAndANewObjectOfTheSuite)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString file = home.filePath(QStringLiteral("資材.itm"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file));
+    const QString file = rostelx_test::copy_sample(home);
+    ASSERT_FALSE(file.isEmpty());
 
     // The printer set-up is the printer service's dialog (`shot dialog` fails without one),
     // cancelled; the black style; an object of the suite's control class in the first child,
@@ -377,8 +377,8 @@ TEST(RostelXInTheProgram, ADropInTheTreeLightsUndoAtOnce)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString file = home.filePath(QStringLiteral("資材.itm"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file));
+    const QString file = rostelx_test::copy_sample(home);
+    ASSERT_FALSE(file.isEmpty());
     const QString json = home.filePath(QStringLiteral("out.json"));
     const QByteArray script = "size 1200,800\nwaitfor プロパティ\nshot opened\n"
                               "drag left 300,209 to 278,187 steps 8\nwait 300\nshot dropped\nfile \"" +

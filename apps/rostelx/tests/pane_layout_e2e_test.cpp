@@ -14,9 +14,8 @@ TEST(RostelXPaneLayoutInTheProgram, TheNameColumnComesBackAtTheWidthTheUserLeftI
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString file = home.filePath(QStringLiteral("資材.itm"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file));
-    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    const QString file = rostelx_test::copy_sample(home);
+    ASSERT_FALSE(file.isEmpty());
     // At 1300 pixels the property pane spans x 1100 to 1300; its fitted name column ends at
     // x 1200, on the row of ハイパーリンク at y 165. The second and third sessions share the
     // first one's settings (the same home).

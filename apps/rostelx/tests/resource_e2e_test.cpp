@@ -23,9 +23,8 @@ TEST(ResourceControlInTheProgram, AResourceAddedInTheDialogIsListedSavedAndListe
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString file = home.filePath(QStringLiteral("資材.itm"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file));
-    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    const QString file = rostelx_test::copy_sample(home);
+    ASSERT_FALSE(file.isEmpty());
 
     const QByteArray first = "size 1200,800\nwaitfor プロパティ\n"
                              "command 244\nwait 200\n"
@@ -76,9 +75,8 @@ TEST(ResourceControlInTheProgram, QuittingWithTheFrameOpenAsksToSaveTheInsert)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString file = home.filePath(QStringLiteral("資材.itm"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file));
-    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    const QString file = rostelx_test::copy_sample(home);
+    ASSERT_FALSE(file.isEmpty());
     const qint64 original_size = QFileInfo(file).size();
 
     const QByteArray first = "size 1200,800\nwaitfor プロパティ\n"

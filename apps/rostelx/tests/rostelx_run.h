@@ -21,4 +21,17 @@ inline ProgramRun run_rostelx(const QTemporaryDir& home, const QByteArray& scrip
                                     .fresh_log = true});
 }
 
+// The bundled sample item master copied into the test's home as 資材.itm, writable whatever the
+// checkout's modes: the path, or empty (with the failure reported) when it could not be copied.
+inline QString copy_sample(const QTemporaryDir& home)
+{
+    const QString file = home.filePath(QStringLiteral("資材.itm"));
+    if (!QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file) ||
+        !QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner)) {
+        ADD_FAILURE() << "the sample item master could not be copied to " << file.toStdString();
+        return {};
+    }
+    return file;
+}
+
 }  // namespace rostelx_test

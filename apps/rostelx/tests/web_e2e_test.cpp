@@ -29,8 +29,8 @@ TEST(RostelXWebInTheProgram, TheStartPageFollowsTheDocumentAndRenamesAnItemAsOne
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString file = home.filePath(QStringLiteral("資材.itm"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file));
+    const QString file = rostelx_test::copy_sample(home);
+    ASSERT_FALSE(file.isEmpty());
     const QString renamed_json = home.filePath(QStringLiteral("renamed.json"));
     const QString undone_json = home.filePath(QStringLiteral("undone.json"));
 
@@ -89,8 +89,8 @@ TEST(RostelXWebInTheProgram, AFavouriteShowsInTheWebViewAndNothingOpensOnTheDesk
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString file = home.filePath(QStringLiteral("資材.itm"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file));
+    const QString file = rostelx_test::copy_sample(home);
+    ASSERT_FALSE(file.isEmpty());
     // The user's one favourite: the program's version page.
     ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("VeltaFavorites")));
     QFile favorite(home.filePath(QStringLiteral("VeltaFavorites/版数.url")));
@@ -142,8 +142,8 @@ TEST(RostelXWebInTheProgram, TheSuperuserWithTheSandboxOnGetsTheProgramWithoutTh
     if (::geteuid() != 0) GTEST_SKIP() << "only the superuser meets the sandbox's refusal";
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString file = home.filePath(QStringLiteral("資材.itm"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file));
+    const QString file = rostelx_test::copy_sample(home);
+    ASSERT_FALSE(file.isEmpty());
     const auto run = apps_test::run_scripted(home, "size 1200,800\nwait 2000\nshot start\nquit\n",
                                              {.binary = QStringLiteral("rostelx"),
                                               .args = {file},
