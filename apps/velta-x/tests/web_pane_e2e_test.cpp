@@ -26,6 +26,10 @@ TEST(WebPaneInTheProgram, StartPageLinkBackAndHelpVersionShowTheBuiltInPagesInTh
     const auto run = veltax_test::run_program(home,
                                               "command 32845\n"
                                               "waitfor \"Velta-Xへようこそ\" 30000\n"
+                                              // The project's line comes after the page is
+                                              // drawn, as below: the typed address is compared
+                                              // with this shot.
+                                              "wait 1000\n"
                                               "shot start\n"
                                               "click left 64,669\n"
                                               "waitfor \"Velta-Xのバージョン情報\"\n"
