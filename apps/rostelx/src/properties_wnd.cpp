@@ -183,9 +183,14 @@ void CPropertiesWnd::FillItemProperties(bool building)
 
 void CPropertiesWnd::OnPropertyChanged(PropertyGridProperty* prop)
 {
-    if (!prop || !doc_ || !doc_->m_pItemDocument) return;
-    ComPtr<IRostel> item = current_item();
-    if (!item) return;
+    if (!prop) return;
+    ComPtr<IRostel> item = doc_ && doc_->m_pItemDocument ? current_item() : ComPtr<IRostel>();
+    if (!item) {
+        // Nothing takes the edit: the row goes back to what it showed, so that no typed value
+        // stands in the pane, marked as changed, as if an item had it.
+        prop->ResetOriginalValue();
+        return;
+    }
     ComPtr<IQCmdProc> engine;
     doc_->m_pItemDocument->QueryInterface(IID_IQCmdProc, engine.put_void());
     const std::u16string text = prop->GetValue().as_string();

@@ -402,3 +402,24 @@ TEST(RostelXInTheProgram, ADropInTheTreeLightsUndoAtOnce)
     EXPECT_GT(ink_at("dropped"), 20);
     EXPECT_EQ(ink_at("undone"), 0);
 }
+
+// With the item master closed the property pane has no item to give an edit to: a name typed into
+// its 名称 row is not applied, and the row shows no name afterwards, where it kept the typed name,
+// marked as changed, as if some item had taken it.
+TEST(RostelXInTheProgram, ANameTypedIntoThePaneWithNoItemMasterOpenDoesNotStayInThePane)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = rostelx_test::copy_sample(home);
+    ASSERT_FALSE(file.isEmpty());
+    // 57602 closes the item master; a click on the group's caption (1100, 128) leaves the 名称 row
+    // unselected, so its value shows dark on white.
+    const QByteArray script = "size 1200,800\nwaitfor プロパティ\ncommand 57602\nwait 500\n" +
+                              edit_property(kNameRow, "足場工") + "click left 1100,128\nwait 300\nshot typed\nquit\n";
+    const auto run = rostelx_test::run_rostelx(home, script, {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
+    const QImage typed(home.filePath(QStringLiteral("typed.png")));
+    ASSERT_FALSE(typed.isNull());
+    EXPECT_EQ(apps_test::ink(typed, QRect(1120, kNameRow - 7, 75, 14)), 0);
+}
