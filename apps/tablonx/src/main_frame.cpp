@@ -509,7 +509,10 @@ void CMainFrame::OnIdleUpdate()
     if (!(selection && current && current->GetContextID() == kDesignContext) && design &&
         design->IsVisible() != selection) {
         m_wndRibbonBar.HideAllContextCategories();
-        if (selection) m_wndRibbonBar.ShowContextCategories(kDesignContext, true);
+        if (selection) {
+            m_wndRibbonBar.ShowContextCategories(kDesignContext, true);
+            m_wndProperties.OfferFontNames();
+        }
         // Hidden while in front: the category it was brought over comes back.
         if (!selection && current == design && m_pCategoryBeforeDesign)
             m_wndRibbonBar.SetActiveCategory(m_pCategoryBeforeDesign);

@@ -292,6 +292,15 @@ void CPropertiesWnd::remember_expansion()
             *flag = item->IsExpanded() ? 1 : 0;
 }
 
+void CPropertiesWnd::OfferFontNames()
+{
+    if (!IsWindow(m_wndPropList.hwnd()) || !m_fnFontNameOptions) return;
+    PropertyGridProperty* names = m_wndPropList.FindItemByData(static_cast<DWORD_PTR>(prop_id::kFontName), TRUE);
+    if (!names || names->GetOptionCount() > 0) return;
+    m_fnFontNameOptions(names);
+    if (names->GetOptionCount() > 0) names->Redraw();
+}
+
 void CPropertiesWnd::RebuildPropertyList()
 {
     if (!IsWindow(m_wndPropList.hwnd())) return;

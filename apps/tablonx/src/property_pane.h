@@ -85,6 +85,10 @@ public:
     int CheckSelectionChanged();
     int CheckPositionChanged();
     void UpdatePositionItems();
+    // The font names for フォント名 once the command bar's design category shows: a grid built
+    // for a new selection is filled before the idle step brings that category (and its font-name
+    // box) in.
+    void OfferFontNames();
 
     // ---- handlers (public for the tests) ----
     LRESULT OnPropertyChanged(platform::frame::PropertyGridProperty* prop);

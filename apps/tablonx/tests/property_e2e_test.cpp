@@ -140,4 +140,36 @@ TEST(TablonXInTheProgram, UndoAndRedoOfAnEditMadeInThePaneShowInThePane)
     EXPECT_EQ(ink("undone_by_command"), 0);
 }
 
+// A text drawn and given its words, then a face chosen in the pane's フォント名 row (two rows
+// below 文字列): the row offers the command bar's font names, so the first of them replaces the
+// standard form's face. The row was built for the new selection before the idle step showed the
+// bar's design category, and so had no names to offer: the face could not be changed there.
+TEST(TablonXInTheProgram, TheFontNameRowOffersTheBarsFontsForANewSelection)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\nclick left 1040,760\n"
+                              "command 32791\ndrag left 260,590 to 400,620 steps 6\nwait 300\n"
+                              "click left 1150,394\nwait 300\ntype \"工事名\"\nkey return\nwait 300\n"
+                              "dblclick left 1150,430\nwait 300\nkey down\nkey return\nwait 300\n" +
+                              tablonx_test::save_json_lines(home, "form") + "answer IDNO\nquit\n";
+    const auto run = tablonx_test::run_tablonx(home, script);
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    QFile saved(home.filePath(QStringLiteral("form.json")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << run.ui_log.toStdString();
+    const QJsonArray objects =
+        QJsonDocument::fromJson(saved.readAll()).object().value(QStringLiteral("objs")).toArray();
+    ASSERT_FALSE(objects.isEmpty());
+    const QJsonObject text = objects.last().toObject();
+    EXPECT_EQ(text.value(QStringLiteral("text")).toString(), QStringLiteral("工事名"));
+    const QString face = text.value(QStringLiteral("textfont"))
+                             .toObject()
+                             .value(QStringLiteral("font"))
+                             .toObject()
+                             .value(QStringLiteral("face"))
+                             .toString();
+    EXPECT_FALSE(face.isEmpty());
+    EXPECT_NE(face, QStringLiteral("ＭＳ Ｐ明朝"));
+}
+
 }  // namespace
