@@ -8,6 +8,7 @@
 #include <optional>
 #include <tablonstore/iqdrawobj.h>
 
+#include "main_frame.h"
 #include "paper_size.h"
 #include "property_grid_items.h"
 #include "property_pane.h"
@@ -251,6 +252,9 @@ void CPropertiesWnd::apply_object_edit(PropertyGridProperty* prop, int item_id, 
     if (update_cache) o.UpdateCache();
     if (rebuild) RebuildPropertyList();
     m_pView->Refresh();
+    // An edit in the pane routes no command through the frame: the bar's design controls (the
+    // font-name box, say) read the selection again at the next idle step.
+    if (CMainFrame* frame = MainFrame()) frame->MarkRibbonStale();
 }
 
 void CPropertiesWnd::apply_paper_edit(PropertyGridProperty* prop, int item_id, const platform::Variant& value)

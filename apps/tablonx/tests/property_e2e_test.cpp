@@ -142,8 +142,10 @@ TEST(TablonXInTheProgram, UndoAndRedoOfAnEditMadeInThePaneShowInThePane)
 
 // A text drawn and given its words, then a face chosen in the pane's フォント名 row (two rows
 // below 文字列): the row offers the command bar's font names, so the first of them replaces the
-// standard form's face. The row was built for the new selection before the idle step showed the
-// bar's design category, and so had no names to offer: the face could not be changed there.
+// standard form's face, and the bar's font-name box shows it. The row was built for the new
+// selection before the idle step showed the bar's design category, and so had no names to
+// offer: the face could not be changed there. The bar's box kept the old face, as a pane edit
+// sends the frame no command.
 TEST(TablonXInTheProgram, TheFontNameRowOffersTheBarsFontsForANewSelection)
 {
     QTemporaryDir home;
@@ -151,7 +153,8 @@ TEST(TablonXInTheProgram, TheFontNameRowOffersTheBarsFontsForANewSelection)
     const QByteArray script = "size 1200,800\nwaitfor ライブラリ\nclick left 1040,760\n"
                               "command 32791\ndrag left 260,590 to 400,620 steps 6\nwait 300\n"
                               "click left 1150,394\nwait 300\ntype \"工事名\"\nkey return\nwait 300\n"
-                              "dblclick left 1150,430\nwait 300\nkey down\nkey return\nwait 300\n" +
+                              "shot named\ndblclick left 1150,430\nwait 300\nkey down\nkey return\nwait 300\n"
+                              "shot faced\n" +
                               tablonx_test::save_json_lines(home, "form") + "answer IDNO\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script);
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
@@ -170,6 +173,12 @@ TEST(TablonXInTheProgram, TheFontNameRowOffersTheBarsFontsForANewSelection)
                              .toString();
     EXPECT_FALSE(face.isEmpty());
     EXPECT_NE(face, QStringLiteral("ＭＳ Ｐ明朝"));
+    // The bar's font-name box follows the face chosen in the pane.
+    const QImage named(home.filePath(QStringLiteral("named.png")));
+    const QImage faced(home.filePath(QStringLiteral("faced.png")));
+    ASSERT_FALSE(named.isNull());
+    ASSERT_FALSE(faced.isNull());
+    EXPECT_GT(apps_test::differing(named, faced, QRect(8, 34, 125, 16)), 20);
 }
 
 }  // namespace
