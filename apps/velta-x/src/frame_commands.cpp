@@ -380,7 +380,11 @@ void CMainFrame::OnZoomDialog()
 
 void CMainFrame::OnUpdateZoom(CommandUI& ui)
 {
-    ui.Enable(m_bZoomEnabled == 1);
+    // While the print form fits its whole page into the pane the zoom follows the pane's size: a
+    // slider, button or dialog there would change nothing, so they stand disabled as the form's
+    // own zoom commands do until the whole page is switched off.
+    const bool whole_page = CurrentZoomTarget() == ZoomTarget::form && m_paneLinks.form->ShowsWholePage();
+    ui.Enable(m_bZoomEnabled == 1 && !whole_page);
     // The text and the slider show the zoom of what the window shows now.
     const int percent = CurrentZoom();
     if (ui.m_nID == ID_STATUSBAR_ZOOM) {

@@ -475,6 +475,12 @@ void CMainFrame::FormViewLink::SetScale(int percent)
     view->Refresh();
 }
 
+bool CMainFrame::FormViewLink::ShowsWholePage() const
+{
+    LONG full = 0;
+    return pane_.m_pTablonView && SUCCEEDED(pane_.m_pTablonView->get_Full(&full)) && full != 0;
+}
+
 // ---- the item views pane's part in the attachment ----
 
 bool CMainFrame::ActsViewLink::HasWindow() const

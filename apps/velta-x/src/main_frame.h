@@ -248,6 +248,7 @@ public:
         platform::ComPtr<IUnknown> Control() const override;
         int GetScale() const override;
         void SetScale(int percent) override;
+        bool ShowsWholePage() const override;
 
     private:
         CTablonView& pane_;

@@ -37,6 +37,9 @@ public:
     // shows the form again).
     virtual int GetScale() const = 0;
     virtual void SetScale(int percent) = 0;
+    // Whether the control fits the whole page into the pane; its zoom then follows the pane's
+    // size and a scale set from outside changes nothing.
+    virtual bool ShowsWholePage() const { return false; }
 };
 
 // The property pane: keeps the project it shows (and its change notices) until detached.

@@ -540,3 +540,54 @@ TEST(FirstHour, AProjectSavedAfterAnOutlineIsMadeQuitsWithoutAskingToSave)
             << run.ui_log.toStdString();
     }
 }
+
+// On the sample with the form pane shown, the print form fits its whole page into the pane and
+// the status bar's zoom follows the pane: its text, slider and "−"/"+" buttons stand disabled, and
+// a click on "+" changes nothing, where they used to look ready and then do nothing. With the
+// whole page switched off (全体表示) they come back, and "+" zooms the form in one step.
+TEST(FirstHour, TheStatusBarZoomStandsDisabledWhileTheFormShowsItsWholePage)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("駅前ビル.veltax"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), file));
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    // 32950 shows the form pane, 35014 switches its whole page; the status bar's "+" stands at
+    // (1587, 987) of a 1600 × 1000 window.
+    const ProgramRun run = run_program(home,
+                                       "size 1600,1000\n"
+                                       "waitfor \"駅前ビル.veltax - Velta-X\"\n"
+                                       "command 32950\n"
+                                       "waitfor \"フォーム\"\n"
+                                       "wait 500\n"
+                                       "shot whole\n"
+                                       "click left 1587,987\n"
+                                       "wait 500\n"
+                                       "shot whole_plus\n"
+                                       "command 35014\n"
+                                       "wait 500\n"
+                                       "shot scaled\n"
+                                       "click left 1587,987\n"
+                                       "wait 500\n"
+                                       "shot scaled_plus\n"
+                                       "quit\n",
+                                       {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    const QImage whole(home.filePath(QStringLiteral("whole.png")));
+    const QImage whole_plus(home.filePath(QStringLiteral("whole_plus.png")));
+    const QImage scaled(home.filePath(QStringLiteral("scaled.png")));
+    const QImage scaled_plus(home.filePath(QStringLiteral("scaled_plus.png")));
+    for (const QImage* shot : {&whole, &whole_plus, &scaled, &scaled_plus})
+        ASSERT_EQ(shot->size(), QSize(1600, 1000));
+    // The zoom text ("21%", "100%") and the "+" sign: dark while enabled, grey while disabled.
+    const QRect text(1390, 979, 60, 16);
+    const QRect plus(1579, 979, 16, 16);
+    const QRect zoom(1380, 975, 220, 25);
+    EXPECT_EQ(veltax_test::ink(whole, text), 0) << "the zoom text is not disabled";
+    EXPECT_EQ(veltax_test::ink(whole, plus), 0) << "the \"+\" button is not disabled";
+    EXPECT_EQ(veltax_test::differing(whole, whole_plus, text), 0);
+    EXPECT_GT(veltax_test::ink(scaled, text), 0) << "the zoom text stays disabled";
+    EXPECT_GT(veltax_test::ink(scaled, plus), 0) << "the \"+\" button stays disabled";
+    EXPECT_GT(veltax_test::differing(scaled, scaled_plus, text), 0) << "\"+\" did not zoom the form";
+    EXPECT_GT(veltax_test::differing(whole, scaled, zoom), 0);
+}

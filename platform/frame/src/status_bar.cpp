@@ -82,6 +82,7 @@ void StatusBar::AddSlider(UINT id, int width, int min, int max, int pos, std::u1
         return;
     }
     auto* holder = new QWidget(bar_);
+    holder->setObjectName(QStringLiteral("%1-row").arg(id));
     auto* row = new QHBoxLayout(holder);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -166,7 +167,12 @@ void StatusBar::update_command_ui(CommandTarget& target)
         CommandUI ui(id);
         // Plain texts need no handler; they stay enabled.
         route_update(target, ui, false);
-        if (ui.enable_set()) w->setEnabled(ui.enabled());
+        if (ui.enable_set()) {
+            // A slider with zoom buttons is enabled or disabled with its buttons: the whole row.
+            QWidget* row = w->parentWidget();
+            const bool with_buttons = row && row->objectName() == QStringLiteral("%1-row").arg(id);
+            (with_buttons ? row : w)->setEnabled(ui.enabled());
+        }
         if (ui.text_set())
             if (auto* l = qobject_cast<QLabel*>(w)) l->setText(detail::qstr(ui.text()));
     }
