@@ -47,10 +47,12 @@ struct Setup {
     std::vector<std::u16string> group_names, names, values;
 };
 
+// Made once and never taken apart: a QApplication destroyed among the static objects at exit
+// goes after Qt's own globals it still needs and crashes the program's exit.
 Setup& setup()
 {
-    static Setup s;
-    return s;
+    static Setup* s = new Setup;
+    return *s;
 }
 
 QString qs(const std::u16string& s)

@@ -77,6 +77,24 @@ struct ItemLinesProject {
     ComPtr<schedra::CHeadingSubProp> page;
 };
 
+// The rows of the sheet whose own line is the one row 0 gave them.
+int rows_with_the_line(IQSheetDC* sheet)
+{
+    int rows = 0;
+    for (SHORT r = 0; r < kRows; ++r) {
+        ComPtr<IUnknown> found;
+        sheet->get_ItemLine(r, found.put());
+        ComPtr<IQLine2> line;
+        if (found) found->QueryInterface(IID_IQLine2, line.put_void());
+        SHORT style = 0, width = 0;
+        OLE_COLOR color = 0;
+        if (line && SUCCEEDED(line->GetProperty(&style, &width, &color)) && style == kStyle && width == kWidth &&
+            color == kColor)
+            ++rows;
+    }
+    return rows;
+}
+
 ItemLinesProject& fixture()
 {
     static ItemLinesProject* p = new ItemLinesProject();  // kept for the run (see bench_main.cpp)
@@ -91,8 +109,9 @@ void BM_AllItemLines(benchmark::State& state)
         return;
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(f.page->give_all_rows_this_line());
+        if (!f.page->give_all_rows_this_line()) return state.SkipWithError("the page gave the rows no line");
     state.counters["rows"] = kRows;
+    if (rows_with_the_line(f.sheet.get()) != kRows) state.SkipWithError("some rows did not get the line");
 }
 BENCHMARK(BM_AllItemLines)->Unit(benchmark::kMillisecond);
 
@@ -107,7 +126,10 @@ void BM_ItemLinesDirect(benchmark::State& state)
     f.page->give_all_rows_this_line();
     ComPtr<IQSheetDC> sheet;
     f.heading->QueryInterface(IID_IQSheetDC, sheet.put_void());
+    if (!sheet) return state.SkipWithError("the heading item has no sheet face");
+    int written = 0;
     for (auto _ : state) {
+        written = 0;
         for (SHORT r = 0; r < kRows; ++r) {
             ComPtr<IUnknown> found;
             sheet->get_ItemLine(r, found.put());
@@ -118,9 +140,11 @@ void BM_ItemLinesDirect(benchmark::State& state)
             line->SetProperty(kStyle, kWidth, kColor);
             line->UpdateCache();
             sheet->put_ItemLine(r, line.get());
+            ++written;
         }
     }
     state.counters["rows"] = kRows;
+    if (written != kRows) state.SkipWithError("some rows had no line of their own to write");
 }
 BENCHMARK(BM_ItemLinesDirect)->Unit(benchmark::kMillisecond);
 

@@ -88,6 +88,7 @@ void BM_OpenNodePage(benchmark::State& state)
         f.host->close_page();
     }
     state.counters["names"] = names;
+    if (names != kRows) state.SkipWithError("the page's name box did not offer every item row");
 }
 BENCHMARK(BM_OpenNodePage)->Unit(benchmark::kMillisecond);
 
@@ -135,6 +136,7 @@ void BM_FillPlainComboEx(benchmark::State& state)
     }
     ImageList_Destroy(images);
     state.counters["names"] = names;
+    if (names != kRows) state.SkipWithError("the box did not take every item row's name");
 }
 BENCHMARK(BM_FillPlainComboEx)->Unit(benchmark::kMillisecond);
 

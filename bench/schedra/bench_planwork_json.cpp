@@ -11,10 +11,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <revertix/revertix.h>
-
 #include <chrono>
 #include <malloc.h>
+#include <revertix/revertix.h>
 #include <string>
 
 #include "project_gen.h"
@@ -88,6 +87,11 @@ void BM_PlanworkSetJson(benchmark::State& state)
     if (!project) return;
     const auto face = json_face(*project);
     const platform::Bstr text = whole_text(face.get());
+    // Once untimed: the text read back must give the same project, else the figure is that of a
+    // reading that lost or changed part of it.
+    if (FAILED(face->SetJson(text.get()))) return state.SkipWithError("SetJson refused the project's own text");
+    if (whole_text(face.get()).view() != text.view())
+        return state.SkipWithError("the project read back by SetJson differs from the text it read");
     for (auto _ : state)
         if (FAILED(face->SetJson(text.get()))) return state.SkipWithError("SetJson refused the project's own text");
     report_text(state, text);
@@ -117,6 +121,13 @@ void BM_PlanworkPostBackup(benchmark::State& state)
     const auto face = json_face(*project);
     const platform::Bstr key = key_of(u"jsonbackup");
     const platform::Bstr text = backup_text(face.get());
+    {
+        platform::Bstr status;
+        if (FAILED(face->Post(key.get(), text.get(), status.put())))
+            return state.SkipWithError("Post refused the project's own backup");
+        if (backup_text(face.get()).view() != text.view())
+            return state.SkipWithError("the project restored from its backup differs from the backup");
+    }
     for (auto _ : state) {
         platform::Bstr status;
         if (FAILED(face->Post(key.get(), text.get(), status.put())))
@@ -134,9 +145,16 @@ void BM_PlanworkUndoCommit(benchmark::State& state)
     ComPtr<IQCmdProc> engine;
     project->document()->QueryInterface(IID_IQCmdProc, engine.put_void());
     if (!engine) return state.SkipWithError("the document has no undo engine");
-    for (auto _ : state)
-        if (engine->Commit() != S_OK) return state.SkipWithError("the commit recorded nothing");
+    // The engine answers S_OK also when it recorded nothing: a first commit untimed, so that
+    // every timed one leaves a step that can be undone.
     engine->ClearCommands();
+    engine->Commit();
+    for (auto _ : state)
+        if (engine->Commit() != S_OK) return state.SkipWithError("the commit failed");
+    LONG can_undo = 0;
+    engine->CanUndo(&can_undo);
+    engine->ClearCommands();
+    if (!can_undo) return state.SkipWithError("the commits recorded no step");
     report_text(state, backup_text(json_face(*project).get()));
 }
 BENCHMARK(BM_PlanworkUndoCommit)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
@@ -173,7 +191,14 @@ void BM_PlanworkUndoStep(benchmark::State& state)
     engine->ClearCommands();
     state.SetLabel(redo ? "redo" : "undo");
 }
-BENCHMARK(BM_PlanworkUndoStep)->ArgName("redo")->Arg(0)->Arg(1)->UseManualTime()->MinWarmUpTime(0.5)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanworkUndoStep)
+    ->ArgName("redo")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->MinWarmUpTime(0.5)
+    ->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond);
 
 // The heap a history of 26 steps holds (the engine's default bound), taken by 26 commits.
 void BM_PlanworkHistory(benchmark::State& state)
@@ -191,9 +216,12 @@ void BM_PlanworkHistory(benchmark::State& state)
         engine->ClearCommands();
         const double before = in_use();
         for (int i = 0; i < 26; ++i)
-            if (engine->Commit() != S_OK) return state.SkipWithError("the commit recorded nothing");
+            if (engine->Commit() != S_OK) return state.SkipWithError("the commit failed");
         held = in_use() - before;
     }
+    LONG can_undo = 0;
+    engine->CanUndo(&can_undo);
+    if (!can_undo) return state.SkipWithError("the commits recorded no step");
     engine->ClearCommands();
     state.counters["history_bytes"] = held;
     state.counters["history_MB"] = held / (1 << 20);

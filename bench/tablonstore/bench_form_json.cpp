@@ -6,15 +6,15 @@
 #include <platform/com/com_ptr.h>
 #include <platform/gdi/api.h>
 #include <platform/gdi/owner.h>
+#include <platform/storage/font.h>
 #include <platform/storage/hglobal.h>
 #include <platform/storage/picture.h>
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <cstdlib>
+#include <malloc.h>
 #include <memory>
 #include <vector>
 #include <zlib.h>
@@ -33,18 +33,27 @@ IQJson* json_face(tablonstore::CTablonDocument* doc)
 
 struct JsonForm {
     ComPtr<tablonstore::CTablonDocument> doc = tablonstore::CTablonDocument::make();
-    platform::Bstr text;             // its JSON
+    platform::Bstr text;              // its JSON
     std::vector<std::uint8_t> image;  // the picture's saved bytes
-    std::string image_text;          // those bytes deflated and in Base64
+    std::string image_text;           // those bytes deflated and in Base64
 
     JsonForm()
     {
         auto* face = static_cast<ITablonDocument*>(doc.get());
+        // The texts carry their font, as every text of a form made in the editor does: a text
+        // without one is given the default font when read, and its JSON would not read back to
+        // the same text.
+        FONTDESC font_desc{
+            sizeof(FONTDESC), const_cast<LPOLESTR>(u"Noto Sans CJK JP"), {}, 400, 128, FALSE, FALSE, FALSE};
+        font_desc.cySize.int64 = 9 * 10000;
+        ComPtr<IFontDisp> font;
+        if (FAILED(OleCreateFontIndirect(&font_desc, IID_IFontDisp, font.put_void()))) std::abort();
         for (int i = 0; i < 199; ++i) {
             auto made = tablonstore::CQDrawObj::make();
             made->put_Type(i % 2 ? tablonstore::kKindRect : tablonstore::kKindText);
             RECT at{i, i, i + 100, i + 40};
             made->SetPosition(&at);
+            if (i % 2 == 0) made->put_TextFont(font.get());
             face->Add(static_cast<IQDrawObj*>(made.detach()));
         }
         // A 960 x 728 bitmap of soft gradients with grain: about 2 MB in the picture's stored form.
@@ -84,7 +93,8 @@ struct JsonForm {
         picture->QueryInterface(IID_IPicture, saver.put_void());
         ComPtr<IStream> stm;
         LONG size = 0;
-        if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stm.put())) || FAILED(saver->SaveAsFile(stm.get(), TRUE, &size)))
+        if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stm.put())) ||
+            FAILED(saver->SaveAsFile(stm.get(), TRUE, &size)))
             std::abort();
         image.resize(static_cast<std::size_t>(size));
         LARGE_INTEGER start{};
@@ -134,7 +144,7 @@ void BM_FormGetJson(benchmark::State& state)
     JsonForm& f = form();
     for (auto _ : state) {
         platform::Bstr text;
-        if (FAILED(json_face(f.doc.get())->GetJson(text.put()))) std::abort();
+        if (FAILED(json_face(f.doc.get())->GetJson(text.put()))) return state.SkipWithError("GetJson failed");
         benchmark::DoNotOptimize(text.get());
     }
     state.counters["chars"] = static_cast<double>(f.text.length());
@@ -144,9 +154,19 @@ BENCHMARK(BM_FormGetJson)->Unit(benchmark::kMillisecond);
 void BM_FormSetJson(benchmark::State& state)
 {
     JsonForm& f = form();
+    {
+        // Once untimed: the form read from the text gives the same text back, picture and all.
+        auto doc = tablonstore::CTablonDocument::make();
+        if (FAILED(json_face(doc.get())->SetJson(f.text.get())))
+            return state.SkipWithError("SetJson refused the form's text");
+        platform::Bstr again;
+        if (FAILED(json_face(doc.get())->GetJson(again.put())) || again.view() != f.text.view())
+            return state.SkipWithError("the form read by SetJson does not give its text back");
+    }
     for (auto _ : state) {
         auto doc = tablonstore::CTablonDocument::make();
-        if (FAILED(json_face(doc.get())->SetJson(f.text.get()))) std::abort();
+        if (FAILED(json_face(doc.get())->SetJson(f.text.get())))
+            return state.SkipWithError("SetJson refused the form's text");
         benchmark::DoNotOptimize(doc.get());
     }
 }
@@ -176,8 +196,11 @@ void BM_InflateBase64(benchmark::State& state)
         z.avail_in = static_cast<uInt>(packed.size());
         z.next_out = out.data();
         z.avail_out = static_cast<uInt>(out.size());
-        inflate(&z, Z_FINISH);
+        const int done = inflate(&z, Z_FINISH);
+        const uLong made = z.total_out;
         inflateEnd(&z);
+        if (done != Z_STREAM_END || made != out.size())
+            return state.SkipWithError("the picture's bytes did not inflate back whole");
         benchmark::DoNotOptimize(out.data());
     }
 }

@@ -17,9 +17,8 @@
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <cstdlib>
+#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -70,7 +69,8 @@ void BM_HitTestDocument(benchmark::State& state)
         SHORT handle = -1;
         f.doc->HitTestDocument(dc.get(), &pt, &hit, &handle);
         benchmark::DoNotOptimize(hit);
-        if (hit != f.objects.front().get()) std::abort();
+        if (hit != f.objects.front().get())
+            return state.SkipWithError("the hit test did not find the back-most object");
     }
 }
 BENCHMARK(BM_HitTestDocument);
@@ -92,6 +92,8 @@ void BM_RectsDirect(benchmark::State& state)
             }
         }
         benchmark::DoNotOptimize(hit);
+        // Only the back-most object under the point makes the walk test every object, as above.
+        if (hit != f.objects.front().get()) return state.SkipWithError("the walk did not end at the back-most object");
     }
 }
 BENCHMARK(BM_RectsDirect);
@@ -338,6 +340,21 @@ void BM_ObjectDrawPicture(benchmark::State& state)
     platform::GdiOwner<HDC> dc(CreateCompatibleDC(nullptr));
     HBITMAP target = BigPicture::make_bitmap(dc.get(), 2000, 1500);
     HGDIOBJ old = SelectObject(dc.get(), reinterpret_cast<HGDIOBJ>(target));
+    // Once untimed: the picture must really land in the bitmap (its bands, as the source has them).
+    if (FAILED(p.obj->ObjectDraw(dc.get()))) return state.SkipWithError("the picture object did not draw");
+    {
+        platform::GdiOwner<HDC> source(CreateCompatibleDC(nullptr));
+        HGDIOBJ old_source = SelectObject(source.get(), reinterpret_cast<HGDIOBJ>(p.bitmap));
+        bool same = true;
+        for (int x : {50, 950, 1950})
+            same = same && GetPixel(dc.get(), x, 700) == GetPixel(source.get(), x, 700);
+        SelectObject(source.get(), old_source);
+        if (!same) {
+            SelectObject(dc.get(), old);
+            DeleteObject(reinterpret_cast<HGDIOBJ>(target));
+            return state.SkipWithError("the picture object drew something other than its bitmap");
+        }
+    }
     for (auto _ : state) {
         p.obj->ObjectDraw(dc.get());
         benchmark::ClobberMemory();
@@ -446,10 +463,12 @@ void BM_FormStreamSave(benchmark::State& state)
     StreamedForm& form = streamed_form();
     for (auto _ : state) {
         common::MemoryStorage storage;
-        if (FAILED(common::CreateMemoryStorage(storage))) std::abort();
+        if (FAILED(common::CreateMemoryStorage(storage))) return state.SkipWithError("no memory compound file");
         ComPtr<IStream> stm;
-        if (FAILED(common::create_contents(storage.storage.get(), stm.put()))) std::abort();
-        if (FAILED(static_cast<IPersistStreamInit*>(form.doc.get())->Save(stm.get(), FALSE))) std::abort();
+        if (FAILED(common::create_contents(storage.storage.get(), stm.put())))
+            return state.SkipWithError("no stream in the compound file");
+        if (FAILED(static_cast<IPersistStreamInit*>(form.doc.get())->Save(stm.get(), FALSE)))
+            return state.SkipWithError("the form could not save to its stream");
         storage.storage->Commit(STGC_DEFAULT);
         benchmark::DoNotOptimize(stm.get());
     }
@@ -471,24 +490,29 @@ void BM_FormStreamLoad(benchmark::State& state)
     {
         // What is loaded saves back to the same bytes.
         ComPtr<IStream> stm;
-        if (FAILED(common::open_contents(storage.storage.get(), stm.put()))) std::abort();
         auto doc = tablonstore::CTablonDocument::make();
-        if (FAILED(static_cast<IPersistStreamInit*>(doc.get())->Load(stm.get()))) std::abort();
+        if (FAILED(common::open_contents(storage.storage.get(), stm.put())) ||
+            FAILED(static_cast<IPersistStreamInit*>(doc.get())->Load(stm.get())))
+            return state.SkipWithError("the form could not load from its stream");
         ComPtr<IStream> out;
-        if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, out.put()))) std::abort();
-        if (FAILED(static_cast<IPersistStreamInit*>(doc.get())->Save(out.get(), FALSE))) std::abort();
+        if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, out.put())) ||
+            FAILED(static_cast<IPersistStreamInit*>(doc.get())->Save(out.get(), FALSE)))
+            return state.SkipWithError("the loaded form could not save again");
         STATSTG st{};
         out->Stat(&st, STATFLAG_NONAME);
         std::vector<std::uint8_t> again(static_cast<std::size_t>(st.cbSize.QuadPart));
         const LARGE_INTEGER start{};
         out->Seek(start, STREAM_SEEK_SET, nullptr);
-        if (FAILED(common::read_exact(out.get(), again)) || again != form.bytes) std::abort();
+        if (FAILED(common::read_exact(out.get(), again)) || again != form.bytes)
+            return state.SkipWithError("the loaded form does not save back to the bytes it was loaded from");
     }
     for (auto _ : state) {
         ComPtr<IStream> stm;
-        if (FAILED(common::open_contents(storage.storage.get(), stm.put()))) std::abort();
+        if (FAILED(common::open_contents(storage.storage.get(), stm.put())))
+            return state.SkipWithError("the stream could not be opened");
         auto doc = tablonstore::CTablonDocument::make();
-        if (FAILED(static_cast<IPersistStreamInit*>(doc.get())->Load(stm.get()))) std::abort();
+        if (FAILED(static_cast<IPersistStreamInit*>(doc.get())->Load(stm.get())))
+            return state.SkipWithError("the form could not load from its stream");
         benchmark::DoNotOptimize(doc.get());
     }
 }
@@ -500,10 +524,12 @@ void BM_StorageBytesWrite(benchmark::State& state)
     StreamedForm& form = streamed_form();
     for (auto _ : state) {
         common::MemoryStorage storage;
-        if (FAILED(common::CreateMemoryStorage(storage))) std::abort();
+        if (FAILED(common::CreateMemoryStorage(storage))) return state.SkipWithError("no memory compound file");
         ComPtr<IStream> stm;
-        if (FAILED(common::create_contents(storage.storage.get(), stm.put()))) std::abort();
-        if (FAILED(common::write_all(stm.get(), form.bytes))) std::abort();
+        if (FAILED(common::create_contents(storage.storage.get(), stm.put())))
+            return state.SkipWithError("no stream in the compound file");
+        if (FAILED(common::write_all(stm.get(), form.bytes)))
+            return state.SkipWithError("the bytes could not be written");
         storage.storage->Commit(STGC_DEFAULT);
         benchmark::DoNotOptimize(stm.get());
     }
@@ -524,8 +550,9 @@ void BM_StorageBytesRead(benchmark::State& state)
     std::vector<std::uint8_t> back(form.bytes.size());
     for (auto _ : state) {
         ComPtr<IStream> stm;
-        if (FAILED(common::open_contents(storage.storage.get(), stm.put()))) std::abort();
-        if (FAILED(common::read_exact(stm.get(), back))) std::abort();
+        if (FAILED(common::open_contents(storage.storage.get(), stm.put())))
+            return state.SkipWithError("the stream could not be opened");
+        if (FAILED(common::read_exact(stm.get(), back))) return state.SkipWithError("the bytes could not be read");
         benchmark::DoNotOptimize(back.data());
     }
 }

@@ -21,12 +21,12 @@
 #include <cstdlib>
 #include <string>
 #include <tablonpane/itablonview.h>
-#include <vector>
 #include <tablonstore/form_file.h>
 #include <tablonstore/ids.h>
 #include <tablonstore/iqdrawobj.h>
 #include <tablonstore/itablondocument.h>
 #include <templex/ids.h>
+#include <vector>
 
 #include "main_frame.h"
 #include "tablonx_app.h"
@@ -107,15 +107,34 @@ Program& program()
     return *p;
 }
 
+// The draw objects a loaded form holds: a load that stops short is no figure for the whole file.
+SHORT elements_of(IUnknown* form)
+{
+    ComPtr<ITablonDocument> document;
+    SHORT count = 0;
+    if (form && SUCCEEDED(form->QueryInterface(IID_ITablonDocument, document.put_void())))
+        document->GetElemCount(&count);
+    return count;
+}
+
 void BM_OpenThroughDocument(benchmark::State& state)
 {
     program();
     const std::u16string& path = large_form();
+    {
+        auto doc = std::make_unique<tablonx::CTablonXDoc>();
+        const bool opened = doc->OnOpenDocument(path.c_str()) && doc->m_pForm;
+        const SHORT count = opened ? elements_of(doc->m_pForm.get()) : 0;
+        doc->OnCloseDocument();
+        if (!opened) return state.SkipWithError("the document could not open the form file");
+        if (count != 2000) return state.SkipWithError("the opened form does not hold its 2,000 draw objects");
+    }
     for (auto _ : state) {
         state.PauseTiming();
         auto doc = std::make_unique<tablonx::CTablonXDoc>();
         state.ResumeTiming();
-        if (!doc->OnOpenDocument(path.c_str()) || !doc->m_pForm) std::abort();
+        if (!doc->OnOpenDocument(path.c_str()) || !doc->m_pForm)
+            return state.SkipWithError("the document could not open the form file");
         state.PauseTiming();
         doc->OnCloseDocument();
         doc.reset();
@@ -128,14 +147,23 @@ void BM_FormLoad(benchmark::State& state)
 {
     program();
     const std::u16string& path = large_form();
+    {
+        ComPtr<IPersistFile> file;
+        if (FAILED(CoCreateInstance(CLSID_TablonDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistFile,
+                                    file.put_void())) ||
+            FAILED(file->Load(path.c_str(), STGM_READ)))
+            return state.SkipWithError("the form could not load its file");
+        if (elements_of(file.get()) != 2000)
+            return state.SkipWithError("the loaded form does not hold its 2,000 draw objects");
+    }
     for (auto _ : state) {
         state.PauseTiming();
         ComPtr<IPersistFile> file;
         if (FAILED(CoCreateInstance(CLSID_TablonDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistFile,
                                     file.put_void())))
-            std::abort();
+            return state.SkipWithError("no form could be made");
         state.ResumeTiming();
-        if (FAILED(file->Load(path.c_str(), STGM_READ))) std::abort();
+        if (FAILED(file->Load(path.c_str(), STGM_READ))) return state.SkipWithError("the form could not load its file");
         state.PauseTiming();
         file.reset();
         state.ResumeTiming();
@@ -150,7 +178,7 @@ void BM_JsonSave(benchmark::State& state)
     Program& p = program();
     const std::u16string path = folder().filePath(QStringLiteral("form.json")).toStdU16String();
     for (auto _ : state)
-        if (!p.doc->SaveJson(path)) std::abort();
+        if (!p.doc->SaveJson(path)) return state.SkipWithError("the JSON save failed");
 }
 BENCHMARK(BM_JsonSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -165,7 +193,7 @@ void BM_JsonSaveWithoutSync(benchmark::State& state)
         QFile out(path);
         if (text.empty() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
             out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
-            std::abort();
+            return state.SkipWithError("the JSON text could not be made or written");
     }
 }
 BENCHMARK(BM_JsonSaveWithoutSync)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -179,8 +207,9 @@ void BM_JsonAndPdfDraw(benchmark::State& state)
     p.doc->m_pForm->QueryInterface(IID_IQJson, json.put_void());
     for (auto _ : state) {
         platform::Bstr text;
-        if (FAILED(json->GetJson(text.put()))) std::abort();
-        if (tablonx::PrintFormToPdfBytes(p.doc->FirstControl()).empty()) std::abort();
+        if (FAILED(json->GetJson(text.put()))) return state.SkipWithError("GetJson failed");
+        if (tablonx::PrintFormToPdfBytes(p.doc->FirstControl()).empty())
+            return state.SkipWithError("the form drew no PDF");
     }
 }
 BENCHMARK(BM_JsonAndPdfDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -270,20 +299,21 @@ void BM_ReadSelectedProperties(benchmark::State& state)
             SUCCEEDED(item->QueryInterface(IID_IQDrawObj, object.put_void())))
             selected.push_back(std::move(object));
     }
-    if (selected.size() != 2000) std::abort();
+    if (selected.size() != 2000) return state.SkipWithError("the form window does not have its 2,000 objects selected");
     using Flag = HRESULT (STDMETHODCALLTYPE IQDrawObj::*)(LONG*);
     using Short = HRESULT (STDMETHODCALLTYPE IQDrawObj::*)(SHORT*);
     using Color = HRESULT (STDMETHODCALLTYPE IQDrawObj::*)(OLE_COLOR*);
     using Text = HRESULT (STDMETHODCALLTYPE IQDrawObj::*)(BSTR*);
-    static constexpr Flag flags[] = {&IQDrawObj::get_System,     &IQDrawObj::get_WithFill,    &IQDrawObj::get_WithFrame,
-                                     &IQDrawObj::get_WithText,   &IQDrawObj::get_WithCorner,  &IQDrawObj::get_WithPrintDate,
-                                     &IQDrawObj::get_RemoveDoc,  &IQDrawObj::get_WithURL,     &IQDrawObj::get_WithEdit,
-                                     &IQDrawObj::get_CanFitSize, &IQDrawObj::get_CanDelete,   &IQDrawObj::get_HasFont,
-                                     &IQDrawObj::get__fontBold,  &IQDrawObj::get__fontItalic, &IQDrawObj::get__fontUnderline,
-                                     &IQDrawObj::get__fontStrike};
-    static constexpr Short shorts[] = {&IQDrawObj::get_LineType, &IQDrawObj::get_FillPattern, &IQDrawObj::get_TextAlign,
-                                       &IQDrawObj::get_CornerX,  &IQDrawObj::get_CornerY,     &IQDrawObj::get_ArcType,
-                                       &IQDrawObj::get_LineWidth, &IQDrawObj::get__fontSize};
+    static constexpr Flag flags[] = {
+        &IQDrawObj::get_System,     &IQDrawObj::get_WithFill,    &IQDrawObj::get_WithFrame,
+        &IQDrawObj::get_WithText,   &IQDrawObj::get_WithCorner,  &IQDrawObj::get_WithPrintDate,
+        &IQDrawObj::get_RemoveDoc,  &IQDrawObj::get_WithURL,     &IQDrawObj::get_WithEdit,
+        &IQDrawObj::get_CanFitSize, &IQDrawObj::get_CanDelete,   &IQDrawObj::get_HasFont,
+        &IQDrawObj::get__fontBold,  &IQDrawObj::get__fontItalic, &IQDrawObj::get__fontUnderline,
+        &IQDrawObj::get__fontStrike};
+    static constexpr Short shorts[] = {
+        &IQDrawObj::get_LineType, &IQDrawObj::get_FillPattern, &IQDrawObj::get_TextAlign, &IQDrawObj::get_CornerX,
+        &IQDrawObj::get_CornerY,  &IQDrawObj::get_ArcType,     &IQDrawObj::get_LineWidth, &IQDrawObj::get__fontSize};
     static constexpr Color colors[] = {&IQDrawObj::get_FrameColor, &IQDrawObj::get_BackColor, &IQDrawObj::get_TextColor,
                                        &IQDrawObj::get_TextBkColor};
     static constexpr Text texts[] = {&IQDrawObj::get_Name, &IQDrawObj::get__fontName};
@@ -329,7 +359,8 @@ void BM_PropertyPaneRebuildLargeSelection(benchmark::State& state)
         pane.m_pMultiSel->UpdateSelection();
         pane.RebuildPropertyList();
     }
-    if (pane.m_pMultiSel->count() != 2000 || pane.m_wndPropList.GetPropertyCount() != 3) std::abort();
+    if (pane.m_pMultiSel->count() != 2000 || pane.m_wndPropList.GetPropertyCount() != 3)
+        state.SkipWithError("the pane was not rebuilt for the 2,000 selected objects");
 }
 BENCHMARK(BM_PropertyPaneRebuildLargeSelection)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -343,7 +374,7 @@ void BM_MultiSelRefreshLargeSelection(benchmark::State& state)
         record.MarkDirty();
         record.UpdateSelection();
     }
-    if (record.count() != 2000) std::abort();
+    if (record.count() != 2000) state.SkipWithError("the record does not hold the 2,000 selected objects");
 }
 BENCHMARK(BM_MultiSelRefreshLargeSelection)->Unit(benchmark::kMillisecond)->UseRealTime();
 
