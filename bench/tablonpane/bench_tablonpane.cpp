@@ -105,9 +105,18 @@ void BM_ProjectFormCommit(benchmark::State& state)
     ComPtr<IQCmdProc> engine;
     if (FAILED(p.project.document()->QueryInterface(IID_IQCmdProc, engine.put_void())) || !engine) std::abort();
     LONG spacing = 50;
+    // Once untimed: the change must reach the engine as a step, else nothing but the setter is timed.
+    engine->ClearCommands();
+    for (int i = 0; i < 2; ++i) {
+        spacing = spacing == 50 ? 60 : 50;
+        if (FAILED(p.view->put_GridWidth(spacing))) return state.SkipWithError("the grid spacing was refused");
+    }
+    LONG can_undo = 0;
+    engine->CanUndo(&can_undo);
+    if (!can_undo) return state.SkipWithError("the form action committed no step to the project's engine");
     for (auto _ : state) {
         spacing = spacing == 50 ? 60 : 50;
-        if (FAILED(p.view->put_GridWidth(spacing))) std::abort();
+        if (FAILED(p.view->put_GridWidth(spacing))) return state.SkipWithError("the grid spacing was refused");
     }
     // Keep the engine's history from growing without bound between runs.
     engine->ClearCommands();
@@ -121,7 +130,8 @@ void BM_ProjectJsonBackup(benchmark::State& state)
     if (FAILED(p.project.document()->QueryInterface(IID_IQJson, json.put_void())) || !json) std::abort();
     for (auto _ : state) {
         platform::Bstr text, status;
-        if (FAILED(json->Get(platform::Bstr(u"jsonbackup").get(), text.put(), status.put()))) std::abort();
+        if (FAILED(json->Get(platform::Bstr(u"jsonbackup").get(), text.put(), status.put())))
+            return state.SkipWithError("Get \"jsonbackup\" failed");
         benchmark::DoNotOptimize(text.get());
     }
 }
@@ -148,7 +158,8 @@ void BM_ProjectGetAll(benchmark::State& state)
     if (FAILED(p.project.document()->QueryInterface(IID_IQJson, json.put_void())) || !json) std::abort();
     for (auto _ : state) {
         platform::Bstr text, status;
-        if (FAILED(json->Get(platform::Bstr(u"all").get(), text.put(), status.put()))) std::abort();
+        if (FAILED(json->Get(platform::Bstr(u"all").get(), text.put(), status.put())))
+            return state.SkipWithError("Get \"all\" failed");
         benchmark::DoNotOptimize(text.get());
     }
 }
@@ -191,6 +202,9 @@ void BM_OwnHistoryMove(benchmark::State& state)
         history.Commit();
         dx = -dx;
     }
+    LONG can_undo = 0;
+    f.view->get_CanUndo(&can_undo);
+    if (!can_undo) state.SkipWithError("the moves left no step in the control's history");
 }
 BENCHMARK(BM_OwnHistoryMove)->Unit(benchmark::kMicrosecond);
 
@@ -201,8 +215,9 @@ void BM_SaveObjectTwice(benchmark::State& state)
     for (auto _ : state) {
         for (int i = 0; i < 2; ++i) {
             ComPtr<IStream> stm;
-            if (FAILED(platform::create_memory_stream(nullptr, 0, stm.put()))) std::abort();
-            if (FAILED(moved->SavePropertyStream(stm.get(), 0))) std::abort();
+            if (FAILED(platform::create_memory_stream(nullptr, 0, stm.put())) ||
+                FAILED(moved->SavePropertyStream(stm.get(), 0)))
+                return state.SkipWithError("the object could not save its properties");
             benchmark::DoNotOptimize(stm.get());
         }
     }

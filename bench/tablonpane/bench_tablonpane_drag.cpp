@@ -11,6 +11,7 @@
 
 #include <QApplication>
 
+#include <cstdint>
 
 #include "bench_form.h"
 #include "tablon_tracker.h"
@@ -25,7 +26,8 @@ constexpr int kObjects = 200, kWidth = 1000, kHeight = 500;
 // A drag tracker whose loop body runs one step at a time.
 class StepTracker : public tablonpane::CDrawTracker {
 public:
-    void step(HWND hwnd, HDC dc, POINT mouse)
+    // Whether the frame moved.
+    bool step(HWND hwnd, HDC dc, POINT mouse)
     {
         const RECT old = m_rect;
         const LONG w = m_rect.right - m_rect.left, h = m_rect.bottom - m_rect.top;
@@ -40,7 +42,9 @@ public:
             DrawTrackerRect(old, nullptr, dc, hwnd);
             m_bErase = FALSE;
             DrawTrackerRect(m_rect, nullptr, dc, hwnd);
+            return true;
         }
+        return false;
     }
 };
 
@@ -61,6 +65,9 @@ struct Setup : bench_form::HostedView {
 void BM_GroupDragStep(benchmark::State& state)
 {
     Setup s;
+    SHORT selected = 0;
+    s.view->get_SelCount(&selected);
+    if (selected != kObjects) return state.SkipWithError("the form's objects are not all selected");
     HWND w = s.impl->control_window();
     StepTracker t;
     t.Bind(s.impl);
@@ -70,12 +77,15 @@ void BM_GroupDragStep(benchmark::State& state)
     HDC dc = GetDC(w);
     const POINT start{t.m_rect.left, t.m_rect.top};
     int i = 0;
+    std::int64_t still = 0;
     for (auto _ : state) {
         // Back and forth between two places 30 pixels apart: every step moves the frame.
         const LONG dx = (i++ % 2) ? 30 : 0;
-        t.step(w, dc, POINT{start.x + dx, start.y});
+        if (!t.step(w, dc, POINT{start.x + dx, start.y})) ++still;
     }
     ReleaseDC(w, dc);
+    // A step the grid snaps back onto the frame's place draws nothing and would time nothing.
+    if (still > 1) state.SkipWithError("some steps did not move the drag frame");
 }
 BENCHMARK(BM_GroupDragStep)->Unit(benchmark::kMicrosecond);
 

@@ -62,11 +62,37 @@ AlignedForm& aligned_form()
     return *made;
 }
 
+// Whether every box shares the reference box's left (code 0) or right (code 2) edge.
+bool all_aligned(const AlignedForm& f, int code)
+{
+    RECT reference{};
+    ComPtr<IQDrawObj> last;
+    f.objects.back()->QueryInterface(IID_IQDrawObj, last.put_void());
+    last->GetPosition(&reference);
+    for (IUnknown* object : f.objects) {
+        ComPtr<IQDrawObj> draw;
+        object->QueryInterface(IID_IQDrawObj, draw.put_void());
+        RECT r{};
+        draw->GetPosition(&r);
+        if (code == 0 ? r.left != reference.left : r.right != reference.right) return false;
+    }
+    return true;
+}
+
 void BM_DoLayout500(benchmark::State& state)
 {
     auto& f = aligned_form();
+    // Once untimed: each alignment must move every box and be recorded.
+    if (f.view->DoLayout(0) != S_OK || !all_aligned(f, 0))
+        return state.SkipWithError("the boxes were not aligned left");
+    if (f.view->DoLayout(2) != S_OK || !all_aligned(f, 2))
+        return state.SkipWithError("the boxes were not aligned right");
+    LONG can_undo = 0;
+    f.view->get_CanUndo(&can_undo);
+    if (!can_undo) return state.SkipWithError("the alignments left no step in the history");
     for (auto _ : state) {
-        if (f.view->DoLayout(0) != S_OK || f.view->DoLayout(2) != S_OK) std::abort();
+        if (f.view->DoLayout(0) != S_OK || f.view->DoLayout(2) != S_OK)
+            return state.SkipWithError("an alignment failed");
     }
     // The history is dropped between runs, as a new form would.
     f.view->command_history().ClearCommands();
@@ -83,7 +109,7 @@ void BM_SetPositionAlone500(benchmark::State& state)
         last->GetPosition(&reference);
         for (auto it = f.objects.rbegin() + 1; it != f.objects.rend(); ++it) {
             ComPtr<IQDrawObj> draw;
-            if (FAILED((*it)->QueryInterface(IID_IQDrawObj, draw.put_void()))) std::abort();
+            if (FAILED((*it)->QueryInterface(IID_IQDrawObj, draw.put_void()))) continue;
             RECT r{};
             draw->GetPosition(&r);
             const POINT d = *tablonpane::layout_offset(code, reference, r);
@@ -92,6 +118,10 @@ void BM_SetPositionAlone500(benchmark::State& state)
             draw->SetPosition(&to);
         }
     };
+    align(0);
+    if (!all_aligned(f, 0)) return state.SkipWithError("the boxes were not aligned left");
+    align(2);
+    if (!all_aligned(f, 2)) return state.SkipWithError("the boxes were not aligned right");
     for (auto _ : state) {
         align(0);
         align(2);

@@ -52,13 +52,32 @@ struct Setup {
     }
 };
 
+SHORT elements(const Setup& s)
+{
+    SHORT count = 0;
+    s.form->GetElemCount(&count);
+    return count;
+}
+
+// The copy made and one paste tried untimed: a paste that reports success but adds nothing (the
+// clipboard empty or in another format) would time nothing. Null when both did what they should.
+const char* copy_and_check_paste(Setup& s)
+{
+    s.view->SelectAll();
+    if (FAILED(s.view->DoCopy())) return "the copy failed";
+    if (FAILED(s.view->DoPaste())) return "the paste failed";
+    if (elements(s) != 2 * kObjects) return "the paste did not add the 500 copied objects";
+    if (FAILED(s.view->Undo()) || elements(s) != kObjects) return "the undo did not take the pasted objects out";
+    s.view->ClearCommands();
+    return nullptr;
+}
+
 void BM_PasteObjects(benchmark::State& state)
 {
     Setup s;
-    s.view->SelectAll();
-    if (FAILED(s.view->DoCopy())) std::abort();
+    if (const char* failed = copy_and_check_paste(s)) return state.SkipWithError(failed);
     for (auto _ : state) {
-        if (FAILED(s.view->DoPaste())) std::abort();
+        if (FAILED(s.view->DoPaste())) return state.SkipWithError("the paste failed");
         state.PauseTiming();
         s.view->Undo();
         s.view->ClearCommands();
@@ -70,20 +89,17 @@ BENCHMARK(BM_PasteObjects)->Unit(benchmark::kMillisecond);
 void BM_UndoPasteObjects(benchmark::State& state)
 {
     Setup s;
-    s.view->SelectAll();
-    if (FAILED(s.view->DoCopy())) std::abort();
+    if (const char* failed = copy_and_check_paste(s)) return state.SkipWithError(failed);
     for (auto _ : state) {
         state.PauseTiming();
-        if (FAILED(s.view->DoPaste())) std::abort();
+        if (FAILED(s.view->DoPaste())) return state.SkipWithError("the paste failed");
         state.ResumeTiming();
-        if (FAILED(s.view->Undo())) std::abort();
+        if (FAILED(s.view->Undo())) return state.SkipWithError("the undo failed");
         state.PauseTiming();
         s.view->ClearCommands();
         state.ResumeTiming();
     }
-    SHORT left = 0;
-    s.form->GetElemCount(&left);
-    if (left != kObjects) std::abort();
+    if (elements(s) != kObjects) state.SkipWithError("the undo left pasted objects in the form");
 }
 BENCHMARK(BM_UndoPasteObjects)->Unit(benchmark::kMillisecond);
 
@@ -95,7 +111,7 @@ void BM_CloneObjectsThroughStreams(benchmark::State& state)
         copies.reserve(kObjects);
         for (const auto& o : s.objects) {
             ComPtr<IUnknown> copy;
-            if (FAILED(o->Clone(copy.put()))) std::abort();
+            if (FAILED(o->Clone(copy.put()))) return state.SkipWithError("an object could not be cloned");
             copies.push_back(std::move(copy));
         }
         benchmark::DoNotOptimize(copies.data());

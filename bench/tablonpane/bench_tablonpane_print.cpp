@@ -12,6 +12,8 @@
 #include <platform/ui/service.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -27,6 +29,18 @@
 namespace {
 
 using platform::ComPtr;
+
+// The pages of a PDF file: its page objects, told from the page tree's by what follows the name.
+int pdf_pages(const std::u16string& path)
+{
+    QFile file(QString::fromStdU16String(path));
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
+    int pages = 0;
+    for (auto it = page.globalMatch(QString::fromLatin1(file.readAll())); it.hasNext(); it.next())
+        ++pages;
+    return pages;
+}
 
 constexpr int kObjects = 500;
 constexpr LONG kPaperWidth = 5940, kPaperHeight = 2100;
@@ -45,14 +59,13 @@ struct Setup : RecordingUi, bench_form::HostedView {
     {
         // Rectangles, ellipses, texts and lines, 50 across and 10 down.
         static const SHORT kinds[] = {4, 6, 8, 3};
-        form = bench_form::MakeGridForm(kPaperWidth, kPaperHeight, kObjects, {50, 118, 208, {10, 10, 110, 190}}, kinds,
-                                        [](IQDrawObj* draw, int i) {
-                                            if (i % 4 != 2) return;
-                                            draw->put_WithText(1);
-                                            platform::Bstr text(u"工程 " +
-                                                                std::u16string(1, static_cast<char16_t>(u'A' + i % 26)));
-                                            draw->put_Text(text.get());
-                                        });
+        form = bench_form::MakeGridForm(
+            kPaperWidth, kPaperHeight, kObjects, {50, 118, 208, {10, 10, 110, 190}}, kinds, [](IQDrawObj* draw, int i) {
+                if (i % 4 != 2) return;
+                draw->put_WithText(1);
+                platform::Bstr text(u"工程 " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)));
+                draw->put_Text(text.get());
+            });
         view->put_MultiPaper(1);
         view->Attach(form.get());
         platform::ui::pump_messages();
@@ -64,14 +77,21 @@ void BM_PrintTwoSheetsOnPdfPrinter(benchmark::State& state)
 {
     Setup s;
     const std::u16string out = s.path("printed.pdf");
-    for (auto _ : state) {
+    const auto print = [&] {
         s.ui->file_answers.push_back({out});
-        if (s.view->DoPrintEx(platform::Bstr(u"書式").get(), platform::Bstr(u"見積").get(),
-                              platform::Bstr(u"PDF 出力").get(), platform::Bstr(u"PDF").get(), 1, 1, 1) != S_OK)
-            std::abort();
-    }
+        return s.view->DoPrintEx(platform::Bstr(u"書式").get(), platform::Bstr(u"見積").get(),
+                                 platform::Bstr(u"PDF 出力").get(), platform::Bstr(u"PDF").get(), 1, 1, 1) == S_OK;
+    };
+    // Once untimed: the print must end in a file of the two sheets, with no message on the way.
+    if (!print()) return state.SkipWithError("the print failed");
+    if (!s.ui->boxes.empty()) return state.SkipWithError("the print showed a message");
+    if (!s.ui->file_answers.empty()) return state.SkipWithError("the print asked for no file name");
+    if (pdf_pages(out) != 2) return state.SkipWithError("the printed file does not hold the two sheets");
+    for (auto _ : state)
+        if (!print()) return state.SkipWithError("the print failed");
     const tablonpane::SheetLayout& layout = s.impl->sheet_layout();
-    if (layout.columns != 2 || layout.rows != 1) std::abort();
+    if (layout.columns != 2 || layout.rows != 1)
+        state.SkipWithError("the print did not lay the form over 2 x 1 sheets");
 }
 BENCHMARK(BM_PrintTwoSheetsOnPdfPrinter)->Unit(benchmark::kMillisecond);
 
@@ -91,7 +111,10 @@ void BM_TwoSheetsIntoPdfContext(benchmark::State& state)
     for (auto _ : state) {
         HDC dc = platform::CreatePdfDC(out, 4200, 2970, 600);
         const DOCINFOW info{sizeof(DOCINFOW), u"見積", nullptr, nullptr, 0};
-        if (!dc || StartDocW(dc, &info) <= 0) std::abort();
+        if (!dc || StartDocW(dc, &info) <= 0) {
+            if (dc) DeleteDC(dc);
+            return state.SkipWithError("the PDF context could not start its document");
+        }
         for (int sheet = 2; sheet < 4; ++sheet) {
             StartPage(dc);
             tablonpane::PaintRequest request;
@@ -108,6 +131,7 @@ void BM_TwoSheetsIntoPdfContext(benchmark::State& state)
         EndDoc(dc);
         DeleteDC(dc);
     }
+    if (pdf_pages(out) != 2) state.SkipWithError("the drawn file does not hold the two sheets");
 }
 BENCHMARK(BM_TwoSheetsIntoPdfContext)->Unit(benchmark::kMillisecond);
 
