@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 
 #include "rdom_ctl.h"
@@ -18,7 +19,7 @@ using platform::ComPtr;
 
 namespace {
 
-constexpr std::u16string_view kAttributes[] = {u"resID", u"name",  u"price",     u"volume", u"unit",
+constexpr std::u16string_view kAttributes[] = {u"resID",    u"name", u"price",     u"volume", u"unit",
                                                u"baseUnit", u"term", u"dailyFlag", u"others"};
 
 // A document of n resources with every attribute set, as the control stores it.
@@ -60,14 +61,17 @@ void BM_ControlLoadAndCells(benchmark::State& state)
     for (auto _ : state) {
         auto control = glossar::CRDOMCtl::make();
         rewind(stream.get());
-        if (FAILED(static_cast<IPersistStreamInit*>(control.get())->Load(stream.get()))) state.SkipWithError("load");
+        if (FAILED(static_cast<IPersistStreamInit*>(control.get())->Load(stream.get())))
+            return state.SkipWithError("the control could not load its stream");
         SHORT count = 0;
         control->get_Count(&count);
+        if (count != state.range(0)) return state.SkipWithError("the control does not hold every resource");
         for (SHORT i = 0; i < count; ++i) {
             ComPtr<IUnknown> item;
             control->FindIndex(i, item.put());
             ComPtr<IRostelColumn> columns;
-            item->QueryInterface(IID_IRostelColumn, columns.put_void());
+            if (item) item->QueryInterface(IID_IRostelColumn, columns.put_void());
+            if (!columns) return state.SkipWithError("an item has no cells");
             for (SHORT c = 0; c < 10; ++c) {
                 platform::Bstr cell;
                 columns->get_ColName(c, cell.put());
@@ -93,17 +97,20 @@ void BM_DomLoadAndAttributes(benchmark::State& state)
         platform::Variant source(static_cast<IUnknown*>(stream.get()));
         VARIANT_BOOL ok = VARIANT_FALSE;
         document->load(source.get(), &ok);
-        if (ok != VARIANT_TRUE) state.SkipWithError("load");
+        if (ok != VARIANT_TRUE) return state.SkipWithError("the DOM could not load the stream");
         auto root = glossar::DataRoot(document.get());
         ComPtr<IXMLDOMNode> node;
         if (root) root->get_firstChild(node.put());
+        std::int64_t resources = 0;
         while (node) {
             for (std::u16string_view name : kAttributes)
                 chars += glossar::AttributeText(node.get(), name).size();
             ComPtr<IXMLDOMNode> next;
             node->get_nextSibling(next.put());
             node = std::move(next);
+            ++resources;
         }
+        if (resources != state.range(0)) return state.SkipWithError("the DOM does not hold every resource");
     }
     benchmark::DoNotOptimize(chars);
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -2,22 +2,20 @@
 // accumulation per slot of the resource "作業員") over the generated project of 10,000
 // activities, each carrying its resources in a JSON extension and an XML document, beside its
 // floor: reading the same activities' figures once and parsing their resources once.
-#include <benchmark/benchmark.h>
-
+#include <common/json_face.h>
 #include <platform/com/memory.h>
 #include <platform/com/runtime.h>
-
-#include <common/json_face.h>
-#include <presetta/ids.h>
-#include <schedra/iprojact.h>
-#include <schedra/iprojacts.h>
-
 #include <platform/gdi/api.h>
 #include <platform/gdi/qt.h>
 #include <platform/text/number.h>
 
 #include <QImage>
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
+#include <presetta/ids.h>
+#include <schedra/iprojact.h>
+#include <schedra/iprojacts.h>
 
 #include "graph_draw.h"
 #include "project_gen.h"
@@ -70,9 +68,9 @@ Fixture* fixture()
         ComPtr<IUnknown> cal;
         CoCreateInstance(CLSID_QCalSet, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, cal.put_void());
         f->shown = std::make_unique<LendingDocument>(f->project.document(), cal.get());
-        if (FAILED(graphel::CQGraph::create_instance(nullptr, IID_IQGraph, f->graph.put_void())) || !f->graph)
-            return f;
-        f->impl = static_cast<graphel::CQGraph*>(static_cast<platform::DispatchImpl<graphel::CQGraph, IQGraph>*>(f->graph.get()));
+        if (FAILED(graphel::CQGraph::create_instance(nullptr, IID_IQGraph, f->graph.put_void())) || !f->graph) return f;
+        f->impl = static_cast<graphel::CQGraph*>(
+            static_cast<platform::DispatchImpl<graphel::CQGraph, IQGraph>*>(f->graph.get()));
         f->graph->put_IsReferenceProj(0);
         f->graph->put_ResName(platform::Bstr(u"作業員").get());
         if (FAILED(f->graph->Attach(f->shown.get()))) f->graph.reset();
@@ -97,6 +95,8 @@ void BM_GraphRebuild(benchmark::State& state)
         acts += layer->Acts.size();
     state.counters["activities"] = static_cast<double>(acts);
     state.counters["max_units"] = f->impl->max_units();
+    if (acts == 0 || f->impl->max_units() == 0)
+        state.SkipWithError("the rebuild gathered no activity with the resource");
 }
 BENCHMARK(BM_GraphRebuild)->Unit(benchmark::kMillisecond);
 
@@ -195,12 +195,37 @@ const graphel::CMappedLayer* stacked_layer(Fixture* f)
     return f->graph && !f->impl->layers().empty() ? f->impl->layers().back().get() : nullptr;
 }
 
+// What both paintings draw: the stacked layer's units over all 2,000 columns. The project's term
+// is shorter than that, so its units are repeated until every column has its own.
+struct PaintSeries {
+    std::vector<LONG> units;
+    LONG total = 0;
+    LONG maximum = 0;
+};
+
+const PaintSeries* paint_series(Fixture* f)
+{
+    static const PaintSeries series = [f] {
+        PaintSeries s;
+        const auto* layer = stacked_layer(f);
+        if (!layer || layer->Units.empty()) return s;
+        s.units.resize(kPaintColumns);
+        for (std::size_t i = 0; i < s.units.size(); ++i) {
+            s.units[i] = layer->Units[i % layer->Units.size()];
+            s.total += s.units[i];
+            s.maximum = std::max(s.maximum, s.units[i]);
+        }
+        return s;
+    }();
+    return series.total > 0 && series.maximum > 0 ? &series : nullptr;
+}
+
 void BM_GraphPaint(benchmark::State& state)
 {
     Fixture* f = fixture();
-    const auto* layer = stacked_layer(f);
-    if (!layer) {
-        state.SkipWithError("the graph gathered no layer");
+    const PaintSeries* series = paint_series(f);
+    if (!series) {
+        state.SkipWithError("the graph gathered no layer with units");
         return;
     }
     const auto kind = static_cast<graphel::ChartKind>(state.range(0));
@@ -211,9 +236,9 @@ void BM_GraphPaint(benchmark::State& state)
     graphel::ChartStyle style;
     style.color = 0x808080;
     for (auto _ : state)
-        graphel::DrawQuantityChart(target.dc, frame, kind, layer->Units, 0, layer->UnitTotal, f->impl->max_units(),
-                                   columns, style);
-    state.counters["columns"] = static_cast<double>(std::min<std::size_t>(layer->Units.size(), kPaintColumns));
+        graphel::DrawQuantityChart(target.dc, frame, kind, series->units, 0, series->total, series->maximum, columns,
+                                   style);
+    state.counters["columns"] = static_cast<double>(series->units.size());
 }
 BENCHMARK(BM_GraphPaint)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
@@ -221,18 +246,15 @@ BENCHMARK(BM_GraphPaint)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 void BM_DirectPaint(benchmark::State& state)
 {
     Fixture* f = fixture();
-    const auto* layer = stacked_layer(f);
-    if (!layer || layer->UnitTotal == 0 || f->impl->max_units() == 0) {
-        state.SkipWithError("the graph gathered no layer");
+    const PaintSeries* series = paint_series(f);
+    if (!series) {
+        state.SkipWithError("the graph gathered no layer with units");
         return;
     }
     const bool bars = state.range(0) == 1;
     PaintTarget target;
     const graphel::ChartFrame frame = paint_frame();
-    // The bars stop at the layer's last unit; the line goes on, level, over every painted column,
-    // as the chart's does.
-    const int units = static_cast<int>(std::min<std::size_t>(layer->Units.size(), kPaintColumns));
-    const int count = bars ? units : kPaintColumns;
+    const int count = kPaintColumns;
     auto draw = [&] {
         HBRUSH brush = CreateSolidBrush(0x808080);
         HGDIOBJ old = SelectObject(target.dc, GetStockObject(BLACK_PEN));
@@ -240,12 +262,13 @@ void BM_DirectPaint(benchmark::State& state)
         MoveToEx(target.dc, frame.x0, frame.bottom, nullptr);
         for (int i = 0; i < count; ++i) {
             const int x = frame.x0 + i * kColumnWidth;
-            const LONG v = i < units ? layer->Units[i] : 0;
+            const LONG v = series->units[static_cast<std::size_t>(i)];
             if (bars) {
-                RECT rc{x, frame.bottom - MulDiv(v, frame.half, f->impl->max_units()), x + kColumnWidth, frame.bottom};
+                RECT rc{x, frame.bottom - MulDiv(v, frame.half, series->maximum), x + kColumnWidth, frame.bottom};
                 FillRect(target.dc, &rc, brush);
             } else if (i > 0) {
-                LineTo(target.dc, x, frame.bottom - MulDiv(static_cast<int>(c), frame.bottom - frame.top, layer->UnitTotal));
+                LineTo(target.dc, x,
+                       frame.bottom - MulDiv(static_cast<int>(c), frame.bottom - frame.top, series->total));
             }
             c += v;
         }
@@ -258,8 +281,8 @@ void BM_DirectPaint(benchmark::State& state)
         const graphel::ChartColumns columns{0, kPaintColumns - 1, true, [](long) { return true; }};
         graphel::ChartStyle style;
         style.color = 0x808080;
-        graphel::DrawQuantityChart(chart.dc, frame, static_cast<graphel::ChartKind>(state.range(0)), layer->Units, 0,
-                                   layer->UnitTotal, f->impl->max_units(), columns, style);
+        graphel::DrawQuantityChart(chart.dc, frame, static_cast<graphel::ChartKind>(state.range(0)), series->units, 0,
+                                   series->total, series->maximum, columns, style);
         draw();
         const QImage* mine = platform::BitmapImage(target.bitmap);
         const QImage* theirs = platform::BitmapImage(chart.bitmap);

@@ -3,25 +3,22 @@
 // image, the history started) beside the item document's own file load of the same file, the
 // floor the editor's open cannot beat. And the web companion view's answer to a page's GET of
 // "all" over that master beside the item document's own Get of "all".
+#include <common/json_face.h>
 #include <platform/com.h>
+#include <platform/com/memory.h>
 #include <platform/frame/app.h>
 #include <platform/storage/storage.h>
 
-#include <benchmark/benchmark.h>
-
 #include <QFile>
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <string>
-#include <vector>
-
 #include <rostelstore/ids.h>
 #include <rostelstore/irostel.h>
 #include <rostelstore/item_file.h>
-
-#include <common/json_face.h>
-#include <platform/com/memory.h>
+#include <string>
+#include <vector>
 
 #include "rostelx_doc.h"
 #include "stand_in_browser.h"
@@ -91,13 +88,42 @@ const std::u16string& master_file()
     return path;
 }
 
+// The items under the master's headings: an open that stops short is no figure for the file.
+int items_of(IRostelDocument* doc)
+{
+    ComPtr<IUnknown> root_unknown;
+    if (!doc || FAILED(doc->get_Root(root_unknown.put())) || !root_unknown) return 0;
+    ComPtr<IRostel> root = root_unknown.query<IRostel>();
+    SHORT headings = 0;
+    if (!root || FAILED(root->get_Count(&headings))) return 0;
+    int items = 0;
+    for (SHORT h = 0; h < headings; ++h) {
+        ComPtr<IUnknown> heading_unknown;
+        if (root->FindIndex(h, heading_unknown.put()) != S_OK) continue;
+        ComPtr<IRostel> heading = heading_unknown.query<IRostel>();
+        SHORT count = 0;
+        if (heading && SUCCEEDED(heading->get_Count(&count))) items += count;
+    }
+    return items;
+}
+
 void BM_OpenThroughDocument(benchmark::State& state)
 {
     const std::u16string& path = master_file();
     platform::frame::Application app(u"Rostel-X");
+    {
+        rostelx::CRostelXDoc doc;
+        const bool opened = doc.OnOpenDocument(path.c_str()) && doc.m_pItemDocument;
+        const int items = opened ? items_of(doc.m_pItemDocument.get()) : 0;
+        doc.OnCloseDocument();
+        if (!opened) return state.SkipWithError("the document could not open the file");
+        if (items != kHeadings * kItemsPerHeading)
+            return state.SkipWithError("the opened master does not hold its 20,000 items");
+    }
     for (auto _ : state) {
         rostelx::CRostelXDoc doc;
-        if (!doc.OnOpenDocument(path.c_str()) || !doc.m_pItemDocument) std::abort();
+        if (!doc.OnOpenDocument(path.c_str()) || !doc.m_pItemDocument)
+            return state.SkipWithError("the document could not open the file");
         state.PauseTiming();
         doc.OnCloseDocument();
         state.ResumeTiming();
@@ -108,10 +134,21 @@ BENCHMARK(BM_OpenThroughDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ItemDocumentLoad(benchmark::State& state)
 {
     const std::u16string& path = master_file();
+    {
+        ComPtr<IRostelDocument> doc = new_document();
+        ComPtr<IPersistFile> file = doc.query<IPersistFile>();
+        const bool loaded = file && SUCCEEDED(file->Load(path.c_str(), STGM_READ));
+        const int items = loaded ? items_of(doc.get()) : 0;
+        doc->Init(1);
+        if (!loaded) return state.SkipWithError("the item document could not load the file");
+        if (items != kHeadings * kItemsPerHeading)
+            return state.SkipWithError("the loaded master does not hold its 20,000 items");
+    }
     for (auto _ : state) {
         ComPtr<IRostelDocument> doc = new_document();
         ComPtr<IPersistFile> file = doc.query<IPersistFile>();
-        if (!file || FAILED(file->Load(path.c_str(), STGM_READ))) std::abort();
+        if (!file || FAILED(file->Load(path.c_str(), STGM_READ)))
+            return state.SkipWithError("the item document could not load the file");
         state.PauseTiming();
         doc->Init(1);
         doc.reset();
@@ -127,7 +164,9 @@ class CountingBrowser final : public apps_common_test::StandInBrowserBase {
 public:
     bool postWebMessageAsJson(LPCWSTR json) override
     {
-        g_posted = json && json[0] ? 1 : 0;
+        g_posted = 0;
+        while (json && json[g_posted])
+            ++g_posted;
         return true;
     }
 };
@@ -136,8 +175,16 @@ void BM_WebGetAllReply(benchmark::State& state)
 {
     platform::frame::Application app(u"Rostel-X");
     rostelx::CRostelXDoc doc;
-    if (!doc.OnOpenDocument(master_file().c_str()) || !doc.m_pItemDocument) std::abort();
+    if (!doc.OnOpenDocument(master_file().c_str()) || !doc.m_pItemDocument)
+        return state.SkipWithError("the document could not open the file");
+    // The answer carries the master's "all": no shorter than the document's own text of it.
+    std::size_t all_length = 0;
+    if (ComPtr<IQJson> face = doc.m_pItemDocument.query<IQJson>()) {
+        platform::Bstr json, status;
+        if (SUCCEEDED(face->Get(platform::Bstr(u"all").get(), json.put(), status.put()))) all_length = json.length();
+    }
     rostelx::CWebView::SetBrowserMaker([](HWND) -> WebView2Wrapper* { return new CountingBrowser; });
+    const char* failed = nullptr;
     {
         rostelx::CWebView view;
         doc.AddView(&view);
@@ -145,12 +192,19 @@ void BM_WebGetAllReply(benchmark::State& state)
         for (auto _ : state) {
             g_posted = 0;
             view.OnWebMessage(u"{\"cmd\":\"GET\",\"class\":\"all\",\"data\":\"\"}");
-            if (g_posted == 0) std::abort();
+            if (g_posted == 0) {
+                failed = "the view posted no answer";
+                break;
+            }
         }
+        if (!failed && (all_length == 0 || g_posted < all_length))
+            failed = "the answer does not carry the master's items";
         doc.RemoveView(&view);
     }
     rostelx::CWebView::SetBrowserMaker(nullptr);
     doc.OnCloseDocument();
+    state.counters["answer_chars"] = static_cast<double>(g_posted);
+    if (failed) state.SkipWithError(failed);
 }
 BENCHMARK(BM_WebGetAllReply)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -158,15 +212,22 @@ void BM_DocumentGetAll(benchmark::State& state)
 {
     platform::frame::Application app(u"Rostel-X");
     rostelx::CRostelXDoc doc;
-    if (!doc.OnOpenDocument(master_file().c_str()) || !doc.m_pItemDocument) std::abort();
+    if (!doc.OnOpenDocument(master_file().c_str()) || !doc.m_pItemDocument)
+        return state.SkipWithError("the document could not open the file");
     ComPtr<IQJson> face = doc.m_pItemDocument.query<IQJson>();
-    if (!face) std::abort();
+    if (!face) return state.SkipWithError("the item document has no JSON face");
+    std::size_t length = 0;
     for (auto _ : state) {
         platform::Bstr json, status;
-        if (FAILED(face->Get(platform::Bstr(u"all").get(), json.put(), status.put())) || json.empty()) std::abort();
+        if (FAILED(face->Get(platform::Bstr(u"all").get(), json.put(), status.put())) || json.empty()) {
+            doc.OnCloseDocument();
+            return state.SkipWithError("Get \"all\" failed");
+        }
+        length = json.length();
         benchmark::DoNotOptimize(json.get());
     }
     doc.OnCloseDocument();
+    state.counters["answer_chars"] = static_cast<double>(length);
 }
 BENCHMARK(BM_DocumentGetAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
