@@ -40,6 +40,7 @@ void BM_MultiSelUpdateSelection(benchmark::State& state)
         record->UpdateSelection();
         benchmark::DoNotOptimize(record->count());
     }
+    if (record->count() != kSelected) state.SkipWithError("the record does not hold the 1,000 selected objects");
 }
 BENCHMARK(BM_MultiSelUpdateSelection);
 

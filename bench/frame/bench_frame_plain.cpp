@@ -47,7 +47,8 @@ void BM_OpenPlainDocument(benchmark::State& state)
     const File& f = file();
     for (auto _ : state) {
         frame_test::RecordDoc doc;
-        if (!doc.OnOpenDocument(f.path.c_str()) || doc.records.size() != f.records) state.SkipWithError("open failed");
+        if (!doc.OnOpenDocument(f.path.c_str()) || doc.records.size() != f.records)
+            return state.SkipWithError("the document did not open every record");
         benchmark::DoNotOptimize(doc.records.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 5 * 1024 * 1024);
@@ -60,12 +61,12 @@ void BM_ReadRecordsWithTheArchive(benchmark::State& state)
     for (auto _ : state) {
         platform::ComPtr<IStream> stream;
         if (FAILED(platform::create_file_stream(f.path.c_str(), STGM_READ | STGM_SHARE_DENY_WRITE, stream.put())))
-            state.SkipWithError("no stream");
+            return state.SkipWithError("the file could not be opened as a stream");
         std::vector<frame_test::RecordDoc::Record> records;
         platform::Archive ar(stream.get(), platform::Archive::Mode::load);
         frame_test::RecordDoc::read_records(ar, records);
         ar.close();
-        if (records.size() != f.records) state.SkipWithError("short read");
+        if (records.size() != f.records) return state.SkipWithError("the archive did not read every record");
         benchmark::DoNotOptimize(records.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 5 * 1024 * 1024);

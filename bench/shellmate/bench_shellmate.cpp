@@ -41,27 +41,64 @@ void make_favourites()
     }
 }
 
+constexpr int kEntries = 2000;
+
+// The entries (items without a sub-menu) of a menu and all its sub-menus.
+int menu_entries(HMENU menu)
+{
+    int entries = 0;
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        if (HMENU sub = GetSubMenu(menu, i))
+            entries += menu_entries(sub);
+        else
+            ++entries;
+    }
+    return entries;
+}
+
+// The entries (nodes that are not folders) below a node.
+int favourite_entries(const shellmate::CFavorit& node)
+{
+    int entries = 0;
+    for (const auto& child : node.m_lstChildren)
+        entries += child->m_bFolder ? favourite_entries(*child) : 1;
+    return entries;
+}
+
 void BM_FavoritesMenu(benchmark::State& state)
 {
     auto helper = shellmate::CSLMShelHelper::make();
+    int entries = 0;
     for (auto _ : state) {
         HMENU menu = CreatePopupMenu();
         helper->CreateFavoritesMenu(reinterpret_cast<LONG_PTR>(menu));
-        benchmark::DoNotOptimize(GetMenuItemCount(menu));
+        state.PauseTiming();
+        entries = menu_entries(menu);
+        state.ResumeTiming();
         DestroyMenu(menu);
     }
+    state.counters["entries"] = entries;
+    // The menu may add its own commands to the favourites, never fewer items than they are.
+    if (entries < kEntries) state.SkipWithError("the menu does not hold the 2,000 favourites");
 }
 BENCHMARK(BM_FavoritesMenu)->Unit(benchmark::kMillisecond);
 
 void BM_FavoritesManagerLoad(benchmark::State& state)
 {
+    int entries = 0;
     for (auto _ : state) {
         shellmate::ResetFavoriteIds(shellmate::kFirstFavoriteId);
         shellmate::CFavoritesManager user, all;
         user.LoadPath(shellmate::FavoritesFolder(shellmate::kFavoritesUser));
         all.LoadPath(shellmate::FavoritesFolder(shellmate::kFavoritesAllUsers));
         benchmark::DoNotOptimize(user.m_root.m_lstChildren.size());
+        state.PauseTiming();
+        entries = favourite_entries(user.m_root) + favourite_entries(all.m_root);
+        state.ResumeTiming();
     }
+    state.counters["entries"] = entries;
+    if (entries != kEntries) state.SkipWithError("the manager did not load the 2,000 favourites");
 }
 BENCHMARK(BM_FavoritesManagerLoad)->Unit(benchmark::kMillisecond);
 

@@ -2,11 +2,13 @@
 // nodes of the first layer): a full paint of every outline's name cell, item line and bar into a
 // memory bitmap, beside the same cells, texts and bars drawn with direct GDI calls; and a scroll
 // step (one row down and a paint of a pane-sized window) beside the full paint.
-#include <benchmark/benchmark.h>
 #include <platform/com/memory.h>
 #include <platform/com/runtime.h>
 #include <platform/gdi/api.h>
 
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
 #include <presetta/ids.h>
 #include <presetta/irostelfieldset.h>
 #include <schedra/iprojnode.h>
@@ -35,8 +37,7 @@ class LendingDocument final : public IUnknown {
 public:
     LendingDocument(IUnknown* real, IUnknown* calendar, IUnknown* columns)
         : inner(real), cal_set(calendar), fields(columns)
-    {
-    }
+    {}
     HRESULT QueryInterface(REFIID riid, void** ppv) override
     {
         if (riid == IID_IUnknown) {
@@ -151,6 +152,13 @@ void BM_OutlinePaint(benchmark::State& state)
         state.SkipWithError("the outline view could not be attached to the generated project");
         return;
     }
+    // Every outline must be in the project: an outline the project refused would be drawn by the
+    // direct painting alone.
+    ComPtr<IProjOutlines> outlines;
+    f->project.document()->QueryInterface(IID_IProjOutlines, outlines.put_void());
+    SHORT count = 0;
+    if (!outlines || FAILED(outlines->get_Count(&count)) || count != kOutlines)
+        return state.SkipWithError("the project does not hold the 1,000 outlines");
     const RECT all{0, 0, kWidth, kHeight};
     for (auto _ : state) {
         f->impl->Layout(all);
@@ -206,12 +214,18 @@ void BM_ScrollStep(benchmark::State& state)
         return;
     }
     const RECT pane{0, 0, kWidth, 400};
+    f->impl->Layout(pane);
     int step = 0;
+    std::int64_t still = 0;
     for (auto _ : state) {
+        const LONG top = f->impl->top_row();
         f->impl->ScrollRows((step++ % 2) ? -1 : 1);
+        if (f->impl->top_row() == top) ++still;
         f->impl->Layout(pane);
         f->impl->Draw(f->dc, pane);
     }
+    // A step that does not scroll only repaints: no figure for a scroll step.
+    if (still) state.SkipWithError("some steps did not scroll the pane");
 }
 BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMillisecond);
 
