@@ -12,16 +12,16 @@
 #include <platform/com/com_ptr.h>
 #include <platform/com/runtime.h>
 
+#include <QString>
 #include <benchmark/benchmark.h>
-
-#include <schedra/iprojact.h>
-#include <schedra/iprojacts.h>
-#include <schedra/iprojlayer.h>
-#include <schedra/iprojnodes.h>
 
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <schedra/iprojact.h>
+#include <schedra/iprojacts.h>
+#include <schedra/iprojlayer.h>
+#include <schedra/iprojnodes.h>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -45,6 +45,15 @@ schedra_bench::GeneratedProject* checks_project(const std::string& purpose, benc
     return slot.get();
 }
 
+// Ends the benchmark with the first message the run showed: the computations report some
+// failures (a critical path that could not be found) only there, and still answer S_OK.
+void no_message_since(benchmark::State& state, std::size_t shown)
+{
+    if (schedra_bench::MessagesShown() == shown) return;
+    const std::u16string text = schedra_bench::MessageText(shown);
+    state.SkipWithError(("the run showed a message: " + QString::fromStdU16String(text).toStdString()).c_str());
+}
+
 void checks_count(benchmark::State& state, const schedra_bench::GeneratedProject& project)
 {
     state.counters["activities"] = project.figures().activities;
@@ -55,11 +64,13 @@ void BM_LoopCheck(benchmark::State& state)
 {
     auto* project = checks_project("loop", state);
     if (!project) return;
+    const std::size_t shown = schedra_bench::MessagesShown();
     IPlanwork* doc = project->document();
     IProjNode* start = project->start_node(0);
     for (auto _ : state)
         if (doc->LoopCheck(start) != S_FALSE) return state.SkipWithError("a loop where there is none");
     checks_count(state, *project);
+    no_message_since(state, shown);
 }
 BENCHMARK(BM_LoopCheck)->Unit(benchmark::kMillisecond);
 
@@ -67,9 +78,11 @@ void BM_InitMark(benchmark::State& state)
 {
     auto* project = checks_project("loop", state);
     if (!project) return;
+    const std::size_t shown = schedra_bench::MessagesShown();
     for (auto _ : state)
         project->document()->InitMark();
     checks_count(state, *project);
+    no_message_since(state, shown);
 }
 BENCHMARK(BM_InitMark)->Unit(benchmark::kMillisecond);
 
@@ -79,12 +92,14 @@ void BM_CheckNode(benchmark::State& state)
 {
     auto* project = checks_project("merge", state);
     if (!project) return;
+    const std::size_t shown = schedra_bench::MessagesShown();
     IPlanwork* doc = project->document();
     IProjNode* dragged = project->drag_node(0);
     const LONG drag = static_cast<LONG>(state.range(0));
     for (auto _ : state)
         if (doc->CheckNode(dragged, drag) != S_OK) return state.SkipWithError("CheckNode failed");
     checks_count(state, *project);
+    no_message_since(state, shown);
 }
 BENCHMARK(BM_CheckNode)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
@@ -93,11 +108,13 @@ void BM_Reschedule(benchmark::State& state)
 {
     auto* project = checks_project("progress", state);
     if (!project) return;
+    const std::size_t shown = schedra_bench::MessagesShown();
     IProjLayer* layer = project->layers().front().get();
     const DATE date = project->progress_date();
     for (auto _ : state)
         if (layer->Reschedule(date, 1) != S_OK) return state.SkipWithError("Reschedule failed");
     checks_count(state, *project);
+    no_message_since(state, shown);
 }
 BENCHMARK(BM_Reschedule)->Unit(benchmark::kMillisecond);
 
@@ -107,6 +124,7 @@ void BM_OptimizeTerm(benchmark::State& state)
 {
     auto* project = checks_project("optimize", state);
     if (!project) return;
+    const std::size_t shown = schedra_bench::MessagesShown();
     IProjLayer* layer = project->layers().front().get();
     const LONG calc = static_cast<LONG>(state.range(0));
     for (auto _ : state) {
@@ -114,6 +132,7 @@ void BM_OptimizeTerm(benchmark::State& state)
         if (layer->OptimizeTerm(calc, message.put()) != S_OK) return state.SkipWithError("OptimizeTerm refused");
     }
     checks_count(state, *project);
+    no_message_since(state, shown);
 }
 BENCHMARK(BM_OptimizeTerm)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
@@ -125,6 +144,7 @@ void BM_CriticalNotice(benchmark::State& state)
 {
     auto* project = checks_project(state.range(0) ? "notice work" : "notice name", state);
     if (!project) return;
+    const std::size_t shown = schedra_bench::MessagesShown();
     IPlanwork* doc = project->document();
     IProjLayer* layer = project->layers().front().get();
     doc->put_CurrentLayer(layer);
@@ -138,7 +158,8 @@ void BM_CriticalNotice(benchmark::State& state)
     platform::ComPtr<IProjAct> act;
     if (acts && acts->Item(0, item.put()) == S_OK && item) item->QueryInterface(IID_IProjAct, act.put_void());
     if (!act) return state.SkipWithError("no activity");
-    const platform::Bstr names[] = {platform::Bstr(std::u16string_view(u"基礎")), platform::Bstr(std::u16string_view(u"躯体"))};
+    const platform::Bstr names[] = {platform::Bstr(std::u16string_view(u"基礎")),
+                                    platform::Bstr(std::u16string_view(u"躯体"))};
     LONG work = 0;
     act->get_Work(&work);
     int turn = 0;
@@ -151,6 +172,7 @@ void BM_CriticalNotice(benchmark::State& state)
         doc->NotifyChanged();
     }
     checks_count(state, *project);
+    no_message_since(state, shown);
 }
 BENCHMARK(BM_CriticalNotice)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -195,6 +217,7 @@ void optimize_shape(benchmark::State& state, int times)
 {
     auto* project = shaped_project(static_cast<int>(state.range(0)), state, times);
     if (!project) return;
+    const std::size_t shown = schedra_bench::MessagesShown();
     project->document()->put_IsCritical(1);
     for (auto _ : state)
         for (const auto& layer : project->layers()) {
@@ -202,6 +225,7 @@ void optimize_shape(benchmark::State& state, int times)
             if (layer->OptimizeTerm(1, message.put()) != S_OK) return state.SkipWithError("OptimizeTerm refused");
         }
     checks_count(state, *project);
+    no_message_since(state, shown);
 }
 void BM_OptimizeShape(benchmark::State& state)
 {

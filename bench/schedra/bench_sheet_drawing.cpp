@@ -83,8 +83,8 @@ DrawingProject* drawing_project(benchmark::State& state)
             schedra_bench::SetFormArea(made->form.get(), kPageArea);
             made->doc->set_form(made->form.get(), nullptr);
             ComPtr<IQCalSet> cal;
-            if (SUCCEEDED(CoCreateInstance(CLSID_QCalSet, nullptr, CLSCTX_INPROC_SERVER, IID_IQCalSet,
-                                           cal.put_void()))) {
+            if (SUCCEEDED(
+                    CoCreateInstance(CLSID_QCalSet, nullptr, CLSCTX_INPROC_SERVER, IID_IQCalSet, cal.put_void()))) {
                 cal->RemoveAll();
                 cal->Add(2, platform::Bstr(u"%d").get(), 0);
                 cal->Add(7, platform::Bstr(u"%d").get(), 0);
@@ -118,9 +118,9 @@ DrawingProject* drawing_project(benchmark::State& state)
 }
 
 // One page as the print form asks for it: the layout for the page, then the drawing into a new
-// metafile of the form area's size.
+// metafile of the form area's size. Answers the metafile's size (0 when none was made).
 // The page's metafile goes to `out` when one is given.
-void draw_page(schedra::CPlanwork* doc, SHORT page, std::FILE* out = nullptr)
+std::size_t draw_page(schedra::CPlanwork* doc, SHORT page, std::FILE* out = nullptr)
 {
     doc->put_CurrentPage(page);
     doc->RecalcSheetLayout();
@@ -134,7 +134,9 @@ void draw_page(schedra::CPlanwork* doc, SHORT page, std::FILE* out = nullptr)
         GetEnhMetaFileBits(made, static_cast<UINT>(bytes.size()), bytes.data());
         std::fwrite(bytes.data(), 1, bytes.size(), out);
     }
+    const std::size_t size = made ? GetEnhMetaFileBits(made, 0, nullptr) : 0;
     DeleteEnhMetaFile(made);
+    return size;
 }
 
 // Every page's metafile written into the folder, for comparing builds.
@@ -156,9 +158,12 @@ void BM_DrawWholeSheetOnePage(benchmark::State& state)
 {
     auto* p = drawing_project(state);
     if (!p) return;
+    std::size_t bytes = 0;
     for (auto _ : state)
-        draw_page(p->doc, 1);
+        bytes = draw_page(p->doc, 1);
     state.counters["activities"] = p->project.figures().activities;
+    state.counters["emf_bytes"] = static_cast<double>(bytes);
+    if (bytes == 0) state.SkipWithError("the page made no metafile");
 }
 BENCHMARK(BM_DrawWholeSheetOnePage)->Unit(benchmark::kMillisecond);
 
@@ -176,12 +181,16 @@ void BM_DrawWholeSheetOnce(benchmark::State& state)
         state.SkipWithError("the grown schedule area still divides the sheet into pages");
         return;
     }
+    std::size_t bytes = 0;
     for (auto _ : state)
-        draw_page(p->doc, 1);
+        bytes = draw_page(p->doc, 1);
     schedra_bench::SetFormArea(p->form.get(), kPageArea);
     p->doc->RecalcSheetLayout();
     state.counters["width"] = p->whole_area.right - p->whole_area.left;
     state.counters["height"] = p->whole_area.bottom - p->whole_area.top;
+    state.counters["emf_bytes"] = static_cast<double>(bytes);
+    // The whole sheet holds every page's activities: its drawing must give more than one page's.
+    if (bytes <= draw_page(p->doc, 1)) state.SkipWithError("the whole-sheet drawing gave no more than one page");
 }
 BENCHMARK(BM_DrawWholeSheetOnce)->Unit(benchmark::kMillisecond);
 
@@ -191,14 +200,23 @@ void BM_DrawWholeSheetAllPages(benchmark::State& state)
     if (!p) return;
     if (const char* folder = std::getenv("BENCH_PAGES_DIR"); folder && *folder) write_pages(p->doc, folder);
     SHORT pages = 1;
+    std::size_t bytes = 0;
+    bool empty_page = false;
     for (auto _ : state) {
         p->doc->RecalcSheetLayout();
         p->doc->get_MaxPage(&pages);
-        for (SHORT page = 1; page <= pages; ++page)
-            draw_page(p->doc, page);
+        bytes = 0;
+        for (SHORT page = 1; page <= pages; ++page) {
+            const std::size_t made = draw_page(p->doc, page);
+            empty_page = empty_page || made == 0;
+            bytes += made;
+        }
     }
     state.counters["pages"] = pages;
     state.counters["activities"] = p->project.figures().activities;
+    state.counters["emf_bytes"] = static_cast<double>(bytes);
+    if (pages < 2) state.SkipWithError("the print has a single page");
+    if (empty_page) state.SkipWithError("a page made no metafile");
 }
 BENCHMARK(BM_DrawWholeSheetAllPages)->Unit(benchmark::kMillisecond);
 

@@ -1,39 +1,38 @@
 // The generated benchmark project (see project_gen.h for what it holds).
 #include "project_gen.h"
 
-#include <chronoruler/iqtimescale.h>
 #include <common/json_face.h>
-#include <platform/text/convert.h>
-#include <platform/xml/dom.h>
-#include <schedra/iprojact.h>
-#include <schedra/iprojacts.h>
-#include <nlohmann/json.hpp>
 #include <platform/com/runtime.h>
+#include <platform/text/convert.h>
 #include <platform/ui/service.h>
-#include <revertix/revertix.h>
-#include <rostelstore/ids.h>
-#include <rostelstore/irostel.h>
-#include <rostelstore/irosteldocument.h>
-#include <schedra/iprojcomment.h>
-#include <schedra/iprojcomments.h>
-#include <sysquote/iqsysclass.h>
-#include <tablonstore/ids.h>
-#include <tablonstore/iqdrawobj.h>
-#include <templex/ids.h>
+#include <platform/xml/dom.h>
 
 #include <QApplication>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chronoruler/iqtimescale.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <revertix/revertix.h>
+#include <rostelstore/ids.h>
+#include <rostelstore/irostel.h>
+#include <rostelstore/irosteldocument.h>
+#include <schedra/iprojact.h>
+#include <schedra/iprojacts.h>
+#include <schedra/iprojcomment.h>
+#include <schedra/iprojcomments.h>
 #include <string>
-#include <unordered_set>
-
+#include <sysquote/iqsysclass.h>
+#include <tablonstore/ids.h>
+#include <tablonstore/iqdrawobj.h>
+#include <templex/ids.h>
 #include <unistd.h>
+#include <unordered_set>
 
 #include "by_name.h"
 #include "common_node.h"
@@ -107,11 +106,12 @@ struct GenRuntime {
     GenRuntime()
     {
         setenv("VELTA_REGISTRY_MACHINE", PROJECT_GEN_MACHINE_REGISTRY, 0);
-        user_store = std::filesystem::temp_directory_path() / ("schedra_bench_user_" + std::to_string(::getpid()) + ".db");
+        user_store =
+            std::filesystem::temp_directory_path() / ("schedra_bench_user_" + std::to_string(::getpid()) + ".db");
         setenv("VELTA_REGISTRY_USER", user_store.c_str(), 0);
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
         if (!QCoreApplication::instance()) app = std::make_unique<QApplication>(argc, argv);
-        ui = std::make_unique<platform::ui::ScopedUiService>(std::make_shared<platform::ui::RecordingUiService>());
+        ui = std::make_unique<platform::ui::ScopedUiService>(recorder);
         ready = SUCCEEDED(CoInitialize(nullptr));
         for (const GenClassEntry& entry : kGenClasses) {
             auto factory = platform::ClassFactory::make(entry.create);
@@ -131,6 +131,7 @@ struct GenRuntime {
     char* argv[2] = {name, nullptr};
     std::filesystem::path user_store;
     std::unique_ptr<QApplication> app;
+    std::shared_ptr<platform::ui::RecordingUiService> recorder = std::make_shared<platform::ui::RecordingUiService>();
     std::unique_ptr<platform::ui::ScopedUiService> ui;
     bool ready = false;
 };
@@ -222,7 +223,8 @@ public:
             const GenNode* head = new_node(pick(0, columns_ - 20), row(), pick(1, 3));
             if (!head || !chain(*head, head->row, pick(1, 4), activities, false)) ++misses;
         }
-        for (int i = 0; i < comments; ++i) add_comment(i);
+        for (int i = 0; i < comments; ++i)
+            add_comment(i);
         return true;
     }
 
@@ -289,7 +291,8 @@ private:
     {
         bool any = false;
         for (int i = 0; i < length && made_ < limit; ++i) {
-            const GenNode* next = step ? new_node(from.column + step, r, 1) : new_node(from.column + pick(1, 12), r, pick(1, 3));
+            const GenNode* next =
+                step ? new_node(from.column + step, r, 1) : new_node(from.column + pick(1, 12), r, pick(1, 3));
             if (!next) break;
             const GenNode to = *next;
             if (!new_act(from, to, false)) break;
@@ -393,6 +396,17 @@ bool PrepareBenchRuntime()
     return bench_runtime().ready;
 }
 
+std::size_t MessagesShown()
+{
+    return bench_runtime().recorder->boxes.size();
+}
+
+std::u16string MessageText(std::size_t index)
+{
+    const auto& boxes = bench_runtime().recorder->boxes;
+    return index < boxes.size() ? boxes[index].text : std::u16string();
+}
+
 void EndBenchRuntime(int status)
 {
     std::fflush(nullptr);
@@ -419,7 +433,10 @@ GeneratedProject& GeneratedProject::operator=(GeneratedProject&& other) noexcept
     return *this;
 }
 
-GeneratedProject::~GeneratedProject() { release(); }
+GeneratedProject::~GeneratedProject()
+{
+    release();
+}
 
 void GeneratedProject::release()
 {

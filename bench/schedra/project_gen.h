@@ -37,10 +37,12 @@
 // (`Init(1)`) when the GeneratedProject goes; keep it alive while using any of its objects.
 // Everything runs on the thread that called PrepareBenchRuntime first.
 #include <platform/com/com_ptr.h>
-#include <schedra/schedra.h>
-#include <tablonstore/itablondocument.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <schedra/schedra.h>
+#include <string>
+#include <tablonstore/itablondocument.h>
 #include <vector>
 
 namespace schedra_bench {
@@ -56,9 +58,9 @@ struct ProjectShape {
     int layers = 3;
     int rows = 200;
     int comments = 300;
-    int days = 730;              // length of the term in days (the sheet's columns)
-    DATE first_day = 46113.0;    // 2026-04-01
-    int drag_chain = 12;         // activities of each layer's chain headed by drag_node(layer)
+    int days = 730;            // length of the term in days (the sheet's columns)
+    DATE first_day = 46113.0;  // 2026-04-01
+    int drag_chain = 12;       // activities of each layer's chain headed by drag_node(layer)
     NetworkKind network = NetworkKind::Braided;
     std::uint32_t seed = 20261214;
     // Every activity with work also carries resources: workers and a machine in its JSON
@@ -119,6 +121,12 @@ GeneratedProject GenerateProject(const ProjectShape& shape = {});
 // (only layers() and figures().rows are filled in), for a caller that draws its own network.
 // Its undo history and changed state are left as the set-up left them.
 GeneratedProject NewBlankProject(const ProjectShape& shape);
+
+// The message boxes the process has shown so far (recorded, answered with their default), and
+// the text of one of them: a benchmark whose operation reports its failure only in a message
+// compares the count before and after.
+std::size_t MessagesShown();
+std::u16string MessageText(std::size_t index);
 
 // Ends the process with the status: removes the private user store and leaves at once, without
 // running the destructors of static objects (see bench_main.cpp, which calls it after the
