@@ -11,9 +11,6 @@
 #include <platform/archive/archive.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/runtime.h>
-#include <presetta/ids.h>
-#include <presetta/iveltasystem.h>
-#include <revertix/revertix.h>
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +18,9 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <presetta/ids.h>
+#include <presetta/iveltasystem.h>
+#include <revertix/revertix.h>
 #include <string>
 #include <unistd.h>
 
@@ -50,7 +50,9 @@ struct OpenBench {
         fs::create_directories(folder);
         file = folder / "project.veltax";
         auto project = schedra_bench::GenerateProject();
-        if (!project.document()) return;
+        // A saved project always holds its print form, which the reader expects: the generated
+        // project gets the meta form's default one, as a new project does.
+        if (!project.document() || !schedra_bench::GiveDefaultForm(project.document())) return;
         {
             veltax::CVeltaXDoc doc;
             doc.TakePlanwork(ComPtr<IPlanwork>(project.document()));
@@ -86,6 +88,8 @@ void BM_OpenThroughDocument(benchmark::State& state)
     OpenBench* b = open_bench(state);
     if (!b) return;
     const std::u16string path = b->file.u16string();
+    // The open reports a file it could read only in part with a message, and still opens.
+    const std::size_t shown = schedra_bench::MessagesShown();
     for (auto _ : state) {
         auto doc = std::make_unique<veltax::CVeltaXDoc>();
         if (!doc->OnOpenDocument(path.c_str()) || !doc->m_pPlanwork) {
@@ -98,6 +102,7 @@ void BM_OpenThroughDocument(benchmark::State& state)
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * b->size);
+    if (schedra_bench::MessagesShown() != shown) state.SkipWithError("the open showed a message");
 }
 
 // The floor: the file's bytes read, the image in its "Contents" record found and a new project
