@@ -9,13 +9,13 @@
 #include <platform/frame/app.h>
 #include <platform/frame/frame_window.h>
 #include <platform/storage/hglobal.h>
-#include <presetta/ids.h>
-#include <presetta/iveltasystem.h>
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
+#include <presetta/ids.h>
+#include <presetta/iveltasystem.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -53,7 +53,9 @@ struct ItemBench {
         fs::create_directories(folder);
         file = folder / "project.veltax";
         project = schedra_bench::GenerateProject();
-        if (!project.document()) return;
+        // A project always holds its print form, which draws the picture and goes into the
+        // native file: the generated project gets the meta form's default one, as a new project does.
+        if (!project.document() || !schedra_bench::GiveDefaultForm(project.document())) return;
         doc.TakePlanwork(ComPtr<IPlanwork>(project.document()));
         ready = true;
     }
@@ -114,6 +116,7 @@ void BM_ItemRenderEveryFormat(benchmark::State& state)
     }
     state.counters["formats"] = rendered;
     state.SetBytesProcessed(state.iterations() * bytes);
+    if (rendered != static_cast<int>(formats.size())) state.SkipWithError("a format offered was not rendered");
 }
 BENCHMARK(BM_ItemRenderEveryFormat)->Unit(benchmark::kMillisecond);
 
