@@ -68,20 +68,27 @@ def load(program):
 
 def value(runs, spec):
     """A benchmark's real time in ns ("BM_X/1"), one of its counters ("BM_X/1@bytes"), or a
-    constant with a unit ("16ms", "150MB")."""
+    constant with a unit ("16ms", "150MB"); with why there is none: a benchmark that failed is
+    not measured, and neither is one the run does not have (a name that no longer matches)."""
     for unit, scale in (("MB", 1 << 20), ("ms", 1e6), ("us", 1e3), ("ns", 1.0)):
         if spec.endswith(unit):
             try:
-                return float(spec[: -len(unit)]) * scale
+                return float(spec[: -len(unit)]) * scale, None
             except ValueError:
                 pass
+    if runs is None:
+        return None, "no results"
     name, _, counter = spec.partition("@")
     run = runs.get(name)
-    if run is None or run.get("error_occurred"):
-        return None
+    if run is None:
+        return None, f"no {name} in the run"
+    if run.get("error_occurred"):
+        return None, f"{name}: {run.get('error_message', 'failed')}"
     if counter:
-        return run.get(counter)
-    return run["real_time"] * to_ns[run.get("time_unit", "ns")]
+        if counter not in run:
+            return None, f"no counter {counter} in {name}"
+        return run[counter], None
+    return run["real_time"] * to_ns[run.get("time_unit", "ns")], None
 
 cache = {}
 print(f"{'ratio':<76} {'measured':>10} {'target':>8}  result")
@@ -96,11 +103,12 @@ with open(table) as f:
         if program not in cache:
             cache[program] = load(program)
         runs = cache[program]
-        m = value(runs, measure) if runs is not None else None
-        r = value(runs, reference) if runs is not None else None
+        m, why_m = value(runs, measure)
+        r, why_r = value(runs, reference)
         label = f"{program}: {what}"
         if m is None or r is None or r == 0:
-            print(f"{label:<76} {'-':>10} {'<=' + target:>8}  not measured")
+            why = why_m or why_r or "the reference is 0"
+            print(f"{label:<76} {'-':>10} {'<=' + target:>8}  not measured ({why})")
             continue
         ratio = m / r
         met = "met" if ratio <= float(target) else "NOT MET"
