@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@ struct Canvas {
     platform::GdiOwner<HDC> dc{CreateCompatibleDC(nullptr)};
     HBITMAP bitmap = nullptr;
     HGDIOBJ old = nullptr;
+    const std::uint32_t* pixels = nullptr;
     Canvas()
     {
         BITMAPINFO info{};
@@ -44,7 +46,16 @@ struct Canvas {
         void* bits = nullptr;
         bitmap = CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
         if (!bitmap) std::abort();
+        pixels = static_cast<const std::uint32_t*>(bits);
         old = SelectObject(dc.get(), reinterpret_cast<HGDIOBJ>(bitmap));
+    }
+    // The pixels of the filled shapes' colour: none when the objects were not drawn.
+    std::size_t filled() const
+    {
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(kWidth) * kHeight; ++i)
+            count += (pixels[i] & 0x00FFFFFF) == 0x00C0FFC0;
+        return count;
     }
     ~Canvas()
     {
@@ -140,6 +151,8 @@ void BM_FormPaintWholePage(benchmark::State& state)
     };
     // The first pass loads the faces; it is not measured, as a view's first paint is not.
     paint();
+    state.counters["filled_pixels"] = static_cast<double>(canvas.filled());
+    if (canvas.filled() == 0) return state.SkipWithError("the paint drew none of the filled shapes");
     for (auto _ : state) {
         paint();
         benchmark::ClobberMemory();
@@ -190,6 +203,8 @@ void BM_ObjectsOwnToolsMapped(benchmark::State& state)
         }
     };
     draw_all();
+    state.counters["filled_pixels"] = static_cast<double>(canvas.filled());
+    if (canvas.filled() == 0) return state.SkipWithError("the objects' tools drew none of the filled shapes");
     for (auto _ : state) {
         draw_all();
         benchmark::ClobberMemory();
