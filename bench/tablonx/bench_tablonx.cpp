@@ -173,12 +173,23 @@ BENCHMARK(BM_FormLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The whole save as the command runs it: the file written beside the target, synced to disk and
 // renamed over it. The sync is the disk's time, not the program's work: reported, not compared.
+// Whether a JSON file's text carries the form's PDF picture (a PDF's "%PDF-" in Base64) and the
+// form's objects: a save made without the program's window leaves the picture out.
+bool has_picture_and_objects(const QByteArray& text)
+{
+    return text.contains("JVBERi0") && text.count("\"pos_x1\"") >= 500;
+}
+
 void BM_JsonSave(benchmark::State& state)
 {
     Program& p = program();
-    const std::u16string path = folder().filePath(QStringLiteral("form.json")).toStdU16String();
+    const QString file = folder().filePath(QStringLiteral("form.json"));
+    const std::u16string path = file.toStdU16String();
     for (auto _ : state)
         if (!p.doc->SaveJson(path)) return state.SkipWithError("the JSON save failed");
+    QFile saved(file);
+    if (!saved.open(QIODevice::ReadOnly) || !has_picture_and_objects(saved.readAll()))
+        state.SkipWithError("the saved file lacks the form's objects or its PDF picture");
 }
 BENCHMARK(BM_JsonSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -188,6 +199,11 @@ void BM_JsonSaveWithoutSync(benchmark::State& state)
 {
     Program& p = program();
     const QString path = folder().filePath(QStringLiteral("form-nosync.json"));
+    {
+        const std::string text = p.doc->JsonFileText(true);
+        if (!has_picture_and_objects(QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size()))))
+            return state.SkipWithError("the file text lacks the form's objects or its PDF picture");
+    }
     for (auto _ : state) {
         const std::string text = p.doc->JsonFileText(true);
         QFile out(path);
