@@ -7,7 +7,9 @@
 #
 # BUILD_DIR names the build (default build/); BENCH_ARGS adds Google Benchmark options (e.g.
 # --benchmark_min_time=0.2); BENCH_REPORT_ONLY=1 prints the ratios of the last run without
-# running anything. The programs' JSON reports land in $BUILD_DIR/bench/results/. The
+# running anything. The programs' JSON reports land in $BUILD_DIR/bench/results/ (a program's
+# report of an earlier run is removed before it runs). A ratio is "not measured", with the
+# reason, when either of its benchmarks failed or is missing from the report. The
 # exit status is that of the programs: 0 when every one ran and exited 0, whether or not every
 # target was met. Benchmarks are not part of the tests or CI.
 set -uo pipefail
@@ -34,6 +36,8 @@ status=0
 for program in "${programs[@]}"; do
     [ "${BENCH_REPORT_ONLY:-0}" = 1 ] && break
     exe="$bench_dir/$program"
+    # A program that does not run to its report must not leave the figures of an earlier run.
+    rm -f "$results/$program.json" "$results/$program.status"
     if [ ! -x "$exe" ]; then
         echo "== $program: not built" >&2
         status=1
@@ -43,6 +47,7 @@ for program in "${programs[@]}"; do
     # shellcheck disable=SC2086
     "$exe" --benchmark_out="$results/$program.json" --benchmark_out_format=json ${BENCH_ARGS:-}
     rc=$?
+    echo "$rc" >"$results/$program.status"
     if [ $rc -ne 0 ]; then
         echo "== $program exited with status $rc" >&2
         status=1
@@ -65,6 +70,14 @@ def load(program):
     except (OSError, ValueError):
         return None
     return {r["name"]: r for r in runs if r.get("run_type", "iteration") == "iteration"}
+
+def exit_status(program):
+    """The program's exit status in its last run, None when not recorded."""
+    try:
+        with open(os.path.join(results, program + ".status")) as f:
+            return int(f.read().strip())
+    except (OSError, ValueError):
+        return None
 
 def value(runs, spec):
     """A benchmark's real time in ns ("BM_X/1"), one of its counters ("BM_X/1@bytes"), or a
@@ -112,6 +125,9 @@ with open(table) as f:
             continue
         ratio = m / r
         met = "met" if ratio <= float(target) else "NOT MET"
+        status = exit_status(program)
+        if status:
+            met += f" (the program exited with status {status})"
         print(f"{label:<76} {ratio:>10.3g} {'<=' + target:>8}  {met}")
 PY
 exit $status
