@@ -15,6 +15,7 @@
 #include <malloc.h>
 #include <revertix/revertix.h>
 #include <string>
+#include <thread>
 
 #include "project_gen.h"
 
@@ -211,10 +212,10 @@ void BM_PlanworkHistory(benchmark::State& state)
         const struct mallinfo2 m = mallinfo2();
         return static_cast<double>(m.uordblks + m.hblkhd);
     };
-    double held = 0;
+    double held = 0, before = 0;
     for (auto _ : state) {
         engine->ClearCommands();
-        const double before = in_use();
+        before = in_use();
         for (int i = 0; i < 26; ++i)
             if (engine->Commit() != S_OK) return state.SkipWithError("the commit failed");
         held = in_use() - before;
@@ -222,6 +223,17 @@ void BM_PlanworkHistory(benchmark::State& state)
     LONG can_undo = 0;
     engine->CanUndo(&can_undo);
     if (!can_undo) return state.SkipWithError("the commits recorded no step");
+    // Right after the commits the last few texts may still wait whole for their packing on
+    // workers, and the figure above holds them. Once the workers are done the history holds its
+    // packed entries alone: reported beside it, taken when the heap has stopped changing.
+    double settled = in_use();
+    for (int quiet = 0, polls = 0; quiet < 5 && polls < 500; ++polls) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const double now = in_use();
+        quiet = now == settled ? quiet + 1 : 0;
+        settled = now;
+    }
+    state.counters["history_settled_MB"] = (settled - before) / (1 << 20);
     engine->ClearCommands();
     state.counters["history_bytes"] = held;
     state.counters["history_MB"] = held / (1 << 20);
