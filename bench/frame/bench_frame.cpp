@@ -107,7 +107,7 @@ void BM_FillGrid(benchmark::State& state)
         auto grid = filled_grid();
         grid->ExpandAll(TRUE);  // groups start expanded, as the grid shows them
         QApplication::processEvents();
-        benchmark::DoNotOptimize(grid->view()->model()->rowCount());
+        if (grid->GetPropertyCount() != kGroups) return state.SkipWithError("the grid does not hold every group");
         state.PauseTiming();
         grid.reset();
         QApplication::processEvents();
@@ -124,7 +124,7 @@ void BM_FillPlainModel(benchmark::State& state)
         PlainView p = filled_plain();
         p.view->expandAll();
         QApplication::processEvents();
-        benchmark::DoNotOptimize(p.model->rowCount());
+        if (p.model->rowCount() != kGroups) return state.SkipWithError("the model does not hold every group");
         state.PauseTiming();
         p.view.reset();
         p.model.reset();
