@@ -76,10 +76,11 @@ TEST(TablonXWindowsInTheProgram, AnEditInEitherWindowOfAFormShowsInTheOther)
     EXPECT_LT(apps_test::differing(shot("before"), shot("deleted"), box), 30);
 }
 
-// Closing one of two windows of a changed form asks nothing; saving from the window left saves
-// the form under its name, which both tabs then show; closing the first window of the saved form
-// asks nothing either, and once the last window's form is changed again, closing it asks (Cancel
-// keeps it, No closes it).
+// Closing one of two windows of a changed form asks nothing, and the form is still changed:
+// File > 閉じる asks about it (Cancel keeps both windows). Saving from the second window saves
+// the form under its name, which both tabs then show; closing the first window of the saved
+// form asks nothing either, and once the last window's form is changed again, closing it asks
+// (Cancel keeps it, No closes it).
 TEST(TablonXWindowsInTheProgram, ClosingOneOfTwoWindowsAsksNothingAndTheLastAsks)
 {
     QTemporaryDir home;
@@ -87,19 +88,21 @@ TEST(TablonXWindowsInTheProgram, ClosingOneOfTwoWindowsAsksNothingAndTheLastAsks
     const QString plan = home.filePath(QStringLiteral("plan.lytx"));
     // The close boxes: the second tab's at 415, the first tab's at 294 once the tabs read
     // "plan.lytx:1" and "plan.lytx:2", the only tab's at 287 when it reads "plan.lytx".
-    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\ncommand 32787\ndrag left 700,507 to 900,607 steps 6\n"
-                              "command 57648\nwait 300\nclick left 415,152\nwait 300\nshot one_left\n"
-                              "command 57648\nwait 300\nfile \"" +
-                              plan.toUtf8() +
-                              "\"\ncommand 57603\nwait 300\nshot saved\nclick left 294,152\nwait 300\n"
-                              "command 32789\ndrag left 500,400 to 600,480 steps 6\nwait 300\n"
-                              "answer IDCANCEL\nclick left 287,152\nwait 300\nshot kept\n"
-                              "answer IDNO\nclick left 287,152\nwait 300\nshot none\nquit\n";
+    const QByteArray script =
+        "size 1200,800\nwaitfor ライブラリ\ncommand 32787\ndrag left 700,507 to 900,607 steps 6\n"
+        "command 57648\nwait 300\nclick left 415,152\nwait 300\nshot one_left\n"
+        "command 57648\nwait 300\nanswer IDCANCEL\ncommand 57602\nwait 300\nshot both_kept\nfile \"" +
+        plan.toUtf8() +
+        "\"\ncommand 57603\nwait 300\nshot saved\nclick left 294,152\nwait 300\n"
+        "command 32789\ndrag left 500,400 to 600,480 steps 6\nwait 300\n"
+        "answer IDCANCEL\nclick left 287,152\nwait 300\nshot kept\n"
+        "answer IDNO\nclick left 287,152\nwait 300\nshot none\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script);
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
-    const QString question = QStringLiteral("「") + plan + QStringLiteral("」への変更を保存しますか");
-    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 2) << run.ui_log.toStdString();
-    EXPECT_EQ(run.ui_log.count(question), 2) << run.ui_log.toStdString();
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 3) << run.ui_log.toStdString();
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("「印刷書式1」への変更を保存しますか")), 1) << run.ui_log.toStdString();
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("「") + plan + QStringLiteral("」への変更を保存しますか")), 2)
+        << run.ui_log.toStdString();
     EXPECT_TRUE(QFile::exists(plan));
     const auto tabs = [&](const char* name) {
         const QImage shot(home.filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
@@ -108,7 +111,8 @@ TEST(TablonXWindowsInTheProgram, ClosingOneOfTwoWindowsAsksNothingAndTheLastAsks
     };
     expect_golden(tabs("one_left"), "two_windows_one_left_tab");
     expect_golden(tabs("saved"), "two_windows_saved_tabs");
-    // Cancel kept the last window; No closed it.
+    // Cancel kept the windows; No closed the last.
+    EXPECT_GT(apps_test::ink(tabs("both_kept"), QRect(0, 0, 300, 28)), 40);
     EXPECT_GT(apps_test::ink(tabs("kept"), QRect(0, 0, 300, 28)), 20);
     EXPECT_EQ(apps_test::ink(tabs("none"), QRect(0, 0, 300, 28)), 0);
 }

@@ -70,7 +70,7 @@ CTablonView::~CTablonView()
     if (accelerators_) DestroyAcceleratorTable(accelerators_);
 }
 
-void CTablonView::join_history(IUnknown* document)
+bool CTablonView::join_history(IUnknown* document)
 {
     leave_history();
     for (CTablonView* other : live_views())
@@ -79,9 +79,10 @@ void CTablonView::join_history(IUnknown* document)
             history_->Unshare(this);
             history_ = other->history_;
             history_->Share(this);
-            return;
+            return true;
         }
     history_->SetCmdProc(document);
+    return false;
 }
 
 void CTablonView::leave_history()
@@ -201,13 +202,15 @@ HRESULT CTablonView::Attach(IUnknown* pUnk)
     document_ = identity;
     document_tablon_ = tablon;
     clear_selection();
-    join_history(pUnk);
+    const bool shown_elsewhere = join_history(pUnk);
     if (multi_.empty()) {
         if (HRESULT hr = tablon->SetTablonViewSite(static_cast<ITablonView*>(this)); FAILED(hr))
             return fail_attach(4, hr);
     }
     relayout_for_paper();
-    prepare_form(tablon.get());
+    // A form another view shows is prepared already, and its InitNew would also clear its dirty
+    // state: its unsaved changes would then go without a question.
+    if (!shown_elsewhere) prepare_form(tablon.get());
     if (!is_multi(document_.get())) {
         if (HRESULT hr = advise(document_.get(), &document_cookie_); FAILED(hr)) return fail_attach(5, hr);
     }

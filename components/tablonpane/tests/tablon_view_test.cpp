@@ -254,13 +254,18 @@ TEST_F(TablonViewTest, TwoViewsShareTheToolAndTheSystemTool)
 
 // Two views of one form (two windows on it) keep one history: an undo in either takes back the
 // form's last action whichever view made it, an object the other view deleted is no longer
-// selected, and the steps of a view that goes stay usable in the view that stays.
+// selected, and the steps of a view that goes stay usable in the view that stays. The second
+// view to come leaves the form's unsaved changes unsaved.
 TEST_F(TablonViewTest, TwoViewsOfOneFormShareOneHistory)
 {
     auto other = CTablonView::make();
     ASSERT_EQ(view_->Attach(form_.get()), S_OK);
-    ASSERT_EQ(other->Attach(form_.get()), S_OK);
     add_object();
+    // The second view leaves the form's unsaved change as it is.
+    ASSERT_EQ(other->Attach(form_.get()), S_OK);
+    ComPtr<IPersistStorage> persist;
+    ASSERT_EQ(form_->QueryInterface(IID_IPersistStorage, persist.put_void()), S_OK);
+    EXPECT_EQ(persist->IsDirty(), S_OK);
     const auto counts = [this](SHORT objects, LONG can_undo, LONG can_redo, ITablonView* in) {
         SHORT n = -1;
         form_->GetElemCount(&n);
