@@ -43,10 +43,10 @@ TEST(TablonXWindowsInTheProgram, TheWindowsDialogListsTheFormsAndClosesTheChosen
     expect_golden(QImage(home.filePath(QStringLiteral("windows_left.png"))), "windows_left");
 }
 
-// The ウィンドウ menu's 新しいウィンドウを開く (57648) opens a second window on the form, its tab
-// ":2" beside ":1". A text given its words in the first window's pane, and a box drawn and moved
-// in the second, show in the first; Ctrl+Z in the first takes back the second's move, which the
-// second then shows; Delete there takes the box out of the first too.
+// 新しいウィンドウを開く (57648), chosen from the ウィンドウ button's menu on the 用紙/表示 tab, opens
+// a second window on the form, its tab ":2" beside ":1". A text given its words in the first window's pane, and a box
+// drawn and moved in the second, show in the first; Ctrl+Z in the first takes back the second's move, which the second
+// then shows; Delete there takes the box out of the first too.
 TEST(TablonXWindowsInTheProgram, AnEditInEitherWindowOfAFormShowsInTheOther)
 {
     QTemporaryDir home;
@@ -54,7 +54,8 @@ TEST(TablonXWindowsInTheProgram, AnEditInEitherWindowOfAFormShowsInTheOther)
     const QByteArray script = "size 1200,800\nwaitfor ライブラリ\nclick left 1040,760\n"
                               "command 32791\ndrag left 260,590 to 400,620 steps 6\nwait 300\n"
                               "click left 1150,394\nwait 300\ntype \"工事名\"\nkey return\nwait 300\nshot before\n"
-                              "command 57648\nwait 300\ncommand 32787\ndrag left 700,507 to 900,607 steps 6\nwait 200\n"
+                              "click left 390,13\nwait 300\nclick left 948,45\nwait 500\nclick left 712,70\n"
+                              "wait 300\ncommand 32787\ndrag left 700,507 to 900,607 steps 6\nwait 200\n"
                               "command 32783\ndrag left 800,557 to 600,557 steps 6\nwait 300\n"
                               "click left 250,152\nwait 300\nshot first\n"
                               "key ctrl+z\nwait 300\nclick left 368,152\nwait 300\nshot second\n"
