@@ -1,20 +1,54 @@
 // The document window's item views (see rostelx_views.h).
 #include "rostelx_views.h"
 
+#include <platform/com/object.h>
 #include <platform/com/ole_control.h>
 #include <platform/frame/app.h>
 #include <platform/frame/mdi.h>
 #include <platform/ui/window.h>
 
+#include <cstring>
 #include <rostelpane/ids.h>
+#include <rostelstore/iwebview.h>
 
 #include "main_frame.h"
 #include "rostelx_doc.h"
 #include "rostelx_ids.h"
+#include "web_view.h"
 
 namespace rostelx {
 
 using platform::ComPtr;
+
+namespace {
+
+// The browser of the active document window's web view as the item controls reach it: a link
+// followed or a search run from the tree or the list shows in that view, as the program's own
+// favourites do. It looks the view up at every call, so a window closed meanwhile is never
+// reached through it.
+class ActiveBrowser final : public platform::ComObject<ActiveBrowser, IRostelWebView> {
+public:
+    HRESULT get_Source(LPOLESTR* uri) override
+    {
+        if (!uri) return E_POINTER;
+        *uri = nullptr;
+        CMainFrame* main = MainFrame();
+        CWebView* view = main ? main->ActiveWebView() : nullptr;
+        if (!view || !view->browser()) return E_FAIL;
+        const std::u16string source = view->BrowserSource();
+        *uri = static_cast<LPOLESTR>(CoTaskMemAlloc((source.size() + 1) * sizeof(char16_t)));
+        if (!*uri) return E_OUTOFMEMORY;
+        std::memcpy(*uri, source.c_str(), (source.size() + 1) * sizeof(char16_t));
+        return S_OK;
+    }
+    HRESULT Navigate(LPCOLESTR uri) override
+    {
+        CMainFrame* main = MainFrame();
+        return uri && main && main->NavigateActiveWebView(uri) ? S_OK : E_FAIL;
+    }
+};
+
+}  // namespace
 
 CItemControlView::~CItemControlView()
 {
@@ -113,9 +147,18 @@ BOOL CItemControlView::AnswerHostObject(UINT id, LPARAM request)
         platform::ui::AnswerHostObject(request, dispatch.get());
         return TRUE;
     }
-    // The program is no automation object here and its row 1 holds no browser.
+    case kHostBrowser: {
+        // Without a browser in the active window (none could be made) the controls open web
+        // pages on the desktop.
+        ComPtr<IRostelWebView> browser;
+        CMainFrame* main = MainFrame();
+        CWebView* web = main ? main->ActiveWebView() : nullptr;
+        if (GetDocument() && web && web->browser()) browser = ActiveBrowser::make();
+        platform::ui::AnswerHostObject(request, browser.get());
+        return TRUE;
+    }
+    // The program is no automation object here.
     case kHostApplication:
-    case kHostBrowser:
     case kHostNothing: platform::ui::AnswerHostObject(request, nullptr); return TRUE;
     case kHostInPlace:
     case kHostReserved: return TRUE;

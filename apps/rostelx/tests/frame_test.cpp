@@ -5,30 +5,30 @@
 #include <common/first_start.h>
 #include <platform/com.h>
 #include <platform/com/memory.h>
-#include <platform/text/convert.h>
 #include <platform/frame/command.h>
 #include <platform/frame/looks.h>
+#include <platform/text/convert.h>
 #include <platform/ui/control_site.h>
 #include <platform/ui/menu.h>
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
 #include <QDir>
+#include <QFile>
 #include <QMainWindow>
 #include <QStatusBar>
-#include <QThread>
-#include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <memory>
-#include <set>
-
 #include <presetta/ids.h>
 #include <presetta/iveltasystem.h>
 #include <revertix/revertix.h>
+#include <rostelstore/iwebview.h>
+#include <set>
 #include <shellmate/shel_helper_stub.h>
 
 #include "child_frame.h"
@@ -38,8 +38,8 @@
 #include "rostelx_doc.h"
 #include "rostelx_ids.h"
 #include "rostelx_strings.h"
-#include "stand_in_browser.h"
 #include "rostelx_views.h"
+#include "stand_in_browser.h"
 #include "web_view.h"
 
 namespace {
@@ -411,8 +411,20 @@ TEST_F(RostelXFrameTest, TheListViewAnswersTheHostObjectsOfItsControl)
     doc()->m_pItemDocument->QueryInterface(IID_IUnknown, held.put_void());
     items->QueryInterface(IID_IUnknown, answered.put_void());
     EXPECT_EQ(answered.get(), held.get());
-    for (UINT none : {kHostApplication, kHostBrowser, kHostNothing, kHostInPlace, kHostReserved})
+    for (UINT none : {kHostApplication, kHostNothing, kHostInPlace, kHostReserved})
         EXPECT_FALSE(ask(none)) << none;
+    // The browser: the active window's web view, when it has a browser (links and searches of the
+    // controls show there).
+    CWebView* web = main_->ActiveWebView();
+    ComPtr<IUnknown> browser = ask(kHostBrowser);
+    EXPECT_EQ(browser != nullptr, web && web->browser());
+    if (const auto face = browser ? browser.query<IRostelWebView>() : ComPtr<IRostelWebView>()) {
+        g_navigated.clear();
+        EXPECT_EQ(face->Navigate(u"https://www.quellar.example/items/"), S_OK);
+        EXPECT_EQ(g_navigated, std::vector<std::u16string>{u"https://www.quellar.example/items/"});
+        // What the view does not show, it does not go to.
+        EXPECT_EQ(face->Navigate(u"file:///etc/passwd"), E_FAIL);
+    }
     ComPtr<IUnknown> shell = ask(kHostShellHelper);
     EXPECT_EQ(shell != nullptr, main_->m_pShelHelper != nullptr);
 }

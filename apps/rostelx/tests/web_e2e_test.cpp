@@ -1,7 +1,8 @@
 // The web companion view in the real program (offscreen, with the browser flags): the start page
 // shows the opened item master, a name typed into the page renames the current item through a
-// POST, the tree shows it, Ctrl+Z brings the old name back; a favourite shows in the web view;
-// and the program exports its 35 browser functions by name.
+// POST, the tree shows it, Ctrl+Z brings the old name back; a favourite, an item's link followed
+// from the tree and a search run from the tree's menu show in the web view; and the program
+// exports its 35 browser functions by name.
 #include <platform/testing/goldens.h>
 #include <platform/ui/screenshot.h>
 
@@ -115,6 +116,43 @@ TEST(RostelXWebInTheProgram, AFavouriteShowsInTheWebViewAndNothingOpensOnTheDesk
     const QRect view(410, 440, 585, 75);
     EXPECT_GT(rostelx_test::differing(before, after, view), 200);
     rostelx_test::expect_golden(after.copy(view), "e2e_web_favorite", 150);
+}
+
+// The tree's ハイパーリンク先へ移動 (F12) on the sample's 足場, linked to the maker's page, and a
+// search of the user's (the item's name as its parameter) chosen from the tree's 検索 menu: the
+// web view of the document window goes to each address (its address box shows it), and nothing
+// opens on the desktop. The program answered the item controls no browser, so both went to the
+// desktop. The pages themselves cannot be reached offline.
+TEST(RostelXWebInTheProgram, ALinkAndASearchFromTheTreeGoToTheWebView)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = rostelx_test::copy_sample(home);
+    ASSERT_FALSE(file.isEmpty());
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("RostelSearches")));
+    QFile search(home.filePath(QStringLiteral("RostelSearches/資材検索.url")));
+    ASSERT_TRUE(search.open(QIODevice::WriteOnly));
+    search.write("[InternetShortcut]\nURL=https://search.example/find?P=?q=%NAME%\n");
+    search.close();
+
+    // 足場 (the first leaf) is chosen in the tree, then F12; then the tree's menu: 検索 (its
+    // submenu opens under the mouse) and the search.
+    const auto run = rostelx_test::run_rostelx(
+        home,
+        "size 1200,800\nwaitfor \"Rostel-Xへようこそ\" 30000\nclick left 300,187\nwait 300\nkey f12\nwait 1500\n"
+        "shot linked\nclick right 300,187\nwait 500\nmove 200,404\nwait 500\nchoose 3840\nwait 1500\n"
+        "shot searched\nquit\n",
+        {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("open\t"))) << run.ui_log.toStdString();
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
+    const QRect address(472, 442, 380, 17);
+    for (const char* name : {"linked", "searched"}) {
+        const QImage shot(home.filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+        ASSERT_FALSE(shot.isNull()) << name;
+        rostelx_test::expect_golden(shot.copy(address).convertToFormat(QImage::Format_RGB32),
+                                    (std::string("e2e_web_tree_") + name).c_str(), 40);
+    }
 }
 
 TEST(RostelXWebInTheProgram, TheProgramExportsItsThirtyFiveBrowserFunctions)

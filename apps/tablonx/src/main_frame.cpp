@@ -180,12 +180,16 @@ void CMainFrame::LayoutStatusBar()
 
 void CMainFrame::add_frame_commands()
 {
-    // File > 閉じる closes the active form window as its tab's close box does: asked about its
-    // changes first, and left open when that is cancelled.
+    // File > 閉じる closes the active form, every window of it: asked about its changes first,
+    // and left open when that is cancelled. (A tab's close box closes that window only while the
+    // form has another.)
     on_command(platform::frame::ID_FILE_CLOSE, [this] {
         if (CTablonXDoc* doc = ActiveDocument(); doc && doc->SaveModified()) doc->OnCloseDocument();
     });
     on_update(platform::frame::ID_FILE_CLOSE, [this](CommandUI& ui) { ui.Enable(ActiveDocument() != nullptr); });
+    // A second window on the active form: both show every edit, and the tabs tell them apart.
+    on_command(ID_WINDOW_NEW, [this] { OnWindowNew(); });
+    on_update(ID_WINDOW_NEW, [this](CommandUI& ui) { ui.Enable(ActiveDocument() != nullptr); });
     on_command(ID_ZOOM_SLIDER, [this] { OnZoomSlider(); });
     on_update(ID_ZOOM_SLIDER, [this](CommandUI& ui) {
         ITablonView* control = ActiveControl();

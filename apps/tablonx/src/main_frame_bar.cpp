@@ -50,7 +50,6 @@ constexpr COLORREF kBlack = 0;
 // The profile section of the panels the user hid.
 constexpr char16_t kBarSection[] = u"CommandBar";
 
-constexpr UINT ID_WINDOW_NEW = 57648;
 constexpr UINT ID_FILE_PASTE_MENU = ID_EDIT_PASTE;
 
 const std::vector<std::u16string> kLineWidthLabels = {u"0.1mm", u"0.2mm", u"0.3mm", u"0.5mm", u"0.7mm",

@@ -97,6 +97,8 @@ inline constexpr UINT ID_FORM_OPTIONS = 32885;
 inline constexpr UINT ID_VIEW_PANES = 33048;
 // The windows dialog: the open form windows, to activate, save or close.
 inline constexpr UINT ID_WINDOW_MANAGER = 131;
+// A further window on the active form (the framework's new-window command).
+inline constexpr UINT ID_WINDOW_NEW = 57648;
 inline constexpr UINT ID_HELP_MANUAL = 33050;
 inline constexpr UINT ID_HELP_SERVICE = 33052;
 inline constexpr UINT ID_HELP_TECH = 33054;

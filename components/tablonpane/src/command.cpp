@@ -481,6 +481,7 @@ void CCommandProcessor::Commit()
     pending_.clear();
     Push();
     chains_[static_cast<std::size_t>(top_)] = head;
+    shared_change();
 }
 
 void CCommandProcessor::DiscardPending()
@@ -531,6 +532,7 @@ bool CCommandProcessor::Undo()
         step->Undo();
     replaying_ = was;
     current_ = std::max(current_ - 1, -1);
+    shared_change();
     return true;
 }
 
@@ -545,6 +547,7 @@ bool CCommandProcessor::Redo()
         step->Redo();
     replaying_ = was;
     current_ = std::min(current_ + 1, top_);
+    shared_change();
     return true;
 }
 
@@ -623,6 +626,31 @@ std::u16string CCommandProcessor::GetRedoMenuText() const
     std::u16string text(strings::kRedoPrefix);
     if (const CCommand* head = head_at(current_ + 1)) text += head->name();
     return text += strings::kRedoSuffix;
+}
+
+void CCommandProcessor::Share(CommandView* view)
+{
+    if (view && std::find(sharers_.begin(), sharers_.end(), view) == sharers_.end()) sharers_.push_back(view);
+}
+
+void CCommandProcessor::Unshare(CommandView* view)
+{
+    std::erase(sharers_, view);
+    if (sharers_.empty()) return;
+    CommandView* heir = sharers_.front();
+    for (CCommand* head : chains_)
+        for (CCommand* step = head; step; step = step->next)
+            step->retarget(view, heir);
+    for (auto& step : pending_)
+        step->retarget(view, heir);
+}
+
+void CCommandProcessor::shared_change()
+{
+    if (sharers_.size() < 2) return;
+    const auto views = sharers_;
+    for (CommandView* v : views)
+        v->command_shared_change();
 }
 
 }  // namespace tablonpane

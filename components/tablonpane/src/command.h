@@ -27,6 +27,9 @@ public:
     virtual void command_invalidate() {}
     // After the paper changed: lay the view out again for the document's paper size.
     virtual void command_relayout() {}
+    // A history shared by several views of one document recorded, undid or redid an action,
+    // possibly through another view: show the document as it is now.
+    virtual void command_shared_change() {}
 };
 
 // Step kinds.
@@ -70,6 +73,9 @@ public:
     virtual bool SnapshotsInStream() const { return false; }
     virtual bool SaveStream(IStream*) { return false; }
     virtual bool LoadStream(IStream*) { return false; }
+    // The view the step changes goes away while the step stays in a shared history: the step
+    // changes `to` from now on.
+    virtual void retarget(CommandView*, CommandView*) {}
 
     CCommand* next = nullptr;  // older step of the chain (owned)
     CCommand* prev = nullptr;  // newer step of the chain
@@ -105,6 +111,11 @@ public:
     bool SaveStream(IStream* stream) override;
     bool LoadStream(IStream* stream) override;
 
+    void retarget(CommandView* from, CommandView* to) override
+    {
+        if (view_ == from) view_ = to;
+    }
+
     bool InsertAtIndex();
     bool InsertFromEnd();
     bool RemoveFromDocument();
@@ -139,6 +150,10 @@ public:
     bool Undo() override { return replay(); }
     bool SaveState(IStorage* storage) override;
     bool LoadState(IStorage* storage) override;
+    void retarget(CommandView* from, CommandView* to) override
+    {
+        if (view_ == from) view_ = to;
+    }
 
 private:
     bool replay();
@@ -184,7 +199,18 @@ public:
     int top() const { return top_; }
     std::size_t pending() const { return pending_.size(); }
 
+    // The views that use this history: one, or every view of a document shown in several
+    // windows, so that an undo in any of them takes back the form's last action whichever view
+    // made it. A view that leaves hands its steps to the first view that stays.
+    void Share(CommandView* view);
+    void Unshare(CommandView* view);
+    std::size_t sharers() const { return sharers_.size(); }
+
 private:
+    // After an action was recorded, undone or redone: every sharing view shows the result.
+    void shared_change();
+    std::vector<CommandView*> sharers_;
+
     void Push();
     void DiscardAfter();
     static void destroy_chain(CCommand*& head);

@@ -108,12 +108,12 @@ int CDrawTool::HitTestObjects(CDrawTracker& tracker, POINT point, platform::ComP
 void CDrawTool::ClearSelection()
 {
     if (view_.selection_.empty()) return;
-    view_.history_.Nest(true);
+    view_.history_->Nest(true);
     for (IUnknown* selected : std::vector<IUnknown*>(view_.selection_))
         view_.record(strings::kSelectStep, kDeselected, selected);
     view_.selection_.clear();
-    view_.history_.Nest(false);
-    view_.history_.Commit();
+    view_.history_->Nest(false);
+    view_.history_->Commit();
     view_.invalidate();
 }
 
@@ -198,12 +198,12 @@ void CDrawTool::CreateObject(CDrawTracker& tracker)
     CDrawTracker::RoundToMillimetre(rect);
     ITablonDocument* doc = view_.document_tablon_.get();
 
-    view_.history_.Nest(true);
+    view_.history_->Nest(true);
     platform::ComPtr<IQDrawObj> object;
     if (FAILED(CoCreateInstance(CLSID_QDrawObj, nullptr, CLSCTX_INPROC_SERVER, IID_IQDrawObj, object.put_void())) ||
         !object) {
-        view_.history_.Nest(false);
-        view_.history_.DiscardPending();
+        view_.history_->Nest(false);
+        view_.history_->DiscardPending();
         return;
     }
     // The form takes a reference of its own.
@@ -224,8 +224,8 @@ void CDrawTool::CreateObject(CDrawTracker& tracker)
         if (FAILED(object->CreateOleObject(static_cast<IDispatch*>(static_cast<ITablonView*>(&view_))))) {
             if (doc->Remove(entry) == S_OK) entry->Release();
             object->ObjectRelease();
-            view_.history_.Nest(false);
-            view_.history_.DiscardPending();
+            view_.history_->Nest(false);
+            view_.history_->DiscardPending();
             HWND w = view_.control_window();
             MessageBox(w && IsWindow(w) ? w : nullptr, strings::kCreateFailed.data(), u"", MB_OK);
             return;
@@ -235,8 +235,8 @@ void CDrawTool::CreateObject(CDrawTracker& tracker)
     doc->OnUpdateTablonObject(5, nullptr);
     view_.record(strings::kCreateStep, kAdded, entry);
     view_.record(strings::kCreateStep, kSelected, entry);
-    view_.history_.Nest(false);
-    view_.history_.Commit();
+    view_.history_->Nest(false);
+    view_.history_->Commit();
 }
 
 void CDrawTool::OnLButtonDown(WPARAM keys, POINT point)
@@ -271,7 +271,7 @@ void CDrawTool::OnLButtonDown(WPARAM keys, POINT point)
         return;
     }
     const int hit = HitTestObjects(tracker, point, object);
-    auto& history = view_.history_;
+    auto& history = *view_.history_;
     auto& selection = view_.selection_;
     if (hit < 0 || !object) {
         const std::vector<IUnknown*> before = selection;

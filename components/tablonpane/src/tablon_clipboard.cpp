@@ -217,7 +217,7 @@ HRESULT CTablonView::DoCut()
     if (const HRESULT hr = DoCopy(); FAILED(hr)) return hr;
     if (!can_edit_) return S_FALSE;
     if (!document_tablon_) return S_OK;
-    history_.Nest(true);
+    history_->Nest(true);
     for (IUnknown* object : std::vector<IUnknown*>(selection_)) {
         if (!flag_of(draw_of(object).get(), &IQDrawObj::get_CanDelete)) continue;
         record(kCutStep, kDeselected, object);
@@ -227,9 +227,9 @@ HRESULT CTablonView::DoCut()
         if (index >= 0 && document_tablon_->Remove(object) == S_OK) object->Release();  // the form's reference
     }
     clear_selection();
-    history_.Nest(false);
-    history_.SetCommandName(kCutStep);
-    history_.Commit();
+    history_->Nest(false);
+    history_->SetCommandName(kCutStep);
+    history_->Commit();
     invalidate();
     report_selection();
     return S_OK;
@@ -238,7 +238,7 @@ HRESULT CTablonView::DoCut()
 HRESULT CTablonView::paste_objects(const std::vector<IUnknown*>& added)
 {
     // One action: the old selection goes, the new objects come in and are selected.
-    history_.Nest(true);
+    history_->Nest(true);
     for (IUnknown* old : std::vector<IUnknown*>(selection_))
         record(kPasteStep, kDeselected, old);
     selection_.clear();
@@ -247,9 +247,9 @@ HRESULT CTablonView::paste_objects(const std::vector<IUnknown*>& added)
         record(kPasteStep, kAdded, object);
         record(kPasteStep, kSelected, object);
     }
-    history_.Nest(false);
-    history_.SetCommandName(kPasteStep);
-    history_.Commit();
+    history_->Nest(false);
+    history_->SetCommandName(kPasteStep);
+    history_->Commit();
     report_selection();
     return S_OK;
 }
@@ -340,7 +340,7 @@ HRESULT CTablonView::DoPaste()
         return S_OK;
     }
     if (FAILED(hr)) {
-        history_.DiscardPending();
+        history_->DiscardPending();
         return hr;
     }
     invalidate();
@@ -371,7 +371,7 @@ HRESULT CTablonView::DoPasteSpecial()
     OleGetClipboard(data.put());
     const CLIPFORMAT format = offers(data.get(), CF_ENHMETAFILE) ? CF_ENHMETAFILE : CF_BITMAP;
     if (const HRESULT hr = paste_picture(data.get(), format); FAILED(hr)) {
-        history_.DiscardPending();
+        history_->DiscardPending();
         MessageBox(owner, strings::kPasteFailed.data(), strings::kCaption.data(), MB_OK);
         return hr;
     }

@@ -88,7 +88,7 @@ std::optional<POINT> layout_offset(int code, const RECT& reference, const RECT& 
 
 void CTablonView::record(unsigned name_id, long kind, IUnknown* object)
 {
-    if (!history_.HasEngine()) history_.Add(std::make_unique<CCommandDrawObj>(name_id, kind, object, this));
+    if (!history_->HasEngine()) history_->Add(std::make_unique<CCommandDrawObj>(name_id, kind, object, this));
 }
 
 void CTablonView::report_selection()
@@ -206,7 +206,7 @@ HRESULT CTablonView::move_selection(bool towards_back, bool to_end)
         to_end ? (towards_back ? kMovedToBack : kMovedToFront) : (towards_back ? kMovedBack : kMovedFront);
     const unsigned name = to_end ? (towards_back ? strings::kMoveToBackStep : strings::kMoveToFrontStep)
                                  : (towards_back ? strings::kMoveBackStep : strings::kMoveFrontStep);
-    history_.Nest(true);
+    history_->Nest(true);
     const std::vector<IUnknown*> selected = selection_;
     for (IUnknown* object : selected) {
         SHORT before = -1;
@@ -214,14 +214,14 @@ HRESULT CTablonView::move_selection(bool towards_back, bool to_end)
         // An object already at that end stays, and adds no step; the moves of the others are
         // kept as steps, so that each can be undone.
         if ((document_tablon_.get()->*move)(object) != S_OK) continue;
-        if (history_.HasEngine()) continue;
+        if (history_->HasEngine()) continue;
         auto step = std::make_unique<CCommandDrawObj>(name, kind, object, this);
         // Moving to an end is undone by putting the object back at the place it had.
         if (to_end) step->set_index(before);
-        history_.Add(std::move(step));
+        history_->Add(std::move(step));
     }
-    history_.Nest(false);
-    history_.Commit();
+    history_->Nest(false);
+    history_->Commit();
     invalidate();
     return S_OK;
 }
@@ -294,7 +294,7 @@ void CTablonView::GroupSelection(IUnknown* group_unknown)
                       std::max(bounds.bottom, r.bottom)};
     }
 
-    history_.Nest(true);
+    history_->Nest(true);
     group->put_Type(kKindGroup);
     group->SetPosition(&bounds);
     group->put_RemoveDoc(1);
@@ -311,8 +311,8 @@ void CTablonView::GroupSelection(IUnknown* group_unknown)
     record(strings::kGroupStep, kSelected, group_unknown);
     // The members leave the form's list; the group holds them now.
     document_tablon_->RemoveGroup(group_unknown);
-    history_.Nest(false);
-    history_.Commit();
+    history_->Nest(false);
+    history_->Commit();
     invalidate();
 }
 
@@ -327,7 +327,7 @@ void CTablonView::Ungroup(IUnknown* group_unknown)
     if (!members_out && index >= 0) return;
     // The group stays alive while its members are handed back.
     const platform::ComPtr<IUnknown> keep(group_unknown);
-    history_.Nest(true);
+    history_->Nest(true);
     if (members_out) {
         record(strings::kUngroupStep, kDeselected, group_unknown);
         std::erase(selection_, group_unknown);
@@ -345,8 +345,8 @@ void CTablonView::Ungroup(IUnknown* group_unknown)
             record(strings::kUngroupStep, kSelected, member);
         });
     }
-    history_.Nest(false);
-    history_.Commit();
+    history_->Nest(false);
+    history_->Commit();
     report_selection();
     invalidate();
 }
@@ -360,13 +360,13 @@ void CTablonView::SelectOnly(IUnknown* object)
         invalidate();
         return;
     }
-    history_.Nest(true);
+    history_->Nest(true);
     for (IUnknown* selected : std::vector<IUnknown*>(selection_))
         record(strings::kSelectStep, kDeselected, selected);
     selection_.assign(1, object);
     record(strings::kSelectStep, kSelected, object);
-    history_.Nest(false);
-    history_.Commit();
+    history_->Nest(false);
+    history_->Commit();
     invalidate();
 }
 
@@ -390,7 +390,7 @@ HRESULT CTablonView::SelectAll()
 HRESULT CTablonView::OnDelete()
 {
     if (!document_tablon_) return S_OK;
-    history_.Nest(true);
+    history_->Nest(true);
     for (IUnknown* object : std::vector<IUnknown*>(selection_)) {
         if (!flag_of(draw_of(object).get(), &IQDrawObj::get_CanDelete)) continue;
         record(strings::kDeleteStep, kDeselected, object);
@@ -402,9 +402,9 @@ HRESULT CTablonView::OnDelete()
     }
     clear_selection();
     report_selection();
-    history_.Nest(false);
-    history_.SetCommandName(strings::kDeleteStep);
-    history_.Commit();
+    history_->Nest(false);
+    history_->SetCommandName(strings::kDeleteStep);
+    history_->Commit();
     invalidate();
     return S_OK;
 }
@@ -416,15 +416,15 @@ HRESULT CTablonView::OnTextFitSize()
     if (selection_.empty()) return S_OK;
     HWND w = control_window();
     HDC dc = GetDC(w && IsWindow(w) ? w : nullptr);
-    history_.Nest(true);
+    history_->Nest(true);
     for (IUnknown* object : selection_) {
         const auto draw = draw_of(object);
         if (!draw) continue;
         record(strings::kMoveStep, kChanged, object);
         if (SUCCEEDED(draw->FitSize(dc))) record(strings::kMoveStep, kChanged, object);
     }
-    history_.Nest(false);
-    history_.Commit();
+    history_->Nest(false);
+    history_->Commit();
     if (dc) ReleaseDC(w && IsWindow(w) ? w : nullptr, dc);
     invalidate();
     return S_OK;
@@ -440,7 +440,7 @@ HRESULT CTablonView::OnProperty(HWND)
     const auto draw = draw_of(object);
     if (!draw) return E_NOINTERFACE;
     HWND w = control_window();
-    history_.Nest(true);
+    history_->Nest(true);
     record(strings::kMoveStep, kChanged, object);
     const HRESULT hr = draw->ShowProperty(w);
     if (w && IsWindow(w))
@@ -448,13 +448,13 @@ HRESULT CTablonView::OnProperty(HWND)
     if (hr != S_OK) {
         // The sheet was cancelled or could not be shown: it put the object back as it was, and
         // nothing is recorded. What its Apply drew before is drawn again as the object is now.
-        history_.DiscardPending();
+        history_->DiscardPending();
         invalidate();
         return FAILED(hr) ? hr : S_OK;
     }
     record(strings::kMoveStep, kChanged, object);
-    history_.Nest(false);
-    history_.Commit();
+    history_->Nest(false);
+    history_->Commit();
     invalidate();
     return S_OK;
 }
@@ -462,13 +462,13 @@ HRESULT CTablonView::OnProperty(HWND)
 HRESULT CTablonView::put_Semapho(LONG newVal, IUnknown* pUnk)
 {
     if (newVal == 1) {
-        history_.Nest(true);
+        history_->Nest(true);
         if (pUnk) record(strings::kMoveStep, kChanged, pUnk);
         return S_OK;
     }
     if (pUnk) record(strings::kMoveStep, kChanged, pUnk);
-    history_.Nest(false);
-    history_.Commit();
+    history_->Nest(false);
+    history_->Commit();
     return S_OK;
 }
 
@@ -481,11 +481,11 @@ HRESULT CTablonView::DoLayout(SHORT nCmdID)
     // The reference is the most recently selected object whose rectangle can be read; the
     // others are aligned with it, the newest first.
     std::optional<RECT> reference;
-    auto step = history_.HasEngine()
+    auto step = history_->HasEngine()
                     ? nullptr
                     : std::make_unique<CCommandPositions>(strings::kCreateStep, this, selection_.size());
     bool moved = false;
-    history_.Nest(true);
+    history_->Nest(true);
     for (auto it = selection_.rbegin(); it != selection_.rend(); ++it) {
         auto draw = draw_of(*it);
         RECT r{};
@@ -501,10 +501,10 @@ HRESULT CTablonView::DoLayout(SHORT nCmdID)
         moved = true;
         if (step) step->add(std::move(draw), r, to);
     }
-    if (step && !step->empty()) history_.Add(std::move(step));
-    history_.Nest(false);
-    history_.SetCommandName(strings::kCreateStep);
-    history_.Commit();
+    if (step && !step->empty()) history_->Add(std::move(step));
+    history_->Nest(false);
+    history_->SetCommandName(strings::kCreateStep);
+    history_->Commit();
     if (moved && document_tablon_) document_tablon_->OnUpdateTablonObject(static_cast<ULONG>(-1), nullptr);
     invalidate();
     return S_OK;

@@ -41,8 +41,21 @@ constexpr ACCEL kAccelerators[] = {
 
 }  // namespace
 
+namespace {
+
+// Every form view of the process: the views of one form share its undo history.
+std::vector<CTablonView*>& live_views()
+{
+    static std::vector<CTablonView*> views;
+    return views;
+}
+
+}  // namespace
+
 CTablonView::CTablonView()
 {
+    live_views().push_back(this);
+    history_->Share(this);
     accelerators_ = CreateAcceleratorTable(kAccelerators, static_cast<int>(std::size(kAccelerators)));
     control_core().accelerators = accelerators_;
     control_core().control_flags = CTRLINFO_EATS_RETURN | CTRLINFO_EATS_ESCAPE;
@@ -51,8 +64,53 @@ CTablonView::CTablonView()
 CTablonView::~CTablonView()
 {
     ViewInit(1);
+    history_->Unshare(this);
+    std::erase(live_views(), this);
     control_core().accelerators = nullptr;
     if (accelerators_) DestroyAcceleratorTable(accelerators_);
+}
+
+bool CTablonView::join_history(IUnknown* document)
+{
+    leave_history();
+    for (CTablonView* other : live_views())
+        if (other != this && other->document_ && other->document_.get() == document_.get() &&
+            !other->history_->HasEngine()) {
+            history_->Unshare(this);
+            history_ = other->history_;
+            history_->Share(this);
+            return true;
+        }
+    history_->SetCmdProc(document);
+    return false;
+}
+
+void CTablonView::leave_history()
+{
+    if (history_->sharers() > 1) {
+        history_->Unshare(this);
+        history_ = std::make_shared<CCommandProcessor>();
+        history_->Share(this);
+        return;
+    }
+    history_->ClearCommands();
+}
+
+void CTablonView::command_shared_change()
+{
+    if (!document_tablon_) return;
+    // What another view took out of the form is no longer selected here.
+    std::erase_if(selection_, [this](IUnknown* object) {
+        SHORT index = -1;
+        return FAILED(document_tablon_->GetIndex(object, &index)) || index < 0;
+    });
+    LONG width = 0, height = 0;
+    document_tablon_->get_PaperWidth(&width);
+    document_tablon_->get_PaperHeight(&height);
+    if (width != paper_width_ || height != paper_height_)
+        relayout_for_paper();
+    else
+        invalidate();
 }
 
 std::span<const platform::DispMember> CTablonView::dispatch_table(const ITablonView*)
@@ -144,14 +202,15 @@ HRESULT CTablonView::Attach(IUnknown* pUnk)
     document_ = identity;
     document_tablon_ = tablon;
     clear_selection();
-    history_.ClearCommands();
-    history_.SetCmdProc(pUnk);
+    const bool shown_elsewhere = join_history(pUnk);
     if (multi_.empty()) {
         if (HRESULT hr = tablon->SetTablonViewSite(static_cast<ITablonView*>(this)); FAILED(hr))
             return fail_attach(4, hr);
     }
     relayout_for_paper();
-    prepare_form(tablon.get());
+    // A form another view shows is prepared already, and its InitNew would also clear its dirty
+    // state: its unsaved changes would then go without a question.
+    if (!shown_elsewhere) prepare_form(tablon.get());
     if (!is_multi(document_.get())) {
         if (HRESULT hr = advise(document_.get(), &document_cookie_); FAILED(hr)) return fail_attach(5, hr);
     }
@@ -160,9 +219,13 @@ HRESULT CTablonView::Attach(IUnknown* pUnk)
 
 HRESULT CTablonView::Detach()
 {
-    history_.ClearCommands();
+    leave_history();
     if (document_) {
-        if (document_tablon_) document_tablon_->SetTablonViewSite(nullptr);
+        // The form stays the view of another window that shows it, when there is one.
+        CTablonView* stays = nullptr;
+        for (CTablonView* other : live_views())
+            if (other != this && other->document_.get() == document_.get()) stays = other;
+        if (document_tablon_) document_tablon_->SetTablonViewSite(stays ? static_cast<ITablonView*>(stays) : nullptr);
         if (!is_multi(document_.get()))
             unadvise(document_.get(), document_cookie_);
         else
@@ -178,7 +241,7 @@ HRESULT CTablonView::Detach()
 HRESULT CTablonView::AttachMulti(IUnknown* pUnk)
 {
     clear_selection();
-    history_.ClearCommands();
+    leave_history();
     platform::ComPtr<IUnknown> identity;
     if (pUnk) pUnk->QueryInterface(IID_IUnknown, identity.put_void());
     if (identity && is_multi(identity.get())) return S_OK;
@@ -213,7 +276,7 @@ HRESULT CTablonView::DetachMulti(IUnknown* pUnk)
 
 HRESULT CTablonView::DetachAll()
 {
-    history_.ClearCommands();
+    leave_history();
     Detach();
     const auto held = multi_;
     for (const auto& m : held)
@@ -369,9 +432,9 @@ HRESULT CTablonView::put_grid(LONG newVal, bool width)
         field = value;
         return S_OK;
     }
-    history_.Nest(true);
+    history_->Nest(true);
     // With the document's own undo engine the step is its snapshot: none is taken here.
-    if (!history_.HasEngine()) history_.Add(std::make_unique<CCommandTablonstore>(this));
+    if (!history_->HasEngine()) history_->Add(std::make_unique<CCommandTablonstore>(this));
     if (width) {
         settings_->put_GridWidth(value);
         if (document_tablon_) document_tablon_->put_GridWidth(value);
@@ -380,8 +443,8 @@ HRESULT CTablonView::put_grid(LONG newVal, bool width)
         if (document_tablon_) document_tablon_->put_GridHeight(value);
     }
     field = value;
-    history_.Nest(false);
-    history_.Commit();
+    history_->Nest(false);
+    history_->Commit();
     settings_->NotifyChanged();
     return S_OK;
 }
@@ -389,15 +452,15 @@ HRESULT CTablonView::put_grid(LONG newVal, bool width)
 HRESULT CTablonView::SetAspect(LONG cx, LONG cy, LONG bResizeFont)
 {
     if (cx < kMinPaper || cx > kMaxPaper || cy < kMinPaper || cy > kMaxPaper) return E_INVALIDARG;
-    history_.Nest(true);
+    history_->Nest(true);
     // With the document's own undo engine the step is its snapshot: none is taken here.
-    if (!history_.HasEngine()) history_.Add(std::make_unique<CCommandTablonstore>(this));
+    if (!history_->HasEngine()) history_->Add(std::make_unique<CCommandTablonstore>(this));
     paper_width_ = cx;
     paper_height_ = cy;
     if (document_tablon_) document_tablon_->SetAspect(cx, cy, bResizeFont);
     relayout_for_paper();
-    history_.Nest(false);
-    history_.Commit();
+    history_->Nest(false);
+    history_->Commit();
     return S_OK;
 }
 
@@ -409,9 +472,9 @@ HRESULT CTablonView::OnLogPaperSize()
     if (HRESULT hr = service_->PaperSizeDialog(nullptr, &width, &height, &result); FAILED(hr)) return hr;
     if (result != 1) return S_OK;
     const LONG old_width = paper_width_, old_height = paper_height_;
-    history_.Nest(true);
+    history_->Nest(true);
     // With the document's own undo engine the step is its snapshot: none is taken here.
-    if (!history_.HasEngine()) history_.Add(std::make_unique<CCommandTablonstore>(this));
+    if (!history_->HasEngine()) history_->Add(std::make_unique<CCommandTablonstore>(this));
     paper_width_ = width;
     paper_height_ = height;
     HRESULT hr = document_tablon_->put_PaperWidth(width);
@@ -423,12 +486,12 @@ HRESULT CTablonView::OnLogPaperSize()
         document_tablon_->put_PaperHeight(old_height);
         paper_width_ = old_width;
         paper_height_ = old_height;
-        history_.DiscardPending();
+        history_->DiscardPending();
         return hr;
     }
     relayout_for_paper();
-    history_.Nest(false);
-    history_.Commit();
+    history_->Nest(false);
+    history_->Commit();
     return S_OK;
 }
 
@@ -436,32 +499,32 @@ HRESULT CTablonView::OnLogPaperSize()
 
 HRESULT CTablonView::Undo()
 {
-    return can_edit_ && history_.Undo() ? S_OK : S_FALSE;
+    return can_edit_ && history_->Undo() ? S_OK : S_FALSE;
 }
 
 HRESULT CTablonView::Redo()
 {
-    return can_edit_ && history_.Redo() ? S_OK : S_FALSE;
+    return can_edit_ && history_->Redo() ? S_OK : S_FALSE;
 }
 
 HRESULT CTablonView::get_CanUndo(LONG* pVal)
 {
     if (!pVal) return E_POINTER;
-    *pVal = history_.CanUndo() ? 1 : 0;
+    *pVal = history_->CanUndo() ? 1 : 0;
     return S_OK;
 }
 
 HRESULT CTablonView::get_CanRedo(LONG* pVal)
 {
     if (!pVal) return E_POINTER;
-    *pVal = history_.CanRedo() ? 1 : 0;
+    *pVal = history_->CanRedo() ? 1 : 0;
     return S_OK;
 }
 
 HRESULT CTablonView::GetUndoMenuText(BSTR* pbstrText)
 {
     if (!pbstrText) return E_POINTER;
-    const std::u16string text = history_.GetUndoMenuText();
+    const std::u16string text = history_->GetUndoMenuText();
     *pbstrText = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
     return *pbstrText ? S_OK : E_OUTOFMEMORY;
 }
@@ -469,7 +532,7 @@ HRESULT CTablonView::GetUndoMenuText(BSTR* pbstrText)
 HRESULT CTablonView::GetRedoMenuText(BSTR* pbstrText)
 {
     if (!pbstrText) return E_POINTER;
-    const std::u16string text = history_.GetRedoMenuText();
+    const std::u16string text = history_->GetRedoMenuText();
     *pbstrText = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
     return *pbstrText ? S_OK : E_OUTOFMEMORY;
 }
@@ -477,7 +540,7 @@ HRESULT CTablonView::GetRedoMenuText(BSTR* pbstrText)
 HRESULT CTablonView::ClearCommands()
 {
     clear_selection();
-    history_.ClearCommands();
+    history_->ClearCommands();
     return S_OK;
 }
 

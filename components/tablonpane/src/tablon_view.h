@@ -227,9 +227,10 @@ public:
     // CommandView
     ITablonDocument* command_document() override { return document_tablon_.get(); }
     std::vector<IUnknown*>& command_selection() override { return selection_; }
-    CCommandProcessor& command_history() override { return history_; }
+    CCommandProcessor& command_history() override { return *history_; }
     void command_relayout() override { relayout_for_paper(); }
     void command_invalidate() override { invalidate(); }
+    void command_shared_change() override;
 
     // ---- the window (tablon_window.cpp) ----
     static CLSID control_class_id();
@@ -323,6 +324,11 @@ private:
     void on_destroy();
     void load_view_settings();
     void clear_selection() { selection_.clear(); }
+    // Takes the history of another view of the same form (no host engine) or starts an empty
+    // one of its own for the attached document; answers whether another view shows the form.
+    bool join_history(IUnknown* document);
+    // Leaves a shared history to the views that stay, or empties its own.
+    void leave_history();
     // Adds a step of the view's own history; none while the host's undo engine keeps it.
     void record(unsigned name_id, long kind, IUnknown* object);
     // Tells the document (and through it the host) that the selection changed.
@@ -366,7 +372,8 @@ private:
     LONG margin_left_ = 0, margin_top_ = 0, margin_right_ = 0, margin_bottom_ = 0;
     LONG can_edit_ = 1, is_draw_ = 1;
     std::vector<IUnknown*> selection_;
-    CCommandProcessor history_;
+    // The history: the view's own, or the one every view of the same form shares.
+    std::shared_ptr<CCommandProcessor> history_ = std::make_shared<CCommandProcessor>();
     // The last rendering of the selection, kept until the next one or the control's end.
     platform::ui::DataCache clip_cache_;
     int relayouts_ = 0;

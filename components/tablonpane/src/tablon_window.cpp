@@ -560,7 +560,7 @@ bool CTablonView::on_command(WORD id)
         break;
     case 57643:
     case 57644:
-        if (history_.HasEngine()) {
+        if (history_->HasEngine()) {
             // The host's engine keeps the history: the host undoes and redoes, so the command
             // goes to the control's container.
             if (HWND w = control_window(); w && GetParent(w)) SendMessage(GetParent(w), WM_COMMAND, id, 0);
@@ -744,11 +744,11 @@ bool CTablonView::on_message(HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT& resu
         auto* object = reinterpret_cast<IUnknown*>(lp);
         platform::ComPtr<IQDrawObj> draw;
         if (object && SUCCEEDED(object->QueryInterface(IID_IQDrawObj, draw.put_void())) && draw) {
-            history_.Nest(true);
-            if (!history_.HasEngine())
-                history_.Add(std::make_unique<CCommandDrawObj>(strings::kMoveStep, kEmbeddedChanged, object, this));
-            history_.Nest(false);
-            history_.Commit();
+            history_->Nest(true);
+            if (!history_->HasEngine())
+                history_->Add(std::make_unique<CCommandDrawObj>(strings::kMoveStep, kEmbeddedChanged, object, this));
+            history_->Nest(false);
+            history_->Commit();
         }
         result = 0;
         return true;

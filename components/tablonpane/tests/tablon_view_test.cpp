@@ -252,6 +252,62 @@ TEST_F(TablonViewTest, TwoViewsShareTheToolAndTheSystemTool)
     other->put__sysTool(0);
 }
 
+// Two views of one form (two windows on it) keep one history: an undo in either takes back the
+// form's last action whichever view made it, an object the other view deleted is no longer
+// selected, and the steps of a view that goes stay usable in the view that stays. The second
+// view to come leaves the form's unsaved changes unsaved.
+TEST_F(TablonViewTest, TwoViewsOfOneFormShareOneHistory)
+{
+    auto other = CTablonView::make();
+    ASSERT_EQ(view_->Attach(form_.get()), S_OK);
+    add_object();
+    // The second view leaves the form's unsaved change as it is.
+    ASSERT_EQ(other->Attach(form_.get()), S_OK);
+    ComPtr<IPersistStorage> persist;
+    ASSERT_EQ(form_->QueryInterface(IID_IPersistStorage, persist.put_void()), S_OK);
+    EXPECT_EQ(persist->IsDirty(), S_OK);
+    const auto counts = [this](SHORT objects, LONG can_undo, LONG can_redo, ITablonView* in) {
+        SHORT n = -1;
+        form_->GetElemCount(&n);
+        LONG undo = -1, redo = -1;
+        in->get_CanUndo(&undo);
+        in->get_CanRedo(&redo);
+        EXPECT_EQ(n, objects);
+        EXPECT_EQ(undo, can_undo);
+        EXPECT_EQ(redo, can_redo);
+    };
+    view_->SelectAll();
+    other->SelectAll();
+    ASSERT_EQ(view_->OnDelete(), S_OK);
+    SHORT selected = -1;
+    other->get_SelCount(&selected);
+    EXPECT_EQ(selected, 0);
+    counts(0, 1, 0, other.get());
+    EXPECT_EQ(other->Undo(), S_OK);
+    counts(1, 0, 1, view_.get());
+
+    // The view that deleted goes; its steps now change the view that stays.
+    view_->ViewInit(1);
+    view_.reset();
+    EXPECT_EQ(other->Redo(), S_OK);
+    counts(0, 1, 0, other.get());
+    EXPECT_EQ(other->Undo(), S_OK);
+    counts(1, 0, 1, other.get());
+
+    // A view of another form, and a view that comes to a form nobody else shows, start empty.
+    auto elsewhere = CTablonView::make();
+    const auto second_form = new_form();
+    ASSERT_EQ(elsewhere->Attach(second_form.get()), S_OK);
+    LONG undo = -1;
+    elsewhere->get_CanUndo(&undo);
+    EXPECT_EQ(undo, 0);
+    other->ViewInit(1);
+    ASSERT_EQ(elsewhere->Attach(form_.get()), S_OK);
+    elsewhere->get_CanUndo(&undo);
+    EXPECT_EQ(undo, 0);
+    elsewhere->ViewInit(1);
+}
+
 TEST_F(TablonViewTest, NoticesFromTheFormAndTheSettings)
 {
     ASSERT_EQ(view_->Attach(form_.get()), S_OK);

@@ -231,6 +231,8 @@ void MultiDocTemplate::SetDefaultTitle(Document* doc)
 void MultiDocTemplate::discard(Open entry)
 {
     if (entry.doc) entry.doc->release_file();
+    for (auto& f : entry.more)
+        if (f) f->DestroyWindow();
     if (entry.frame) entry.frame->DestroyWindow();
     closed_.push_back(std::move(entry));
     reap_later();
@@ -248,6 +250,44 @@ void MultiDocTemplate::document_closed(Document* doc)
     Open entry = std::move(*it);
     open_.erase(it);
     discard(std::move(entry));
+}
+
+FrameWindow* MultiDocTemplate::OpenNewWindow(Document* doc)
+{
+    const auto it = std::find_if(open_.begin(), open_.end(), [doc](const Open& o) { return o.doc.get() == doc; });
+    if (it == open_.end()) return nullptr;
+    auto frame = CreateNewFrame(doc);
+    if (!frame) {
+        AfxMessageBox(strings::kCreateDocFailed, MB_OK | MB_ICONEXCLAMATION);
+        return nullptr;
+    }
+    FrameWindow* made = frame.get();
+    it->more.push_back(std::move(frame));
+    InitialUpdateFrame(made, doc, TRUE);
+    return made;
+}
+
+void MultiDocTemplate::frame_closed(Document* doc, FrameWindow* frame)
+{
+    const auto it = std::find_if(open_.begin(), open_.end(), [doc](const Open& o) { return o.doc.get() == doc; });
+    if (it == open_.end()) return;
+    // The frame is destroyed from the event loop: its own close handler may still be running.
+    Open gone;
+    if (it->frame.get() == frame) {
+        gone.frame = std::move(it->frame);
+        if (!it->more.empty()) {
+            it->frame = std::move(it->more.front());
+            it->more.erase(it->more.begin());
+        }
+    } else {
+        const auto f =
+            std::find_if(it->more.begin(), it->more.end(), [frame](const auto& m) { return m.get() == frame; });
+        if (f == it->more.end()) return;
+        gone.frame = std::move(*f);
+        it->more.erase(f);
+    }
+    closed_.push_back(std::move(gone));
+    reap_later();
 }
 
 void MultiDocTemplate::close_all()

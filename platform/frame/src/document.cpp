@@ -450,12 +450,30 @@ void Document::AddView(View* view)
     if (view->doc_ && view->doc_ != this) view->doc_->RemoveView(view);
     views_.push_back(view);
     view->doc_ = this;
+    UpdateFrameCounts();
 }
 
 void Document::RemoveView(View* view)
 {
     std::erase(views_, view);
     if (view && view->doc_ == this) view->doc_ = nullptr;
+    UpdateFrameCounts();
+}
+
+void Document::UpdateFrameCounts()
+{
+    // The windows in the order their views joined; views in splitters share their frame's number.
+    std::vector<FrameWindow*> frames;
+    for (View* v : views_)
+        if (FrameWindow* f = v->GetParentFrame(); f && std::find(frames.begin(), frames.end(), f) == frames.end())
+            frames.push_back(f);
+    const bool numbered = frames.size() > 1;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const int n = numbered ? static_cast<int>(i) + 1 : 0;
+        if (frames[i]->m_nWindow == n) continue;
+        frames[i]->m_nWindow = n;
+        frames[i]->OnUpdateFrameTitle();
+    }
 }
 
 }  // namespace platform::frame

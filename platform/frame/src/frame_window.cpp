@@ -405,6 +405,15 @@ void FrameWindow::OnClose()
         return;
     }
     if (Document* d = GetActiveDocument()) {
+        // Another window of the document keeps it open: this one goes without a question, and
+        // the template lets its frame go.
+        for (View* v : d->views())
+            if (v->GetParentFrame() && v->GetParentFrame() != this) {
+                DocTemplate* t = d->GetDocTemplate();
+                DestroyWindow();
+                if (t) t->frame_closed(d, this);
+                return;
+            }
         if (!d->SaveModified()) return;
         d->OnCloseDocument();
     }
@@ -560,9 +569,18 @@ void FrameWindow::OnUpdateFrameTitle()
     Application* app = Application::current();
     const std::u16string program = app ? app->title() : std::u16string();
     Document* doc = GetActiveDocument();
-    std::u16string title = doc && !doc->GetTitle().empty() ? doc->GetTitle() + u" - " + program : program;
+    const View* active = GetActiveView();
+    const FrameWindow* shown_in = active && active->GetParentFrame() ? active->GetParentFrame() : this;
+    std::u16string title = doc && !doc->GetTitle().empty() ? shown_in->window_title(*doc) + u" - " + program : program;
     const QString t = detail::qstr(title);
     if (window_->windowTitle() != t) window_->setWindowTitle(t);
+}
+
+std::u16string FrameWindow::window_title(const Document& doc) const
+{
+    if (m_nWindow <= 0) return doc.GetTitle();
+    const std::string n = std::to_string(m_nWindow);
+    return doc.GetTitle() + u":" + std::u16string(n.begin(), n.end());
 }
 
 }  // namespace platform::frame

@@ -1,4 +1,5 @@
 #include <platform/frame/app.h>
+#include <platform/frame/doc_template.h>
 #include <platform/frame/document.h>
 #include <platform/frame/mdi.h>
 #include <platform/frame/view.h>
@@ -85,12 +86,19 @@ BOOL MDIFrameWindow::OnCmdMsg(UINT id, CommandCode code, CommandUI* ui)
 
 void MDIFrameWindow::OnMDIChildActivate(ChildFrame*, ChildFrame*) {}
 
+ChildFrame* MDIFrameWindow::OnWindowNew()
+{
+    Document* doc = active_ ? active_->GetActiveDocument() : nullptr;
+    auto* multi = doc ? dynamic_cast<MultiDocTemplate*>(doc->GetDocTemplate()) : nullptr;
+    return multi ? dynamic_cast<ChildFrame*>(multi->OpenNewWindow(doc)) : nullptr;
+}
+
 void MDIFrameWindow::add_child(ChildFrame* child)
 {
     if (!tabs_ || std::find(children_.begin(), children_.end(), child) != children_.end()) return;
     children_.push_back(child);
     Document* doc = child->GetActiveDocument();
-    tabs_->addTab(child->main_window(), detail::qstr(doc ? doc->GetTitle() : std::u16string()));
+    tabs_->addTab(child->main_window(), detail::qstr(doc ? child->window_title(*doc) : std::u16string()));
     tabs_->setCurrentWidget(child->main_window());
     current_changed();
 }
@@ -126,7 +134,7 @@ void MDIFrameWindow::child_title_changed(ChildFrame* child)
     const int index = tabs_->indexOf(child->main_window());
     Document* doc = child->GetActiveDocument();
     if (index >= 0) {
-        const QString title = detail::qstr(doc ? doc->GetTitle() : std::u16string());
+        const QString title = detail::qstr(doc ? child->window_title(*doc) : std::u16string());
         if (tabs_->tabText(index) != title) tabs_->setTabText(index, title);
     }
     if (child == active_) OnUpdateFrameTitle();

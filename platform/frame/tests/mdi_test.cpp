@@ -215,6 +215,49 @@ TEST_F(MdiTest, ClosingAWindowAsksToSaveOnlyItsDocument)
     platform::ui::pump_messages();
 }
 
+// A further window on a document: the tabs and the caption number the windows, closing one of
+// them asks nothing and leaves the document open in the other (whose number goes), and only the
+// last window's close asks about the changes. Either window's frame may be the one that stays.
+TEST_F(MdiTest, ASecondWindowOnADocumentClosesWithoutAQuestionUntilTheLastOne)
+{
+    for (const bool close_the_first : {true, false}) {
+        SCOPED_TRACE(close_the_first ? "first closed" : "second closed");
+        ui_->boxes.clear();
+        RoutedDoc* doc = new_doc();
+        ASSERT_NE(doc, nullptr);
+        const QString title = QString::fromStdString(utf8(doc->GetTitle()));
+        ChildFrame* one = child_of(doc);
+        ChildFrame* two = main_->OnWindowNew();
+        ASSERT_NE(two, nullptr);
+        EXPECT_NE(two, one);
+        EXPECT_EQ(tab_texts(), (QStringList{title + ":1", title + ":2"}));
+        EXPECT_EQ(main_->MDIGetActive(), two);
+        EXPECT_EQ(main_->main_window()->windowTitle(), title + ":2 - FrameTest");
+        EXPECT_EQ(doc->views().size(), 6u);  // three panes in each window
+
+        doc->SetModifiedFlag();
+        (close_the_first ? one : two)->OnClose();
+        platform::ui::pump_messages();
+        EXPECT_TRUE(ui_->boxes.empty());
+        EXPECT_EQ(tmpl_->documents(), std::vector<Document*>{doc});
+        EXPECT_EQ(tab_texts(), QStringList{title});
+        ChildFrame* stays = close_the_first ? two : one;
+        EXPECT_EQ(main_->MDIGetActive(), stays);
+        EXPECT_EQ(child_of(doc), stays);
+        EXPECT_EQ(main_->main_window()->windowTitle(), title + " - FrameTest");
+
+        ui_->answers = {IDNO};
+        stays->OnClose();
+        platform::ui::pump_messages();
+        ASSERT_EQ(ui_->boxes.size(), 1u);
+        EXPECT_EQ(ui_->boxes[0].text, u"「" + title.toStdU16String() + u"」への変更を保存しますか?");
+        EXPECT_TRUE(tmpl_->documents().empty());
+        EXPECT_EQ(main_->tabs()->count(), 0);
+    }
+    // Without a document window there is nothing to open a further window on.
+    EXPECT_EQ(main_->OnWindowNew(), nullptr);
+}
+
 // At exit the main frame's window goes first, taking the document windows' windows with it, and
 // the main frame object is deleted before the documents' frames are: those frames must no longer
 // point at it.

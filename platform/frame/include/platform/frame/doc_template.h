@@ -64,6 +64,9 @@ public:
     virtual void close_all() {}
     // A document of the template closed (OnCloseDocument); the template may let it go.
     virtual void document_closed(Document*) {}
+    // One of several windows of a document closed while another one keeps the document open;
+    // the template may let the frame go.
+    virtual void frame_closed(Document*, FrameWindow*) {}
 
 protected:
     void attach(Document* doc);
@@ -122,11 +125,17 @@ public:
 
     // The frame made for the document (null for none).
     FrameWindow* frame_of(const Document* doc) const;
+    // A further window on an open document of the template, shown beside its others; null when
+    // the document is not the template's or the frame could not be made.
+    FrameWindow* OpenNewWindow(Document* doc);
+    void frame_closed(Document* doc, FrameWindow* frame) override;
 
 private:
     struct Open {
         std::unique_ptr<Document> doc;
         std::unique_ptr<FrameWindow> frame;
+        // The further windows of the document, in the order they were opened.
+        std::vector<std::unique_ptr<FrameWindow>> more;
     };
     std::vector<Open> open_;
     // Closed documents and frames are destroyed from the event loop: the close may have been

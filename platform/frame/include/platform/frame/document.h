@@ -91,6 +91,9 @@ public:
     const std::vector<View*>& views() const { return views_; }
     void AddView(View* view);
     void RemoveView(View* view);
+    // Numbers the document's windows while it has more than one (FrameWindow::m_nWindow) and
+    // lets the windows whose number changed show it; run as views come and go.
+    void UpdateFrameCounts();
 
     // Whether the document holds its file open (denying writes to others).
     bool holds_file() const;

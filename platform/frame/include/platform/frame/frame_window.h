@@ -49,7 +49,8 @@ public:
     // The window procedure; the program may override it and call the base.
     virtual LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp);
     // Close request: asks the documents to save, then destroys the window; the main window's
-    // close ends the program.
+    // close ends the program. A window whose document is shown in another window too goes
+    // without a question: the document stays open there.
     virtual void OnClose();
     BOOL DestroyWindow();
 
@@ -103,6 +104,12 @@ public:
 
     // The title shows "<document> - <program>".
     virtual void OnUpdateFrameTitle();
+    // The number of this window among the windows of its document (1, 2, ...), 0 while the
+    // document has this window only. Titles show it after the document's name as ":n".
+    int m_nWindow = 0;
+    // The document's title as this window shows it: with ":n" while the document has more
+    // windows than one.
+    std::u16string window_title(const Document& doc) const;
 
 protected:
     // Makes the view's window as the frame's central widget; FALSE on failure.

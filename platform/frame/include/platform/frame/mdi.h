@@ -34,6 +34,10 @@ public:
     // The main frame learns that another document window became active (null: none is left).
     virtual void OnMDIChildActivate(ChildFrame* active, ChildFrame* previous);
 
+    // A further window on the active window's document, made active (the new-window command);
+    // null without an active document or when the window could not be made.
+    ChildFrame* OnWindowNew();
+
 protected:
     // The client area is the tab strip of the document windows.
     BOOL OnCreateClient(DocTemplate* doc_template, Document* doc) override;
