@@ -263,6 +263,29 @@ TEST(PlannerWalk, UndoAndRedoKeysWithNothingToTakeLeaveTheOpenedProjectUnchanged
     EXPECT_EQ(file_bytes(file), before);
 }
 
+// 根切り and 型枠 of the sample selected (a click, then a click with Shift) and copied with Ctrl+C:
+// the clipboard holds them as a project layer, and the project stays as it was read, so that
+// closing asks nothing and the file is untouched. The copy used to mark the project changed.
+TEST(PlannerWalk, CopyingASelectionLeavesTheOpenedProjectUnchanged)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const auto run = run_with_ground_work_selected(home, "hold shift\n"
+                                                         "click left 910,366\n"
+                                                         "free\n"
+                                                         "wait 300\n"
+                                                         "key ctrl+c\n"
+                                                         "wait 300\n"
+                                                         "clipboard copied\n"
+                                                         "answer IDNO\n"
+                                                         "quit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("copied/VeltaX64.Document.1")))) << "nothing was copied";
+    EXPECT_EQ(run.ui_log, QString()) << "closing asked to save a project that was only copied from";
+    EXPECT_EQ(file_bytes(home.filePath(QStringLiteral("駅前ビル.veltax"))),
+              file_bytes(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax")));
+}
+
 // 根切り of the sample copied and pasted: its copy follows the mouse and a click drops it on the
 // ninth item row, where it shows at once, while further clicks could still drop more copies;
 // it used to show only once Escape had ended the placing, so the planner saw nothing happen.
