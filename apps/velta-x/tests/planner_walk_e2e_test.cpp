@@ -263,6 +263,103 @@ TEST(PlannerWalk, UndoAndRedoKeysWithNothingToTakeLeaveTheOpenedProjectUnchanged
     EXPECT_EQ(file_bytes(file), before);
 }
 
+// 根切り and 型枠 of the sample selected (a click, then a click with Shift) and copied with Ctrl+C:
+// the clipboard holds them as a project layer, and the project stays as it was read, so that
+// closing asks nothing and the file is untouched. The copy used to mark the project changed.
+TEST(PlannerWalk, CopyingASelectionLeavesTheOpenedProjectUnchanged)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const auto run = run_with_ground_work_selected(home, "hold shift\n"
+                                                         "click left 910,366\n"
+                                                         "free\n"
+                                                         "wait 300\n"
+                                                         "key ctrl+c\n"
+                                                         "wait 300\n"
+                                                         "clipboard copied\n"
+                                                         "answer IDNO\n"
+                                                         "quit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("copied/VeltaX64.Document.1")))) << "nothing was copied";
+    EXPECT_TRUE(run.ui_log.isEmpty()) << "closing asked to save a project that was only copied from: "
+                                      << run.ui_log.toStdString();
+    EXPECT_EQ(file_bytes(home.filePath(QStringLiteral("駅前ビル.veltax"))),
+              file_bytes(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax")));
+}
+
+// With 根切り selected, a click into the ribbon's font-name box and Ctrl+A, Ctrl+X there select and
+// cut the box's text; the network keeps 根切り and every other object, and the project stays as
+// it was read. The keys used to pass the editable box by and reach the network as its select-all
+// and cut commands, which took every object of the layer away.
+TEST(PlannerWalk, EditingKeysInTheRibbonsFontNameBoxEditItsTextNotTheNetwork)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const auto run = run_with_ground_work_selected(home, "shot selected\n"
+                                                         "click left 900,43\n"
+                                                         "wait 300\n"
+                                                         "key ctrl+a\n"
+                                                         "key ctrl+x\n"
+                                                         "wait 500\n"
+                                                         "shot keys\n"
+                                                         "key escape\n"
+                                                         "wait 300\n"
+                                                         "answer IDNO\n"
+                                                         "quit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    const QImage selected(home.filePath(QStringLiteral("selected.png"))),
+        keys(home.filePath(QStringLiteral("keys.png")));
+    ASSERT_EQ(selected.size(), QSize(1600, 1000));
+    ASSERT_EQ(keys.size(), selected.size());
+    // The box's text (the activity's font name) was cut ...
+    const QRect box(798, 36, 100, 14);
+    EXPECT_GT(veltax_test::ink(selected, box), 20);
+    EXPECT_EQ(veltax_test::ink(keys, box), 0) << "the keys did not reach the font-name box";
+    // ... and the network's first rows are as they were: 根切り, 捨てコン and the chain around them.
+    const QRect rows(470, 230, 800, 140);
+    EXPECT_LT(veltax_test::differing(selected, keys, rows), 100) << "the keys changed the network";
+    EXPECT_TRUE(run.ui_log.isEmpty()) << "closing asked to save after keys typed into the font-name box: "
+                                      << run.ui_log.toStdString();
+    EXPECT_EQ(file_bytes(home.filePath(QStringLiteral("駅前ビル.veltax"))),
+              file_bytes(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax")));
+}
+
+// With 根切り selected, a size typed into the ribbon's size box and confirmed with Return applies to
+// it and hands the keys back to the network: Delete then takes 根切り away and Ctrl+Z brings it
+// back, where the keys stayed with the box and edited its text.
+TEST(PlannerWalk, ASizeConfirmedInTheRibbonHandsTheKeysBackToTheNetwork)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const auto run = run_with_ground_work_selected(home, "shot selected\n"
+                                                         "click left 805,83\n"
+                                                         "wait 200\n"
+                                                         "key ctrl+a\n"
+                                                         "type \"20\"\n"
+                                                         "key return\n"
+                                                         "wait 500\n"
+                                                         "key delete\n"
+                                                         "wait 500\n"
+                                                         "shot deleted\n"
+                                                         "key ctrl+z\n"
+                                                         "wait 500\n"
+                                                         "shot undone\n"
+                                                         "answer IDNO\n"
+                                                         "quit\n");
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    const QImage selected(home.filePath(QStringLiteral("selected.png"))),
+        deleted(home.filePath(QStringLiteral("deleted.png"))), undone(home.filePath(QStringLiteral("undone.png")));
+    ASSERT_EQ(selected.size(), QSize(1600, 1000));
+    ASSERT_EQ(deleted.size(), selected.size());
+    ASSERT_EQ(undone.size(), selected.size());
+    // 根切り's row: its arrow and its name.
+    const QRect row(600, 290, 130, 30);
+    EXPECT_LT(veltax_test::ink(deleted, row), veltax_test::ink(selected, row) - 100)
+        << "Delete did not reach the network";
+    EXPECT_GT(veltax_test::ink(undone, row), veltax_test::ink(deleted, row) + 100)
+        << "Ctrl+Z did not bring 根切り back";
+}
+
 // 根切り of the sample copied and pasted: its copy follows the mouse and a click drops it on the
 // ninth item row, where it shows at once, while further clicks could still drop more copies;
 // it used to show only once Escape had ended the placing, so the planner saw nothing happen.

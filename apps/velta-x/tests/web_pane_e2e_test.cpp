@@ -82,3 +82,46 @@ TEST(WebPaneInTheProgram, StartPageLinkBackAndHelpVersionShowTheBuiltInPagesInTh
         EXPECT_TRUE(compared.passed) << s.name << ": " << compared.message;
     }
 }
+
+// An address typed into the pane's address box (after a click into it and Ctrl+A) and Enter: the
+// pane shows that page, a local file painted dark all over. Enter in a box clicked into used to do
+// nothing: the box kept the key from the filter that watched its line edit for it.
+TEST(WebPaneInTheProgram, AnAddressTypedIntoTheBoxAndEnterShowThatPage)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("現場.veltax"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_project.veltax"), file));
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    const QString page = home.filePath(QStringLiteral("memo.html"));
+    QFile html(page);
+    ASSERT_TRUE(html.open(QIODevice::WriteOnly));
+    html.write("<html><head><meta charset=\"utf-8\"><title>memo</title></head>"
+               "<body style=\"background:#000;margin:0\"></body></html>");
+    html.close();
+    // 32845 shows the pane at the bottom, its address box across the toolbar.
+    const auto run = veltax_test::run_program(home,
+                                              "size 1600,1000\n"
+                                              "command 32845\n"
+                                              "waitfor \"Velta-Xへようこそ\" 30000\n"
+                                              "wait 1000\n"
+                                              "shot start\n"
+                                              "click left 750,746\n"
+                                              "key ctrl+a\n"
+                                              "type \"file://" +
+                                                  page.toUtf8() +
+                                                  "\"\n"
+                                                  "key return\n"
+                                                  "wait 3000\n"
+                                                  "shot typed\n"
+                                                  "quit\n",
+                                              {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    const QImage start(home.filePath(QStringLiteral("start.png"))), typed(home.filePath(QStringLiteral("typed.png")));
+    ASSERT_EQ(start.size(), QSize(1600, 1000));
+    ASSERT_EQ(typed.size(), start.size());
+    // The page below the toolbar: the start page is light, the typed page dark.
+    const QRect shown(20, 790, 1500, 150);
+    EXPECT_LT(veltax_test::ink(start, shown), shown.width() * shown.height() / 10);
+    EXPECT_GT(veltax_test::ink(typed, shown), shown.width() * shown.height() * 9 / 10) << "the typed page is not shown";
+}

@@ -608,18 +608,27 @@ HRESULT CPlanwork::get_CurrentLayer(IUnknown** pVal)
 HRESULT CPlanwork::put_CurrentLayer(IUnknown* newVal)
 {
     if (!layers_) return S_OK;
+    // The file keeps the current layer by its place in the list. A layer outside the list (the
+    // selection a copy puts on the clipboard) is current only for a moment and never saved as
+    // such: going there and back to the same listed layer leaves the project unchanged.
+    const ComPtr<IUnknown> listed_before =
+        current_outside_list_ ? listed_layer_
+                              : (current_layer_ ? current_layer_.query<IUnknown>() : ComPtr<IUnknown>());
     layers_->put_Current(newVal);
     SHORT at = -1;
-    if (layers_->FindIndex(newVal, &at) == S_OK) {
-        current_outside_list_ = 0;
-    } else {
+    const bool listed = layers_->FindIndex(newVal, &at) == S_OK;
+    if (!listed) {
         ComPtr<IProjLayer> layer;
         const HRESULT hr = newVal ? newVal->QueryInterface(IID_IProjLayer, layer.put_void()) : E_NOINTERFACE;
         if (FAILED(hr)) return hr;
-        current_outside_list_ = 1;
     }
+    current_outside_list_ = listed ? 0 : 1;
+    listed_layer_ = listed ? ComPtr<IUnknown>() : listed_before;
     current_layer_ = nullptr;
-    if (newVal && SUCCEEDED(newVal->QueryInterface(IID_IProjLayer, current_layer_.put_void()))) dirty_ = true;
+    if (newVal && SUCCEEDED(newVal->QueryInterface(IID_IProjLayer, current_layer_.put_void()))) {
+        const ComPtr<IUnknown> now = ComPtr<IUnknown>(newVal).query<IUnknown>();
+        if (listed && now.get() != listed_before.get()) dirty_ = true;
+    }
     return S_OK;
 }
 

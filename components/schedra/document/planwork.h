@@ -674,6 +674,7 @@ private:
     CActMapper layer_ids_;
     SHORT view_mode_ = 0;
     LONG current_outside_list_ = 0;
+    platform::ComPtr<IUnknown> listed_layer_;  // while a layer outside the list is current: the listed one before it
     int layout_refreshes_ = 0;
     DWORD safety_options_ = 0;
     SheetState sheet_;

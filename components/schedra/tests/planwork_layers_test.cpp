@@ -127,6 +127,30 @@ TEST_F(PlanworkLayers, DeletingAskForLayersWithDataAndMovesTheCurrentLayer)
     EXPECT_TRUE(same(current(doc.get()).get(), another.get()));
 }
 
+// The file names the current layer by its place in the list: a layer outside the list made
+// current for a moment (the selection a copy puts on the clipboard) and the listed one made
+// current again leave the project unchanged; another listed layer is a change.
+TEST_F(PlanworkLayers, OnlyAnotherListedCurrentLayerChangesTheDocument)
+{
+    auto doc = new_document();
+    auto a = add_layer(doc.get());
+    auto b = add_layer(doc.get());
+    doc->put_CurrentLayer(a.get());
+    clean(doc.get());
+    auto outside = DataLayer::make();
+    ASSERT_EQ(doc->put_CurrentLayer(static_cast<IProjLayer*>(outside.get())), S_OK);
+    EXPECT_TRUE(same(current(doc.get()).get(), static_cast<IProjLayer*>(outside.get())));
+    ASSERT_EQ(doc->put_CurrentLayer(a.get()), S_OK);
+    EXPECT_FALSE(dirty(doc.get()));
+
+    ASSERT_EQ(doc->put_CurrentLayer(static_cast<IProjLayer*>(outside.get())), S_OK);
+    ASSERT_EQ(doc->put_CurrentLayer(b.get()), S_OK);
+    EXPECT_TRUE(dirty(doc.get()));
+    clean(doc.get());
+    ASSERT_EQ(doc->put_CurrentLayer(a.get()), S_OK);
+    EXPECT_TRUE(dirty(doc.get()));
+}
+
 TEST_F(PlanworkLayers, HidingTheCurrentLayerMovesOnToTheNextShownOneWrapping)
 {
     auto doc = new_document();

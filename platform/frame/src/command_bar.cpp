@@ -25,15 +25,16 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSlider>
 #include <QStyle>
-#include <QTimer>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
@@ -796,21 +797,37 @@ QWidget* ComboBoxElement::build(QWidget* parent)
     // Enter in the edit of an editable list also picks the item of that text: one command, not
     // one for the pick and another for the key.
     auto picked_now = std::make_shared<bool>(false);
-    QObject::connect(c, &QComboBox::activated, c, [this, c, picked_now](int i) {
+    // A value confirmed in an editable box (Return, or a pick from its list) hands the keys back
+    // to the window that had them before the box was clicked, as a ribbon's edit box does: the
+    // document's keys (Delete, Ctrl+Z) then act on the document again, while the box keeps its
+    // own editing keys only as long as it is being typed in.
+    auto before = std::make_shared<QPointer<QWidget>>();
+    const auto inside = [c](QWidget* w) { return w && (w == c || c->isAncestorOf(w)); };
+    if (editable_)
+        QObject::connect(qApp, &QApplication::focusChanged, c, [inside, before](QWidget* old, QWidget* now) {
+            if (inside(now) && !inside(old)) *before = old;
+        });
+    const auto hand_back = [inside, before] {
+        if (*before && (*before)->isVisible() && inside(QApplication::focusWidget()))
+            (*before)->setFocus(Qt::OtherFocusReason);
+    };
+    QObject::connect(c, &QComboBox::activated, c, [this, c, picked_now, hand_back](int i) {
         sel_ = i;
         edit_ = detail::u16(c->itemText(i));
         *picked_now = true;
         QTimer::singleShot(0, c, [picked_now] { *picked_now = false; });
         send(id_);
+        hand_back();
     });
     if (editable_)
-        QObject::connect(c->lineEdit(), &QLineEdit::returnPressed, c, [this, c, picked_now] {
+        QObject::connect(c->lineEdit(), &QLineEdit::returnPressed, c, [this, c, picked_now, hand_back] {
             if (*picked_now) {
                 *picked_now = false;
                 return;
             }
             SetEditText(detail::u16(c->currentText()));
             send(id_);
+            hand_back();
         });
     return c;
 }

@@ -10,6 +10,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDialog>
 #include <QDockWidget>
 #include <QDragEnterEvent>
@@ -139,6 +140,9 @@ private:
         QWidget* focus = QApplication::focusWidget();
         if (!focus) return false;
         auto* line = qobject_cast<QLineEdit*>(focus);
+        // An editable combo box (an address box, a font-name box) keeps the focus itself and
+        // hands the keys to its line edit.
+        if (auto* combo = qobject_cast<QComboBox*>(focus); combo && combo->isEditable()) line = combo->lineEdit();
         const bool text_field = (line && !line->isReadOnly()) || qobject_cast<QTextEdit*>(focus) ||
                                 qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus);
         if (!text_field) return false;

@@ -139,12 +139,16 @@ QComboBox* ToolBar::replace_with_combo(UINT id, int width, const std::vector<std
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->setCompleter(nullptr);
         // Enter is taken in the box itself: the line edit lets it on to the combo box, which hands
-        // it to the line edit again, and one Enter would be reported twice.
-        combo->lineEdit()->installEventFilter(new EnterKeyFilter(combo, [this, id, combo] {
+        // it to the line edit again, and one Enter would be reported twice. A box clicked into
+        // keeps the focus itself and hands its keys to the line edit directly, past the line
+        // edit's filters: the box watches for Enter too.
+        auto* enter = new EnterKeyFilter(combo, [this, id, combo] {
             if (IsWindow(owner_))
                 SendMessage(owner_, WM_COMMAND, MAKEWPARAM(id, 0),
                             reinterpret_cast<LPARAM>(platform::ui::attach_window(combo)));
-        }));
+        });
+        combo->lineEdit()->installEventFilter(enter);
+        combo->installEventFilter(enter);
     }
     for (const auto& s : items)
         combo->addItem(detail::qstr(s));
