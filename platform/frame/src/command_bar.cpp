@@ -342,7 +342,9 @@ QWidget* ColorButtonElement::build(QWidget* parent)
     for (const auto& [name, colors] : groups_) {
         QGridLayout* grid = menu->add_grid(detail::qstr(name));
         for (std::size_t i = 0; i < colors.size(); ++i) {
-            auto* swatch = new QToolButton;
+            // Made in its place: a swatch with a style sheet of its own is styled again each
+            // time it changes parent, which cost more than the rest of the bar's building.
+            auto* swatch = new QToolButton(grid->parentWidget());
             swatch->setFixedSize(18, 18);
             // The palettes' shared name table names the colour when it knows it.
             swatch->setToolTip(detail::qstr(color_name(colors[i].color).value_or(colors[i].name)));
