@@ -1,5 +1,7 @@
 #include "resources.h"
 
+#include <common/json_helpers.h>
+#include <common/text_convert.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/memory.h>
 #include <platform/com/variant.h>
@@ -399,6 +401,19 @@ std::string ExtensionOfActivityJson(std::u16string_view activity_json)
     try {
         const nlohmann::json ext = nlohmann::json::parse(platform::utf16_to_utf8(scan.ext), nullptr, false);
         return ext.is_discarded() ? std::string() : ext.dump();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+std::string ExtensionOfActivityText(std::u16string_view extension)
+{
+    // The activity's JSON form writes the parsed extension (a text that does not parse as a
+    // string); read back and written compact, that is the parsed value's own compact text.
+    try {
+        const std::string text = common::ToUtf8(extension);
+        const nlohmann::json parsed = common::JsonParse(text);
+        return parsed.is_discarded() ? nlohmann::json(text).dump() : parsed.dump();
     } catch (const std::exception&) {
         return {};
     }

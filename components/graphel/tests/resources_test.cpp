@@ -1,4 +1,5 @@
 // The two resource forms, read element by element: XML resource documents and JSON extensions.
+#include <common/json_helpers.h>
 #include <platform/text/convert.h>
 
 #include <nlohmann/json.hpp>
@@ -152,6 +153,30 @@ TEST(ActivityJson, AnswersAsTheFullParseDoes)
     };
     for (std::u16string_view text : cases)
         EXPECT_EQ(graphel::ExtensionOfActivityJson(text), full_parse(text)) << platform::utf16_to_utf8(text);
+}
+
+// An activity that gives its extension text alone: the same extension as out of its JSON form,
+// which carries the parsed text, or a text that is no JSON (or nests too deep) as a string.
+TEST(ActivityJson, TheExtensionTextAloneGivesWhatTheJsonFormGives)
+{
+    const std::string deep = std::string(600, '[') + std::string(600, ']');
+    const std::string cases[] = {
+        R"({"resources":[{"name":"足場","price":1500,"volume":2.5,"is_daily":true}]})",
+        R"(  { "z" : 1e2 , "a" : [ -0 , 0.1 , 12345678901234567890123 ] }  )",
+        "\"text\"",
+        "not json {",
+        "メモ",
+        "[1,]",
+        deep,
+    };
+    for (const std::string& text : cases) {
+        const nlohmann::json parsed = common::JsonParse(text);
+        const nlohmann::json form = {{"is_extjson", true},
+                                     {"extjson", parsed.is_discarded() ? nlohmann::json(text) : parsed}};
+        EXPECT_EQ(graphel::ExtensionOfActivityText(platform::utf8_to_utf16(text)),
+                  graphel::ExtensionOfActivityJson(platform::utf8_to_utf16(form.dump())))
+            << text.substr(0, 80);
+    }
 }
 
 }  // namespace
