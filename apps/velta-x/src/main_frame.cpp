@@ -348,8 +348,20 @@ BOOL CMainFrame::ShowPaneEx(platform::frame::DockingPane* pane, BOOL ask, std::u
     return TRUE;
 }
 
+void CMainFrame::OnClose()
+{
+    // A close refused (a question about changes cancelled) leaves the frame as it was.
+    const bool was = m_bClosing;
+    m_bClosing = true;
+    FrameWindow::OnClose();
+    m_bClosing = was;
+}
+
 void CMainFrame::RepaintFrame()
 {
+    // The documents close as the program ends: the window goes with them, and rebuilding the
+    // command bar and painting the frame for them would only delay the end.
+    if (m_bClosing) return;
     m_wndRibbonBar.RecalcLayout();
     RecalcLayout();
     // The frame's border is repainted with it (RDW_FRAME): the window system draws it.

@@ -67,8 +67,10 @@ public:
     // it is. FALSE only for a missing pane.
     BOOL ShowPaneEx(platform::frame::DockingPane* pane, BOOL ask, std::u16string_view question = {});
     // Lays the command bar and the frame out again and repaints the whole frame, its border
-    // included, at once.
+    // included, at once; nothing while the frame closes, since it goes with its documents.
     void RepaintFrame();
+    // Closing the main frame closes its documents, then the frame itself.
+    void OnClose() override;
 
     // The paper of a kind (0..11: A0..A5, B0..B5 of the JIS series) in 0.1 mm, portrait
     // unless landscape; 0 × 0 for other kinds, which the print form decides.
@@ -130,6 +132,10 @@ public:
     int m_bZoomEnabled = 0;
     // Whether the navigation bar animates its pages (profile OutlookAnimation).
     int m_bOutlookAnimation = 1;
+
+private:
+    // Set while the frame closes (its documents closing with it).
+    bool m_bClosing = false;
 
 protected:
     // The theme, shade and standard colours of the colour buttons.

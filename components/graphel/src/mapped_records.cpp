@@ -1,10 +1,11 @@
 #include "mapped_records.h"
 
-#include <platform/com/memory.h>
+#include <common/json_face.h>
 #include <platform/com/color.h>
+#include <platform/com/memory.h>
 
 #include <algorithm>
-#include <common/json_face.h>
+#include <schedra/iprojactextension.h>
 #include <schedra/iprojacts.h>
 
 #include "resources.h"
@@ -44,7 +45,11 @@ void ReadActRecord(IUnknown* item, CMappedAct& record)
     act->get_IsAccrossHoliday(&record.IsAccrossHoliday);
     act->get_Sysquote(record.Sysquote.put());
     act->get_ObjectEx(record.ObjectEx.put());
-    if (auto json = act.query<IQJson>()) {
+    // The extension alone where the activity can give it; else out of its whole JSON form.
+    if (auto ext = act.query<IProjActExtension>()) {
+        platform::Bstr text;
+        if (ext->GetExtension(text.put()) == S_OK && text.get()) record.ExtJson = ExtensionOfActivityText(text.view());
+    } else if (auto json = act.query<IQJson>()) {
         platform::Bstr text;
         if (SUCCEEDED(json->GetJson(text.put())) && text.get()) record.ExtJson = ExtensionOfActivityJson(text.view());
     }

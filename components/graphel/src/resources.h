@@ -54,5 +54,8 @@ int JsonAmount(std::string_view ext_json, std::u16string_view name, double& resu
 // The "extjson" member of an activity's JSON text, compact, when "is_extjson" is the boolean
 // true; empty otherwise (a text that does not parse included).
 std::string ExtensionOfActivityJson(std::u16string_view activity_json);
+// The same from the activity's extension text itself (not empty), as its JSON form carries it:
+// the JSON value, compact, or a text that is no JSON as a JSON string.
+std::string ExtensionOfActivityText(std::u16string_view extension);
 
 }  // namespace graphel

@@ -1,10 +1,10 @@
 // A graph attached to a real project: the project's faces, the undo bracket, which layers take
 // part, the records of layers and activities, the resource names and the progress series.
-#include <schedra/not_implemented_faces.h>
-
 #include <rostelstore/ids.h>
 #include <rostelstore/irosteldocument.h>
+#include <schedra/not_implemented_faces.h>
 
+#include "resources.h"
 #include "test_util.h"
 
 namespace graphel_test {
@@ -169,6 +169,27 @@ TEST_F(GraphProjectTest, ResourceNamesAreListedInTheOrderFirstMet)
     EXPECT_EQ(names(g.get()), (std::vector<std::u16string>{u"足場", u"型枠工", u"鉄筋工", u""}));
     ASSERT_EQ(impl(g.get())->layers()[0]->Acts.size(), 3u);
     EXPECT_EQ(impl(g.get())->layers()[0]->Acts[2].ExtJson, "");
+}
+
+TEST_F(GraphProjectTest, TheExtensionReadAloneIsTheOneTheActivitysJsonFormCarries)
+{
+    auto a = add_act(layer_.get(), 1, 4, 3);
+    auto b = add_act(layer_.get(), 5, 8, 3);
+    auto c = add_act(layer_.get(), 9, 12, 3);
+    set_extension(a.get(), {{"resources", {{{"name", "足場"}, {"price", 0.1}, {"volume", 2}}}}, {"メモ", "x"}});
+    set_extension(b.get(), "text");
+    auto g = attached_graph();
+    const auto& acts = impl(g.get())->layers()[0]->Acts;
+    ASSERT_EQ(acts.size(), 3u);
+    for (const CMappedAct& act : acts) {
+        platform::Bstr text;
+        ASSERT_EQ(act.Act.query<IQJson>()->GetJson(text.put()), S_OK);
+        EXPECT_EQ(act.ExtJson, graphel::ExtensionOfActivityJson(text.view()));
+    }
+    EXPECT_EQ(acts[0].ExtJson, R"({"resources":[{"name":"足場","price":0.1,"volume":2}],"メモ":"x"})");
+    EXPECT_EQ(acts[1].ExtJson, R"("text")");
+    EXPECT_EQ(acts[2].ExtJson, "");
+    (void)c;
 }
 
 TEST_F(GraphProjectTest, AnObjectThatIsNoDocumentBesideJsonResourcesGivesNoAmountButTheQuantity)

@@ -84,6 +84,15 @@ void CProjAct::write_json(common::JsonWriter& out) const
     out.end_object();
 }
 
+HRESULT CProjAct::GetExtension(BSTR* text)
+{
+    if (!text) return E_POINTER;
+    *text = nullptr;
+    if (!v_.ext_json || v_.ext_json->empty()) return S_FALSE;
+    *text = platform::bstr_from(*v_.ext_json);
+    return *text ? S_OK : E_OUTOFMEMORY;
+}
+
 Json CProjAct::json_value() const
 {
     return common::JsonTreeOf([this](common::JsonWriter& out) { write_json(out); });

@@ -19,6 +19,7 @@
 #include <schedra/ids.h>
 #include <chronoruler/iqtimescale.h>
 #include <schedra/iprojact.h>
+#include <schedra/iprojactextension.h>
 #include <schedra/iprojlayer.h>
 #include <schedra/iprojleader.h>
 #include <schedra/iprojnode.h>
@@ -65,7 +66,7 @@ class CProjAct final
                                       platform::SupportErrorInfoImpl<IID_IProjAct>,
                                       common::IQReleaseCheckImpl<CProjAct>, common::IQXmlImpl<CProjAct>,
                                       common::IQJsonImpl<CProjAct>, DispatchPagesImpl<CProjAct, IProjAct>,
-                                      common::EventSourceImpl<IID__IProjActEvents>>,
+                                      common::EventSourceImpl<IID__IProjActEvents>, IProjActExtension>,
       public CComClone {
 public:
     static constexpr const CLSID& kClassId = CLSID_ProjAct;
@@ -83,6 +84,9 @@ public:
     CProjLayer* layer_impl() const { return layer_impl_; }
     const DrawAttributeSet& draw_attributes() const { return attrs_; }
     SHORT record_revision() const { return revision_; }
+
+    // IProjActExtension
+    HRESULT GetExtension(BSTR* text) override;
 
     // IProjAct
     HRESULT get_IsAccrossHoliday(LONG* pVal) override;

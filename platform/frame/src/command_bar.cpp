@@ -340,16 +340,21 @@ QWidget* ColorButtonElement::build(QWidget* parent)
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setIcon(icon(false));
     auto* menu = new ChoicePopup(b);
+    // The swatches take their colours as the popup opens the first time: a style sheet of a
+    // widget's own costs more to take than the rest of the bar's building, and no swatch shows
+    // before its popup does.
+    auto unpainted = std::make_shared<std::vector<std::pair<QPointer<QToolButton>, COLORREF>>>();
     for (const auto& [name, colors] : groups_) {
         QGridLayout* grid = menu->add_grid(detail::qstr(name));
         for (std::size_t i = 0; i < colors.size(); ++i) {
-            auto* swatch = new QToolButton;
+            // Made in its place: a swatch with a style sheet of its own is styled again each
+            // time it changes parent.
+            auto* swatch = new QToolButton(grid->parentWidget());
             swatch->setFixedSize(18, 18);
             // The palettes' shared name table names the colour when it knows it.
             swatch->setToolTip(detail::qstr(color_name(colors[i].color).value_or(colors[i].name)));
             swatch->setObjectName(QStringLiteral("color-%1").arg(colors[i].color, 6, 16, QLatin1Char('0')));
-            swatch->setStyleSheet(
-                QStringLiteral("background-color: %1; border: 1px solid #a0a0a0;").arg(qcolor(colors[i].color).name()));
+            unpainted->emplace_back(swatch, colors[i].color);
             const COLORREF c = colors[i].color;
             QObject::connect(swatch, &QToolButton::clicked, menu, [this, menu, c] {
                 menu->close();
@@ -358,6 +363,13 @@ QWidget* ColorButtonElement::build(QWidget* parent)
             grid->addWidget(swatch, static_cast<int>(i) / columns_, static_cast<int>(i) % columns_);
         }
     }
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [unpainted] {
+        for (const auto& [swatch, c] : *unpainted)
+            if (swatch)
+                swatch->setStyleSheet(
+                    QStringLiteral("background-color: %1; border: 1px solid #a0a0a0;").arg(qcolor(c).name()));
+        unpainted->clear();
+    });
     add_extra_actions(menu, extras_, [this](std::size_t i) { choose_extra(i); });
     if (!other_text_.empty()) {
         QAction* other = menu->addAction(label_of(other_text_));
@@ -957,20 +969,42 @@ namespace {
 // Watches a category's scroller for changes of its size.
 class WidthWatch : public QObject {
 public:
-    WidthWatch(QObject* parent, std::function<void(int)> changed) : QObject(parent), changed_(std::move(changed)) {}
+    // `while_shown`: a width the watched widget takes while it is hidden (a tab not shown, a
+    // minimised bar) is told when it shows, not before: a category is laid out only for the
+    // width it is seen at, not for each width the window passes through behind another tab.
+    WidthWatch(QObject* parent, std::function<void(int)> changed, bool while_shown = false)
+        : QObject(parent), changed_(std::move(changed)), while_shown_(while_shown)
+    {}
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Resize) {
             auto* resize = static_cast<QResizeEvent*>(event);
-            if (resize->size() != resize->oldSize()) changed_(resize->size().width());
+            if (resize->size() == resize->oldSize()) return false;
+            if (while_shown_ && watched->isWidgetType() && static_cast<QWidget*>(watched)->isHidden()) {
+                pending_ = true;
+                return false;
+            }
+            pending_ = false;
+            told_ = resize->size().width();
+            changed_(told_);
+        } else if (event->type() == QEvent::Show && pending_ && watched->isWidgetType()) {
+            pending_ = false;
+            const int width = static_cast<QWidget*>(watched)->width();
+            if (width != told_) {
+                told_ = width;
+                changed_(width);
+            }
         }
         return false;
     }
 
 private:
     std::function<void(int)> changed_;
+    bool while_shown_;
+    bool pending_ = false;
+    int told_ = -1;
 };
 
 // Marks a layout and the layouts inside it for measuring again.
@@ -1163,7 +1197,8 @@ void CommandBar::build_category(int index)
         QIcon picture = panel->image_ ? *panel->image_ : QIcon();
         for (int large = 1; large >= 0 && picture.isNull(); --large)
             for (const auto& e : panel->elements())
-                if ((large ? e->large_image_ : e->small_image_) >= 0 && !(picture = e->icon(large != 0)).isNull()) break;
+                if ((large ? e->large_image_ : e->small_image_) >= 0 && !(picture = e->icon(large != 0)).isNull())
+                    break;
         button->setIcon(picture);
         folded_col->addWidget(button, 0, Qt::AlignTop);
         auto* menu = new QMenu(button);
@@ -1228,11 +1263,14 @@ void CommandBar::build_category(int index)
             set_layout(*panel, CommandPanel::Layout::full, 0);
         }
     scroller->setMinimumHeight(height + scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
-    scroller->installEventFilter(new WidthWatch(scroller, [this, alive = alive_, cat](int width) {
-        if (!*alive) return;
-        for (int i = 0; i < GetCategoryCount(); ++i)
-            if (GetCategory(i) == cat) fit_category(i, width);
-    }));
+    scroller->installEventFilter(new WidthWatch(
+        scroller,
+        [this, alive = alive_, cat](int width) {
+            if (!*alive) return;
+            for (int i = 0; i < GetCategoryCount(); ++i)
+                if (GetCategory(i) == cat) fit_category(i, width);
+        },
+        true));
     if (tabs_->count() > index) {
         QWidget* old = tabs_->widget(index);
         tabs_->removeTab(index);
@@ -1577,8 +1615,8 @@ void CommandBar::RecalcLayout()
     int room = 0;
     for (int i = 0; i < tabs_->count(); ++i)
         if (QWidget* scroller = tabs_->widget(i))
-            room = std::max(room, scroller->minimumHeight() -
-                                      scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 2);
+            room = std::max(room,
+                            scroller->minimumHeight() - scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 2);
     for (const auto& c : categories_)
         for (const auto& panel : c->panels()) {
             QToolButton* button = panel->collapsed_button();

@@ -265,6 +265,36 @@ TEST_F(FurnitureTest, ChoicesArriveAsCommandsWithTheChosenValueReadable)
     EXPECT_EQ(color->GetColor(), static_cast<COLORREF>(-1));
 }
 
+// The swatches of a colour button's popup show their colours, framed in grey, once it opens.
+TEST_F(FurnitureTest, AColourPopupShowsEachSwatchInItsColour)
+{
+    auto* color = frame_->bar.FindByIDAs<ColorButtonElement>(35089);
+    QMenu* popup = static_cast<QToolButton*>(color->widget())->menu();
+    ASSERT_NE(popup, nullptr);
+    QImage shown;
+    QTimer::singleShot(0, popup, [popup, &shown] {
+        shown = popup->grab().toImage();
+        popup->close();
+    });
+    popup->exec();
+    ASSERT_FALSE(shown.isNull());
+    const auto swatches = popup->findChildren<QToolButton*>();
+    int seen = 0;
+    for (QToolButton* swatch : swatches) {
+        if (!swatch->objectName().startsWith(QStringLiteral("color-"))) continue;
+        const QColor expected(QStringLiteral("#") + swatch->objectName().mid(6).rightJustified(6, QLatin1Char('0')));
+        // Named as 0x00BBGGRR: the red byte last.
+        const QColor colour(expected.blue(), expected.green(), expected.red());
+        const QPoint middle = swatch->mapTo(popup, swatch->rect().center());
+        EXPECT_EQ(shown.pixelColor(middle * shown.devicePixelRatio()).rgb(), colour.rgb())
+            << swatch->objectName().toStdString();
+        EXPECT_EQ(shown.pixelColor(swatch->mapTo(popup, QPoint(0, 0)) * shown.devicePixelRatio()).rgb(),
+                  QColor(0xa0, 0xa0, 0xa0).rgb());
+        ++seen;
+    }
+    EXPECT_GT(seen, 0);
+}
+
 TEST_F(FurnitureTest, UpdateHandlersDisableCheckAndRelabelElementsAtIdle)
 {
     int mode = 0;
@@ -747,7 +777,7 @@ TEST_F(FurnitureTest, AnEditableToolbarBoxReportsEnterAndKeepsItsList)
     box->setCurrentIndex(1);
     emit box->activated(1);
     EXPECT_EQ(seen, (std::vector<std::pair<int, QString>>{{0, QStringLiteral("velta")},
-                                                           {1, QStringLiteral("velta://version/")}}));
+                                                          {1, QStringLiteral("velta://version/")}}));
 }
 
 TEST_F(FurnitureTest, TheTaskPaneHoldsOneWindowPerCaptionedGroup)

@@ -5,6 +5,7 @@
 #include <schedra/ids.h>
 #include <schedra/iplanwork.h>
 #include <schedra/iprojact.h>
+#include <schedra/iprojactextension.h>
 #include <schedra/iprojacts.h>
 #include <schedra/iprojitem.h>
 #include <schedra/iprojcomment.h>
