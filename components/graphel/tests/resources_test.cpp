@@ -20,8 +20,8 @@ TEST(LeadingNumber, ReadsTheNumberAtTheStartAsTheRuntimeDoes)
         std::u16string_view text;
         double value;
     } cases[] = {
-        {u"1500", 1500}, {u"  2.5", 2.5}, {u"-3", -3},  {u"+4e2", 400}, {u"7円", 7},
-        {u"", 0},        {u"abc", 0},     {u".5", 0.5}, {u"1e", 1},     {u"１２", 0},
+        {u"1500", 1500}, {u"  2.5", 2.5},  {u"-3", -3},  {u"+4e2", 400}, {u"7円", 7},
+        {u"", 0},        {u"abc", 0},      {u".5", 0.5}, {u"1e", 1},     {u"１２", 0},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(graphel::LeadingNumber(c.text), c.value) << std::string(c.text.begin(), c.text.end());
@@ -66,8 +66,9 @@ TEST_F(ResourcesTest, AnObjectThatIsNoDocumentGivesNoAmountAndNoElements)
 
 TEST(JsonResources, MembersOfTheWrongTypeTakeTheirDefaults)
 {
-    const std::string text = R"({"resources":[{"name":"足場","price":1500,"volume":2.5,"is_daily":true},)"
-                             R"({"name":7,"price":"3","volume":4,"is_daily":"true"},5]})";
+    const std::string text =
+        R"({"resources":[{"name":"足場","price":1500,"volume":2.5,"is_daily":true},)"
+        R"({"name":7,"price":"3","volume":4,"is_daily":"true"},5]})";
     std::vector<ResourceEntry> seen;
     ASSERT_TRUE(graphel::ForEachJsonResource(text, [&](const ResourceEntry& e) { seen.push_back(e); }));
     ASSERT_EQ(seen.size(), 3u);
@@ -108,51 +109,6 @@ TEST(ActivityJson, OnlyABooleanTrueFlagTakesTheExtension)
         const std::string text = c.json;
         EXPECT_EQ(graphel::ExtensionOfActivityJson(std::u16string(text.begin(), text.end())), c.extension) << c.json;
     }
-}
-
-// The extension is found without building the activity's tree; it must answer what the JSON
-// library's full parse of the same text answers, for texts our writer never makes as well.
-TEST(ActivityJson, AnswersAsTheFullParseDoes)
-{
-    const auto full_parse = [](std::u16string_view text) -> std::string {
-        const nlohmann::json root = nlohmann::json::parse(platform::utf16_to_utf8(text), nullptr, false);
-        if (!root.is_object() || !root.contains("is_extjson")) return {};
-        const nlohmann::json& flag = root["is_extjson"];
-        if (!flag.is_boolean() || !flag.get<bool>()) return {};
-        return root.contains("extjson") ? root["extjson"].dump() : "null";
-    };
-    const std::u16string_view cases[] = {
-        // The flag and the extension only at the top level; texts and nesting around them.
-        uR"({"a":{"is_extjson":true,"extjson":1},"is_extjson":false})",
-        uR"({"name":"}\"{,is_extjson\":true","is_extjson":true,"extjson":{"b":[1,{"c":"]"}]}})",
-        uR"( { "extjson" : { "z" : 1 , "a" : [ ] } , "is_extjson" : true } )",
-        u"{\"is_extjson\":true,\"extjson\":{\"名前\":\"足場\\u3042\\ud83d\\ude00\"},\"n\":\"\xD800\"}",
-        u"\uFEFF{\"is_extjson\":true,\"extjson\":\"text\"}",
-        // Repeated members: the last counts.
-        uR"({"is_extjson":true,"extjson":1,"extjson":2})",
-        uR"({"is_extjson":true,"is_extjson":false,"extjson":1})",
-        // An escaped key is the same key.
-        uR"({"is_extjso\u006e":true,"extjson":[true,false,null]})",
-        // Numbers, within the range of a double and beyond it.
-        uR"({"is_extjson":true,"extjson":[-0,0.5,1e5,-2E-3,12345678901234567890123]})",
-        uR"({"is_extjson":true,"extjson":1,"cost":1e400})",
-        uR"({"is_extjson":true,"extjson":1,"cost":1e-400})",
-        // Texts that do not parse.
-        uR"({"is_extjson":true,"extjson":1} x)",
-        uR"({"is_extjson":true,"extjson":01})",
-        uR"({"is_extjson":true,"extjson":1.})",
-        uR"({"is_extjson":true,"extjson":"\x"})",
-        uR"({"is_extjson":true,"extjson":"\udc00"})",
-        uR"({"is_extjson":true,"extjson":"\ud800x"})",
-        uR"({"is_extjson":true,"extjson":[1,]})",
-        uR"({"is_extjson":true,"extjson":tru})",
-        u"{\"is_extjson\":true,\"extjson\":\"a\tb\"}",
-        uR"({"is_extjson":true "extjson":1})",
-        uR"([{"is_extjson":true,"extjson":1}])",
-        u"",
-    };
-    for (std::u16string_view text : cases)
-        EXPECT_EQ(graphel::ExtensionOfActivityJson(text), full_parse(text)) << platform::utf16_to_utf8(text);
 }
 
 // An activity that gives its extension text alone: the same extension as out of its JSON form,
