@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QString>
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -301,7 +302,32 @@ void BM_QtDrawText(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * 10000);
 }
+// A repaint of a network's labels: the surface filled, then 1000 labels of four layers drawn over
+// one another, each where it was the last time, as a repaint of an unchanged view draws them.
+void BM_LabelsRepainted(benchmark::State& state)
+{
+    Canvas c;
+    const platform::GdiOwner<HFONT> f(gothic(-12));
+    const platform::GdiSelection selected(c.dc, f.get());
+    SetBkMode(c.dc, TRANSPARENT);
+    std::vector<std::u16string> texts;
+    for (int i = 0; i < 120; ++i)
+        texts.push_back(i % 2 ? u"基礎工事" + QString::number(i).toStdU16String()
+                              : QString::number(i % 9 + 1).toStdU16String() + u"/" +
+                                    QString::number(i % 5 + 2).toStdU16String());
+    for (auto _ : state) {
+        PatBlt(c.dc, 0, 0, 1600, 1200, WHITENESS);
+        for (int layer = 0; layer < 4; ++layer)
+            for (int i = 0; i < 250; ++i) {
+                const std::u16string& t = texts[(i * 7 + layer) % texts.size()];
+                TextOutW(c.dc, (i * 61) % 1500 + 3 * layer, (i * 37) % 1150 + 5 * layer, t.c_str(),
+                         static_cast<int>(t.size()));
+            }
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
 BENCHMARK(BM_TextOut)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LabelsRepainted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QtDrawText)->Unit(benchmark::kMillisecond);
 
 // Writing metafile records from a drawing's call log, the step a metafile DC takes at close.
