@@ -183,6 +183,32 @@ void BM_QtLines(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * 10000);
 }
+// Activity lines redrawn through a view's holiday columns: 2000 lines, level, slanted and steep,
+// solid and dashed, under a clip of 24 columns a day wide.
+void BM_LinesThroughColumns(benchmark::State& state)
+{
+    Canvas c;
+    const platform::GdiOwner<HRGN> columns(CreateRectRgn(0, 0, 0, 0));
+    for (int k = 0; k < 24; ++k) {
+        const platform::GdiOwner<HRGN> column(CreateRectRgn(30 + k * 64, 0, 48 + k * 64, 1200));
+        CombineRgn(columns.get(), columns.get(), column.get(), RGN_OR);
+    }
+    SelectClipRgn(c.dc, columns.get());
+    const platform::GdiOwner<HPEN> solid(CreatePen(PS_SOLID, 1, RGB(0, 0, 160)));
+    const platform::GdiOwner<HPEN> dashed(CreatePen(PS_DASH, 1, RGB(160, 0, 0)));
+    SetBkMode(c.dc, TRANSPARENT);
+    for (auto _ : state) {
+        for (int i = 0; i < 2000; ++i) {
+            SelectObject(c.dc, i % 4 ? solid.get() : dashed.get());
+            const int x = (i * 37) % 1400, y = (i * 13) % 1150, run = 60 + (i * 17) % 400;
+            MoveToEx(c.dc, x, y, nullptr);
+            LineTo(c.dc, x + run, y + (i % 3 == 0 ? run * 2 : i % 3 == 1 ? run / 5 : 1));
+        }
+        SelectObject(c.dc, GetStockObject(BLACK_PEN));
+    }
+    state.SetItemsProcessed(state.iterations() * 2000);
+}
+BENCHMARK(BM_LinesThroughColumns)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolidLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DottedLines)->Unit(benchmark::kMillisecond);
