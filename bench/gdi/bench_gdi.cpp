@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QString>
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -182,6 +183,32 @@ void BM_QtLines(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * 10000);
 }
+// Activity lines redrawn through a view's holiday columns: 2000 lines, level, slanted and steep,
+// solid and dashed, under a clip of 24 columns a day wide.
+void BM_LinesThroughColumns(benchmark::State& state)
+{
+    Canvas c;
+    const platform::GdiOwner<HRGN> columns(CreateRectRgn(0, 0, 0, 0));
+    for (int k = 0; k < 24; ++k) {
+        const platform::GdiOwner<HRGN> column(CreateRectRgn(30 + k * 64, 0, 48 + k * 64, 1200));
+        CombineRgn(columns.get(), columns.get(), column.get(), RGN_OR);
+    }
+    SelectClipRgn(c.dc, columns.get());
+    const platform::GdiOwner<HPEN> solid(CreatePen(PS_SOLID, 1, RGB(0, 0, 160)));
+    const platform::GdiOwner<HPEN> dashed(CreatePen(PS_DASH, 1, RGB(160, 0, 0)));
+    SetBkMode(c.dc, TRANSPARENT);
+    for (auto _ : state) {
+        for (int i = 0; i < 2000; ++i) {
+            SelectObject(c.dc, i % 4 ? solid.get() : dashed.get());
+            const int x = (i * 37) % 1400, y = (i * 13) % 1150, run = 60 + (i * 17) % 400;
+            MoveToEx(c.dc, x, y, nullptr);
+            LineTo(c.dc, x + run, y + (i % 3 == 0 ? run * 2 : i % 3 == 1 ? run / 5 : 1));
+        }
+        SelectObject(c.dc, GetStockObject(BLACK_PEN));
+    }
+    state.SetItemsProcessed(state.iterations() * 2000);
+}
+BENCHMARK(BM_LinesThroughColumns)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolidLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DottedLines)->Unit(benchmark::kMillisecond);
@@ -301,7 +328,32 @@ void BM_QtDrawText(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * 10000);
 }
+// A repaint of a network's labels: the surface filled, then 1000 labels of four layers drawn over
+// one another, each where it was the last time, as a repaint of an unchanged view draws them.
+void BM_LabelsRepainted(benchmark::State& state)
+{
+    Canvas c;
+    const platform::GdiOwner<HFONT> f(gothic(-12));
+    const platform::GdiSelection selected(c.dc, f.get());
+    SetBkMode(c.dc, TRANSPARENT);
+    std::vector<std::u16string> texts;
+    for (int i = 0; i < 120; ++i)
+        texts.push_back(i % 2 ? u"基礎工事" + QString::number(i).toStdU16String()
+                              : QString::number(i % 9 + 1).toStdU16String() + u"/" +
+                                    QString::number(i % 5 + 2).toStdU16String());
+    for (auto _ : state) {
+        PatBlt(c.dc, 0, 0, 1600, 1200, WHITENESS);
+        for (int layer = 0; layer < 4; ++layer)
+            for (int i = 0; i < 250; ++i) {
+                const std::u16string& t = texts[(i * 7 + layer) % texts.size()];
+                TextOutW(c.dc, (i * 61) % 1500 + 3 * layer, (i * 37) % 1150 + 5 * layer, t.c_str(),
+                         static_cast<int>(t.size()));
+            }
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
 BENCHMARK(BM_TextOut)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LabelsRepainted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QtDrawText)->Unit(benchmark::kMillisecond);
 
 // Writing metafile records from a drawing's call log, the step a metafile DC takes at close.

@@ -1,6 +1,7 @@
 // Turning pens and brushes into Qt's, running drawing calls on each kind of surface, and the
 // binary and ternary raster operations computed pixel by pixel on rasters.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -330,10 +331,11 @@ ThinLine thin_line_target(DcObject& dc, bool styled_too)
 // and along the other in 16.16, rounding half a step towards the line's rise; the last pixel is
 // left out unless the ends are capped, which lengthen the line by half a pixel at each end.
 //
-// Only the pixels inside `window` (on the device) are passed on: the walk starts and stops where
-// the line enters and leaves the window's extent along the longer axis.
+// Only the pixels inside one of the `count` disjoint `pieces` (on the device) are passed on. Each
+// piece is walked on its own, over the stretch of the longer axis where the line can be inside
+// it, so a line through a clip of many narrow pieces walks little more than the pixels it sets.
 template <class Put>
-void walk_thin_line(QPointF a, QPointF b, const ThinLine& pen, QSize size, const QRect& window, Put put)
+void walk_thin_line(QPointF a, QPointF b, const ThinLine& pen, QSize size, const QRect* pieces, int count, Put put)
 {
     const bool caps = pen.caps;
     double x1 = a.x(), y1 = a.y(), x2 = b.x(), y2 = b.y();
@@ -374,9 +376,9 @@ void walk_thin_line(QPointF a, QPointF b, const ThinLine& pen, QSize size, const
     }
     const auto fixed = [](double v) { return static_cast<long long>(static_cast<int>(v * 64.)); };
     const long long fx1 = fixed(x1), fy1 = fixed(y1), fx2 = fixed(x2), fy2 = fixed(y2);
-    // Along the major axis m from m1 to m2, the minor axis n moving from n1 to n2.
-    const auto walk = [&](long long m1, long long n1, long long m2, long long n2, long long first, long long last,
-                          auto set) {
+    // Along the major axis m from m1 to m2, the minor axis n moving from n1 to n2; `extent(r)` is a
+    // piece's {first m, last m, first n, last n}.
+    const auto walk = [&](long long m1, long long n1, long long m2, long long n2, auto extent, auto set) {
         const bool backwards = m1 > m2;
         if (backwards) {
             std::swap(m1, m2);
@@ -389,44 +391,103 @@ void walk_thin_line(QPointF a, QPointF b, const ThinLine& pen, QSize size, const
             n -= step >> 1;
             m2 += 32;
         }
-        long long m = (m1 + 32) >> 6;
+        const long long start = (m1 + 32) >> 6;
         const long long end = (m2 + 32) >> 6;
-        if (m == end) return;
-        n += (((m << 6) + (step > 0 ? 32 : 0) - m1) * step) >> 6;
-        const long long stop = std::min(end, last + 1);
-        if (!pen.dashes) {
-            if (m < first) {
-                n += (first - m) * step;
-                m = first;
-            }
-            for (; m < stop; ++m, n += step)
-                set(m, n >> 16);
-            return;
-        }
+        if (start == end) return;
+        n += (((start << 6) + (step > 0 ? 32 : 0) - m1) * step) >> 6;
+        // The minor coordinate of the pixel at m is (n + (m - start) * step) >> 16, as the stroker
+        // adds the step pixel by pixel.
+        const auto minor = [&](long long m) { return (n + (m - start) * step) >> 16; };
+        const auto floor_div = [](long long p, long long q) { return p / q - ((p % q != 0) && ((p < 0) != (q < 0))); };
         // The dashes start at the line's first end, half a pixel before the first pixel's centre;
         // a line walked backwards runs through the pattern from its far end. Each pixel moves
         // on one pixel's length, and at most one dash or gap however short they are.
         const int* ends = backwards ? pen.backward : pen.forward;
-        long long offset = backwards ? pen.length - (end - m) * 64 + 32 : 32;
-        offset %= pen.length;
-        if (offset < 0) offset += pen.length;
-        int index = 0;
-        while (offset >= ends[index])
-            ++index;
         const int on = backwards ? 0 : 1;
-        for (; m < stop; ++m, n += step) {
-            if (m >= first && ((index + on) & 1)) set(m, n >> 16);
-            offset += 64;
-            if (offset >= ends[index] && ++index == pen.dashes) index = 0;
-            while (offset >= pen.length)
-                offset -= pen.length;
+        long long offset0 = 0;
+        bool whole_pixels = true;  // every dash and gap a pixel long or more
+        if (pen.dashes) {
+            offset0 = backwards ? pen.length - (end - start) * 64 + 32 : 32;
+            offset0 %= pen.length;
+            if (offset0 < 0) offset0 += pen.length;
+            for (int i = 0; i < pen.dashes; ++i)
+                whole_pixels = whole_pixels && ends[i] - (i ? ends[i - 1] : 0) >= 64;
+        }
+        if (pen.dashes && !whole_pixels) {
+            // A dash or gap shorter than a pixel holds the pattern back a pixel: walked from the start.
+            long long offset = offset0;
+            int index = 0;
+            while (offset >= ends[index])
+                ++index;
+            for (long long m = start; m < end; ++m) {
+                if ((index + on) & 1) {
+                    const long long v = minor(m);
+                    for (int i = 0; i < count; ++i) {
+                        const auto [m_lo, m_hi, n_lo, n_hi] = extent(pieces[i]);
+                        if (m >= m_lo && m <= m_hi && v >= n_lo && v <= n_hi) {
+                            set(m, v);
+                            break;
+                        }
+                    }
+                }
+                offset += 64;
+                if (offset >= ends[index] && ++index == pen.dashes) index = 0;
+                while (offset >= pen.length)
+                    offset -= pen.length;
+            }
+            return;
+        }
+        for (int i = 0; i < count; ++i) {
+            const auto [m_lo, m_hi, n_lo, n_hi] = extent(pieces[i]);
+            long long lo = std::max(start, m_lo), hi = std::min(end - 1, m_hi);
+            // Where the minor coordinate is within the piece, give or take a pixel.
+            if (step > 0) {
+                lo = std::max(lo, start + floor_div((n_lo << 16) - n, step) - 1);
+                hi = std::min(hi, start + floor_div(((n_hi + 1) << 16) - n, step) + 1);
+            } else if (step < 0) {
+                lo = std::max(lo, start + floor_div(((n_hi + 1) << 16) - n, step) - 1);
+                hi = std::min(hi, start + floor_div((n_lo << 16) - n, step) + 1);
+            }
+            if (lo > hi) continue;
+            // With dashes and gaps of whole pixels, the pattern's place at a pixel is its place
+            // at the start moved on a pixel's length per pixel.
+            long long offset = 0;
+            int index = 0;
+            if (pen.dashes) {
+                offset = (offset0 + 64 * (lo - start)) % pen.length;
+                while (offset >= ends[index])
+                    ++index;
+            }
+            for (long long m = lo; m <= hi; ++m) {
+                if (!pen.dashes || ((index + on) & 1)) {
+                    const long long v = minor(m);
+                    if (v >= n_lo && v <= n_hi) set(m, v);
+                }
+                if (pen.dashes) {
+                    offset += 64;
+                    if (offset >= ends[index] && ++index == pen.dashes) index = 0;
+                    while (offset >= pen.length)
+                        offset -= pen.length;
+                }
+            }
         }
     };
     const long long dx = std::abs(fx2 - fx1), dy = std::abs(fy2 - fy1);
+    using Extent = std::array<long long, 4>;
     if (dx < dy)
-        walk(fy1, fx1, fy2, fx2, window.top(), window.bottom(), [&](long long y, long long x) { put(x, y); });
+        walk(
+            fy1, fx1, fy2, fx2,
+            [](const QRect& r) {
+                return Extent{r.top(), r.bottom(), r.left(), r.right()};
+            },
+            [&](long long y, long long x) { put(x, y); });
     else if (dx > 0)
-        walk(fx1, fy1, fx2, fy2, window.left(), window.right(), [&](long long x, long long y) { put(x, y); });
+        walk(
+            fx1, fy1, fx2, fy2,
+            [](const QRect& r) {
+                return Extent{r.left(), r.right(), r.top(), r.bottom()};
+            },
+            [&](long long x, long long y) { put(x, y); });
 }
 }  // namespace
 
@@ -488,21 +549,11 @@ bool stroke_thin_line(DcObject& dc, QPointF a, QPointF b)
         }
         if (count == 0) return true;
     }
-    QRect window;
-    for (int i = 0; i < count; ++i)
-        window |= pieces[i];
     uchar* const bits = img.bits();
     const qsizetype stride = img.bytesPerLine();
     const QRgb colour = t.colour;
-    walk_thin_line(a, b, t, img.size(), window, [&](long long x, long long y) {
-        for (int i = 0; i < count; ++i) {
-            const QRect& r = pieces[i];
-            if (x >= r.left() && x <= r.right() && y >= r.top() && y <= r.bottom()) {
-                reinterpret_cast<QRgb*>(bits + y * stride)[x] = colour;
-                return;
-            }
-        }
-    });
+    walk_thin_line(a, b, t, img.size(), pieces, count,
+                   [&](long long x, long long y) { reinterpret_cast<QRgb*>(bits + y * stride)[x] = colour; });
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QPaintEngine>
+#include <QPainter>
 #include <QRawFont>
 
 #include <algorithm>
@@ -273,6 +274,53 @@ struct TextLayouts {
     using Runs = std::unordered_map<QString, std::vector<Glyph>, TextHash>;
     Runs runs[2];
     Runs older[2];
+
+    // Labels set on a 32-bit raster from what Qt showed when it drew them (draw_run). Qt blends
+    // each glyph's pixels, glyph after glyph, from the glyph's coverage there, the text colour and
+    // the pixel under it alone, through a gamma curve that costs far more than a copy. So what a
+    // label drawn by Qt showed is kept with the pixels its glyphs covered, and the label is set
+    // from it when it comes again in the same colour on the same pixels: a repaint of an unchanged
+    // view draws every label where it was.
+    struct Ink {
+        std::vector<quint32> signature;  // the run's offsets, glyphs and advances
+        QRect box;                       // from the reference point; empty when nothing shows
+        // The runs of pixels some glyph covers, row by row, in the box.
+        struct Run {
+            int y, x, n;
+        };
+        std::vector<Run> covered;
+        size_t pixels = 0;  // in all the runs
+        struct Pixel {
+            QRgb under, shown;
+        };
+        struct Shown {
+            QPoint at;  // the reference point it was drawn at
+            QRgb colour = 0;
+            std::vector<Pixel> pixels;  // each covered pixel, run by run, before and after
+        };
+        // By place and colour: a text can show in many places. A place is learnt from the second
+        // drawing there on: a drawing seldom comes back to the place of a view scrolled away.
+        std::vector<Shown> shown;
+        Shown* find(QPoint at, QRgb colour)
+        {
+            for (Shown& s : shown)
+                if (s.at == at && s.colour == colour) return &s;
+            return nullptr;
+        }
+        Shown& place(QPoint at, QRgb colour)
+        {
+            if (Shown* s = find(at, colour)) return *s;
+            constexpr size_t kPlaces = 64;
+            if (shown.size() >= kPlaces) shown.erase(shown.begin());
+            shown.push_back({at, colour, {}});
+            return shown.back();
+        }
+    };
+    using Inks = std::unordered_map<quint64, Ink>;
+    Inks inks;
+    Inks older_inks;
+    size_t shown_pixels = 0;  // kept in the current generation's Shown lists
+    bool inks_wrong = false;  // a drawing of Qt's broke the rule above: Qt always draws
 };
 }  // namespace platform::gdi
 
@@ -383,6 +431,251 @@ struct RunOptions {
     std::vector<int> underline;     // indices of glyphs to underline (menu prefixes)
 };
 
+// The raster a level run of the face's own glyphs can be set on from its kept ink (TextLayouts),
+// or null: a 32-bit colour raster, nothing filled around the glyphs, a whole-pixel reference point.
+QImage* label_raster(DcObject& dc, const FontCache& f, QPointF p0, const std::vector<Glyph>& glyphs,
+                     const RunOptions& o)
+{
+    if (o.escapement != 0 || o.opaque || o.cell_background || !o.underline.empty() || glyphs.empty()) return nullptr;
+    if (!f.layouts || !f.layouts->glyph_runs || f.vertical || f.layouts->inks_wrong) return nullptr;
+    QImage* img = dc.raster();
+    if (!img || img->format() != QImage::Format_RGB32 || (dc.st.bitmap && dc.st.bitmap->mono)) return nullptr;
+    constexpr double kLimit = 1 << 24;
+    if (p0.x() != std::floor(p0.x()) || p0.y() != std::floor(p0.y()) || std::abs(p0.x()) > kLimit ||
+        std::abs(p0.y()) > kLimit)
+        return nullptr;
+    for (const Glyph& g : glyphs)
+        if (!g.id || g.upright) return nullptr;
+    return img;
+}
+
+// The run of the face's glyphs at their places from the reference point.
+QGlyphRun face_run(const FontCache& f, const std::vector<Glyph>& glyphs, double x0, double baseline)
+{
+    QList<quint32> ids;
+    QList<QPointF> positions;
+    double x = x0;
+    for (const Glyph& g : glyphs) {
+        ids.push_back(g.id);
+        positions.push_back(QPointF(x, baseline));
+        x += g.advance;
+    }
+    QGlyphRun run;
+    run.setRawFont(f.layouts->raw);
+    run.setGlyphIndexes(ids);
+    run.setPositions(positions);
+    return run;
+}
+
+// The ink of a label: kept, or read from the run drawn on a clear layer, where Qt's blend leaves
+// each pixel's coverage as its alpha. `cell` is where the run can set pixels, from `p0`.
+TextLayouts::Ink* label_ink(const FontCache& f, const std::vector<Glyph>& glyphs, double x0, double baseline,
+                            QPointF p0, const QRect& cell)
+{
+    TextLayouts& t = *f.layouts;
+    thread_local std::vector<quint32> signature;
+    signature.clear();
+    signature.push_back(static_cast<quint32>(static_cast<int>(x0)));
+    signature.push_back(static_cast<quint32>(static_cast<int>(baseline)));
+    for (const Glyph& g : glyphs) {
+        signature.push_back(g.id);
+        signature.push_back(static_cast<quint32>(g.advance));
+    }
+    const quint64 key = qHashBits(signature.data(), signature.size() * sizeof(quint32));
+    if (auto it = t.inks.find(key); it != t.inks.end() && it->second.signature == signature) return &it->second;
+    // The generation turns when the current one is full, or holds more than some 16 MB of what
+    // Qt showed; the older one's inks go.
+    constexpr size_t kGeneration = 2048, kShownPixels = size_t(1) << 20;
+    const auto keep = [&](TextLayouts::Ink&& ink) -> TextLayouts::Ink* {
+        if (t.inks.size() >= kGeneration || t.shown_pixels > kShownPixels) {
+            t.older_inks = std::move(t.inks);
+            t.inks = TextLayouts::Inks();
+            t.shown_pixels = 0;
+        }
+        return &(t.inks[key] = std::move(ink));
+    };
+    if (auto it = t.older_inks.find(key); it != t.older_inks.end() && it->second.signature == signature) {
+        TextLayouts::Ink ink = std::move(it->second);
+        t.older_inks.erase(it);
+        return keep(std::move(ink));
+    }
+    // A long text is seldom drawn twice: Qt draws it.
+    if (cell.isEmpty() || qint64(cell.width()) * cell.height() > (1 << 17)) return nullptr;
+    QImage layer(cell.size(), QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull()) return nullptr;
+    layer.fill(0);
+    {
+        QPainter p(&layer);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.setPen(QColor(Qt::black));
+        p.translate(p0.x() - cell.left(), p0.y() - cell.top());
+        p.drawGlyphRun(QPointF(0, 0), face_run(f, glyphs, x0, baseline));
+    }
+    int left = cell.width(), right = -1, top = cell.height(), bottom = -1;
+    for (int y = 0; y < layer.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
+        for (int x = 0; x < layer.width(); ++x) {
+            if (!qAlpha(row[x])) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    TextLayouts::Ink ink;
+    ink.signature = signature;
+    if (right >= 0) {
+        const QRect box(QPoint(left, top), QPoint(right, bottom));
+        ink.box = box.translated(cell.left() - static_cast<int>(p0.x()), cell.top() - static_cast<int>(p0.y()));
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
+            for (int x = box.left(); x <= box.right();) {
+                if (!qAlpha(row[x])) {
+                    ++x;
+                    continue;
+                }
+                const int start = x;
+                while (x <= box.right() && qAlpha(row[x]))
+                    ++x;
+                ink.covered.push_back({y - box.top(), start - box.left(), x - start});
+                ink.pixels += static_cast<size_t>(x - start);
+            }
+        }
+    }
+    return keep(std::move(ink));
+}
+
+// The pieces of `area` the context's clip leaves.
+void clip_pieces(const DcObject& dc, const QRect& area, std::vector<QRect>& pieces)
+{
+    pieces.clear();
+    if (area.isEmpty()) return;
+    if (!dc.st.has_clip) {
+        pieces.push_back(area);
+        return;
+    }
+    if (!dc.st.clip.boundingRect().intersects(area)) return;
+    for (const QRect& r : dc.st.clip) {
+        const QRect a = r.intersected(area);
+        if (!a.isEmpty()) pieces.push_back(a);
+    }
+}
+
+// Sets a label from what Qt showed of it before in the same colour on the same pixels; false, and
+// nothing set, when it has not shown that.
+bool set_known_label(QImage& img, const DcObject& dc, QPoint at, TextLayouts::Ink& ink, QRgb colour, const QRect* clip)
+{
+    const QRect box = ink.box.translated(at);
+    QRect area = box.intersected(QRect(QPoint(0, 0), img.size()));
+    if (clip) area = area.intersected(*clip);
+    thread_local std::vector<QRect> pieces;
+    clip_pieces(dc, area, pieces);
+    if (pieces.empty()) return true;
+    const qsizetype stride = img.bytesPerLine();
+    // Calls fn(pixel, index) with the part of each covered run each piece shows: the raster's
+    // pixel, and the run's first pixel's place in a Shown's lists, moved to the part's start.
+    const auto each_part = [&](uchar* bits, auto fn) {
+        size_t index = 0;
+        for (const TextLayouts::Ink::Run& r : ink.covered) {
+            const int y = box.top() + r.y, x = box.left() + r.x;
+            for (const QRect& a : pieces) {
+                if (y < a.top() || y > a.bottom()) continue;
+                const int from = std::max(x, a.left()), to = std::min(x + r.n - 1, a.right());
+                if (from > to) continue;
+                if (!fn(reinterpret_cast<QRgb*>(bits + y * stride) + from, index + size_t(from - x), to - from + 1))
+                    return false;
+            }
+            index += static_cast<size_t>(r.n);
+        }
+        return true;
+    };
+    uchar* const bits = const_cast<uchar*>(img.constBits());
+    const TextLayouts::Ink::Shown* it = ink.find(at, colour);
+    if (!it || it->pixels.empty()) return false;
+    const bool same = [&](const TextLayouts::Ink::Shown& s) {
+        return each_part(bits, [&](const QRgb* d, size_t i, int n) {
+            // Runs are a few pixels long: a loop, not a call.
+            const TextLayouts::Ink::Pixel* p = s.pixels.data() + i;
+            QRgb differ = 0;
+            for (int k = 0; k < n; ++k)
+                differ |= d[k] ^ p[k].under;
+            return differ == 0;
+        });
+    }(*it);
+    if (!same) return false;
+    each_part(img.bits(), [&](QRgb* d, size_t i, int n) {
+        const TextLayouts::Ink::Pixel* p = it->pixels.data() + i;
+        for (int k = 0; k < n; ++k)
+            d[k] = p[k].shown;
+        return true;
+    });
+    return true;
+}
+
+// Qt's drawing of a label whose ink lies wholly where it can draw: the pixels under it, taken
+// before it draws, to learn its results from (learn_label).
+struct LabelLesson {
+    QRect box;
+    std::vector<QRgb> under;
+};
+
+bool take_under(const QImage& img, const DcObject& dc, QPoint at, const TextLayouts::Ink& ink, const QRect* clip,
+                LabelLesson& lesson)
+{
+    const QRect box = ink.box.translated(at);
+    if (box.isEmpty() || !QRect(QPoint(0, 0), img.size()).contains(box) || (clip && !clip->contains(box))) return false;
+    if (dc.st.has_clip) {
+        qint64 inside = 0;
+        for (const QRect& r : dc.st.clip) {
+            const QRect a = r.intersected(box);
+            inside += qint64(a.width()) * a.height();
+        }
+        if (inside != qint64(box.width()) * box.height()) return false;
+    }
+    lesson.box = box;
+    lesson.under.clear();
+    lesson.under.reserve(static_cast<size_t>(box.width()) * box.height());
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        lesson.under.insert(lesson.under.end(), row + box.left(), row + box.right() + 1);
+    }
+    return true;
+}
+
+// Keeps what Qt showed of a label it drew whole, with the pixels that were under it.
+void learn_label(const QImage& img, const LabelLesson& lesson, TextLayouts::Ink& ink, TextLayouts& t, QPoint at,
+                 QRgb colour)
+{
+    const QRect& box = lesson.box;
+    // Pixels no glyph covers stay as they were; if one did not, Qt does not draw as this assumes.
+    thread_local std::vector<bool> covered;
+    covered.assign(lesson.under.size(), false);
+    for (const TextLayouts::Ink::Run& r : ink.covered)
+        for (int k = 0; k < r.n; ++k)
+            covered[size_t(r.y) * box.width() + size_t(r.x + k)] = true;
+    size_t i = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = box.left(); x <= box.right(); ++x, ++i)
+            if (row[x] != lesson.under[i] && !covered[i]) t.inks_wrong = true;
+    }
+    if (ink.covered.empty()) return;
+    TextLayouts::Ink::Shown shown;
+    shown.at = at;
+    shown.colour = colour;
+    shown.pixels.reserve(ink.pixels);
+    for (const TextLayouts::Ink::Run& r : ink.covered) {
+        const QRgb* under = lesson.under.data() + size_t(r.y) * box.width() + r.x;
+        const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(box.top() + r.y)) + box.left() + r.x;
+        for (int k = 0; k < r.n; ++k)
+            shown.pixels.push_back({under[k], row[k]});
+    }
+    // What it showed last in each place.
+    t.shown_pixels += shown.pixels.size();
+    ink.place(at, colour) = std::move(shown);
+}
+
 // Draws a run of glyphs with its reference point at device `p0`. Returns the run's advance.
 int draw_run(DcObject& dc, QPointF p0, const std::vector<Glyph>& glyphs, const RunOptions& o)
 {
@@ -431,16 +724,33 @@ int draw_run(DcObject& dc, QPointF p0, const std::vector<Glyph>& glyphs, const R
     // Where an unturned run can set pixels: its cell widened by an em each way for glyphs that
     // reach past their advances, within the clip rectangle, and the opaque rectangle. A run that
     // falls outside the context's clip or surface is then passed over before the painter is set.
-    QRect reach;
+    QRect reach, cell;
     const QRect* bounds = nullptr;
     if (o.escapement == 0) {
         const double pad = f.em_px + 2.0;
-        reach = QRectF(p0.x() + x0 - pad, p0.y() + baseline - f.ascent - pad, width + 2 * pad,
-                       f.ascent + f.descent + 2 * pad)
-                    .toAlignedRect();
+        cell = QRectF(p0.x() + x0 - pad, p0.y() + baseline - f.ascent - pad, width + 2 * pad,
+                      f.ascent + f.descent + 2 * pad)
+                   .toAlignedRect();
+        reach = cell;
         if (o.clip) reach = reach.intersected(*o.clip);
         if (o.opaque) reach = reach.united(*o.opaque);
         bounds = &reach;
+    }
+    // A label shown before is set from what Qt showed; otherwise Qt draws it, and what it shows
+    // is learnt when the whole label is drawn.
+    TextLayouts::Ink* ink = nullptr;
+    LabelLesson lesson;
+    bool learning = false;
+    const QPoint at(static_cast<int>(p0.x()), static_cast<int>(p0.y()));
+    if (QImage* img = label_raster(dc, f, p0, glyphs, o)) {
+        ink = label_ink(f, glyphs, x0, baseline, p0, cell);
+        if (ink) {
+            if (ink->box.isEmpty() || set_known_label(*img, dc, at, *ink, text_colour, o.clip)) return width;
+            if (ink->find(at, text_colour))
+                learning = take_under(*img, dc, at, *ink, o.clip, lesson);
+            else
+                ink->place(at, text_colour);
+        }
     }
     render(
         dc,
@@ -495,6 +805,9 @@ int draw_run(DcObject& dc, QPointF p0, const std::vector<Glyph>& glyphs, const R
             }
         },
         false, bounds);
+    if (learning) {
+        if (const QImage* img = dc.raster()) learn_label(*img, lesson, *ink, *f.layouts, at, text_colour);
+    }
     return width;
 }
 

@@ -190,11 +190,15 @@ void expect_lines_as_the_stroker_draws(const std::function<std::pair<POINT, POIN
         QRegion clip;
         const bool clipped = round % 3 != 1;
         if (clipped) {
-            // Mostly a few pieces; now and then more than are worth visiting pixel by pixel.
+            // Mostly a few pieces; now and then more than are worth visiting pixel by pixel, or
+            // narrow columns or rows across the device, as a view's holiday columns.
             HRGN region = CreateRectRgn(0, 0, 0, 0);
-            const int pieces = round % 5 == 0 ? 40 : 4;
+            const int kind = round % 5;
+            const int pieces = kind == 0 ? 40 : kind == 2 || kind == 3 ? 12 : 4;
             for (int k = 0; k < pieces; ++k) {
-                const int x = next(0, kW - 2), y = next(0, kH - 2), w = next(1, 14), h = next(1, 14);
+                int x = next(0, kW - 2), y = next(0, kH - 2), w = next(1, 14), h = next(1, 14);
+                if (kind == 2) y = -2, h = kH + 4, w = next(1, 3);
+                if (kind == 3) x = -2, w = kW + 4, h = next(1, 3);
                 HRGN piece = CreateRectRgn(x, y, x + w, y + h);
                 CombineRgn(region, region, piece, RGN_OR);
                 DeleteObject(piece);

@@ -125,6 +125,112 @@ TEST(GdiText, LabelsMeasureAndDrawTheSameAcrossTheKeptGenerations)
     DeleteObject(font);
 }
 
+// A label a context has drawn before is set from what Qt showed of it: over every background, in
+// every colour, over other labels, off the surface's edges and through a clip of pieces, it shows
+// the pixels Qt's own drawing of it shows (drawn here each on a context of its own, which has seen
+// no label).
+TEST(GdiText, LabelsDrawnAgainShowWhatQtsOwnDrawingShows)
+{
+    constexpr int kW = 360, kH = 200;
+    const HFONT fonts[] = {make_font(u"ＭＳ Ｐゴシック", -12), make_font(u"ＭＳ 明朝", -16, FW_BOLD),
+                           make_font(u"Arial", -11)};
+    struct Label {
+        std::u16string text;
+        int x, y;
+        COLORREF colour;
+        int font;
+        int how;  // 0 TextOutW, 1 DrawTextW in a box, 2 ExtTextOutW clipped to a box
+    };
+    const std::vector<Label> labels = {
+        {u"基礎工事", 10, 10, RGB(0, 0, 0), 0, 0},
+        {u"基礎工事", 10, 60, RGB(0, 0, 0), 0, 0},           // the same text on another background
+        {u"基礎工事", 80, 10, RGB(200, 0, 0), 0, 0},         // in another colour
+        {u"基礎工事", 14, 13, RGB(0, 0, 255), 0, 0},         // over itself
+        {u"型枠 12/5", 120, 40, RGB(0, 90, 0), 2, 1},        // over the grey band and a grid line
+        {u"型枠 12/5", 126, 44, RGB(0, 0, 0), 2, 2},         // over the last one, cut by its box
+        {u"鉄筋組立て", 200, 95, RGB(255, 255, 255), 1, 0},  // white on the dark block
+        {u"WAVY fill", -9, 150, RGB(40, 40, 40), 2, 0},      // off the left edge
+        {u"末尾", kW - 20, kH - 8, RGB(0, 0, 0), 1, 0},      // off the right and bottom edges
+        {u"ffi AV.Ty", 60, 120, RGB(128, 0, 128), 2, 0},     // glyphs reaching over each other
+        {u"配筋検査", 250, 20, RGB(0, 0, 0), 0, 1},
+        {u"配筋検査", 252, 22, RGB(0, 0, 0), 0, 1},
+    };
+    const auto background = [&](HDC dc) {
+        RECT all{0, 0, kW, kH}, band{0, 36, kW, 70}, block{190, 90, 330, 140};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        HBRUSH grey = CreateSolidBrush(RGB(200, 210, 220)), dark = CreateSolidBrush(RGB(30, 60, 90));
+        FillRect(dc, &band, grey);
+        FillRect(dc, &block, dark);
+        DeleteObject(grey);
+        DeleteObject(dark);
+        for (int x = 7; x < kW; x += 23) {
+            MoveToEx(dc, x, 0, nullptr);
+            LineTo(dc, x, kH);
+        }
+    };
+    // Columns a label shows only partly through, as the holiday columns of the network view.
+    HRGN columns = CreateRectRgn(0, 0, 0, 0);
+    for (int x = 4; x < kW; x += 30) {
+        HRGN column = CreateRectRgn(x, 0, x + 9, kH);
+        CombineRgn(columns, columns, column, RGN_OR);
+        DeleteObject(column);
+    }
+    const auto draw = [&](HDC dc, const Label& l, bool clipped) {
+        const HGDIOBJ old = SelectObject(dc, fonts[l.font]);
+        SetTextColor(dc, l.colour);
+        SetBkMode(dc, TRANSPARENT);
+        if (clipped) SelectClipRgn(dc, columns);
+        const auto* t = reinterpret_cast<LPCWSTR>(l.text.c_str());
+        RECT box{l.x, l.y, l.x + 44, l.y + 11};
+        if (l.how == 0) TextOutW(dc, l.x, l.y, t, len(l.text));
+        if (l.how == 1) DrawTextW(dc, t, len(l.text), &box, DT_SINGLELINE | DT_NOPREFIX);
+        if (l.how == 2) ExtTextOutW(dc, l.x, l.y, ETO_CLIPPED, &box, t, len(l.text), nullptr);
+        SelectClipRgn(dc, nullptr);
+        SelectObject(dc, old);
+    };
+    Surface kept(kW, kH), fresh(kW, kH);
+    SelectObject(fresh.dc, fresh.old);  // the bitmap goes to a new context for each label
+    const auto fresh_scene = [&](bool clipped) {
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, fresh.bitmap);
+        background(dc);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        for (const Label& l : labels) {
+            dc = CreateCompatibleDC(nullptr);
+            old = SelectObject(dc, fresh.bitmap);
+            draw(dc, l, clipped);
+            SelectObject(dc, old);
+            DeleteDC(dc);
+        }
+    };
+    const auto kept_scene = [&](bool clipped) {
+        background(kept.dc);
+        for (const Label& l : labels)
+            draw(kept.dc, l, clipped);
+    };
+    for (const bool clipped : {false, true}) {
+        SCOPED_TRACE(clipped ? "through the columns" : "whole");
+        fresh_scene(clipped);
+        for (int round = 0; round < 3; ++round) {
+            kept_scene(false);  // what it shows whole is what is kept
+            if (clipped) kept_scene(true);
+            const QImage& a = kept.image();
+            const QImage& b = *platform::BitmapImage(fresh.bitmap);
+            ASSERT_EQ(a.size(), b.size());
+            int differ = 0;
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    differ += a.pixel(x, y) != b.pixel(x, y);
+            EXPECT_EQ(differ, 0) << "round " << round;
+        }
+    }
+    fresh.old = SelectObject(fresh.dc, fresh.bitmap);
+    DeleteObject(columns);
+    for (HFONT f : fonts)
+        DeleteObject(f);
+}
+
 TEST(GdiText, ExtentsAreInLogicalUnits)
 {
     Surface s(10, 10);
