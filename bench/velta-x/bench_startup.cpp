@@ -1,9 +1,11 @@
 // Start-up of the editor until its main window with the network is drawn, as a user starts it:
-// the program velta-x run as a process, without a display, driven by an input script that takes
-// the window's picture and ends it (size 1200 x 800). Empty (arg 0) and on the bundled sample
+// the program velta-x run as a process, without a display, driven by an input script that sizes
+// the window to 1200 x 800, renders it once as a shot would (`grab`: the picture is made and
+// dropped, no file is encoded or written) and ends it. Empty (arg 0) and on the bundled sample
 // (arg 1), and on the generated project of 10,000 activities over 3 layers saved as a .veltax
 // file (written once by bench_write_project), beside the same for a bare Qt window
-// (bench_bare_window), the floor.
+// (bench_bare_window), the floor, which renders its window the same way and ends. Timed: from the
+// fork to the end of the process, so loading, start-up, the first drawing and quitting.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -26,7 +28,7 @@ struct StartHome {
     StartHome()
     {
         fs::create_directories(dir);
-        std::ofstream(dir / "script.txt") << "size 1200,800\nshot started\nquit\n";
+        std::ofstream(dir / "script.txt") << "size 1200,800\ngrab\nquit\n";
     }
     ~StartHome()
     {

@@ -4,14 +4,12 @@
 #include <common/first_start.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/runtime.h>
-#include <presetta/ids.h>
-#include <presetta/iveltasystem.h>
-#include <sysquote/iqsysclass.h>
 
 #include <filesystem>
+#include <presetta/ids.h>
+#include <presetta/iveltasystem.h>
 #include <string>
 
-#include "planwork.h"
 #include "project_gen.h"
 #include "velta_doc.h"
 #include "velta_doc_env.h"
@@ -20,42 +18,20 @@ namespace {
 
 using platform::ComPtr;
 
-// A project the editor saves always holds its print form, and its reader expects the form's
-// block: the generated project, made without one, gets the meta form's default form, as a new
-// project of the editor does.
-bool give_default_form(IPlanwork* plan)
-{
-    ComPtr<IQSysClass> meta;
-    if (FAILED(CoCreateInstance(schedra::kClsidVeltaMetaForm, nullptr, CLSCTX_INPROC_SERVER, schedra::kIidQSysClass,
-                                meta.put_void())) ||
-        !meta)
-        return false;
-    IUnknown* made = nullptr;
-    ComPtr<IUnknown> form;
-    if (SUCCEEDED(meta->CreateDefaultForm(&made)) && made)
-        made->QueryInterface(schedra::kIidTablonDocument, form.put_void());
-    if (made) made->Release();
-    if (!form) return false;
-    auto* doc = static_cast<schedra::CPlanwork*>(plan);
-    doc->set_form(form.get(), meta.get());
-    doc->BindFormClassObjects();
-    return true;
-}
-
 bool write_project(const std::filesystem::path& file)
 {
     if (!schedra_bench::PrepareBenchRuntime()) return false;
     // The system object of a program's first start: the shipped defaults.
     ComPtr<IVeltaSystem> system;
     if (FAILED(common::PrepareUserDefaults()) ||
-        FAILED(CoCreateInstance(CLSID_VeltaSystem, nullptr, CLSCTX_INPROC_SERVER, IID_IVeltaSystem,
-                                system.put_void())) ||
+        FAILED(
+            CoCreateInstance(CLSID_VeltaSystem, nullptr, CLSCTX_INPROC_SERVER, IID_IVeltaSystem, system.put_void())) ||
         FAILED(system->LoadDefault(platform::Bstr(u"Software\\QUELLARCorp\\Velta-X").get())))
         return false;
     veltax::doc_environment().system = [&system] { return system.get(); };
     veltax::doc_environment().starting = [] { return false; };
     auto project = schedra_bench::GenerateProject();
-    if (!project.document() || !give_default_form(project.document())) return false;
+    if (!project.document() || !schedra_bench::GiveDefaultForm(project.document())) return false;
     veltax::CVeltaXDoc doc;
     doc.TakePlanwork(ComPtr<IPlanwork>(project.document()));
     const bool saved = doc.OnSaveDocument(file.u16string().c_str());

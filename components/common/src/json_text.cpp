@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace common {
@@ -158,6 +159,43 @@ template <typename Char> void BasicJsonTextWriter<Char>::ascii(std::string_view 
     }
 }
 
+template <typename Char>
+template <typename From>
+bool BasicJsonTextWriter<Char>::plain_quoted(std::basic_string_view<From> s, char after)
+{
+    // Most names and many texts are short and need no escape: quoted, with the separator before
+    // and the colon after, they go in with one append rather than a push or a resize for each
+    // piece. Anything else, or anything longer, takes the general way.
+    constexpr std::size_t kRoom = 64;
+    if (s.size() > kRoom - 4) return false;
+    Char piece[kRoom];
+    Char* to = piece;
+    if (!out_.empty()) {
+        const Char last = out_.back();
+        if (last != Char('{') && last != Char('[') && last != Char(':')) *to++ = Char(',');
+    }
+    *to++ = Char('"');
+    for (const From c : s) {
+        const auto unit = static_cast<std::make_unsigned_t<From>>(c);
+        if (unit >= 0x80) {
+            // UTF-16 into UTF-16 carries any unit but a surrogate as it is; UTF-8 bytes past
+            // ASCII need checking, and UTF-16 into bytes converting.
+            if constexpr (sizeof(From) == 2 && sizeof(Char) == 2) {
+                if (unit >= 0xD800 && unit <= 0xDFFF) return false;
+            } else {
+                return false;
+            }
+        } else if (!kJsonTextPlain[unit]) {
+            return false;
+        }
+        *to++ = static_cast<Char>(unit);
+    }
+    *to++ = Char('"');
+    if (after) *to++ = Char(after);
+    out_.append(piece, static_cast<std::size_t>(to - piece));
+    return true;
+}
+
 template <typename Char> void BasicJsonTextWriter<Char>::escaped(std::string_view s)
 {
     out_.push_back(Char('"'));
@@ -255,6 +293,7 @@ template <typename Char> void BasicJsonTextWriter<Char>::end_array()
 
 template <typename Char> void BasicJsonTextWriter<Char>::key(std::string_view name)
 {
+    if (plain_quoted(name, ':')) return;
     separate();
     escaped(name);
     out_.push_back(Char(':'));
@@ -300,6 +339,7 @@ template <typename Char> void BasicJsonTextWriter<Char>::number(double d)
 
 template <typename Char> void BasicJsonTextWriter<Char>::string(std::string_view utf8)
 {
+    if (plain_quoted(utf8, 0)) return;
     separate();
     escaped(utf8);
 }
@@ -309,6 +349,7 @@ template <typename Char> void BasicJsonTextWriter<Char>::string16(std::u16string
     if constexpr (sizeof(Char) == 1) {
         JsonWriter::string16(text);
     } else {
+        if (plain_quoted(text, 0)) return;
         separate();
         escaped16(text);
     }

@@ -130,6 +130,128 @@ TEST(JsonTextWriter, WritesWhatDumpWrites)
     }
 }
 
+// Names and texts, short enough to go in with one append or past that length, where they open
+// an object or an array, follow their name or follow another value: each as dump() writes it
+// (or the same error), as UTF-8 and as UTF-16, the UTF-16 compared unit by unit.
+TEST(JsonTextWriter, NamesAndTextsAtEveryPlaceAsDumpWritesThem)
+{
+    const std::string ascii60(60, 'n'), ascii61 = ascii60 + "x";
+    const std::string utf8_cases[] = {
+        "",
+        "a",
+        "is_extjson",
+        "with space/slash",
+        ascii60.substr(0, 59),
+        ascii60,
+        ascii61,
+        std::string(300, 'k'),
+        "q\"uote",
+        "back\\slash",
+        "tab\there",
+        "nl\n",
+        std::string("nul\0z", 5),
+        "\x01\x1F",
+        "del\x7F",
+        ascii60.substr(0, 58) + "\"",
+        "名前",
+        "é",
+        "\xF0\x9F\x98\x80",
+        ascii60.substr(0, 55) + "工程",
+        // Not UTF-8: a lone continuation byte, an encoded surrogate, a sequence cut short.
+        "\x80",
+        "ab\xED\xA0\x80",
+        "x\xE3\x81",
+    };
+    const auto utf8_description = [](std::string_view t) {
+        return [t](common::JsonWriter& out) {
+            out.begin_object();
+            out.key(t);
+            out.string(t);
+            out.key(t);
+            out.begin_array();
+            out.string(t);
+            out.string(t);
+            out.end_array();
+            out.end_object();
+        };
+    };
+    const std::u16string units60(60, u'u');
+    const std::u16string utf16_cases[] = {
+        u"",
+        u"ok",
+        units60,
+        units60 + u"v",
+        std::u16string(61, u'作'),
+        u"工程表の作業",
+        u"\"q\" \\ \x01\x1F\x7F",
+        u"\xD83D\xDE00 pair",
+        u"\xFFFD\xFFFF\x80",
+        u"lone \xD800",
+        u"\xDC00 lone",
+        u"\xDBFF\xDBFF\xDFFF",
+        units60.substr(0, 59) + u"\xD800",
+    };
+    const auto utf16_description = [](std::u16string_view t) {
+        return [t](common::JsonWriter& out) {
+            out.begin_array();
+            out.string(t);
+            out.begin_object();
+            out.key("a");
+            out.string(t);
+            out.end_object();
+            out.string(t);
+            out.end_array();
+        };
+    };
+    const auto expected_or_error = [](const std::function<std::string()>& make) {
+        try {
+            return make();
+        } catch (const Json::type_error& e) {
+            return std::string("error: ") + e.what();
+        }
+    };
+    const auto written = [&](const common::JsonDescription& describe) {
+        return expected_or_error([&] {
+            std::string text;
+            common::JsonTextWriter out(text);
+            describe(out);
+            return text;
+        });
+    };
+    // UTF-16 text given back as UTF-8, when it is well-formed: a lone surrogate written would
+    // otherwise come back as the U+FFFD that is expected in its place.
+    const auto written16 = [&](const common::JsonDescription& describe) {
+        return expected_or_error([&] {
+            std::u16string text;
+            common::JsonText16Writer out(text);
+            describe(out);
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                const bool high = text[i] >= 0xD800 && text[i] <= 0xDBFF;
+                const bool low_next = i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+                if (high && low_next)
+                    ++i;
+                else if (text[i] >= 0xD800 && text[i] <= 0xDFFF)
+                    return "lone surrogate at " + std::to_string(i);
+            }
+            return common::ToUtf8(text);
+        });
+    };
+    for (const std::string& t : utf8_cases) {
+        const std::string expected = expected_or_error([&] {
+            const std::string d = Json(t).dump();
+            return "{" + d + ":" + d + "," + d + ":[" + d + "," + d + "]}";
+        });
+        EXPECT_EQ(written(utf8_description(t)), expected) << expected;
+        EXPECT_EQ(written16(utf8_description(t)), expected) << expected;
+    }
+    for (const std::u16string& t : utf16_cases) {
+        const std::string d = Json(common::ToUtf8(t)).dump();
+        const std::string expected = "[" + d + ",{\"a\":" + d + "}," + d + "]";
+        EXPECT_EQ(written(utf16_description(t)), expected) << expected;
+        EXPECT_EQ(written16(utf16_description(t)), expected) << expected;
+    }
+}
+
 // Random values, texts of random bytes (mostly the interesting ones) among them: the text writer
 // and dump() write the same text or raise the same error.
 TEST(JsonTextWriter, AgreesWithDumpOnRandomValues)

@@ -10,4 +10,12 @@ void InsertActSortKey(std::vector<ActSortKey>& sorted, const ActSortKey& key)
     sorted.insert(at, key);
 }
 
+void SortActKeys(std::vector<ActSortKey>& records)
+{
+    // Later records go before equal ones: reversed, a stable sort keeps them so.
+    std::reverse(records.begin(), records.end());
+    std::stable_sort(records.begin(), records.end(),
+                     [](const ActSortKey& a, const ActSortKey& b) { return a.keys < b.keys; });
+}
+
 }  // namespace schedra

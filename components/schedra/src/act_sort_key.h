@@ -19,5 +19,8 @@ struct ActSortKey {
 // Inserts the record before the first one whose keys are greater than or equal to its own
 // (compared in order, as signed values), else at the end.
 void InsertActSortKey(std::vector<ActSortKey>& sorted, const ActSortKey& key);
+// Puts records listed in the collection's order into the order that inserting them one by one
+// with InsertActSortKey gives, without its time growing with the square of their number.
+void SortActKeys(std::vector<ActSortKey>& records);
 
 }  // namespace schedra

@@ -98,8 +98,10 @@ public:
     {
         if (sort_mode_) {
             sorted_.clear();
+            sorted_.reserve(members_.size());
             for (IUnknown* entry : members_)
-                InsertActSortKey(sorted_, entry ? sort_key_of(entry) : ActSortKey{});
+                sorted_.push_back(entry ? sort_key_of(entry) : ActSortKey{});
+            SortActKeys(sorted_);
         }
         pos_ = 0;
         return S_OK;

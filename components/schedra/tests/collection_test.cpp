@@ -1,5 +1,8 @@
 // The collection template over a small member class: the collection stream, the enumerator and
 // its shared position, membership and the modified flag, and the JSON list.
+#include <random>
+#include <vector>
+
 #include "act_sort_key.h"
 #include "test_util.h"
 
@@ -311,6 +314,28 @@ TEST(ActSortKey, LaterRecordsGoBeforeEqualOnes)
     for (const auto& k : sorted)
         order.push_back(k.activity);
     EXPECT_EQ(order, (std::vector<IUnknown*>{ids[4], ids[2], ids[1], ids[0], ids[3]}));
+}
+
+// Sorting records listed in the collection's order gives the order of inserting them one by
+// one: random keys from a few values each, so that equal and partly equal keys abound.
+TEST(ActSortKey, SortingAllAtOnceGivesTheOrderOfInsertingOneByOne)
+{
+    std::mt19937 random(20261216);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<schedra::ActSortKey> records(random() % 40);
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            for (SHORT& k : records[i].keys)
+                k = static_cast<SHORT>(static_cast<int>(random() % 3) - 1);
+            records[i].activity = reinterpret_cast<IUnknown*>(i + 1);
+        }
+        std::vector<schedra::ActSortKey> inserted;
+        for (const auto& r : records)
+            schedra::InsertActSortKey(inserted, r);
+        schedra::SortActKeys(records);
+        ASSERT_EQ(records.size(), inserted.size());
+        for (std::size_t i = 0; i < records.size(); ++i)
+            ASSERT_EQ(records[i].activity, inserted[i].activity) << round << " at " << i;
+    }
 }
 
 }  // namespace

@@ -7,18 +7,18 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
-#include <QDir>
-#include <QFile>
-#include <QMimeData>
-#include <QPainter>
 #include <QCursor>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
-#include <QInputMethodEvent>
 #include <QEventLoop>
+#include <QFile>
 #include <QImage>
-#include <QPixmap>
+#include <QInputMethodEvent>
 #include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <QWheelEvent>
@@ -30,6 +30,7 @@
 #include <charconv>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <utility>
 
@@ -281,6 +282,15 @@ public:
             if (auto e = point(s); !e.empty()) return e;
             if (s.control_id != 0 || s.pt.x < 100 || s.pt.y < 100 || s.pt.x > 10000 || s.pt.y > 10000)
                 return "size needs width,height (100 to 10000)";
+            return push(s);
+        }
+        if (verb == "grab") {
+            InputStep s = base(Kind::Grab);
+            // "grab dialog" renders the modal dialog open now, as "shot dialog" takes it.
+            if (pos_ < w_.size() && w_[pos_] == "dialog") {
+                s.value = 1;
+                ++pos_;
+            }
             return push(s);
         }
         if (verb == "shot" || verb == "clipboard") {
@@ -758,6 +768,9 @@ private:
         case Kind::Shot:
             shot(s);
             return;
+        case Kind::Grab:
+            picture(s);
+            return;
         case Kind::Clipboard:
             save_clipboard(s);
             return;
@@ -807,17 +820,22 @@ private:
         QApplication::sendEvent(target, &e);
     }
 
-    void shot(const InputStep& s)
+    // The picture `shot` saves: the whole top-level window, as the user sees it, with an open
+    // popup menu over it; or the modal dialog open now, alone. None, with the step failed, when
+    // there is nothing to take.
+    std::optional<QImage> picture(const InputStep& s)
     {
-        if (shot_folder_.empty()) return fail(s, "no folder for shots");
-        if (!IsWindow(window_)) return fail(s, "the window is gone");
-        const QString path = QString::fromStdString(shot_folder_) + QLatin1Char('/') + qstr(s.text) + ".png";
-        // The whole top-level window, as the user sees it, with an open popup menu over it; or
-        // the modal dialog open now, alone.
+        if (!IsWindow(window_)) {
+            fail(s, "the window is gone");
+            return std::nullopt;
+        }
         QWidget* top = window_->widget()->window();
         if (s.value == 1) {
             top = QApplication::activeModalWidget();
-            if (!top) return fail(s, "no modal dialog is open");
+            if (!top) {
+                fail(s, "no modal dialog is open");
+                return std::nullopt;
+            }
         }
         // Grabbing delivers the size a hidden pane was given meanwhile, and a control placed by it
         // may take the keyboard focus: a picture must not move the focus away from where the
@@ -829,7 +847,16 @@ private:
             QPainter painter(&picture);
             painter.drawPixmap(top->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
         }
-        if (!picture.save(path, "PNG")) fail(s, "cannot write " + path.toStdString());
+        return picture;
+    }
+
+    void shot(const InputStep& s)
+    {
+        if (shot_folder_.empty()) return fail(s, "no folder for shots");
+        const QString path = QString::fromStdString(shot_folder_) + QLatin1Char('/') + qstr(s.text) + ".png";
+        const std::optional<QImage> taken = picture(s);
+        if (!taken) return;
+        if (!taken->save(path, "PNG")) fail(s, "cannot write " + path.toStdString());
     }
 
     // Every format on the clipboard as a file of its own in the folder <shots>/<name>: the

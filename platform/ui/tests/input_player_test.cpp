@@ -5,10 +5,12 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
-#include <cstring>
 #include <QFile>
 #include <QImage>
 #include <QTimer>
+
+#include <cstring>
+#include <filesystem>
 
 #include "../src/internal.h"
 #include "control_fixture.h"
@@ -168,6 +170,37 @@ TEST_F(Playing, InputMethodTextShotsAndQueuedAnswers)
     EXPECT_EQ(no_dialog.error(), "line 1: no modal dialog is open");
 }
 
+// `grab` paints the window as `shot` does, with no folder needed, and leaves no file behind.
+TEST_F(Playing, AGrabPaintsTheWindowAndKeepsNothing)
+{
+    struct Counted : QWidget {
+        using QWidget::QWidget;
+        int paints = 0;
+        void paintEvent(QPaintEvent*) override { ++paints; }
+    };
+    auto* pane = new Counted(host_->widget());
+    pane->setGeometry(10, 10, 80, 40);
+    pane->show();
+    pane->raise();
+    platform::ui::pump_messages();
+    pane->paints = 0;
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "player-grab";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    InputPlayer player(host_);
+    ASSERT_TRUE(player.play("grab", 5000)) << player.error();
+    EXPECT_GT(pane->paints, 0);
+    InputPlayer with_folder(host_);
+    with_folder.set_shot_folder(folder.string());
+    ASSERT_TRUE(with_folder.play("grab", 5000)) << with_folder.error();
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    InputPlayer no_dialog(host_);
+    EXPECT_FALSE(no_dialog.play("grab dialog", 5000));
+    EXPECT_EQ(no_dialog.error(), "line 1: no modal dialog is open");
+    delete pane;
+    std::filesystem::remove_all(folder);
+}
+
 // `clipboard` saves each format on the clipboard as a file named after it.
 TEST_F(Playing, TheClipboardIsSavedFormatByFormat)
 {
@@ -272,6 +305,7 @@ TEST(InputScriptText, ABadLineIsReportedWithItsNumber)
         {"move #0 1,1", "line 1: bad control id '#0'"},
         {"shot ../x", "line 1: a shot's name is letters, digits, '-', '_' and '.'"},
         {"clipboard", "line 1: clipboard needs a name"},
+        {"grab started", "line 1: unexpected 'started'"},
         {"ime abc", "line 1: ime needs a quoted text"},
         {"answer maybe", "line 1: unknown answer 'maybe'"},
         {"size 5,5", "line 1: size needs width,height (100 to 10000)"},

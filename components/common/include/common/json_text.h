@@ -120,6 +120,9 @@ public:
 
 private:
     void separate();
+    // The text quoted, after its separator and followed by `after` (unless 0), when it goes in
+    // as it is; false, with nothing written, when it needs the general way.
+    template <typename From> bool plain_quoted(std::basic_string_view<From> s, char after);
     void ascii(std::string_view s);
     void escaped(std::string_view utf8);
     void escaped16(std::u16string_view text);

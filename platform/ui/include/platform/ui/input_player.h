@@ -16,6 +16,7 @@
 //   waitfor <name> [<milliseconds>]
 //   ime "<text>"                          preedit "<text>"
 //   command <command id>                  size <width>,<height>      shot [dialog] <name>
+//   grab [dialog]
 //   answer <IDOK|IDCANCEL|IDYES|IDNO|...> file "<path>"              quit
 //   insert "<entry>"                     clipboard <name>
 //   font "<face>" <points>
@@ -33,7 +34,9 @@
 // does when a composition is confirmed; `preedit` shows text still being composed. `command`
 // sends a menu command to the player's window; `size` resizes its top-level window; `shot` saves
 // its picture as <name>.png in the folder set with set_shot_folder (`shot dialog` saves the
-// modal dialog open now instead, and fails when none is); `clipboard` saves every format on the
+// modal dialog open now instead, and fails when none is); `grab` renders the same picture as
+// `shot` and keeps nothing, for a script that only has to see the window drawn (a timed start
+// that should not include encoding a file) and needs no folder; `clipboard` saves every format on the
 // clipboard as a file of its own in the folder <name> there (the suite's formats by their names,
 // others by their MIME type with '/' as '_'). `answer` and `file` queue the
 // answer of the next message box and the next file dialog (an empty path cancels) for the
@@ -64,7 +67,7 @@ inline constexpr char kBusyProperty[] = "suiteBusy";
 struct InputStep {
     enum class Kind {
         Move, Press, Release, Wheel, KeyDown, KeyUp, Hold, Free, Wait, Choose,
-        Ime, Preedit, Command, Size, Shot, Answer, File, Quit, Insert, Clipboard, Font, WaitFor
+        Ime, Preedit, Command, Size, Shot, Answer, File, Quit, Insert, Clipboard, Font, WaitFor, Grab
     };
     Kind kind = Kind::Move;
     int line = 0;               // the script line it came from
