@@ -164,6 +164,60 @@ LayerPens layer_make_pens(ComPtr<IQRect2> pen_attribute, bool from_defaults, SHO
     return out;
 }
 
+// The pens of an activity's attribute as layer_make_pens makes them, lent by `shared` where an
+// attribute of the same value made them earlier in the pass. `*keep_cache` tells whether the
+// attribute's cache must stay until the pass ends (it made pens that are lent); otherwise the
+// caller clears it after the activity, as it does for pens made for the activity alone.
+LayerPens layer_shared_pens(SharedPens* shared, ComPtr<IQRect2> pen_attribute, bool from_defaults, SHORT act_style,
+                            SHORT line_style, bool hide, SHORT hide_type, bool* keep_cache)
+{
+    *keep_cache = false;
+    if (!shared || !pen_attribute)
+        return layer_make_pens(std::move(pen_attribute), from_defaults, act_style, line_style, hide, hide_type);
+    SharedPens::Key key;
+    SHORT pattern = 0, pattern_ext = 0, shadow_x = 0, shadow_y = 0;
+    OLE_COLOR fore = 0, back = 0, shadow = 0;
+    VARIANT_BOOL has_shadow = 0;
+    if (pen_attribute->GetProperty(&key.line_style, &key.line_width, &key.line_colour, &fore, &back, &pattern,
+                                   &pattern_ext, &has_shadow, &shadow, &shadow_x, &shadow_y) != S_OK)
+        return layer_make_pens(std::move(pen_attribute), from_defaults, act_style, line_style, hide, hide_type);
+    const bool dummy = line_style == 1 || line_style == 2;
+    const bool bars = act_style == 2 || act_style == 3;
+    if (!hide || dummy) {
+        key.brush = !from_defaults || bars ? 1 : 0;
+    } else {
+        key.hide_type = hide_type;
+        key.brush = from_defaults && bars ? 2 : 0;
+    }
+    if (key.brush == 1) {
+        // The fill is told by its pattern, hatch and colour; a hatch the attribute answers
+        // only as out of range does not tell which the brush takes, so it is not shared.
+        if (pattern == 4 || (pattern == 3 && pattern_ext < 0))
+            return layer_make_pens(std::move(pen_attribute), from_defaults, act_style, line_style, hide, hide_type);
+        key.pattern = pattern;
+        key.pattern_ext = pattern_ext;
+        key.fore = fore;
+    }
+    for (const SharedPens::Entry& entry : shared->entries) {
+        if (!(entry.key == key)) continue;
+        // As layer_make_pens leaves the attribute, which the helper may still ask for pens.
+        pen_attribute->put_IsPrint(0);
+        pen_attribute->put_IsMeta(0);
+        *keep_cache = entry.owner.get() == pen_attribute.get();
+        LayerPens out;
+        out.pen = entry.pen;
+        out.brush = entry.brush;
+        out.colour = entry.colour;
+        out.width = entry.width;
+        out.attribute = std::move(pen_attribute);
+        return out;
+    }
+    LayerPens made = layer_make_pens(pen_attribute, from_defaults, act_style, line_style, hide, hide_type);
+    shared->entries.push_back(SharedPens::Entry{key, made.pen, made.brush, made.colour, made.width, pen_attribute});
+    *keep_cache = true;
+    return made;
+}
+
 LayerPens layer_make_pens(IUnknown* doc, IVeltaSystem* system, SHORT act_style, SHORT line_style, bool hide,
                           SHORT hide_type, IUnknown* attribute)
 {
@@ -823,6 +877,18 @@ void CProjView::draw_layer_activities(HDC hdc, IProjLayer* layer, const RECT& re
     const auto candidates =
         paint_.nodes_seen.active() ? paint_.acts_to_walk.find(layer_identity(layer)) : paint_.acts_to_walk.end();
     const bool walking_candidates = candidates != paint_.acts_to_walk.end();
+    // The activities' pens are shared by value for this pass; the owners' caches give them back
+    // when it ends.
+    struct Sharing {
+        ViewPaintState& state;
+        SharedPens* outer;
+        SharedPens pens;
+        explicit Sharing(ViewPaintState& s) : state(s), outer(s.shared_pens)
+        {
+            state.shared_pens = state.share_pens ? &pens : nullptr;
+        }
+        ~Sharing() { state.shared_pens = outer; }
+    } sharing(paint_);
     auto one = [&](IProjAct* act, ActivitySeen* seen) {
         const ActivityPaint done = draw_activity(hdc, act, rect, current, holiday_pass, act_style, text_style,
                                                  date_format, holiday_style, culling ? &cull : nullptr, seen);
@@ -1075,8 +1141,9 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
         hide_type = 1;
     }
     const int highlight = ActivityHighlightType(critical, duration, work);
-    const LayerPens pens =
-        layer_make_pens(std::move(pen_attribute), from_defaults, act_style, line_style, hide, hide_type);
+    bool keep_cache = false;
+    const LayerPens pens = layer_shared_pens(paint_.shared_pens, std::move(pen_attribute), from_defaults, act_style,
+                                             line_style, hide, hide_type, &keep_cache);
     SHORT width = pens.width;
     if (line_style == 5) width = static_cast<SHORT>(width * 2);
     const SHORT weight = static_cast<SHORT>(std::max(1, MulDiv(width, 1, 3)));
@@ -1111,7 +1178,7 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
     }
     if (old_brush) SelectObject(hdc, old_brush);
     if (old_pen) SelectObject(hdc, old_pen);
-    if (pens.attribute) pens.attribute->ClearCache();
+    if (pens.attribute && !keep_cache) pens.attribute->ClearCache();
     if (h) h->put_SelectedQRect2(nullptr);
     if (holiday_pass) return ActivityPaint::Drawn;
     if (highlight && (!cull || layer_mark_reaches(*this, hdc, act, *cull, p1, p2, shape, bars)))
