@@ -57,6 +57,9 @@ void stroke(HDC dc, POINT a, POINT b);
 // memory the context draws on (false for any other context).
 bool raster_misses(HDC dc, std::initializer_list<POINT> points, int weight);
 
+// The region (device units) of the band t either side of the segment a-b in logical units; null
+// for a point.
+HRGN segment_region(HDC dc, POINT a, POINT b, int t);
 // The control point of the curved route from pt1 to pt2 with the signed offset.
 POINT curve_control(POINT pt1, POINT pt2, int offset);
 // The outline of a comment box or bar with shaped ends (codes 0..3).
