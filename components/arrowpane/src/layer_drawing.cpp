@@ -1576,14 +1576,18 @@ void CProjView::set_arrow_end_offsets(IProjAct* act)
     act->get_EndNode(end_unk.put());
     h->put_IsStartNodeOffset(1);
     if (auto start = layer_face<IProjNode>(start_unk.get())) {
-        SHORT style = 0, heading = 0, act_heading = 0;
-        LONG vert = 0, act_y = 0;
+        SHORT style = 0;
         start->get_Style(&style);
-        start->get_HeadingPosition(&heading);
-        start->get_VertID(&vert);
-        act->get_HeadingPosition(&act_heading);
-        act->get_HeadingPositionY(&act_y);
-        if (style == 10 && heading == act_heading && vert == act_y) h->put_IsStartNodeOffset(0);
+        // Only a half node on the activity's own heading row and slot lets the line start at it.
+        if (style == 10) {
+            SHORT heading = 0, act_heading = 0;
+            LONG vert = 0, act_y = 0;
+            start->get_HeadingPosition(&heading);
+            start->get_VertID(&vert);
+            act->get_HeadingPosition(&act_heading);
+            act->get_HeadingPositionY(&act_y);
+            if (heading == act_heading && vert == act_y) h->put_IsStartNodeOffset(0);
+        }
     }
     h->put_IsEndNodeOffset(1);
     if (auto end = layer_face<IProjNode>(end_unk.get())) {
