@@ -1112,6 +1112,7 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
         act->get_TermWithoutHoliday(&term_wo);
     }
     act->get_LineStyle(&line_style);
+    const SHORT stored_style = line_style;
     if (!holiday_pass) act->get_IsCritical(&critical);
     const LONG duration = across ? term_wo : term;
     LONG bar_net = 0;
@@ -1182,7 +1183,7 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
     if (h) h->put_SelectedQRect2(nullptr);
     if (holiday_pass) return ActivityPaint::Drawn;
     if (highlight && (!cull || layer_mark_reaches(*this, hdc, act, *cull, p1, p2, shape, bars)))
-        highlight_activity(hdc, highlight, act);
+        highlight_activity(hdc, highlight, act, p1, p2, stored_style, shape, from_defaults ? SHORT(1) : pens.width);
 
     POINT anchor{0, 0};
     const bool has_anchor = GetActivityTextAnchor(act, p1, p2, &anchor, act_style, text_style);
@@ -1275,7 +1276,8 @@ bool CProjView::holiday_columns_meet(HDC hdc, POINT p1, POINT p2, const Activity
     return RectVisible(hdc, &band) != FALSE;
 }
 
-void CProjView::highlight_activity(HDC hdc, int type, IProjAct* act)
+void CProjView::highlight_activity(HDC hdc, int type, IProjAct* act, POINT p1, POINT p2, SHORT line_style, SHORT shape,
+                                   SHORT width)
 {
     HBRUSH brush = type == 1   ? brushes_[5].get()
                    : type == 2 ? brushes_[4].get()
@@ -1287,7 +1289,20 @@ void CProjView::highlight_activity(HDC hdc, int type, IProjAct* act)
     const SHORT c = static_cast<SHORT>(MulDiv(weight, 2, 3));
     POINT origin{0, 0};
     GetWindowOrgEx(hdc, &origin);
-    invert_region_in_place(hdc, CreateActivityRegion(hdc, act, static_cast<SHORT>(c + 4)), brush, origin.y);
+    // The region of the activity's line as CreateActivityRegion makes it, of what the pass knows
+    // already: its ends, its stored line style and shape, and its own attribute's line width.
+    if (!draw_helper_) return;
+    draw_helper_->put_LineStyle(line_style);
+    draw_helper_->put_LineShape(shape);
+    draw_helper_->put_ArrowWeight(width);
+    if (shape == 3 || shape == 4) {
+        if (!sheet_ && document_) document_->QueryInterface(IID_IQSheetDC, sheet_.put_void());
+        draw_helper_->put_STDx((p1.x + p2.x) / 2);
+        draw_helper_->put_STDy(ActivityHeadingY(act, sheet_.get()));
+    }
+    HRGN region = nullptr;
+    if (FAILED(draw_helper_->CreateActivityRgnEx(hdc, p1, p2, static_cast<SHORT>(c + 4), &region))) return;
+    invert_region_in_place(hdc, region, brush, origin.y);
 }
 
 void CProjView::draw_comment(HDC hdc, IProjComment* comment)
