@@ -1066,8 +1066,13 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
 {
     LONG across = 0;
     // The holiday pass draws only activities across holidays: the others are passed over before
-    // their geometry is read. The main pass asks once the activity shows.
-    if (holiday_pass && (FAILED(act->get_IsAccrossHoliday(&across)) || !across)) return ActivityPaint::Hidden;
+    // their geometry is read. The main pass asks once the activity shows, unless the holiday
+    // pass asked already.
+    if (holiday_pass) {
+        const bool asked = SUCCEEDED(act->get_IsAccrossHoliday(&across));
+        if (seen && asked) seen->across = across ? 1 : 0;
+        if (!asked || !across) return ActivityPaint::Hidden;
+    }
     POINT p1{}, p2{};
     if (!seen || seen->shows < 0) {
         const bool shows = ActivityEndsIn(act, rect, sheet_.get(), &p1, &p2, &paint_.nodes_seen);
@@ -1082,7 +1087,12 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
         p1 = seen->p1;
         p2 = seen->p2;
     }
-    if (!holiday_pass) act->get_IsAccrossHoliday(&across);
+    if (!holiday_pass) {
+        if (seen && seen->across >= 0)
+            across = seen->across;
+        else
+            act->get_IsAccrossHoliday(&across);
+    }
     if (holiday_pass && !holiday_columns_meet(hdc, p1, p2, cull)) return ActivityPaint::Hidden;
     SHORT line_style = 0, shape = 0;
     LONG critical = 0, work = 0, term = 0, term_wo = 0;
@@ -1202,7 +1212,8 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
         act->get_IsVert(&vertical);
         act->get_TextColor(&colour);
         act->get_Name(name_b.put());
-        std::u16string name(name_b.view());
+        // Drawn from the activity's own copy, which ends with a null as the helper reads it.
+        const std::u16string_view name = name_b.view();
         const HGDIOBJ old_font =
             font       ? (vertical ? SelectScaledVerticalFont(hdc, font.get()) : SelectScaledFont(hdc, font.get()))
             : vertical ? SelectDefaultVerticalFont(hdc)
@@ -1234,7 +1245,9 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
             if (h) h->put_ArrowWeight(weight);
         }
         const SHORT align = text_style <= 2 ? (dy < 0 ? 8 : 6) : (dy <= 0 ? 8 : 6);
-        if (h) h->DrawAttrText(hdc, &box, layer_text_arg(name), align, vertical, text_style);
+        if (h)
+            h->DrawAttrText(hdc, &box, name_b.get() ? reinterpret_cast<LPWSTR>(name_b.get()) : nullptr, align, vertical,
+                            text_style);
         if (current && item_combo_) {
             // The combo button of the name box.
             const HGDIOBJ before = SelectObject(hdc, GetStockObject(BLACK_PEN));

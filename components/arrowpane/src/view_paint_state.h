@@ -35,12 +35,14 @@ struct ActivityCull {
 
 // One activity of a layer as the first walk over the layer's activities in a paint found it, for
 // the walks after it in the same paint: whether it shows by the visibility rules and, when both
-// its nodes were found, the points of its ends (-1 until a walk has asked).
+// its nodes were found, the points of its ends (-1 until a walk has asked); and whether it runs
+// across holidays (-1 until a walk has asked).
 struct ActivitySeen {
     platform::ComPtr<IProjAct> act;
     POINT p1{0, 0};
     POINT p2{0, 0};
     signed char shows = -1;
+    signed char across = -1;
 };
 
 // The pens and brush of one value of an activity's box attribute, within one pass over a

@@ -817,6 +817,38 @@ TEST_F(ViewRealProjectPaintTest, ActivitiesWhosePensAreSharedByValueEachDrawInTh
     }
 }
 
+TEST_F(ViewRealProjectPaintTest, ActivitiesAcrossHolidaysAreDrawnInTheLayersHolidayStyle)
+{
+    // The holiday pass asks each activity whether it runs across holidays and the main pass
+    // takes its answer: an activity across holidays is drawn in the holiday style's pen, one
+    // that is not in its own, whichever pass asked.
+    auto layer = v_->CurrentLayer();
+    ASSERT_TRUE(layer);
+    const std::vector<ComPtr<IProjAct>> acts = layer_acts();
+    ASSERT_FALSE(acts.empty());
+    ASSERT_EQ(doc_->put_IsShowHoliday(1), S_OK);
+    auto picture = [&](LONG across, SHORT holidays) {
+        for (const auto& act : acts)
+            EXPECT_EQ(act->put_IsAccrossHoliday(across), S_OK);
+        EXPECT_EQ(layer->put_HolidayStyle(holidays), S_OK);
+        return pixels_of(painted().get());
+    };
+    auto differing = [](const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
+        int n = 0;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            n += a[i] != b[i];
+        return n;
+    };
+    const std::vector<COLORREF> plain = picture(0, 3);
+    // Not across holidays: no holiday style changes the picture.
+    EXPECT_EQ(differing(picture(0, 0), plain), 0);
+    // Across holidays and hidden there, or drawn dotted there: the lines change.
+    EXPECT_GT(differing(picture(1, 0), plain), 20);
+    EXPECT_GT(differing(picture(1, 1), plain), 20);
+    // And back: the kept answers are the activities' own.
+    EXPECT_EQ(differing(picture(0, 1), plain), 0);
+}
+
 TEST_F(ViewRealProjectPaintTest, ASecondViewOfTheDocumentPaintedBetweenTwoPaintsLeavesTheFirstsPicture)
 {
     // The nodes keep the visible marks of the view that placed them last. A smaller second view
