@@ -164,6 +164,60 @@ LayerPens layer_make_pens(ComPtr<IQRect2> pen_attribute, bool from_defaults, SHO
     return out;
 }
 
+// The pens of an activity's attribute as layer_make_pens makes them, lent by `shared` where an
+// attribute of the same value made them earlier in the pass. `*keep_cache` tells whether the
+// attribute's cache must stay until the pass ends (it made pens that are lent); otherwise the
+// caller clears it after the activity, as it does for pens made for the activity alone.
+LayerPens layer_shared_pens(SharedPens* shared, ComPtr<IQRect2> pen_attribute, bool from_defaults, SHORT act_style,
+                            SHORT line_style, bool hide, SHORT hide_type, bool* keep_cache)
+{
+    *keep_cache = false;
+    if (!shared || !pen_attribute)
+        return layer_make_pens(std::move(pen_attribute), from_defaults, act_style, line_style, hide, hide_type);
+    SharedPens::Key key;
+    SHORT pattern = 0, pattern_ext = 0, shadow_x = 0, shadow_y = 0;
+    OLE_COLOR fore = 0, back = 0, shadow = 0;
+    VARIANT_BOOL has_shadow = 0;
+    if (pen_attribute->GetProperty(&key.line_style, &key.line_width, &key.line_colour, &fore, &back, &pattern,
+                                   &pattern_ext, &has_shadow, &shadow, &shadow_x, &shadow_y) != S_OK)
+        return layer_make_pens(std::move(pen_attribute), from_defaults, act_style, line_style, hide, hide_type);
+    const bool dummy = line_style == 1 || line_style == 2;
+    const bool bars = act_style == 2 || act_style == 3;
+    if (!hide || dummy) {
+        key.brush = !from_defaults || bars ? 1 : 0;
+    } else {
+        key.hide_type = hide_type;
+        key.brush = from_defaults && bars ? 2 : 0;
+    }
+    if (key.brush == 1) {
+        // The fill is told by its pattern, hatch and colour; a hatch the attribute answers
+        // only as out of range does not tell which the brush takes, so it is not shared.
+        if (pattern == 4 || (pattern == 3 && pattern_ext < 0))
+            return layer_make_pens(std::move(pen_attribute), from_defaults, act_style, line_style, hide, hide_type);
+        key.pattern = pattern;
+        key.pattern_ext = pattern_ext;
+        key.fore = fore;
+    }
+    for (const SharedPens::Entry& entry : shared->entries) {
+        if (!(entry.key == key)) continue;
+        // As layer_make_pens leaves the attribute, which the helper may still ask for pens.
+        pen_attribute->put_IsPrint(0);
+        pen_attribute->put_IsMeta(0);
+        *keep_cache = entry.owner.get() == pen_attribute.get();
+        LayerPens out;
+        out.pen = entry.pen;
+        out.brush = entry.brush;
+        out.colour = entry.colour;
+        out.width = entry.width;
+        out.attribute = std::move(pen_attribute);
+        return out;
+    }
+    LayerPens made = layer_make_pens(pen_attribute, from_defaults, act_style, line_style, hide, hide_type);
+    shared->entries.push_back(SharedPens::Entry{key, made.pen, made.brush, made.colour, made.width, pen_attribute});
+    *keep_cache = true;
+    return made;
+}
+
 LayerPens layer_make_pens(IUnknown* doc, IVeltaSystem* system, SHORT act_style, SHORT line_style, bool hide,
                           SHORT hide_type, IUnknown* attribute)
 {
@@ -823,6 +877,18 @@ void CProjView::draw_layer_activities(HDC hdc, IProjLayer* layer, const RECT& re
     const auto candidates =
         paint_.nodes_seen.active() ? paint_.acts_to_walk.find(layer_identity(layer)) : paint_.acts_to_walk.end();
     const bool walking_candidates = candidates != paint_.acts_to_walk.end();
+    // The activities' pens are shared by value for this pass; the owners' caches give them back
+    // when it ends.
+    struct Sharing {
+        ViewPaintState& state;
+        SharedPens* outer;
+        SharedPens pens;
+        explicit Sharing(ViewPaintState& s) : state(s), outer(s.shared_pens)
+        {
+            state.shared_pens = state.share_pens ? &pens : nullptr;
+        }
+        ~Sharing() { state.shared_pens = outer; }
+    } sharing(paint_);
     auto one = [&](IProjAct* act, ActivitySeen* seen) {
         const ActivityPaint done = draw_activity(hdc, act, rect, current, holiday_pass, act_style, text_style,
                                                  date_format, holiday_style, culling ? &cull : nullptr, seen);
@@ -1000,8 +1066,13 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
 {
     LONG across = 0;
     // The holiday pass draws only activities across holidays: the others are passed over before
-    // their geometry is read. The main pass asks once the activity shows.
-    if (holiday_pass && (FAILED(act->get_IsAccrossHoliday(&across)) || !across)) return ActivityPaint::Hidden;
+    // their geometry is read. The main pass asks once the activity shows, unless the holiday
+    // pass asked already.
+    if (holiday_pass) {
+        const bool asked = SUCCEEDED(act->get_IsAccrossHoliday(&across));
+        if (seen && asked) seen->across = across ? 1 : 0;
+        if (!asked || !across) return ActivityPaint::Hidden;
+    }
     POINT p1{}, p2{};
     if (!seen || seen->shows < 0) {
         const bool shows = ActivityEndsIn(act, rect, sheet_.get(), &p1, &p2, &paint_.nodes_seen);
@@ -1016,7 +1087,12 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
         p1 = seen->p1;
         p2 = seen->p2;
     }
-    if (!holiday_pass) act->get_IsAccrossHoliday(&across);
+    if (!holiday_pass) {
+        if (seen && seen->across >= 0)
+            across = seen->across;
+        else
+            act->get_IsAccrossHoliday(&across);
+    }
     if (holiday_pass && !holiday_columns_meet(hdc, p1, p2, cull)) return ActivityPaint::Hidden;
     SHORT line_style = 0, shape = 0;
     LONG critical = 0, work = 0, term = 0, term_wo = 0;
@@ -1046,6 +1122,7 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
         act->get_TermWithoutHoliday(&term_wo);
     }
     act->get_LineStyle(&line_style);
+    const SHORT stored_style = line_style;
     if (!holiday_pass) act->get_IsCritical(&critical);
     const LONG duration = across ? term_wo : term;
     LONG bar_net = 0;
@@ -1075,8 +1152,9 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
         hide_type = 1;
     }
     const int highlight = ActivityHighlightType(critical, duration, work);
-    const LayerPens pens =
-        layer_make_pens(std::move(pen_attribute), from_defaults, act_style, line_style, hide, hide_type);
+    bool keep_cache = false;
+    const LayerPens pens = layer_shared_pens(paint_.shared_pens, std::move(pen_attribute), from_defaults, act_style,
+                                             line_style, hide, hide_type, &keep_cache);
     SHORT width = pens.width;
     if (line_style == 5) width = static_cast<SHORT>(width * 2);
     const SHORT weight = static_cast<SHORT>(std::max(1, MulDiv(width, 1, 3)));
@@ -1111,11 +1189,11 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
     }
     if (old_brush) SelectObject(hdc, old_brush);
     if (old_pen) SelectObject(hdc, old_pen);
-    if (pens.attribute) pens.attribute->ClearCache();
+    if (pens.attribute && !keep_cache) pens.attribute->ClearCache();
     if (h) h->put_SelectedQRect2(nullptr);
     if (holiday_pass) return ActivityPaint::Drawn;
     if (highlight && (!cull || layer_mark_reaches(*this, hdc, act, *cull, p1, p2, shape, bars)))
-        highlight_activity(hdc, highlight, act);
+        highlight_activity(hdc, highlight, act, p1, p2, stored_style, shape, from_defaults ? SHORT(1) : pens.width);
 
     POINT anchor{0, 0};
     const bool has_anchor = GetActivityTextAnchor(act, p1, p2, &anchor, act_style, text_style);
@@ -1134,7 +1212,8 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
         act->get_IsVert(&vertical);
         act->get_TextColor(&colour);
         act->get_Name(name_b.put());
-        std::u16string name(name_b.view());
+        // Drawn from the activity's own copy, which ends with a null as the helper reads it.
+        const std::u16string_view name = name_b.view();
         const HGDIOBJ old_font =
             font       ? (vertical ? SelectScaledVerticalFont(hdc, font.get()) : SelectScaledFont(hdc, font.get()))
             : vertical ? SelectDefaultVerticalFont(hdc)
@@ -1166,7 +1245,9 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
             if (h) h->put_ArrowWeight(weight);
         }
         const SHORT align = text_style <= 2 ? (dy < 0 ? 8 : 6) : (dy <= 0 ? 8 : 6);
-        if (h) h->DrawAttrText(hdc, &box, layer_text_arg(name), align, vertical, text_style);
+        if (h)
+            h->DrawAttrText(hdc, &box, name_b.get() ? reinterpret_cast<LPWSTR>(name_b.get()) : nullptr, align, vertical,
+                            text_style);
         if (current && item_combo_) {
             // The combo button of the name box.
             const HGDIOBJ before = SelectObject(hdc, GetStockObject(BLACK_PEN));
@@ -1208,7 +1289,8 @@ bool CProjView::holiday_columns_meet(HDC hdc, POINT p1, POINT p2, const Activity
     return RectVisible(hdc, &band) != FALSE;
 }
 
-void CProjView::highlight_activity(HDC hdc, int type, IProjAct* act)
+void CProjView::highlight_activity(HDC hdc, int type, IProjAct* act, POINT p1, POINT p2, SHORT line_style, SHORT shape,
+                                   SHORT width)
 {
     HBRUSH brush = type == 1   ? brushes_[5].get()
                    : type == 2 ? brushes_[4].get()
@@ -1220,7 +1302,20 @@ void CProjView::highlight_activity(HDC hdc, int type, IProjAct* act)
     const SHORT c = static_cast<SHORT>(MulDiv(weight, 2, 3));
     POINT origin{0, 0};
     GetWindowOrgEx(hdc, &origin);
-    invert_region_in_place(hdc, CreateActivityRegion(hdc, act, static_cast<SHORT>(c + 4)), brush, origin.y);
+    // The region of the activity's line as CreateActivityRegion makes it, of what the pass knows
+    // already: its ends, its stored line style and shape, and its own attribute's line width.
+    if (!draw_helper_) return;
+    draw_helper_->put_LineStyle(line_style);
+    draw_helper_->put_LineShape(shape);
+    draw_helper_->put_ArrowWeight(width);
+    if (shape == 3 || shape == 4) {
+        if (!sheet_ && document_) document_->QueryInterface(IID_IQSheetDC, sheet_.put_void());
+        draw_helper_->put_STDx((p1.x + p2.x) / 2);
+        draw_helper_->put_STDy(ActivityHeadingY(act, sheet_.get()));
+    }
+    HRGN region = nullptr;
+    if (FAILED(draw_helper_->CreateActivityRgnEx(hdc, p1, p2, static_cast<SHORT>(c + 4), &region))) return;
+    invert_region_in_place(hdc, region, brush, origin.y);
 }
 
 void CProjView::draw_comment(HDC hdc, IProjComment* comment)
@@ -1509,14 +1604,18 @@ void CProjView::set_arrow_end_offsets(IProjAct* act)
     act->get_EndNode(end_unk.put());
     h->put_IsStartNodeOffset(1);
     if (auto start = layer_face<IProjNode>(start_unk.get())) {
-        SHORT style = 0, heading = 0, act_heading = 0;
-        LONG vert = 0, act_y = 0;
+        SHORT style = 0;
         start->get_Style(&style);
-        start->get_HeadingPosition(&heading);
-        start->get_VertID(&vert);
-        act->get_HeadingPosition(&act_heading);
-        act->get_HeadingPositionY(&act_y);
-        if (style == 10 && heading == act_heading && vert == act_y) h->put_IsStartNodeOffset(0);
+        // Only a half node on the activity's own heading row and slot lets the line start at it.
+        if (style == 10) {
+            SHORT heading = 0, act_heading = 0;
+            LONG vert = 0, act_y = 0;
+            start->get_HeadingPosition(&heading);
+            start->get_VertID(&vert);
+            act->get_HeadingPosition(&act_heading);
+            act->get_HeadingPositionY(&act_y);
+            if (heading == act_heading && vert == act_y) h->put_IsStartNodeOffset(0);
+        }
     }
     h->put_IsEndNodeOffset(1);
     if (auto end = layer_face<IProjNode>(end_unk.get())) {

@@ -481,7 +481,8 @@ private:
     // Whether the holiday pass's clip leaves anything of the columns an activity spans.
     // With `cull`, its clip box stands for the context's.
     bool holiday_columns_meet(HDC hdc, POINT p1, POINT p2, const ActivityCull* cull) const;
-    void highlight_activity(HDC hdc, int type, IProjAct* act);
+    void highlight_activity(HDC hdc, int type, IProjAct* act, POINT p1, POINT p2, SHORT line_style, SHORT shape,
+                            SHORT width);
     void draw_comment(HDC hdc, IProjComment* comment);
     void draw_progress_line(HDC hdc, IProjLayer* layer, const RECT& rect);
     // The screen mapping of the sheet's columns and rows, compared by what is kept between paints.

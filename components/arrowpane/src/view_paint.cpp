@@ -663,10 +663,18 @@ void CProjView::invert_region_in_place(HDC hdc, HRGN made, HBRUSH brush, LONG dy
         return;
     }
     RECT box{};
-    GetRgnBox(region.get(), &box);
+    const int kind = GetRgnBox(region.get(), &box);
     RECT clip{}, shown{};
     const RECT placed{box.left, box.top + dy, box.right, box.bottom + dy};
     if (GetClipBox(hdc, &clip) == NULLREGION || !paint_intersect(&shown, &placed, &clip)) return;
+    if (kind == SIMPLEREGION) {
+        // The region is its box: the target's own clip cuts the part shown as the region's
+        // would, so no clip of the two is made.
+        const HGDIOBJ before = SelectObject(hdc, brush);
+        PatBlt(hdc, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top, PATINVERT);
+        SelectObject(hdc, before);
+        return;
+    }
     OffsetRgn(region.get(), moved[0].x, moved[0].y + dy);
     SaveDC(hdc);
     ExtSelectClipRgn(hdc, region.get(), RGN_AND);

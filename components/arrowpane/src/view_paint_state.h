@@ -7,6 +7,7 @@
 #include <platform/gdi/types.h>
 
 #include <cstdint>
+#include <penline/iqrect2.h>
 #include <schedra/iprojact.h>
 #include <string>
 #include <string_view>
@@ -34,12 +35,51 @@ struct ActivityCull {
 
 // One activity of a layer as the first walk over the layer's activities in a paint found it, for
 // the walks after it in the same paint: whether it shows by the visibility rules and, when both
-// its nodes were found, the points of its ends (-1 until a walk has asked).
+// its nodes were found, the points of its ends (-1 until a walk has asked); and whether it runs
+// across holidays (-1 until a walk has asked).
 struct ActivitySeen {
     platform::ComPtr<IProjAct> act;
     POINT p1{0, 0};
     POINT p2{0, 0};
     signed char shows = -1;
+    signed char across = -1;
+};
+
+// The pens and brush of one value of an activity's box attribute, within one pass over a
+// layer's activities. Every activity has an attribute of its own, and most hold one of a few
+// values: each value's pens are made once, by the first attribute that holds it (the owner,
+// whose cache keeps them until the pass ends), and lent to the activities after it.
+struct SharedPens {
+    struct Key {
+        SHORT line_style = 0, line_width = 0;
+        OLE_COLOR line_colour = 0;
+        SHORT hide_type = -1;  // -1: the normal pen
+        SHORT brush = 0;       // 0: none, 1: the attribute's fill, 2: the null brush
+        SHORT pattern = 0, pattern_ext = 0;
+        OLE_COLOR fore = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct Entry {
+        Key key;
+        HGDIOBJ pen = nullptr;
+        HGDIOBJ brush = nullptr;
+        COLORREF colour = 0;
+        SHORT width = 1;
+        platform::ComPtr<IQRect2> owner;
+    };
+    std::vector<Entry> entries;
+
+    // The owners' caches give their pens back.
+    void clear()
+    {
+        for (Entry& entry : entries)
+            if (entry.owner) entry.owner->ClearCache();
+        entries.clear();
+    }
+    SharedPens() = default;
+    SharedPens(const SharedPens&) = delete;
+    SharedPens& operator=(const SharedPens&) = delete;
+    ~SharedPens() { clear(); }
 };
 
 struct ViewPaintState {
@@ -162,6 +202,10 @@ struct ViewPaintState {
         }
     };
     TextSizes text_sizes;
+    // While a layer's activities are drawn: their pens, shared by value (not with share_pens
+    // off, which makes each activity's own, as a check of the shared ones).
+    SharedPens* shared_pens = nullptr;
+    bool share_pens = true;
     // While a visibility update is kept: every node it placed, as placed.
     std::vector<std::pair<IUnknown*, NodeSeen>>* placing = nullptr;
 

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <penline/ids.h>
 #include <penline/iqline2.h>
+#include <penline/iqrect2.h>
 #include <penline/iveltadrawhelper.h>
 #include <schedra/iprojact.h>
 #include <schedra/iprojacts.h>
@@ -757,6 +758,95 @@ TEST_F(ViewRealProjectPaintTest, WhatAPaintKeepsForTheNextGivesAfterEachEditTheF
     ASSERT_EQ(v_->sheet()->put_TopRow(0, 0), S_OK);
     check("scrolled back up");
     EXPECT_GT(moved, 0) << "no change moved the picture";
+}
+
+TEST_F(ViewRealProjectPaintTest, ActivitiesWhosePensAreSharedByValueEachDrawInTheirOwnAttributesLook)
+{
+    // A pass lends the pens and brush an activity's attribute made to the later activities whose
+    // attributes hold the same value. The activities here differ in one value or several (line
+    // style, width and colour; fill pattern, hatch and colour), in network and bar modes, with
+    // the holidays' lines drawn, hidden or dotted: the picture must be the one each activity's
+    // own pens give.
+    auto layer = v_->CurrentLayer();
+    ASSERT_TRUE(layer);
+    const std::vector<ComPtr<IProjAct>> acts = layer_acts();
+    ASSERT_GE(acts.size(), 8u);
+    const OLE_COLOR lines[] = {RGB(200, 0, 0), RGB(0, 0, 200), RGB(0, 120, 0)};
+    const SHORT styles[] = {0, 5}, widths[] = {1, 9};
+    const OLE_COLOR fills[] = {RGB(250, 200, 0), RGB(0, 200, 250)};
+    const SHORT patterns[][2] = {{0, 0}, {3, 1}, {3, 4}, {5, 0}};
+    // Every other activity runs across holidays, which its holiday style draws in another pen.
+    ASSERT_EQ(doc_->put_IsShowHoliday(1), S_OK);
+    for (std::size_t i = 0; i < acts.size(); ++i)
+        ASSERT_EQ(acts[i]->put_IsAccrossHoliday(static_cast<LONG>(i % 2)), S_OK);
+    // Every attribute of one value (the most lending), then values changing from one activity
+    // to the next, each on its own period.
+    for (const bool one_value : {true, false}) {
+        for (std::size_t i = 0; i < acts.size(); ++i) {
+            const std::size_t k = one_value ? 0 : i;
+            ComPtr<IUnknown> attribute;
+            ASSERT_EQ(acts[i]->get_DrawAttribute(0, attribute.put()), S_OK);
+            auto box = attribute.query<IQRect2>();
+            ASSERT_TRUE(box);
+            ASSERT_EQ(box->SetProperty(styles[k / 2 % 2], widths[k / 3 % 2], lines[k % 3], fills[k / 4 % 2],
+                                       RGB(255, 255, 255), patterns[k / 5 % 4][0], patterns[k / 5 % 4][1],
+                                       VARIANT_FALSE, 0, 0, 0),
+                      S_OK);
+        }
+        std::vector<COLORREF> network;
+        for (const SHORT mode : {0, 2})
+            for (const SHORT holidays : {3, 0, 1, 2}) {
+                ASSERT_EQ(layer->put_ActivityStyle(mode), S_OK);
+                ASSERT_EQ(layer->put_HolidayStyle(holidays), S_OK);
+                v_->paint_state().share_pens = false;
+                const std::vector<COLORREF> own = pixels_of(painted().get());
+                v_->paint_state().share_pens = true;
+                const std::vector<COLORREF> shared = pixels_of(painted().get());
+                int differing = 0;
+                for (std::size_t i = 0; i < own.size(); ++i)
+                    differing += own[i] != shared[i];
+                EXPECT_EQ(differing, 0) << (one_value ? "one value" : "changing values") << ", mode " << mode
+                                        << ", holiday style " << holidays;
+                if (mode == 0 && holidays == 3) network = own;
+            }
+        // The attributes were drawn: the colours of the table show.
+        int coloured = 0;
+        for (const COLORREF c : network)
+            coloured += c == RGB(200, 0, 0) || c == RGB(0, 0, 200) || c == RGB(0, 120, 0);
+        EXPECT_GT(coloured, 200);
+    }
+}
+
+TEST_F(ViewRealProjectPaintTest, ActivitiesAcrossHolidaysAreDrawnInTheLayersHolidayStyle)
+{
+    // The holiday pass asks each activity whether it runs across holidays and the main pass
+    // takes its answer: an activity across holidays is drawn in the holiday style's pen, one
+    // that is not in its own, whichever pass asked.
+    auto layer = v_->CurrentLayer();
+    ASSERT_TRUE(layer);
+    const std::vector<ComPtr<IProjAct>> acts = layer_acts();
+    ASSERT_FALSE(acts.empty());
+    ASSERT_EQ(doc_->put_IsShowHoliday(1), S_OK);
+    auto picture = [&](LONG across, SHORT holidays) {
+        for (const auto& act : acts)
+            EXPECT_EQ(act->put_IsAccrossHoliday(across), S_OK);
+        EXPECT_EQ(layer->put_HolidayStyle(holidays), S_OK);
+        return pixels_of(painted().get());
+    };
+    auto differing = [](const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
+        int n = 0;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            n += a[i] != b[i];
+        return n;
+    };
+    const std::vector<COLORREF> plain = picture(0, 3);
+    // Not across holidays: no holiday style changes the picture.
+    EXPECT_EQ(differing(picture(0, 0), plain), 0);
+    // Across holidays and hidden there, or drawn dotted there: the lines change.
+    EXPECT_GT(differing(picture(1, 0), plain), 20);
+    EXPECT_GT(differing(picture(1, 1), plain), 20);
+    // And back: the kept answers are the activities' own.
+    EXPECT_EQ(differing(picture(0, 1), plain), 0);
 }
 
 TEST_F(ViewRealProjectPaintTest, ASecondViewOfTheDocumentPaintedBetweenTwoPaintsLeavesTheFirstsPicture)

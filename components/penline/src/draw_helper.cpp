@@ -466,12 +466,37 @@ HRESULT CVeltaDrawHelper::DrawArrowHead(HDC hDC, POINT pt1, POINT pt2, SHORT nAr
         return S_OK;
     }
     const COLORREF colour = resolve_colour(s_.ArrowColor);
-    GdiOwner<HPEN> pen(CreatePen(PS_SOLID, s_.ArrowWeight, colour));
+    // A metafile records each pen and brush it is given: only a picture in memory reuses them.
+    const bool keep = GetObjectType(hDC) == OBJ_MEMDC;
+    GdiOwner<HPEN> own_pen;
+    HPEN pen = nullptr;
+    if (keep && arrow_pen_ && arrow_pen_weight_ == s_.ArrowWeight && arrow_pen_colour_ == colour) {
+        pen = arrow_pen_.get();
+    } else {
+        own_pen.reset(CreatePen(PS_SOLID, s_.ArrowWeight, colour));
+        pen = own_pen.get();
+        if (keep && own_pen) {
+            arrow_pen_ = std::move(own_pen);
+            arrow_pen_weight_ = s_.ArrowWeight;
+            arrow_pen_colour_ = colour;
+        }
+    }
     if (!pen) MessageBeep(0);
-    GdiSelection pen_sel(hDC, pen ? static_cast<HGDIOBJ>(pen.get()) : GetStockObject(BLACK_PEN));
+    GdiSelection pen_sel(hDC, pen ? static_cast<HGDIOBJ>(pen) : GetStockObject(BLACK_PEN));
     if (nArrowType == 1) {
-        GdiOwner<HBRUSH> brush(CreateSolidBrush(colour));
-        GdiSelection brush_sel(hDC, brush.get());
+        GdiOwner<HBRUSH> own_brush;
+        HBRUSH brush = nullptr;
+        if (keep && arrow_brush_ && arrow_brush_colour_ == colour) {
+            brush = arrow_brush_.get();
+        } else {
+            own_brush.reset(CreateSolidBrush(colour));
+            brush = own_brush.get();
+            if (keep && own_brush) {
+                arrow_brush_ = std::move(own_brush);
+                arrow_brush_colour_ = colour;
+            }
+        }
+        GdiSelection brush_sel(hDC, brush);
         const POINT tri[3] = {b1, pt2, b2};
         Polygon(hDC, tri, 3);
     } else {

@@ -9,6 +9,7 @@
 #include <platform/com/com_ptr.h>
 #include <platform/com/dispatch.h>
 #include <platform/com/object.h>
+#include <platform/gdi/owner.h>
 
 #include <initializer_list>
 #include <penline/penline.h>
@@ -57,6 +58,9 @@ void stroke(HDC dc, POINT a, POINT b);
 // memory the context draws on (false for any other context).
 bool raster_misses(HDC dc, std::initializer_list<POINT> points, int weight);
 
+// The region (device units) of the band t either side of the segment a-b in logical units; null
+// for a point.
+HRGN segment_region(HDC dc, POINT a, POINT b, int t);
 // The control point of the curved route from pt1 to pt2 with the signed offset.
 POINT curve_control(POINT pt1, POINT pt2, int offset);
 // The outline of a comment box or bar with shaped ends (codes 0..3).
@@ -219,6 +223,13 @@ private:
 
     DrawSettings s_;
     int dc_kind_ = 0;  // 0 ordinary, 4 metafile, 12 enhanced metafile
+    // The pen (by weight and colour) and brush (by colour) of the last arrowhead drawn on a
+    // picture in memory, kept for the next: the arrowheads of a network mostly share them.
+    platform::GdiOwner<HPEN> arrow_pen_;
+    int arrow_pen_weight_ = 0;
+    COLORREF arrow_pen_colour_ = 0;
+    platform::GdiOwner<HBRUSH> arrow_brush_;
+    COLORREF arrow_brush_colour_ = 0;
     platform::ComPtr<IQLine2> line_;
     platform::ComPtr<IQRect2> box_;
 };

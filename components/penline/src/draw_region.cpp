@@ -36,14 +36,6 @@ HRGN polygon_region(HDC dc, POINT* pts, int n)
     return CreatePolygonRgn(pts, n, WINDING);
 }
 
-HRGN segment_region(HDC dc, POINT a, POINT b, int t)
-{
-    if (a.x == b.x && a.y == b.y) return nullptr;
-    const POINT n = scaled_normal(a, b, t);
-    POINT pts[4] = {{a.x + n.x, a.y + n.y}, {a.x - n.x, a.y - n.y}, {b.x - n.x, b.y - n.y}, {b.x + n.x, b.y + n.y}};
-    return polygon_region(dc, pts, 4);
-}
-
 HRGN rect_region(HDC dc, RECT rc, int grow_after)
 {
     LPtoDP(dc, reinterpret_cast<POINT*>(&rc), 2);
@@ -64,6 +56,23 @@ HRGN unite(HRGN a, HRGN b)
 }
 
 }  // namespace
+
+HRGN segment_region(HDC dc, POINT a, POINT b, int t)
+{
+    if (a.x == b.x && a.y == b.y) return nullptr;
+    const POINT n = scaled_normal(a, b, t);
+    POINT pts[4] = {{a.x + n.x, a.y + n.y}, {a.x - n.x, a.y - n.y}, {b.x - n.x, b.y - n.y}, {b.x + n.x, b.y + n.y}};
+    if (a.x != b.x && a.y != b.y) return polygon_region(dc, pts, 4);
+    // A level or upright band is a rectangle on the device as well: its region is the rectangle
+    // between two opposite corners, which the polygon's would be, without scan-converting it.
+    LPtoDP(dc, pts, 4);
+    const bool sides_upright =
+        pts[0].x == pts[1].x && pts[1].y == pts[2].y && pts[2].x == pts[3].x && pts[3].y == pts[0].y;
+    const bool sides_level =
+        pts[0].y == pts[1].y && pts[1].x == pts[2].x && pts[2].y == pts[3].y && pts[3].x == pts[0].x;
+    if (sides_upright || sides_level) return CreateRectRgn(pts[0].x, pts[0].y, pts[2].x, pts[2].y);
+    return CreatePolygonRgn(pts, 4, WINDING);
+}
 
 HRGN CVeltaDrawHelper::straight_region(HDC dc, POINT pt1, POINT pt2, int t)
 {

@@ -5,6 +5,7 @@
 #include <platform/gdi/owner.h>
 #include <platform/text/number.h>
 
+#include <cmath>
 #include <regex>
 #include <sstream>
 
@@ -400,6 +401,53 @@ TEST_F(DrawHelperTest, ActivityRegionHalfWidths)
         EXPECT_FALSE(PtInRegion(rgn, 50, 50 + half + 1)) << weight;
         EXPECT_FALSE(PtInRegion(rgn, 11, 50)) << weight;  // pulled back by the radius
     }
+}
+
+TEST_F(DrawHelperTest, LevelAndUprightBandsHoldThePixelsOfTheirPolygons)
+{
+    // The band about a level or upright stretch of a route is made as a rectangle: it must hold
+    // the pixels the band's polygon holds, whatever the direction, length and weight, and under
+    // a moved or scaled mapping (which turns the band over with a negative extent). Slanted
+    // bands, made as polygons, are in the table as well.
+    struct Mapping {
+        int mode;
+        POINT origin;
+        SIZE window, viewport;
+    };
+    const Mapping mappings[] = {{MM_TEXT, {0, 0}, {1, 1}, {1, 1}},
+                                {MM_TEXT, {-37, 23}, {1, 1}, {1, 1}},
+                                {MM_ANISOTROPIC, {5, -9}, {2, 3}, {3, -2}},
+                                {MM_ANISOTROPIC, {0, 0}, {3, 1}, {-1, 1}}};
+    const POINT segments[][2] = {{{20, 50}, {90, 50}},  {{90, 50}, {20, 50}}, {{40, 10}, {40, 120}},
+                                 {{40, 120}, {40, 10}}, {{20, 50}, {21, 50}}, {{60, 30}, {60, 31}},
+                                 {{10, 10}, {80, 60}},  {{80, 10}, {79, 90}}};
+    int compared = 0;
+    for (const Mapping& m : mappings) {
+        SetMapMode(dc_.get(), m.mode);
+        if (m.mode == MM_ANISOTROPIC) {
+            SetWindowExtEx(dc_.get(), m.window.cx, m.window.cy, nullptr);
+            SetViewportExtEx(dc_.get(), m.viewport.cx, m.viewport.cy, nullptr);
+        }
+        SetWindowOrgEx(dc_.get(), m.origin.x, m.origin.y, nullptr);
+        for (const auto& segment : segments)
+            for (const int t : {0, 1, 2, 4, 5, 7, 12}) {
+                const POINT a = segment[0], b = segment[1];
+                // The band's polygon: the normal of length t, truncated, then mapped.
+                const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+                const POINT n{static_cast<LONG>(-dy / len * t), static_cast<LONG>(dx / len * t)};
+                POINT pts[4] = {
+                    {a.x + n.x, a.y + n.y}, {a.x - n.x, a.y - n.y}, {b.x - n.x, b.y - n.y}, {b.x + n.x, b.y + n.y}};
+                LPtoDP(dc_.get(), pts, 4);
+                GdiOwner<HRGN> polygon(CreatePolygonRgn(pts, 4, WINDING));
+                GdiOwner<HRGN> band(segment_region(dc_.get(), a, b, t));
+                ASSERT_TRUE(band && polygon);
+                EXPECT_TRUE(EqualRgn(band.get(), polygon.get()))
+                    << "mapping " << (&m - mappings) << ", segment " << (&segment - segments) << ", weight " << t;
+                RECT box{};
+                compared += GetRgnBox(polygon.get(), &box) != NULLREGION;
+            }
+    }
+    EXPECT_GT(compared, 150);
 }
 
 TEST_F(DrawHelperTest, TooShortHorizontalLeavesTheCallersRegion)

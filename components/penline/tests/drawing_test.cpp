@@ -264,6 +264,42 @@ TEST(Drawing, ArrowHeadsUnderAClipSetWhatTheFullHeadsCutToItSet)
     EXPECT_GT(drawn, 20);
 }
 
+// Arrowheads drawn one after another on a picture in memory, as a network draws them: the helper
+// keeps the last head's pen and brush for the next of the same weight and colour. Each head must
+// set what a new helper drawing it alone sets, whether its weight, colour or kind is the last
+// one's or not.
+TEST(Drawing, ArrowHeadsDrawnInTurnSetWhatEachSetsAlone)
+{
+    constexpr int kW = 120, kH = 100;
+    MemoryCanvas in_turn(kW, kH), alone(kW, kH);
+    auto helper = make_object<CVeltaDrawHelper, IVeltaDrawHelper>();
+    struct Head {
+        SHORT type, weight;
+        COLORREF colour;
+    };
+    const Head heads[] = {{1, 3, RGB(200, 0, 0)},  {1, 3, RGB(200, 0, 0)}, {0, 3, RGB(200, 0, 0)},
+                          {1, 9, RGB(200, 0, 0)},  {1, 9, RGB(0, 0, 200)}, {0, 9, RGB(0, 0, 200)},
+                          {1, 3, RGB(0, 0, 200)},  {1, 3, RGB(200, 0, 0)}, {0, 15, RGB(0, 120, 0)},
+                          {1, 15, RGB(0, 120, 0)}, {1, 0, RGB(0, 120, 0)}, {1, 0, RGB(200, 0, 0)}};
+    for (const Head& head : heads) {
+        const std::string what = "head " + std::to_string(&head - heads);
+        auto fresh = make_object<CVeltaDrawHelper, IVeltaDrawHelper>();
+        in_turn.clear();
+        alone.clear();
+        for (IVeltaDrawHelper* h : {helper.get(), fresh.get()}) {
+            h->put_ArrowDegree(30);
+            h->put_ArrowLength(24);
+            h->put_ArrowWeight(head.weight);
+            h->put_ArrowColor(head.colour);
+        }
+        helper->DrawArrowHead(in_turn.dc, {10, 20}, {90, 60}, head.type);
+        fresh->DrawArrowHead(alone.dc, {10, 20}, {90, 60}, head.type);
+        const QImage picture = alone.image();
+        ASSERT_TRUE(in_turn.image() == picture) << what;
+        EXPECT_NE(picture.pixel(89, 59), qRgb(255, 255, 255)) << what << ": the head set no ink";
+    }
+}
+
 // Whole activities under a clip of many pieces (as the holiday columns make, or a repaint of part
 // of the view): every route shape, line style, display mode and pen the layers hand out, across
 // the pieces and off the picture, sets what the same activity drawn without a clip and cut to it
