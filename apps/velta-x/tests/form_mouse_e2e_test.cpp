@@ -200,3 +200,49 @@ TEST(FormMouseEditInTheProgram, TheCopiedSchedulePastesIntoTheFormAsAPictureThat
     const QRect pane(0, 664, 1900, 176);
     veltax_test::expect_golden(shot.copy(pane), "form_pasted_schedule_picture", pane.width() * pane.height() / 200);
 }
+
+// A click that only selects an element of the form is no step of the project's undo: Ctrl+Z
+// after it takes back the box drawn before it.
+TEST(FormMouseEditInTheProgram, AClickThatOnlySelectsLeavesCtrlZToTheBoxDrawnBeforeIt)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString project = home.filePath(QStringLiteral("project.veltax"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), project));
+    QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
+    const auto path = [&](const char* name) { return home.filePath(QString::fromUtf8(name)); };
+    // The start date stands at (600, 784).
+    const QByteArray script = "size 1920,900\n"
+                              "waitfor \"project.veltax - Velta-X\"\n"
+                              "command 32950\n"
+                              "waitfor \"フォーム\"\n"
+                              "command 35014\n"
+                              "wait 600\n"
+                              "file \"" +
+                              path("before.json").toUtf8() +
+                              "\"\n"
+                              "command 40185\n"
+                              "wait 600\n"
+                              "command 35004\n"
+                              "wait 200\n"
+                              "drag left 1120,745 to 1240,810 steps 6\n"
+                              "wait 300\n"
+                              "click left 600,784\n"
+                              "wait 300\n"
+                              "key ctrl+z\n"
+                              "wait 400\n"
+                              "file \"" +
+                              path("undone.json").toUtf8() +
+                              "\"\n"
+                              "command 40185\n"
+                              "wait 600\n"
+                              "answer IDNO\n"
+                              "quit\n";
+    const veltax_test::ProgramRun run = veltax_test::run_program(home, script, {project});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    const auto before = form_objects(path("before.json"));
+    const auto undone = form_objects(path("undone.json"));
+    ASSERT_FALSE(before.empty());
+    EXPECT_TRUE(boxes(undone).empty()) << "the undo did not take the box back";
+    EXPECT_EQ(undone.size(), before.size());
+}
