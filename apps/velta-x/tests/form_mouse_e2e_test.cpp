@@ -200,3 +200,110 @@ TEST(FormMouseEditInTheProgram, TheCopiedSchedulePastesIntoTheFormAsAPictureThat
     const QRect pane(0, 664, 1900, 176);
     veltax_test::expect_golden(shot.copy(pane), "form_pasted_schedule_picture", pane.width() * pane.height() / 200);
 }
+
+// A click that only selects an element of the form is no step of the project's undo: Ctrl+Z
+// after it takes back the box drawn before it.
+TEST(FormMouseEditInTheProgram, AClickThatOnlySelectsLeavesCtrlZToTheBoxDrawnBeforeIt)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString project = home.filePath(QStringLiteral("project.veltax"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), project));
+    QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
+    const auto path = [&](const char* name) { return home.filePath(QString::fromUtf8(name)); };
+    // The start date stands at (600, 784).
+    const QByteArray script = "size 1920,900\n"
+                              "waitfor \"project.veltax - Velta-X\"\n"
+                              "command 32950\n"
+                              "waitfor \"フォーム\"\n"
+                              "command 35014\n"
+                              "wait 600\n"
+                              "file \"" +
+                              path("before.json").toUtf8() +
+                              "\"\n"
+                              "command 40185\n"
+                              "wait 600\n"
+                              "command 35004\n"
+                              "wait 200\n"
+                              "drag left 1120,745 to 1240,810 steps 6\n"
+                              "wait 300\n"
+                              "click left 600,784\n"
+                              "wait 300\n"
+                              "key ctrl+z\n"
+                              "wait 400\n"
+                              "file \"" +
+                              path("undone.json").toUtf8() +
+                              "\"\n"
+                              "command 40185\n"
+                              "wait 600\n"
+                              "answer IDNO\n"
+                              "quit\n";
+    const veltax_test::ProgramRun run = veltax_test::run_program(home, script, {project});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    const auto before = form_objects(path("before.json"));
+    const auto undone = form_objects(path("undone.json"));
+    ASSERT_FALSE(before.empty());
+    EXPECT_TRUE(boxes(undone).empty()) << "the undo did not take the box back";
+    EXPECT_EQ(undone.size(), before.size());
+}
+
+// Network and form edits share the project's undo. An activity deleted in the network, then a box
+// drawn on the form: the first Ctrl+Z takes the box back and leaves the activity deleted, the
+// second brings the activity back; Ctrl+Y twice deletes it again and puts the box back.
+TEST(FormMouseEditInTheProgram, UndoAndRedoTakeTurnsOverANetworkEditAndAFormEdit)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString project = home.filePath(QStringLiteral("project.veltax"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), project));
+    QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
+    const auto path = [&](const char* name) { return home.filePath(QString::fromUtf8(name)); };
+    const auto save_json = [&](const char* name) {
+        return "file \"" + path(name).toUtf8() + "\"\ncommand 40185\nwait 600\n";
+    };
+    // 準備工事 is the first activity of row 1 at (502, 249); Delete takes it out of the network.
+    const QByteArray script = "size 1920,900\n"
+                              "waitfor \"project.veltax - Velta-X\"\n"
+                              "command 32950\n"
+                              "waitfor \"フォーム\"\n"
+                              "command 35014\n"
+                              "wait 600\n"
+                              "click left 502,249\n"
+                              "wait 300\n"
+                              "key delete\n"
+                              "wait 400\n"
+                              "command 35004\n"
+                              "wait 200\n"
+                              "drag left 1120,745 to 1240,810 steps 6\n"
+                              "wait 300\n"
+                              "key ctrl+z\n"
+                              "wait 400\n" +
+                              save_json("undone.json") +
+                              "key ctrl+z\n"
+                              "wait 400\n" +
+                              save_json("twice.json") +
+                              "key ctrl+y\n"
+                              "wait 400\n" +
+                              save_json("redone.json") +
+                              "key ctrl+y\n"
+                              "wait 400\n" +
+                              save_json("again.json") +
+                              "answer IDNO\n"
+                              "quit\n";
+    const veltax_test::ProgramRun run = veltax_test::run_program(home, script, {project});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+
+    struct Stage {
+        const char* json;
+        bool box;
+        bool activity;
+    };
+    for (const Stage& stage : {Stage{"undone.json", false, false}, Stage{"twice.json", false, true},
+                               Stage{"redone.json", false, false}, Stage{"again.json", true, false}}) {
+        QFile f(path(stage.json));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << stage.json;
+        const QString text = QString::fromUtf8(f.readAll());
+        EXPECT_EQ(text.contains(QStringLiteral("準備工事")), stage.activity) << stage.json;
+        EXPECT_EQ(boxes(form_objects(path(stage.json))).size(), stage.box ? 1u : 0u) << stage.json;
+    }
+}

@@ -169,3 +169,65 @@ TEST(PrintInTheProgram, TheJsonExportsViewIsThePdfOfTheSamplesPages)
     EXPECT_EQ(veltax_test::pdf_pages(pdf_file.toStdString()), 4);
     EXPECT_EQ(veltax_test::pdf_paper_mm(pdf_file.toStdString()), (std::pair<int, int>{297, 210}));
 }
+
+// A box drawn on the form, then the print preview: the preview shows the box, and the form's
+// unsaved change survives the preview's own view of the form, so quitting asks to save and the
+// saved project holds the box.
+TEST(PrintInTheProgram, APreviewAfterAFormEditShowsItAndLeavesItToSave)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = sample_copy(home);
+    const QString json = home.filePath(QStringLiteral("reopened.json"));
+    // The form pane at 100 % shows the paper's top left at (400, 662); the box goes 190 mm from
+    // the left, 20 mm from the top.
+    const auto run = veltax_test::run_program(home,
+                                              "size 1920,900\n"
+                                              "waitfor \"駅前ビル.veltax - Velta-X\"\n"
+                                              "command 32950\n"
+                                              "waitfor \"フォーム\"\n"
+                                              "command 35014\n"
+                                              "wait 600\n"
+                                              "command 35004\n"
+                                              "drag left 1120,745 to 1240,810 steps 6\n"
+                                              "wait 300\n"
+                                              "command 57609\n"
+                                              "wait 1500\n"
+                                              "shot dialog preview\n"
+                                              "key escape\n"
+                                              "wait 500\n"
+                                              "answer IDYES\n"
+                                              "quit\n",
+                                              {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 1) << run.ui_log.toStdString();
+    const QImage preview(home.filePath(QStringLiteral("preview.png")));
+    ASSERT_FALSE(preview.isNull());
+    // The page's head with the box (the foot holds the day's date and the test's folder).
+    const QImage head = preview.copy(QRect(20, 100, 765, 120));
+    expect_golden(head, "print_preview_drawn_box", head.width() * head.height() / 200);
+
+    const auto again = veltax_test::run_program(home,
+                                                "size 1920,900\n"
+                                                "waitfor \"駅前ビル.veltax - Velta-X\"\n"
+                                                "file \"" +
+                                                    json.toUtf8() +
+                                                    "\"\n"
+                                                    "command 40185\n"
+                                                    "wait 600\n"
+                                                    "quit\n",
+                                                {file});
+    ASSERT_EQ(again.exit_code, 0) << again.output.toStdString() << again.ui_log.toStdString();
+    QFile exported(json);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly)) << again.ui_log.toStdString();
+    const auto value = nlohmann::json::parse(exported.readAll().mid(128).toStdString(), nullptr, false);
+    ASSERT_FALSE(value.is_discarded());
+    int boxes = 0;
+    for (const auto& o : value["form"].value("objs", nlohmann::json::array()))
+        if (o.value("type", 0) == 4 && !o.value("is_sys", false)) {
+            ++boxes;
+            EXPECT_EQ(o.value("pos_x1", 0), 1900);
+            EXPECT_EQ(o.value("pos_y1", 0), 200);
+        }
+    EXPECT_EQ(boxes, 1);
+}

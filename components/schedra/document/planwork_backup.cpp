@@ -61,6 +61,20 @@ bool PlanworkJson::read_backup(CPlanwork& doc, Json& j, bool restore_form)
     return read_rest(doc, j);
 }
 
+bool PlanworkJson::backup_form_differs(CPlanwork& doc, Json& j)
+{
+    if (!j.is_object() || !doc.form_) return false;
+    // A backup without a form (or with none) leaves the form as it is.
+    const Json& form = member(j, "form");
+    if (!form.is_object()) return false;
+    // The form's class data (calendar set, item fields, system strings) is restored in place from
+    // the backup's own members, so a change there alone keeps the form.
+    Json kept = form, now = common::GetObjectJson(doc.form_.get());
+    kept.erase("meta");
+    if (now.is_object()) now.erase("meta");
+    return kept != now;
+}
+
 bool PlanworkJson::restore_backup(CPlanwork& doc, Json& j, bool restore_form, PlanworkBefore* before)
 {
     if (!j.is_object()) return false;

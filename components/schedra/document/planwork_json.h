@@ -106,6 +106,10 @@ struct PlanworkJson {
     static bool read_backup(CPlanwork& doc, Json& j, bool restore_form);
     // Post "jsonbackup" and the property display's cancel: read_backup, undone on failure.
     static bool restore_backup(CPlanwork& doc, Json& j, bool restore_form, PlanworkBefore* before = nullptr);
+    // Whether the backup carries a print form other than the document's own: an undo from a
+    // print-form edit back to a snapshot taken before it (under "jsonbackup", after a network
+    // edit), whose form must come back with it.
+    static bool backup_form_differs(CPlanwork& doc, Json& j);
 
     // ---- member forms ----
     static void describe_property(common::JsonWriter& out, CPlanwork& doc);

@@ -166,8 +166,12 @@ HRESULT CPlanwork::Post(BSTR className, BSTR json, BSTR* status)
             // The project as it is is kept while the text is read.
             std::optional<PlanworkBefore> before;
             j = PlanworkJson::parse_text_while(json, [&] { before.emplace(*this, true); });
-            end = !j.is_discarded() && PlanworkJson::restore_backup(*this, j, false, &*before) ? RequestEnd::Done
-                                                                                               : RequestEnd::Failed;
+            // The print form stays unless the snapshot's differs: then the undo goes back over a
+            // print-form edit, which would otherwise stay.
+            end = !j.is_discarded() &&
+                          PlanworkJson::restore_backup(*this, j, PlanworkJson::backup_form_differs(*this, j), &*before)
+                      ? RequestEnd::Done
+                      : RequestEnd::Failed;
         } else {
             end = RequestEnd::Undefined;
         }

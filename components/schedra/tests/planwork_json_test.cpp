@@ -331,7 +331,7 @@ TEST_F(PlanworkJsonTest, ReadingTakesTheDefaultsAndDropsRowsItCannotPlace)
     EXPECT_EQ(mode, 4);
 }
 
-TEST_F(PlanworkJsonTest, ABackupRestoresIntoTheSamePartsAndKeepsThePrintForm)
+TEST_F(PlanworkJsonTest, ABackupRestoresIntoTheSamePartsAndItsPrintFormOnlyWhereTheFormChanged)
 {
     const auto [got, backup] = get(doc.get(), "jsonbackup");
     ASSERT_EQ(got, S_OK);
@@ -354,10 +354,17 @@ TEST_F(PlanworkJsonTest, ABackupRestoresIntoTheSamePartsAndKeepsThePrintForm)
     EXPECT_EQ(critical, 0);
     EXPECT_EQ(part(doc.get(), IID_IProjLayers).get(), layers.get());
     EXPECT_EQ(layer_count(doc.get()), 2);
-    EXPECT_EQ(form_paper_width(form_of(doc.get()).get()), 3640);  // the form is not part of the restore
-    Json now = json_of(doc.get());
-    now["form"] = Json::parse(whole)["form"];
-    expect_same_project(now.dump(), whole);
+    // The form had changed since the backup (an undo back over a print-form edit): it comes back.
+    EXPECT_EQ(form_paper_width(form_of(doc.get()).get()), 2970);
+    expect_same_project(text_of(doc.get()), whole);
+    // A backup with the form as it is keeps the form object itself.
+    const auto form = form_of(doc.get());
+    ComPtr<IDispatch> restored;
+    layers.query<IProjLayers>()->Item(1, restored.put());
+    ASSERT_EQ(doc->DeleteLayer(restored.get(), 0), S_OK);
+    EXPECT_EQ(post(doc.get(), "jsonbackup", backup).first, S_OK);
+    EXPECT_EQ(form_of(doc.get()).get(), form.get());
+    EXPECT_EQ(layer_count(doc.get()), 2);
     // The layer numbers are those of the restored layers again.
     SHORT first_id = 0;
     ComPtr<IDispatch> first;

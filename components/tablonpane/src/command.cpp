@@ -442,7 +442,10 @@ void CCommandProcessor::destroy_chain(CCommand*& head)
 
 bool CCommandProcessor::Add(std::unique_ptr<CCommand> step)
 {
-    if (engine_) return false;
+    if (engine_) {
+        engine_change_ = true;
+        return false;
+    }
     if (locked_) return true;
     pending_.push_back(std::move(step));
     return true;
@@ -466,7 +469,9 @@ void CCommandProcessor::Commit()
         return;
     }
     if (engine_) {
-        engine_->FullCommit();
+        const bool selection_only = engine_selection_ && !engine_change_;
+        engine_selection_ = engine_change_ = false;
+        if (!selection_only) engine_->FullCommit();
         return;
     }
     // Link the pending steps, newest at the head, each one's next being the older one.
@@ -487,6 +492,7 @@ void CCommandProcessor::Commit()
 void CCommandProcessor::DiscardPending()
 {
     nesting_ = 0;
+    engine_selection_ = engine_change_ = false;
     if (!engine_) pending_.clear();
 }
 

@@ -173,6 +173,11 @@ public:
     void Unlock() { locked_ = false; }
     // Takes the step over; false when an engine makes the history keep nothing.
     bool Add(std::unique_ptr<CCommand> step);
+    // With the host's engine the history keeps no steps, only what kind of change is pending: a
+    // commit that only changed the selection takes no snapshot, since the snapshot holds no
+    // selection and its undo would take nothing back.
+    void NoteSelection() { engine_selection_ = true; }
+    void NoteChange() { engine_change_ = true; }
     void Commit();
     void DiscardPending();
     void RollBack();
@@ -226,6 +231,8 @@ private:
     std::u16string current_name_;
     std::vector<std::unique_ptr<CCommand>> pending_;  // oldest first; the newest is at the back
     platform::ComPtr<IQCmdProc> engine_;
+    bool engine_selection_ = false;
+    bool engine_change_ = false;
 };
 
 }  // namespace tablonpane

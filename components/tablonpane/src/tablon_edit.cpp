@@ -88,7 +88,12 @@ std::optional<POINT> layout_offset(int code, const RECT& reference, const RECT& 
 
 void CTablonView::record(unsigned name_id, long kind, IUnknown* object)
 {
-    if (!history_->HasEngine()) history_->Add(std::make_unique<CCommandDrawObj>(name_id, kind, object, this));
+    if (!history_->HasEngine())
+        history_->Add(std::make_unique<CCommandDrawObj>(name_id, kind, object, this));
+    else if (kind == kSelected || kind == kDeselected)
+        history_->NoteSelection();
+    else
+        history_->NoteChange();
 }
 
 void CTablonView::report_selection()

@@ -70,7 +70,7 @@ CTablonView::~CTablonView()
     if (accelerators_) DestroyAcceleratorTable(accelerators_);
 }
 
-bool CTablonView::join_history(IUnknown* document)
+void CTablonView::join_history(IUnknown* document)
 {
     leave_history();
     for (CTablonView* other : live_views())
@@ -79,10 +79,9 @@ bool CTablonView::join_history(IUnknown* document)
             history_->Unshare(this);
             history_ = other->history_;
             history_->Share(this);
-            return true;
+            return;
         }
     history_->SetCmdProc(document);
-    return false;
 }
 
 void CTablonView::leave_history()
@@ -202,7 +201,12 @@ HRESULT CTablonView::Attach(IUnknown* pUnk)
     document_ = identity;
     document_tablon_ = tablon;
     clear_selection();
-    const bool shown_elsewhere = join_history(pUnk);
+    join_history(pUnk);
+    // Whether another view shows the form already: a second window on it, or the print pages'
+    // view of a project whose form pane shows it.
+    const bool shown_elsewhere = std::any_of(live_views().begin(), live_views().end(), [this](CTablonView* other) {
+        return other != this && other->document_.get() == document_.get();
+    });
     if (multi_.empty()) {
         if (HRESULT hr = tablon->SetTablonViewSite(static_cast<ITablonView*>(this)); FAILED(hr))
             return fail_attach(4, hr);

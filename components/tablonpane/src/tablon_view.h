@@ -325,8 +325,8 @@ private:
     void load_view_settings();
     void clear_selection() { selection_.clear(); }
     // Takes the history of another view of the same form (no host engine) or starts an empty
-    // one of its own for the attached document; answers whether another view shows the form.
-    bool join_history(IUnknown* document);
+    // one of its own for the attached document.
+    void join_history(IUnknown* document);
     // Leaves a shared history to the views that stay, or empties its own.
     void leave_history();
     // Adds a step of the view's own history; none while the host's undo engine keeps it.

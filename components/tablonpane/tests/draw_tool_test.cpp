@@ -285,21 +285,18 @@ TEST_F(DrawToolTest, AClickThatChangesNothingRecordsNoStep)
             EXPECT_TRUE(is_selected(c.selected_before[i])) << c.what;
     }
 
-    // Under the host's engine the same clicks ask for no snapshot; a change asks for one.
+    // Under the host's engine no click that only selects asks for a snapshot: the snapshot holds
+    // no selection, so its undo would take nothing back and swallow the undo of the last change.
+    // Moving an object asks for one.
     auto host = tablonpane_test::Engine::make();
     host->form = form_.query<IUnknown>();
     ASSERT_EQ(view_->Attach(static_cast<IQCmdProc*>(host.get())), S_OK);
-    play("click left " + blank);
+    for (const std::string& click : {blank, at(centre(a.get())), at(centre(b.get())), blank})
+        play("click left " + click);
     EXPECT_EQ(host->full_commits, 0);
-    play("click left " + at(centre(a.get())));
+    const POINT from = centre(a.get());
+    play("drag left " + at(from) + " to " + at(POINT{from.x + 40, from.y}) + " steps 4");
     EXPECT_EQ(host->full_commits, 1);
-    play("click left " + at(centre(a.get())));
-    play("click left " + at(centre(a.get())));
-    EXPECT_EQ(host->full_commits, 1);
-    play("click left " + blank);
-    EXPECT_EQ(host->full_commits, 2);
-    play("click left " + blank);
-    EXPECT_EQ(host->full_commits, 2);
 }
 
 TEST_F(DrawToolTest, CtrlDragPlacesACopyThatOneUndoRemoves)
