@@ -1305,14 +1305,7 @@ void CProjView::highlight_activity(HDC hdc, int type, IProjAct* act, POINT p1, P
     // The region of the activity's line as CreateActivityRegion makes it, of what the pass knows
     // already: its ends, its stored line style and shape, and its own attribute's line width.
     if (!draw_helper_) return;
-    draw_helper_->put_LineStyle(line_style);
-    draw_helper_->put_LineShape(shape);
-    draw_helper_->put_ArrowWeight(width);
-    if (shape == 3 || shape == 4) {
-        if (!sheet_ && document_) document_->QueryInterface(IID_IQSheetDC, sheet_.put_void());
-        draw_helper_->put_STDx((p1.x + p2.x) / 2);
-        draw_helper_->put_STDy(ActivityHeadingY(act, sheet_.get()));
-    }
+    set_region_line(act, p1, p2, line_style, shape, width);
     HRGN region = nullptr;
     if (FAILED(draw_helper_->CreateActivityRgnEx(hdc, p1, p2, static_cast<SHORT>(c + 4), &region))) return;
     invert_region_in_place(hdc, region, brush, origin.y);

@@ -243,6 +243,9 @@ public:
     RECT GetTextRect(POINT anchor, SIZE ext, int code, bool vertical) const;
     RECT GetLeaderTextRect(IProjLeader* leader, POINT anchor) const;
     HRGN CreateActivityRegion(HDC hdc, IProjAct* act, SHORT weight);
+    // The helper set for an activity's region: its line style, shape and width, and for a route
+    // through its heading row, that row.
+    void set_region_line(IProjAct* act, POINT p1, POINT p2, SHORT line_style, SHORT shape, SHORT width);
     HRGN CreateNodeRegion(HDC hdc, IProjNode* node, double factor);
     bool HitTestComment(const RECT& pane, POINT pt, int* part, platform::ComPtr<IUnknown>* comment);
     bool HitTestNodeCell(HDC hdc, const RECT& pane, POINT pt, platform::ComPtr<IUnknown>* node);

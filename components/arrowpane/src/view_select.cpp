@@ -137,7 +137,18 @@ HRGN CProjView::CreateActivityRegion(HDC hdc, IProjAct* act, SHORT weight)
     if (SUCCEEDED(act->get_DrawAttribute(0, attribute.put())) && attribute) {
         if (auto box = attribute.query<IQRect2>()) box->get_LineWidth(&width);
     }
-    draw_helper_->put_LineStyle(style);
+    set_region_line(act, p1, p2, style, shape, width);
+    HRGN region = nullptr;
+    // A negative weight asks for the plain region of the line as the helper's arrow weight draws it.
+    const HRESULT made = weight < 0 ? draw_helper_->CreateActivityRgn(hdc, p1, p2, &region)
+                                    : draw_helper_->CreateActivityRgnEx(hdc, p1, p2, weight, &region);
+    if (FAILED(made)) return nullptr;
+    return region;
+}
+
+void CProjView::set_region_line(IProjAct* act, POINT p1, POINT p2, SHORT line_style, SHORT shape, SHORT width)
+{
+    draw_helper_->put_LineStyle(line_style);
     draw_helper_->put_LineShape(shape);
     draw_helper_->put_ArrowWeight(width);
     if (shape == 3 || shape == 4) {
@@ -145,12 +156,6 @@ HRGN CProjView::CreateActivityRegion(HDC hdc, IProjAct* act, SHORT weight)
         draw_helper_->put_STDx((p1.x + p2.x) / 2);
         draw_helper_->put_STDy(ActivityHeadingY(act, sheet_.get()));
     }
-    HRGN region = nullptr;
-    // A negative weight asks for the plain region of the line as the helper's arrow weight draws it.
-    const HRESULT made = weight < 0 ? draw_helper_->CreateActivityRgn(hdc, p1, p2, &region)
-                                    : draw_helper_->CreateActivityRgnEx(hdc, p1, p2, weight, &region);
-    if (FAILED(made)) return nullptr;
-    return region;
 }
 
 HRGN CProjView::CreateNodeRegion(HDC hdc, IProjNode* node, double factor)
