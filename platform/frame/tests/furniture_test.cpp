@@ -356,12 +356,20 @@ TEST_F(FurnitureTest, KeyTipsLeadFromTheTabsToAnElementsCommandAndEscapeStepsBac
     type(Qt::Key_Alt);
     QTest::mouseClick(bar.widget(), Qt::LeftButton);
     EXPECT_FALSE(bar.KeyTipsShown());
-    // Alt with another key is no call for the tips.
+    // Alt with another key is no call for the tips; Alt with a tab's tip goes straight to it.
     QTest::keyPress(top, Qt::Key_Alt);
     QTest::keyClick(top, Qt::Key_Left, Qt::AltModifier);
     QTest::keyRelease(top, Qt::Key_Alt);
     EXPECT_FALSE(bar.KeyTipsShown());
     EXPECT_EQ(tips(), Tips{});
+    QTest::keyPress(top, Qt::Key_Alt);
+    QTest::keyClick(top, Qt::Key_H, Qt::AltModifier);
+    QTest::keyRelease(top, Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_TRUE(bar.KeyTipsShown());
+    EXPECT_EQ(tips(), (Tips{u"SW", u"SW", u"SW"}));
+    type(Qt::Key_Escape);
+    type(Qt::Key_Escape);
+    EXPECT_FALSE(bar.KeyTipsShown());
     DestroyMenu(file);
 }
 
