@@ -201,6 +201,7 @@ void CMainFrame::BuildRibbon()
     AppendMenu(m_hAppMenu, MF_STRING, ID_RIBBON_CUSTOMIZE, u"オプション...");
     AppendMenu(m_hAppMenu, MF_STRING, ID_APP_EXIT, u"Tablonの終了");
     m_wndRibbonBar.SetApplicationMenu(m_hAppMenu, u"ファイル");
+    m_wndRibbonBar.SetApplicationKeys(u"f");
 
     // Panels the window has no room for in full stack their elements in two rows.
     m_wndRibbonBar.SetCompactRows(2);
@@ -323,6 +324,7 @@ void CMainFrame::BuildRibbon()
 void CMainFrame::BuildDesignCategory()
 {
     CommandCategory* design = m_wndRibbonBar.AddCategory(u"デザイン");
+    design->SetKeys(u"jd");
     design->SetContext(kDesignContext, u"描画要素", kDesignContextColor);
     const char16_t* const icons[] = {u"font-color", u"fill-color", u"frame-color", u"line-width",
                                      u"line-type",  u"form-sample", u"text-align"};

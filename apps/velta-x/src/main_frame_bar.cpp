@@ -107,6 +107,7 @@ void CMainFrame::build_command_bar()
     HIMAGELIST small_images = add_strip(0, 16, 16, 100);
     HIMAGELIST large_images = add_strip(1, 32, 32, 100);
     CommandCategory* home = m_wndRibbonBar.AddCategory(strings::kCategoryHome);
+    home->SetKeys(u"H");
     home->SetImages(small_images, large_images);
     SetCommandIcons(home, false);
     CommandPanel* input = home->AddPanel(u"入力");

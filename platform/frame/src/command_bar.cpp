@@ -906,10 +906,345 @@ void CommandCategory::SetImages(HIMAGELIST small_images, HIMAGELIST large_images
     large_ = large_images;
 }
 
+namespace {
+
+// The key tip of a text: what follows its "\n", in upper case.
+QString keys_of(std::u16string_view text)
+{
+    const auto nl = text.find(u'\n');
+    return nl == std::u16string_view::npos ? QString() : detail::qstr(text.substr(nl + 1)).trimmed().toUpper();
+}
+
+bool shown(const QWidget* w)
+{
+    return w && w->isVisible() && w->isEnabled();
+}
+
+}  // namespace
+
+// The key tips' badges and the keys typed while they show. Watches the whole application's
+// input, as the tips are asked for from anywhere in the frame's window.
+class CommandBar::KeyTips : public QObject {
+public:
+    // The focus moved elsewhere by the user's hand ends the tips through what moves it: a click,
+    // a key (Tab) or another window made active. The program's own focus moves (a pane taking
+    // the focus back as it refreshes) leave them.
+    explicit KeyTips(CommandBar* bar) : bar_(bar) { QCoreApplication::instance()->installEventFilter(this); }
+    ~KeyTips() override { clear(); }
+
+    bool active() const { return level_ != Level::none; }
+
+    void show_top()
+    {
+        QWidget* top = bar_->frame_ ? bar_->frame_->main_window() : nullptr;
+        if (!bar_->tabs_ || !top) return;
+        // Before the frame's key handling, which would take the tips' letters as commands.
+        QCoreApplication::instance()->installEventFilter(this);
+        clear();
+        level_ = Level::top;
+        if (bar_->app_button_ && shown(bar_->app_button_) && !bar_->app_keys_.empty())
+            add(QString::fromStdU16String(bar_->app_keys_).toUpper(), bar_->app_button_,
+                [this] { open(bar_->app_button_); });
+        add_panel(bar_->quick_);
+        QTabBar* tab_bar = bar_->tabs_->tabBar();
+        for (int i = 0; i < bar_->GetCategoryCount(); ++i) {
+            const CommandCategory* c = bar_->GetCategory(i);
+            if (!c->IsVisible() || c->GetKeys().empty() || !tab_bar->isTabVisible(i)) continue;
+            add(
+                QString::fromStdU16String(c->GetKeys()).toUpper(), tab_bar, [this, i] { show_category(i); },
+                tab_bar->tabRect(i));
+        }
+        add_panel(bar_->tab_row_);
+        place_later();
+    }
+
+    void show_category(int index)
+    {
+        clear();
+        level_ = Level::category;
+        bar_->tabs_->setCurrentIndex(index);
+        // The chosen tab's page is laid out when it shows: its panels are read, and the badges
+        // placed, once it has been.
+        QTimer::singleShot(0, this, [this, index] {
+            if (level_ != Level::category) return;
+            clear();
+            level_ = Level::category;
+            for (const auto& p : bar_->categories_[static_cast<std::size_t>(index)]->panels()) {
+                if (!p->visible || !p->widget || !p->widget->isVisible()) continue;
+                if (p->layout() == CommandPanel::Layout::collapsed) {
+                    // A collapsed panel answers to its own tip and opens as a click opens it.
+                    CommandPanel* panel = p.get();
+                    if (QString keys = keys_of(p->name()); !keys.isEmpty() && shown(p->collapsed_button()))
+                        add(keys, p->collapsed_button(), [panel] { panel->ShowDropDown(); });
+                    continue;
+                }
+                add_panel(*p);
+            }
+            place();
+        });
+    }
+
+    void hide()
+    {
+        level_ = Level::none;
+        clear();
+    }
+
+    std::vector<std::u16string> shown_tips() const
+    {
+        std::vector<std::u16string> out;
+        for (const Tip& t : tips_)
+            if (t.badge && t.badge->isVisible()) out.push_back(t.keys.toStdU16String());
+        return out;
+    }
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        // Keys come to the window system's window first, then to the widgets: the widgets count.
+        if (!obj->isWidgetType()) return false;
+        switch (e->type()) {
+        case QEvent::KeyPress:
+            return key_press(obj, static_cast<QKeyEvent*>(e));
+        case QEvent::KeyRelease: {
+            auto* ke = static_cast<QKeyEvent*>(e);
+            if (ke->key() != Qt::Key_Alt || ke->isAutoRepeat() || !alt_alone_) return false;
+            alt_alone_ = false;
+            if (!in_frame(obj)) return false;
+            // Alt alone again puts the tips away, as it brought them.
+            if (active())
+                hide();
+            else
+                show_top();
+            return true;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonPress:
+            alt_alone_ = false;
+            if (active()) hide();
+            return false;
+        case QEvent::WindowDeactivate:
+            if (active() && obj == bar_->frame_->main_window()) hide();
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    enum class Level { none, top, category };
+    struct Tip {
+        QString keys;
+        QPointer<QWidget> target;
+        QRect rect;  // in the target; the whole target when empty
+        std::function<void()> action;
+        QPointer<QLabel> badge;
+    };
+
+    bool in_frame(QObject* obj) const
+    {
+        auto* w = qobject_cast<QWidget*>(obj);
+        if (!w || !bar_->frame_ || QApplication::activePopupWidget() || QApplication::activeModalWidget()) return false;
+        return w->window() == bar_->frame_->main_window();
+    }
+
+    bool key_press(QObject* obj, QKeyEvent* ke)
+    {
+        const auto mods = ke->modifiers() & ~Qt::KeypadModifier;
+        if (ke->key() == Qt::Key_Alt) {
+            if (!ke->isAutoRepeat()) alt_alone_ = (mods & ~Qt::AltModifier) == 0;
+            return false;
+        }
+        alt_alone_ = false;
+        const int k = ke->key();
+        const QString text =
+            (k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9) ? QString(QChar(k)) : QString();
+        if (!active()) {
+            if (k == Qt::Key_F10 && mods == Qt::NoModifier && in_frame(obj)) {
+                show_top();
+                return true;
+            }
+            // Alt with a letter is the tips' first letter typed at once (Alt+F opens the file menu),
+            // when a tip of the top begins with it.
+            if (!text.isEmpty() && mods == Qt::AltModifier && in_frame(obj) && !ke->isAutoRepeat()) {
+                show_top();
+                if (std::any_of(tips_.begin(), tips_.end(), [&](const Tip& t) { return t.keys.startsWith(text); }))
+                    return type(text);
+                hide();
+            }
+            return false;
+        }
+        if (ke->key() == Qt::Key_Escape) {
+            if (!typed_.isEmpty()) {
+                typed_.clear();
+                filter();
+            } else if (level_ == Level::category) {
+                show_top();
+            } else {
+                hide();
+            }
+            return true;
+        }
+        if (text.isEmpty() || (mods & ~(Qt::ShiftModifier | Qt::AltModifier)) != 0) {
+            // Any other key ends the tips and does what it does.
+            hide();
+            return false;
+        }
+        return type(text);
+    }
+
+    bool type(const QString& text)
+    {
+        const QString typed = typed_ + text;
+        const Tip* exact = nullptr;
+        bool more = false;
+        for (const Tip& t : tips_) {
+            if (!t.keys.startsWith(typed)) continue;
+            if (t.keys == typed && !exact) exact = &t;
+            more = more || t.keys != typed;
+        }
+        if (exact) {
+            std::function<void()> action = exact->action;
+            // A tab's tip goes on to its elements; an element's tip is the last of the tips.
+            if (level_ == Level::top && exact->target == bar_->tabs_->tabBar()) {
+                action();
+            } else {
+                hide();
+                QTimer::singleShot(0, bar_->tabs_, std::move(action));
+            }
+        } else if (more) {
+            // The first letter of a two-letter tip: the tips that go on with it wait for the next.
+            typed_ = typed;
+            filter();
+        }
+        // A letter that begins no tip is ignored.
+        return true;
+    }
+
+    void add_panel(const CommandPanel& panel)
+    {
+        for (const auto& e : panel.elements()) {
+            QWidget* w = e->widget();
+            const QString keys = keys_of(e->GetText());
+            if (keys.isEmpty() || !shown(w)) continue;
+            QPointer<QWidget> target = w;
+            add(keys, w, [this, target] {
+                if (target) act_on(target);
+            });
+        }
+    }
+
+    void add(QString keys, QWidget* target, std::function<void()> action, QRect rect = {})
+    {
+        tips_.push_back(Tip{std::move(keys), target, rect, std::move(action), nullptr});
+    }
+
+    // Runs a button, opens what drops a list, focuses a box.
+    void act_on(QWidget* w)
+    {
+        if (auto* b = qobject_cast<QToolButton*>(w)) {
+            if (b->menu())
+                open(b);
+            else
+                b->click();
+        } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
+            check->click();
+        } else {
+            w->setFocus(Qt::ShortcutFocusReason);
+            if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->isEditable()) combo->lineEdit()->selectAll();
+        }
+    }
+
+    static void open(QToolButton* b)
+    {
+        if (b && b->menu()) b->showMenu();
+    }
+
+    void place_later()
+    {
+        place();
+        // Widgets shown for the first time settle their geometry once the event loop is back.
+        QTimer::singleShot(0, this, [this] { place(); });
+    }
+
+    void place()
+    {
+        QWidget* top = bar_->frame_->main_window();
+        for (Tip& t : tips_) {
+            if (!t.target) continue;
+            if (!t.badge) {
+                t.badge = new QLabel(t.keys, top);
+                t.badge->setObjectName(QStringLiteral("keytip-") + t.keys);
+                t.badge->setAlignment(Qt::AlignCenter);
+                QFont f = t.badge->font();
+                f.setPointSizeF(f.pointSizeF() * 0.85);
+                t.badge->setFont(f);
+                t.badge->setStyleSheet(QStringLiteral("QLabel { background: #3c3c3c; color: white;"
+                                                      " border: 1px solid #202020; border-radius: 2px;"
+                                                      " padding: 0px 3px; }"));
+                t.badge->adjustSize();
+                t.badge->setMinimumWidth(t.badge->height());
+            }
+            const QRect r = t.rect.isEmpty() ? t.target->rect() : t.rect;
+            // Centred on the foot of what it names, half over it.
+            const QPoint foot = t.target->mapTo(top, QPoint(r.center().x(), r.bottom()));
+            QSize size = t.badge->sizeHint().expandedTo(QSize(t.badge->minimumWidth(), 0));
+            t.badge->setGeometry(QRect(QPoint(foot.x() - size.width() / 2, foot.y() - size.height() / 2), size));
+            t.badge->raise();
+        }
+        filter();
+    }
+
+    // Shows the badges of the tips that go on with what was typed.
+    void filter()
+    {
+        for (Tip& t : tips_)
+            if (t.badge) t.badge->setVisible(t.target && t.target->isVisible() && t.keys.startsWith(typed_));
+    }
+
+    void clear()
+    {
+        for (Tip& t : tips_)
+            if (t.badge) {
+                t.badge->hide();
+                t.badge->deleteLater();
+            }
+        tips_.clear();
+        typed_.clear();
+    }
+
+    CommandBar* bar_;
+    Level level_ = Level::none;
+    std::vector<Tip> tips_;
+    QString typed_;
+    bool alt_alone_ = false;
+};
+
+void CommandBar::ShowKeyTips()
+{
+    if (keytips_) keytips_->show_top();
+}
+
+void CommandBar::HideKeyTips()
+{
+    if (keytips_) keytips_->hide();
+}
+
+bool CommandBar::KeyTipsShown() const
+{
+    return keytips_ && keytips_->active();
+}
+
+std::vector<std::u16string> CommandBar::ShownKeyTips() const
+{
+    return keytips_ ? keytips_->shown_tips() : std::vector<std::u16string>{};
+}
+
 CommandBar::CommandBar() = default;
 
 CommandBar::~CommandBar()
 {
+    keytips_.reset();
     // The bar's widgets may outlive it: their handlers no longer reach it.
     *alive_ = false;
     if (frame_) frame_->remove_command_ui_client(this);
@@ -930,6 +1265,7 @@ BOOL CommandBar::Create(FrameWindow* frame)
         if (minimized_) SetMinimized(true);
     });
     frame->add_command_ui_client(this);
+    keytips_ = std::make_unique<KeyTips>(this);
     return TRUE;
 }
 

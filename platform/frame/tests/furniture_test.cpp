@@ -321,6 +321,88 @@ TEST_F(FurnitureTest, UpdateHandlersDisableCheckAndRelabelElementsAtIdle)
     EXPECT_EQ(check->GetCheck(), 1);
 }
 
+// Key tips: Alt alone shows the application button's and the tabs' tips; a tab's tip shows its
+// elements' tips; a two-letter tip waits for its second letter; Escape steps back a level, then
+// ends; an element's tip runs it.
+TEST_F(FurnitureTest, KeyTipsLeadFromTheTabsToAnElementsCommandAndEscapeStepsBack)
+{
+    CommandBar& bar = frame_->bar;
+    bar.GetCategory(0)->SetKeys(u"h");
+    bar.GetCategory(1)->SetKeys(u"jd");
+    frame_->on_command(33072, [this] { frame_->record(33072, 0); });
+    HMENU file = CreatePopupMenu();
+    AppendMenu(file, MF_STRING, 57600, u"新規作成");
+    bar.SetApplicationMenu(file, u"ファイル");
+    QWidget* top = frame_->main_window();
+    top->show();
+    platform::ui::pump_messages();
+    using Tips = std::vector<std::u16string>;
+    const auto tips = [&] {
+        platform::ui::pump_messages();
+        return bar.ShownKeyTips();
+    };
+    const auto type = [&](Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(top, key, mods);
+        platform::ui::pump_messages();
+    };
+
+    type(Qt::Key_Alt);
+    ASSERT_TRUE(bar.KeyTipsShown());
+    EXPECT_EQ(tips(), (Tips{u"F", u"H", u"JD"}));
+    // The first letter of "JD" leaves its tip alone, waiting; Escape takes the letter back.
+    type(Qt::Key_J);
+    EXPECT_EQ(tips(), (Tips{u"JD"}));
+    type(Qt::Key_Escape);
+    EXPECT_EQ(tips(), (Tips{u"F", u"H", u"JD"}));
+    // A letter that begins no tip changes nothing.
+    type(Qt::Key_Q);
+    EXPECT_EQ(tips(), (Tips{u"F", u"H", u"JD"}));
+
+    type(Qt::Key_J);
+    type(Qt::Key_D);
+    EXPECT_EQ(bar.GetActiveCategory(), bar.GetCategory(1));
+    EXPECT_EQ(tips(), Tips{});  // no element of デザイン has a tip of its own
+    type(Qt::Key_Escape);
+    EXPECT_EQ(tips(), (Tips{u"F", u"H", u"JD"}));
+    type(Qt::Key_H);
+    EXPECT_EQ(bar.GetActiveCategory(), bar.GetCategory(0));
+    // The button, the list and the gallery carry "sw"; the check box and colour button none.
+    EXPECT_EQ(tips(), (Tips{u"SW", u"SW", u"SW"}));
+    frame_->commands.clear();
+    type(Qt::Key_S);
+    type(Qt::Key_W);
+    EXPECT_FALSE(bar.KeyTipsShown());
+    EXPECT_EQ(frame_->commands, (std::vector<std::pair<UINT, std::string>>{{33072, "0"}}));
+    EXPECT_EQ(tips(), Tips{});
+
+    // Escape from the tabs' level ends; F10 shows them too; a click or another key ends them.
+    type(Qt::Key_F10);
+    EXPECT_TRUE(bar.KeyTipsShown());
+    type(Qt::Key_Escape);
+    EXPECT_FALSE(bar.KeyTipsShown());
+    type(Qt::Key_Alt);
+    type(Qt::Key_Left);
+    EXPECT_FALSE(bar.KeyTipsShown());
+    type(Qt::Key_Alt);
+    QTest::mouseClick(bar.widget(), Qt::LeftButton);
+    EXPECT_FALSE(bar.KeyTipsShown());
+    // Alt with another key is no call for the tips; Alt with a tab's tip goes straight to it.
+    QTest::keyPress(top, Qt::Key_Alt);
+    QTest::keyClick(top, Qt::Key_Left, Qt::AltModifier);
+    QTest::keyRelease(top, Qt::Key_Alt);
+    EXPECT_FALSE(bar.KeyTipsShown());
+    EXPECT_EQ(tips(), Tips{});
+    QTest::keyPress(top, Qt::Key_Alt);
+    QTest::keyClick(top, Qt::Key_H, Qt::AltModifier);
+    QTest::keyRelease(top, Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_TRUE(bar.KeyTipsShown());
+    EXPECT_EQ(tips(), (Tips{u"SW", u"SW", u"SW"}));
+    type(Qt::Key_Escape);
+    type(Qt::Key_Escape);
+    EXPECT_FALSE(bar.KeyTipsShown());
+    DestroyMenu(file);
+}
+
 TEST_F(FurnitureTest, TheZoomSliderDrivesTheZoomPane)
 {
     EXPECT_EQ(frame_->status.GetPaneText(32756), u"100%");

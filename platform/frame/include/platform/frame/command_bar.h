@@ -374,6 +374,9 @@ public:
     const std::u16string& GetName() const { return name_; }
     DWORD_PTR GetData() const { return data_; }
     void SetData(DWORD_PTR data) { data_ = data; }
+    // The key tip of the category's tab (one or two letters; none when empty).
+    void SetKeys(std::u16string keys) { keys_ = std::move(keys); }
+    const std::u16string& GetKeys() const { return keys_; }
     CommandPanel* AddPanel(std::u16string name);
     const std::vector<std::unique_ptr<CommandPanel>>& panels() const { return panels_; }
     // The image strips of the category's elements (not owned).
@@ -400,6 +403,7 @@ private:
     COLORREF context_color_ = 0;
     bool visible_ = true;
     DWORD_PTR data_ = 0;
+    std::u16string keys_;
     std::vector<std::unique_ptr<CommandPanel>> panels_;
     HIMAGELIST small_ = nullptr, large_ = nullptr;
     std::map<int, QIcon> icons_;
@@ -429,6 +433,19 @@ public:
 
     // The application menu (the frame owns the menu's items; the bar shows them).
     void SetApplicationMenu(HMENU menu, std::u16string text);
+    // The application button's key tip ("F" unless set).
+    void SetApplicationKeys(std::u16string keys) { app_keys_ = std::move(keys); }
+
+    // Key tips: Alt pressed and released alone, or F10, shows a badge with its key tip on the
+    // application button and each tab; typing a tab's tip selects it and shows its elements'
+    // tips (an element's tip follows a "\n" in its text; a collapsed panel shows its own
+    // instead); typing an element's tip runs, opens or focuses it. Escape steps back a level,
+    // then ends; a click, a focus change or another key ends it.
+    void ShowKeyTips();
+    void HideKeyTips();
+    bool KeyTipsShown() const;
+    // The key tips shown now, in upper case, in the order of the bar.
+    std::vector<std::u16string> ShownKeyTips() const;
     // Elements beside the tabs: quick commands right of the application button, and elements at
     // the right end of the tab row. Laid out by RecalcLayout, found by id and updated at idle as
     // the categories' elements are; their pictures are their own (SetOwnIcons).
@@ -492,6 +509,9 @@ private:
     std::vector<std::unique_ptr<CommandCategory>> categories_;
     std::function<void(UINT)> before_show_;
     bool minimized_ = false;
+    std::u16string app_keys_ = u"F";
+    class KeyTips;
+    std::unique_ptr<KeyTips> keytips_;
     CommandPanel quick_{u"quick"};
     CommandPanel tab_row_{u"tab-row"};
     void build_category(int index);
