@@ -131,4 +131,17 @@ inline int differing(const QImage& a, const QImage& b, const QRect& area, int st
     return count;
 }
 
+// A copy of a file of the source tree in the test's home under `name`, writable by its owner (the
+// checkout may be read-only), as a user's own file; empty, with the test failed, when it cannot be
+// made.
+inline QString copy_into_home(const QTemporaryDir& home, const QString& source, const QString& name)
+{
+    const QString file = home.filePath(name);
+    if (!QFile::copy(source, file) || !QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner)) {
+        ADD_FAILURE() << source.toStdString() << " could not be copied to " << file.toStdString();
+        return {};
+    }
+    return file;
+}
+
 }  // namespace apps_test

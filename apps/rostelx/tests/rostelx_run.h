@@ -25,13 +25,8 @@ inline ProgramRun run_rostelx(const QTemporaryDir& home, const QByteArray& scrip
 // checkout's modes: the path, or empty (with the failure reported) when it could not be copied.
 inline QString copy_sample(const QTemporaryDir& home)
 {
-    const QString file = home.filePath(QStringLiteral("資材.itm"));
-    if (!QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), file) ||
-        !QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner)) {
-        ADD_FAILURE() << "the sample item master could not be copied to " << file.toStdString();
-        return {};
-    }
-    return file;
+    return apps_test::copy_into_home(home, QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"),
+                                     QStringLiteral("資材.itm"));
 }
 
 }  // namespace rostelx_test

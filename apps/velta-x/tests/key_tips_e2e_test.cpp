@@ -16,9 +16,9 @@ TEST(KeyTipsInTheProgram, AltThenTheHomeTabsTipThenAnElementsTipOpensItsPalette)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString file = home.filePath(QStringLiteral("現場.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"), file));
-    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    const QString file = apps_test::copy_into_home(
+        home, QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"), QStringLiteral("現場.veltax"));
+    ASSERT_FALSE(file.isEmpty());
     const auto run = veltax_test::run_program(home,
                                               "size 1280,700\n"
                                               "waitfor \"現場.veltax - Velta-X\"\n"

@@ -21,9 +21,9 @@ TEST(NarrowCommandBarInTheProgram, PanelsCollapseIntoButtonsWhoseDropDownsWorkAs
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString file = home.filePath(QStringLiteral("現場.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"), file));
-    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    const QString file = apps_test::copy_into_home(
+        home, QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"), QStringLiteral("現場.veltax"));
+    ASSERT_FALSE(file.isEmpty());
     const auto run = veltax_test::run_program(home,
                                               "size 700,600\n"
                                               "waitfor \"現場.veltax - Velta-X\"\n"
@@ -84,9 +84,9 @@ TEST(NarrowCommandBarInTheProgram, AChangedLabelKeepsTheBarWithinTheWindow)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString file = home.filePath(QStringLiteral("工程表.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), file));
-    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    const QString file = apps_test::copy_into_home(home, QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"),
+                                                   QStringLiteral("工程表.veltax"));
+    ASSERT_FALSE(file.isEmpty());
     const auto run = veltax_test::run_program(home,
                                               "size 1000,796\n"
                                               "waitfor \"工程表.veltax - Velta-X\"\n"
