@@ -15,6 +15,7 @@
 #include <common/contents_image.h>
 #include <common/record_forms.h>
 #include <common/stream_io.h>
+#include <common/stream_read_buffer.h>
 #include <common/stream_room.h>
 #include <platform/com/runtime.h>
 #include <platform/storage/font.h>
@@ -314,7 +315,16 @@ HRESULT CPlanwork::load_stream(IStream* s)
         FAILED(save_stream(before.get(), FALSE)))
         before = nullptr;
 
-    const HRESULT hr = read_project_stream(s, true, true);
+    // The project's many small fields are read through a buffer, which then gives back what it
+    // read ahead: the stream is left where a direct read would leave it.
+    HRESULT hr = S_OK;
+    if (auto buffered = common::StreamReadBuffer::over(s)) {
+        hr = read_project_stream(buffered.get(), true, true);
+        const HRESULT given_back = buffered->finish();
+        if (SUCCEEDED(hr) && FAILED(given_back)) hr = given_back;
+    } else {
+        hr = read_project_stream(s, true, true);
+    }
     if (SUCCEEDED(hr)) return hr;
 
     if (before) {

@@ -57,6 +57,37 @@ TEST_F(ProjectStreamTest, TheCurrentVersionRoundTripsByteForByte)
     EXPECT_EQ(impl(other.get())->sheet().row_count(), 2);
 }
 
+// A project larger than the reader's buffer many times over reads back byte for byte, from a
+// stream as from a compound file's "Contents" stream.
+TEST_F(ProjectStreamTest, AProjectOfManyBuffersReadsBackByteForByte)
+{
+    auto doc = sample_document();
+    auto layer = current(doc.get()).query<IProjLayer>();
+    ASSERT_TRUE(layer);
+    ComPtr<IUnknown> from;
+    ASSERT_EQ(layer->AddNode(0, 0, 1, from.put()), S_OK);
+    for (LONG i = 1; i <= 1500; ++i) {
+        ComPtr<IUnknown> to, act;
+        ASSERT_EQ(layer->AddNode(40 * i, 30 * (i % 7), 1, to.put()), S_OK);
+        ASSERT_EQ(layer->AddAct(from.get(), to.get(), act.put()), S_OK);
+        act.query<IProjAct>()->put_Name(bstr("作業 " + std::to_string(i)).get());
+        from = to;
+    }
+    const Bytes project = saved(doc.get());
+    ASSERT_GT(project.size(), 100000u);
+
+    auto read = new_document();
+    ASSERT_EQ(load(read.get(), project), S_OK);
+    EXPECT_TRUE(saved(read.get()) == project);
+
+    ComPtr<IStorage> storage;
+    ASSERT_EQ(StgCreateDocfile(nullptr, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, storage.put()), S_OK);
+    ASSERT_EQ(part(doc.get(), IID_IPersistStorage).query<IPersistStorage>()->Save(storage.get(), FALSE), S_OK);
+    auto from_file = new_document();
+    ASSERT_EQ(part(from_file.get(), IID_IPersistStorage).query<IPersistStorage>()->Load(storage.get()), S_OK);
+    EXPECT_TRUE(saved(from_file.get()) == project);
+}
+
 // The meta form's system strings and calendar rows are saved with the project's print form: a
 // change to either makes the project modified, and a save that clears the state, or the project
 // started clean, leaves it unmodified.
