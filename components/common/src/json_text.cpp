@@ -150,6 +150,14 @@ template <typename Char> void BasicJsonTextWriter<Char>::ascii(std::string_view 
     if constexpr (sizeof(Char) == 1) {
         out_.append(s.data(), s.size());
     } else {
+        if (s.size() <= 32) {
+            // Numbers and words: widened here and added in one append.
+            Char piece[32];
+            for (std::size_t i = 0; i < s.size(); ++i)
+                piece[i] = static_cast<Char>(s[i]);
+            out_.append(piece, s.size());
+            return;
+        }
         // Widened in place (an append from bytes would build a string of its own first).
         const std::size_t at = out_.size();
         out_.resize(at + s.size());
@@ -299,32 +307,46 @@ template <typename Char> void BasicJsonTextWriter<Char>::key(std::string_view na
     out_.push_back(Char(':'));
 }
 
+namespace {
+
+// The separator and a number or a word (short, plain ASCII) in one append.
+template <typename Char> void json_text_scalar(std::basic_string<Char>& out, std::string_view s)
+{
+    Char piece[40];
+    Char* to = piece;
+    if (!out.empty()) {
+        const Char last = out.back();
+        if (last != Char('{') && last != Char('[') && last != Char(':')) *to++ = Char(',');
+    }
+    for (char c : s)
+        *to++ = static_cast<Char>(c);
+    out.append(piece, static_cast<std::size_t>(to - piece));
+}
+
+}  // namespace
+
 template <typename Char> void BasicJsonTextWriter<Char>::null()
 {
-    separate();
-    ascii("null");
+    json_text_scalar(out_, "null");
 }
 
 template <typename Char> void BasicJsonTextWriter<Char>::boolean(bool b)
 {
-    separate();
-    ascii(b ? "true" : "false");
+    json_text_scalar(out_, b ? "true" : "false");
 }
 
 template <typename Char> void BasicJsonTextWriter<Char>::integer(std::int64_t n)
 {
-    separate();
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    ascii(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    json_text_scalar(out_, std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 template <typename Char> void BasicJsonTextWriter<Char>::unsigned_integer(std::uint64_t n)
 {
-    separate();
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    ascii(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    json_text_scalar(out_, std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 template <typename Char> void BasicJsonTextWriter<Char>::number(double d)
