@@ -299,8 +299,76 @@ template <typename Char> void BasicJsonTextWriter<Char>::end_array()
     out_.push_back(Char(']'));
 }
 
+namespace {
+
+// The names of a project's members are a few dozen literals written hundreds of thousands of
+// times. Each name that goes through as it is keeps its quoted text, with the separator before it
+// and the colon after, in a slot found by its address and length; the next time the same
+// characters come from that address the text is added as it is. The characters are compared each
+// time, so that a name at an address another name had before is never mistaken for it.
+constexpr std::size_t kKeptNameLength = 32;
+
+// Plain data, so that the thread's copy starts zeroed (every slot empty) with no constructor to
+// run or to check for at each use.
+template <typename Char> struct JsonKeptName {
+    const char* data;
+    std::size_t size;  // 0: an empty slot
+    char bytes[kKeptNameLength];
+    Char text[kKeptNameLength + 4];  // ,"name":
+};
+
+constexpr std::size_t kKeptNameSlots = 512;
+
+template <typename Char> JsonKeptName<Char>& json_kept_name(std::string_view name)
+{
+    thread_local JsonKeptName<Char> slots[kKeptNameSlots];
+    const std::uint64_t at = reinterpret_cast<std::uintptr_t>(name.data()) + name.size();
+    return slots[(at * 0x9E3779B97F4A7C15ull) >> 55];
+}
+
+}  // namespace
+
 template <typename Char> void BasicJsonTextWriter<Char>::key(std::string_view name)
 {
+    if (!name.empty() && name.size() <= kKeptNameLength) {
+        JsonKeptName<Char>& kept = json_kept_name<Char>(name);
+        bool same = kept.data == name.data() && kept.size == name.size() &&
+                    std::memcmp(kept.bytes, name.data(), name.size()) == 0;
+        if (!same) {
+            // Kept when it goes through as it is.
+            bool plain = true;
+            for (const char c : name) {
+                const auto unit = static_cast<unsigned char>(c);
+                if (unit >= 0x80 || !kJsonTextPlain[unit]) {
+                    plain = false;
+                    break;
+                }
+            }
+            if (plain) {
+                kept.data = name.data();
+                kept.size = name.size();
+                std::memcpy(kept.bytes, name.data(), name.size());
+                Char* to = kept.text;
+                *to++ = Char(',');
+                *to++ = Char('"');
+                for (const char c : name)
+                    *to++ = static_cast<Char>(c);
+                *to++ = Char('"');
+                *to++ = Char(':');
+                same = true;
+            }
+        }
+        if (same) {
+            const std::size_t length = name.size() + 4;
+            bool comma = false;
+            if (!out_.empty()) {
+                const Char last = out_.back();
+                comma = last != Char('{') && last != Char('[') && last != Char(':');
+            }
+            out_.append(kept.text + (comma ? 0 : 1), comma ? length : length - 1);
+            return;
+        }
+    }
     if (plain_quoted(name, ':')) return;
     separate();
     escaped(name);

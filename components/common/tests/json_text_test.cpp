@@ -252,6 +252,37 @@ TEST(JsonTextWriter, NamesAndTextsAtEveryPlaceAsDumpWritesThem)
     }
 }
 
+// A name written again from the same place is written as it is now: another name of the same
+// length put there since, or one that needs escapes, is never taken for the one written before.
+TEST(JsonTextWriter, ANameAtTheAddressOfAnEarlierOneIsWrittenAsItIsNow)
+{
+    char place[8] = "alpha";
+    const auto written = [&](bool wide) {
+        const auto describe = [&](common::JsonWriter& out) {
+            out.begin_object();
+            out.key(std::string_view(place, 5));
+            out.integer(1);
+            out.end_object();
+        };
+        if (!wide) {
+            std::string text;
+            common::JsonTextWriter out(text);
+            describe(out);
+            return text;
+        }
+        std::u16string text;
+        common::JsonText16Writer out(text);
+        describe(out);
+        return common::ToUtf8(text);
+    };
+    for (const char* name : {"alpha", "alpha", "bravo", "al\"ha", "alpha", "alph\x01"}) {
+        std::memcpy(place, name, 5);
+        const std::string expected = Json{{std::string(place, 5), 1}}.dump();
+        EXPECT_EQ(written(false), expected) << name;
+        EXPECT_EQ(written(true), expected) << name;
+    }
+}
+
 // Random values, texts of random bytes (mostly the interesting ones) among them: the text writer
 // and dump() write the same text or raise the same error.
 TEST(JsonTextWriter, AgreesWithDumpOnRandomValues)
