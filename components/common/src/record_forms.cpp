@@ -6,6 +6,7 @@
 #include <platform/storage/ole_persist.h>
 #include <platform/storage/picture.h>
 
+#include <bit>
 #include <vector>
 
 namespace common {
@@ -39,6 +40,18 @@ HRESULT ReadCountedString(IStream* stream, CountedText& text)
     if (n == 1) return E_FAIL;
     if (n > kMaxCountedStringBytes) return E_ACCESSDENIED;
     if (!StreamHolds(stream, n)) return E_FAIL;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (n % 2 == 0) {
+            // The units read straight into the text (no buffer of bytes in between: a project
+            // has tens of thousands of these names).
+            std::u16string read(n / 2, u'\0');
+            if (FAILED(read_exact(stream, std::span(reinterpret_cast<std::uint8_t*>(read.data()), n)))) return E_FAIL;
+            if (read.back() != 0) return E_FAIL;
+            read.pop_back();
+            text = std::move(read);
+            return S_OK;
+        }
+    }
     std::vector<std::uint8_t> bytes(n);
     if (FAILED(read_exact(stream, bytes))) return E_FAIL;
     if (bytes[n - 1] != 0 || bytes[n - 2] != 0) return E_FAIL;
@@ -67,7 +80,8 @@ HRESULT WriteStreamVariant(IStream* stream, const VARIANT& value)
 HRESULT ReadStreamVariant(IStream* stream, VARIANT* out, std::span<const CLSID> allowed)
 {
     static const CLSID kStandard[] = {CLSID_StdFont, CLSID_StdPicture};
-    return platform::read_variant_from_stream(stream, out, allowed.empty() ? std::span<const CLSID>(kStandard) : allowed);
+    return platform::read_variant_from_stream(stream, out,
+                                              allowed.empty() ? std::span<const CLSID>(kStandard) : allowed);
 }
 
 }  // namespace common
