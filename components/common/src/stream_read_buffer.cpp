@@ -75,8 +75,22 @@ HRESULT StreamReadBuffer::Read(void* pv, ULONG cb, ULONG* pcbRead)
     if (cb == 0) return S_OK;
     if (!pv) return STG_E_INVALIDPOINTER;
     if (cb <= end_ - at_) {
-        // The common case, a field already read ahead.
-        std::memcpy(pv, buffer_.get() + at_, cb);
+        // The common case, a field already read ahead: the usual widths copied as such rather
+        // than by a call.
+        const std::uint8_t* from = buffer_.get() + at_;
+        switch (cb) {
+        case 2:
+            std::memcpy(pv, from, 2);
+            break;
+        case 4:
+            std::memcpy(pv, from, 4);
+            break;
+        case 8:
+            std::memcpy(pv, from, 8);
+            break;
+        default:
+            std::memcpy(pv, from, cb);
+        }
         at_ += cb;
         if (pcbRead) *pcbRead = cb;
         return S_OK;
