@@ -4,11 +4,13 @@
 #include <platform/com/types.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 struct GUID {
     DWORD Data1;
@@ -18,10 +20,19 @@ struct GUID {
 
     friend constexpr bool operator==(const GUID& a, const GUID& b)
     {
-        if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
-        for (int i = 0; i < 8; ++i)
-            if (a.Data4[i] != b.Data4[i]) return false;
-        return true;
+        if (std::is_constant_evaluated()) {
+            if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
+            for (int i = 0; i < 8; ++i)
+                if (a.Data4[i] != b.Data4[i]) return false;
+            return true;
+        }
+        // Every QueryInterface compares the identifier asked for along its object's interfaces:
+        // as two words, small enough to be inlined at each comparison, rather than a call that
+        // compares field by field.
+        std::uint64_t x[2], y[2];
+        std::memcpy(x, &a, sizeof x);
+        std::memcpy(y, &b, sizeof y);
+        return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
     }
     friend constexpr bool operator<(const GUID& a, const GUID& b)
     {
@@ -33,6 +44,7 @@ struct GUID {
         return false;
     }
 };
+static_assert(sizeof(GUID) == 16, "a GUID is compared as two 64-bit words");
 using IID = GUID;
 using CLSID = GUID;
 using REFGUID = const GUID&;
