@@ -873,13 +873,13 @@ void render_stroke(DcObject& dc, const std::function<void(QPainter&)>& fn, const
 
 namespace {
 
-// A small filled shape with whole-pixel corners (a node's circle, an arrowhead) as Qt draws it
-// with a solid pen of one pixel or none and a solid brush: the colour it sets at each pixel of a
-// box from its path's first corner. Drawn again at another whole-pixel place it sets the same
-// pixels moved by as much: every coordinate Qt works with (the corners, the halvings that flatten
-// its curves, its fixed-point steps) is then a sum of whole numbers and a few binary places, which
-// a move by whole pixels shifts exactly, and nothing depends on where the raster's edges are when
-// the shape lies wholly inside it. Each pixel is set outright, to the pen's or the brush's colour.
+// A small shape with whole-pixel corners (a node's circle, an arrowhead, a route's rounded
+// corner) as Qt draws it with a solid pen of one pixel or none and a solid brush or none: the colour it sets at each
+// pixel of a box from its path's first corner. Drawn again at another whole-pixel place it sets the same pixels moved
+// by as much: every coordinate Qt works with (the corners, the halvings that flatten its curves, its fixed-point steps)
+// is then a sum of whole numbers and a few binary places, which a move by whole pixels shifts exactly, and nothing
+// depends on where the raster's edges are when the shape lies wholly inside it. Each pixel is set outright, to the
+// pen's or the brush's colour.
 struct Stamp {
     std::vector<int> key;  // fill rule, what is drawn, and the path's elements from its origin
     QPen pen;
@@ -1040,7 +1040,9 @@ void draw_paths(DcObject& dc, const QPainterPath* fill, const QPainterPath* stro
         return;
     }
     const bool gaps = do_stroke && dc.st.bk_mode == OPAQUE && pen_styled(dc);
-    if (do_fill && (!do_stroke || fill == stroke) && !gaps && draw_stamped(dc, *fill, true, do_stroke)) return;
+    if (!gaps && (do_fill ? (!do_stroke || fill == stroke) && draw_stamped(dc, *fill, true, do_stroke)
+                          : draw_stamped(dc, *stroke, false, true)))
+        return;
     const int margin = stroke_margin(dc, 5);  // miters reach out
     const auto draw = [&](QPainter& p) {
         if (do_fill && do_stroke && fill == stroke && !gaps) {

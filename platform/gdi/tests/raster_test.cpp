@@ -1179,6 +1179,13 @@ TEST(GdiRaster, SmallShapesDrawnAgainSetThePixelsOfThePainterAtEveryPlace)
     shapes.push_back(polygon({{0, 0}, {-11, -3}, {-11, 3}}));                  // a slim one
     shapes.push_back(polygon({{-4, -4}, {4, -4}, {4, 4}, {-4, 4}}));           // a square
     shapes.push_back(polygon({{-6, -2}, {5, -5}, {2, 6}, {-1, -6}, {6, 3}}));  // a star crossing itself
+    {
+        // A route's rounded corner, open: only outlined.
+        Shape s;
+        s.pts = {{-9, -6}, {-3, -6}, {0, -6}, {2, -4}, {2, 0}, {2, 7}};
+        s.types = {PT_MOVETO, PT_LINETO, PT_BEZIERTO, PT_BEZIERTO, PT_BEZIERTO, PT_LINETO};
+        shapes.push_back(s);
+    }
     const COLORREF pen_colour = RGB(20, 30, 200), brush_colour = RGB(250, 200, 40);
     const struct {
         HPEN pen;
@@ -1208,52 +1215,58 @@ TEST(GdiRaster, SmallShapesDrawnAgainSetThePixelsOfThePainterAtEveryPlace)
             SetPolyFillMode(s.dc, fill_mode);
             for (const auto& pen : pens) {
                 SelectObject(s.dc, pen.pen);
-                for (const Shape& shape : shapes) {
-                    for (int at = -16; at < length + 16; ++at) {
-                        const POINT c = along_x ? POINT{at, across / 2} : POINT{across / 2, at};
-                        std::vector<POINT> pts = shape.pts;
-                        QPainterPath path;
-                        path.setFillRule(fill_mode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-                        for (POINT& p : pts)
-                            p = POINT{p.x + c.x, p.y + c.y};
-                        for (size_t i = 0; i < pts.size(); ++i) {
-                            const BYTE kind = shape.types[i] & static_cast<BYTE>(~PT_CLOSEFIGURE);
-                            if (kind == PT_MOVETO) path.moveTo(pts[i].x, pts[i].y);
-                            if (kind == PT_LINETO) path.lineTo(pts[i].x, pts[i].y);
-                            if (kind == PT_BEZIERTO) {
-                                path.cubicTo(pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y, pts[i + 2].x,
-                                             pts[i + 2].y);
-                                i += 2;
+                for (const Shape& shape : shapes)
+                    for (const bool filled : {true, false}) {
+                        const bool open = !(shape.types.back() & PT_CLOSEFIGURE);
+                        if (open && filled) continue;
+                        for (int at = -16; at < length + 16; ++at) {
+                            const POINT c = along_x ? POINT{at, across / 2} : POINT{across / 2, at};
+                            std::vector<POINT> pts = shape.pts;
+                            QPainterPath path;
+                            path.setFillRule(fill_mode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+                            for (POINT& p : pts)
+                                p = POINT{p.x + c.x, p.y + c.y};
+                            for (size_t i = 0; i < pts.size(); ++i) {
+                                const BYTE kind = shape.types[i] & static_cast<BYTE>(~PT_CLOSEFIGURE);
+                                if (kind == PT_MOVETO) path.moveTo(pts[i].x, pts[i].y);
+                                if (kind == PT_LINETO) path.lineTo(pts[i].x, pts[i].y);
+                                if (kind == PT_BEZIERTO) {
+                                    path.cubicTo(pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y, pts[i + 2].x,
+                                                 pts[i + 2].y);
+                                    i += 2;
+                                }
+                                if (shape.types[i] & PT_CLOSEFIGURE) path.closeSubpath();
                             }
-                            if (shape.types[i] & PT_CLOSEFIGURE) path.closeSubpath();
+                            BeginPath(s.dc);
+                            PolyDraw(s.dc, pts.data(), shape.types.data(), static_cast<int>(pts.size()));
+                            EndPath(s.dc);
+                            if (filled)
+                                StrokeAndFillPath(s.dc);
+                            else
+                                StrokePath(s.dc);
+                            {
+                                QPainter p(&painted);
+                                p.setRenderHint(QPainter::Antialiasing, false);
+                                p.setPen(pen.drawn);
+                                p.setBrush(filled ? drawn_brush : QBrush());
+                                p.drawPath(path);
+                            }
+                            const QRect box = QRect(c.x - 20, c.y - 20, 41, 41).intersected(QRect(0, 0, w, h));
+                            const QImage& a = s.image();
+                            int differ = 0;
+                            for (int y = box.top(); y <= box.bottom(); ++y)
+                                for (int x = box.left(); x <= box.right(); ++x)
+                                    differ += a.pixel(x, y) != painted.pixel(x, y);
+                            ASSERT_EQ(differ, 0) << "shape " << (&shape - shapes.data()) << " at " << c.x << "," << c.y
+                                                 << (along_x ? " along x" : " along y")
+                                                 << (pen.drawn.style() == Qt::NoPen ? ", no pen" : "")
+                                                 << (fill_mode == WINDING ? ", winding" : "");
+                            ++compared;
+                            const RECT white{box.left(), box.top(), box.right() + 1, box.bottom() + 1};
+                            FillRect(s.dc, &white, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+                            QPainter(&painted).fillRect(box, Qt::white);
                         }
-                        BeginPath(s.dc);
-                        PolyDraw(s.dc, pts.data(), shape.types.data(), static_cast<int>(pts.size()));
-                        EndPath(s.dc);
-                        StrokeAndFillPath(s.dc);
-                        {
-                            QPainter p(&painted);
-                            p.setRenderHint(QPainter::Antialiasing, false);
-                            p.setPen(pen.drawn);
-                            p.setBrush(drawn_brush);
-                            p.drawPath(path);
-                        }
-                        const QRect box = QRect(c.x - 20, c.y - 20, 41, 41).intersected(QRect(0, 0, w, h));
-                        const QImage& a = s.image();
-                        int differ = 0;
-                        for (int y = box.top(); y <= box.bottom(); ++y)
-                            for (int x = box.left(); x <= box.right(); ++x)
-                                differ += a.pixel(x, y) != painted.pixel(x, y);
-                        ASSERT_EQ(differ, 0)
-                            << "shape " << (&shape - shapes.data()) << " at " << c.x << "," << c.y
-                            << (along_x ? " along x" : " along y") << (pen.drawn.style() == Qt::NoPen ? ", no pen" : "")
-                            << (fill_mode == WINDING ? ", winding" : "");
-                        ++compared;
-                        const RECT white{box.left(), box.top(), box.right() + 1, box.bottom() + 1};
-                        FillRect(s.dc, &white, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-                        QPainter(&painted).fillRect(box, Qt::white);
                     }
-                }
             }
         }
         SelectObject(s.dc, GetStockObject(BLACK_PEN));
