@@ -895,15 +895,18 @@ struct Stamp {
 
 constexpr int kStampMargin = 3;  // room around the path's box for the pen's pixel
 
+// A thread's stamps, and the room its lookups work in (one thread-local, reached once a call).
 struct Stamps {
     std::unordered_map<quint64, Stamp> kept;
+    std::vector<int> key;
+    std::vector<QRect> pieces;
 };
 thread_local Stamps t_stamps;
 
 // The stamp of `path` drawn with `pen` and `brush`, or null when it cannot be set as one: `origin`
 // is the path's box's corner on the device.
-const Stamp* stamp_for(const QPainterPath& path, const QPen& pen, const QBrush& brush, bool fill, bool stroke,
-                       QPoint& origin)
+const Stamp* stamp_for(Stamps& stamps, const QPainterPath& path, const QPen& pen, const QBrush& brush, bool fill,
+                       bool stroke, QPoint& origin)
 {
     const int n = path.elementCount();
     if (n == 0 || n > 64) return nullptr;
@@ -920,7 +923,7 @@ const Stamp* stamp_for(const QPainterPath& path, const QPen& pen, const QBrush& 
     const QRectF box = path.controlPointRect();
     if (box.width() > 64 || box.height() > 64) return nullptr;
     origin = QPoint(static_cast<int>(left), static_cast<int>(top));
-    thread_local std::vector<int> key;
+    std::vector<int>& key = stamps.key;
     key.clear();
     key.push_back(path.fillRule());
     key.push_back(int(fill) | int(stroke) << 1);
@@ -933,7 +936,7 @@ const Stamp* stamp_for(const QPainterPath& path, const QPen& pen, const QBrush& 
     const QRgb pen_rgb = pen.style() == Qt::NoPen ? 0 : pen.color().rgba();
     const QRgb brush_rgb = brush.style() == Qt::NoBrush ? 0 : brush.color().rgba();
     const quint64 hash = qHashBits(key.data(), key.size() * sizeof(int), pen_rgb ^ (quint64(brush_rgb) << 32));
-    auto& kept = t_stamps.kept;
+    auto& kept = stamps.kept;
     if (auto it = kept.find(hash); it != kept.end()) {
         const Stamp& s = it->second;
         if (s.key == key && s.pen == pen && s.brush == brush) return s.usable ? &s : nullptr;
@@ -990,8 +993,9 @@ bool draw_stamped(DcObject& dc, const QPainterPath& path, bool fill, bool stroke
         return false;
     if (brush.style() != Qt::NoBrush && (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255))
         return false;
+    Stamps& stamps = t_stamps;
     QPoint origin;
-    const Stamp* s = stamp_for(path, pen, brush, fill, stroke, origin);
+    const Stamp* s = stamp_for(stamps, path, pen, brush, fill, stroke, origin);
     if (!s) return false;
     // Only wholly inside the raster: Qt clips a shape at the raster's edges on its own terms.
     const QRectF cp = path.controlPointRect();
@@ -999,19 +1003,24 @@ bool draw_stamped(DcObject& dc, const QPainterPath& path, bool fill, bool stroke
                       QSize(static_cast<int>(cp.width()) + 1 + 2 * kStampMargin,
                             static_cast<int>(cp.height()) + 1 + 2 * kStampMargin));
     if (!QRect(QPoint(0, 0), img->size()).contains(reach)) return false;
-    thread_local std::vector<QRect> pieces;
-    pieces.clear();
-    if (!dc.st.has_clip) {
-        pieces.push_back(reach);
-    } else {
-        if (!dc.st.clip.boundingRect().intersects(reach)) return true;
-        for (const QRect& r : dc.st.clip) {
-            const QRect a = r.intersected(reach);
-            if (!a.isEmpty()) pieces.push_back(a);
-        }
-    }
     uchar* const bits = img->bits();
     const qsizetype stride = img->bytesPerLine();
+    if (!dc.st.has_clip) {
+        for (const Stamp::Span& span : s->spans) {
+            QRgb* d = reinterpret_cast<QRgb*>(bits + (origin.y() + span.y) * stride) + origin.x() + span.x;
+            const QRgb* c = s->colours.data() + span.at;
+            for (int k = 0; k < span.n; ++k)
+                d[k] = c[k];
+        }
+        return true;
+    }
+    std::vector<QRect>& pieces = stamps.pieces;
+    pieces.clear();
+    if (!dc.st.clip.boundingRect().intersects(reach)) return true;
+    for (const QRect& r : dc.st.clip) {
+        const QRect a = r.intersected(reach);
+        if (!a.isEmpty()) pieces.push_back(a);
+    }
     for (const Stamp::Span& span : s->spans) {
         const int y = origin.y() + span.y, x = origin.x() + span.x;
         for (const QRect& a : pieces) {

@@ -1,6 +1,7 @@
 // Pixel semantics of lines, shapes, raster operations, blits and objects on memory DCs.
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 
 #include <cstdint>
 #include <functional>
@@ -1210,6 +1211,16 @@ TEST(GdiRaster, SmallShapesDrawnAgainSetThePixelsOfThePainterAtEveryPlace)
         Surface s(w, h);
         QImage painted(w, h, QImage::Format_RGB32);
         painted.fill(Qt::white);
+        // Every other place is drawn through narrow bands across the axis, as holiday columns.
+        QRegion bands;
+        HRGN banded = CreateRectRgn(0, 0, 0, 0);
+        for (int k = 0; k < length; k += 7) {
+            const QRect band = along_x ? QRect(k, 0, 3, h) : QRect(0, k, w, 3);
+            bands += band;
+            HRGN piece = CreateRectRgn(band.left(), band.top(), band.right() + 1, band.bottom() + 1);
+            CombineRgn(banded, banded, piece, RGN_OR);
+            DeleteObject(piece);
+        }
         SelectObject(s.dc, brush);
         for (const int fill_mode : {ALTERNATE, WINDING}) {
             SetPolyFillMode(s.dc, fill_mode);
@@ -1237,6 +1248,8 @@ TEST(GdiRaster, SmallShapesDrawnAgainSetThePixelsOfThePainterAtEveryPlace)
                                 }
                                 if (shape.types[i] & PT_CLOSEFIGURE) path.closeSubpath();
                             }
+                            const bool through_bands = at % 2 != 0;
+                            SelectClipRgn(s.dc, through_bands ? banded : nullptr);
                             BeginPath(s.dc);
                             PolyDraw(s.dc, pts.data(), shape.types.data(), static_cast<int>(pts.size()));
                             EndPath(s.dc);
@@ -1247,6 +1260,7 @@ TEST(GdiRaster, SmallShapesDrawnAgainSetThePixelsOfThePainterAtEveryPlace)
                             {
                                 QPainter p(&painted);
                                 p.setRenderHint(QPainter::Antialiasing, false);
+                                if (through_bands) p.setClipRegion(bands);
                                 p.setPen(pen.drawn);
                                 p.setBrush(filled ? drawn_brush : QBrush());
                                 p.drawPath(path);
@@ -1257,11 +1271,14 @@ TEST(GdiRaster, SmallShapesDrawnAgainSetThePixelsOfThePainterAtEveryPlace)
                             for (int y = box.top(); y <= box.bottom(); ++y)
                                 for (int x = box.left(); x <= box.right(); ++x)
                                     differ += a.pixel(x, y) != painted.pixel(x, y);
-                            ASSERT_EQ(differ, 0) << "shape " << (&shape - shapes.data()) << " at " << c.x << "," << c.y
-                                                 << (along_x ? " along x" : " along y")
-                                                 << (pen.drawn.style() == Qt::NoPen ? ", no pen" : "")
-                                                 << (fill_mode == WINDING ? ", winding" : "");
+                            ASSERT_EQ(differ, 0)
+                                << "shape " << (&shape - shapes.data()) << " at " << c.x << "," << c.y
+                                << (along_x ? " along x" : " along y")
+                                << (pen.drawn.style() == Qt::NoPen ? ", no pen" : "")
+                                << (fill_mode == WINDING ? ", winding" : "") << (filled ? "" : ", outlined only")
+                                << (through_bands ? ", through bands" : "");
                             ++compared;
+                            SelectClipRgn(s.dc, nullptr);
                             const RECT white{box.left(), box.top(), box.right() + 1, box.bottom() + 1};
                             FillRect(s.dc, &white, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
                             QPainter(&painted).fillRect(box, Qt::white);
@@ -1271,6 +1288,7 @@ TEST(GdiRaster, SmallShapesDrawnAgainSetThePixelsOfThePainterAtEveryPlace)
         }
         SelectObject(s.dc, GetStockObject(BLACK_PEN));
         SelectObject(s.dc, GetStockObject(WHITE_BRUSH));
+        DeleteObject(banded);
     }
     EXPECT_GT(compared, 0);
     DeleteObject(pens[0].pen);
