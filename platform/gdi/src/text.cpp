@@ -612,8 +612,18 @@ bool set_known_label(QImage& img, const DcObject& dc, QPoint at, TextLayouts::In
     const qsizetype stride = img.bytesPerLine();
     // Calls fn(pixel, index) with the part of each covered run each piece shows: the raster's
     // pixel, and the run's first pixel's place in a Shown's lists, moved to the part's start.
+    // Most labels show whole: their runs need no piece's bounds.
+    const bool whole = pieces.size() == 1 && pieces.front() == box;
     const auto each_part = [&](uchar* bits, auto fn) {
         size_t index = 0;
+        if (whole) {
+            uchar* const corner = bits + box.top() * stride + box.left() * qsizetype(sizeof(QRgb));
+            for (const TextLayouts::Ink::Run& r : ink.covered) {
+                if (!fn(reinterpret_cast<QRgb*>(corner + r.y * stride) + r.x, index, r.n)) return false;
+                index += static_cast<size_t>(r.n);
+            }
+            return true;
+        }
         for (const TextLayouts::Ink::Run& r : ink.covered) {
             const int y = box.top() + r.y, x = box.left() + r.x;
             for (const QRect& a : pieces) {

@@ -155,6 +155,7 @@ TEST(GdiText, LabelsDrawnAgainShowWhatQtsOwnDrawingShows)
         {u"ffi AV.Ty", 60, 120, RGB(128, 0, 128), 2, 0},     // glyphs reaching over each other
         {u"配筋検査", 250, 20, RGB(0, 0, 0), 0, 1},
         {u"配筋検査", 252, 22, RGB(0, 0, 0), 0, 1},
+        {u"7", 12, 175, RGB(0, 0, 0), 2, 0},  // alone between two grid lines, on plain white
     };
     const auto background = [&](HDC dc) {
         RECT all{0, 0, kW, kH}, band{0, 36, kW, 70}, block{190, 90, 330, 140};
