@@ -352,6 +352,64 @@ void BM_LabelsRepainted(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * 1000);
 }
+// A network's node circles (four curves, as the view draws them) and arrowheads, filled and
+// outlined 4000 times at places all over the surface, then the same through 24 day-wide columns,
+// as the view's holiday pass draws them.
+void shapes_drawn(benchmark::State& state, bool columns)
+{
+    Canvas c;
+    const platform::GdiOwner<HPEN> pen(CreatePen(PS_SOLID, 1, RGB(0, 0, 0)));
+    const platform::GdiOwner<HBRUSH> brush(CreateSolidBrush(RGB(255, 255, 255)));
+    const platform::GdiSelection pen_selected(c.dc, pen.get()), brush_selected(c.dc, brush.get());
+    if (columns) {
+        HRGN all = CreateRectRgn(0, 0, 0, 0);
+        for (int x = 10; x < kWidth; x += 66) {
+            HRGN column = CreateRectRgn(x, 0, x + 18, kHeight);
+            CombineRgn(all, all, column, RGN_OR);
+            DeleteObject(column);
+        }
+        SelectClipRgn(c.dc, all);
+        DeleteObject(all);
+    }
+    for (auto _ : state) {
+        for (int i = 0; i < 4000; ++i) {
+            const POINT p{(i * 61) % 1560 + 20, (i * 37) % 1160 + 20};
+            if (i % 2) {
+                const int r = 4 + i % 3, h = r / 2;
+                const POINT pts[13] = {
+                    {p.x - r, p.y},         {p.x - r, p.y - r + h}, {p.x - r + h, p.y - r}, {p.x, p.y - r},
+                    {p.x + r - h, p.y - r}, {p.x + r, p.y - r + h}, {p.x + r, p.y},         {p.x + r, p.y + r - h},
+                    {p.x + r - h, p.y + r}, {p.x, p.y + r},         {p.x - r + h, p.y + r}, {p.x - r, p.y + r - h},
+                    {p.x - r, p.y},
+                };
+                BYTE types[13];
+                types[0] = PT_MOVETO;
+                for (int k = 1; k < 13; ++k)
+                    types[k] = PT_BEZIERTO;
+                types[12] |= PT_CLOSEFIGURE;
+                BeginPath(c.dc);
+                PolyDraw(c.dc, pts, types, 13);
+                EndPath(c.dc);
+                StrokeAndFillPath(c.dc);
+            } else {
+                const POINT head[3] = {p, {p.x - 9, p.y - 4}, {p.x - 9, p.y + 4}};
+                Polygon(c.dc, head, 3);
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 4000);
+}
+void BM_NodesAndArrowheads(benchmark::State& state)
+{
+    shapes_drawn(state, false);
+}
+void BM_NodesAndArrowheadsThroughColumns(benchmark::State& state)
+{
+    shapes_drawn(state, true);
+}
+BENCHMARK(BM_NodesAndArrowheads)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NodesAndArrowheadsThroughColumns)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_TextOut)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LabelsRepainted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QtDrawText)->Unit(benchmark::kMillisecond);

@@ -1,17 +1,17 @@
 // Device contexts: creation over the suite's surfaces, selection, saved states, attributes and
 // the logical-to-device mapping.
 #include <QGuiApplication>
+#include <QIODevice>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPaintDevice>
-#include <QIODevice>
 #include <QPdfWriter>
 #include <QScreen>
 
 #include <cmath>
 #include <cstring>
-#include <utility>
 #include <limits>
+#include <utility>
 
 #include "emf_writer.h"
 #include "internal.h"
@@ -189,8 +189,18 @@ Scale scale_of(const DcState& s)
     return {static_cast<double>(s.vp_ext.cx) / s.win_ext.cx, static_cast<double>(s.vp_ext.cy) / s.win_ext.cy};
 }
 
+// Whether window and viewport extents are equal (and not zero): the scale is then exactly 1 and
+// a mapping only moves points, in whole units.
+static bool unscaled(const DcState& s)
+{
+    return s.vp_ext.cx == s.win_ext.cx && s.vp_ext.cy == s.win_ext.cy && s.win_ext.cx != 0 && s.win_ext.cy != 0;
+}
+
 POINT to_device(const DcState& s, POINT p)
 {
+    if (unscaled(s))
+        return {clamp_coord(static_cast<long long>(p.x) - s.win_org.x + s.vp_org.x),
+                clamp_coord(static_cast<long long>(p.y) - s.win_org.y + s.vp_org.y)};
     const Scale k = scale_of(s);
     const double x = (static_cast<double>(p.x) - s.win_org.x) * k.sx;
     const double y = (static_cast<double>(p.y) - s.win_org.y) * k.sy;
@@ -199,6 +209,9 @@ POINT to_device(const DcState& s, POINT p)
 
 POINT to_logical(const DcState& s, POINT p)
 {
+    if (unscaled(s))
+        return {clamp_coord(static_cast<long long>(p.x) - s.vp_org.x + s.win_org.x),
+                clamp_coord(static_cast<long long>(p.y) - s.vp_org.y + s.win_org.y)};
     const Scale k = scale_of(s);
     const double x = (static_cast<double>(p.x) - s.vp_org.x) / k.sx;
     const double y = (static_cast<double>(p.y) - s.vp_org.y) / k.sy;
@@ -887,8 +900,8 @@ namespace {
 
 bool pdf_page_fits(int pageWidthTenthMm, int pageHeightTenthMm, int dpi)
 {
-    return pageWidthTenthMm > 0 && pageHeightTenthMm > 0 && pageWidthTenthMm <= 50000 &&
-           pageHeightTenthMm <= 50000 && dpi >= 72 && dpi <= 2400;
+    return pageWidthTenthMm > 0 && pageHeightTenthMm > 0 && pageWidthTenthMm <= 50000 && pageHeightTenthMm <= 50000 &&
+           dpi >= 72 && dpi <= 2400;
 }
 
 // The device a memory PDF writer writes into: appends to a byte vector, no copy on the way out.

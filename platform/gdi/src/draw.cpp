@@ -1,6 +1,7 @@
 // Lines, curves, closed shapes and paths.
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "emf_writer.h"
 #include "internal.h"
@@ -494,7 +495,8 @@ BOOL use_path(HDC hdc, const char* name, bool fill, bool stroke)
     DcObject* dc = dc_of(hdc);
     if (!dc || !dc->path.ready) return FALSE;
     GDI_RECORD(dc, name);
-    QPainterPath p = dc->path.path;
+    // Taken, not shared: the fill rule set below would otherwise copy the path's elements.
+    QPainterPath p = std::move(dc->path.path);
     dc->path = PathState{};
     p.setFillRule(dc->st.fill_mode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     if (fill && every_figure_closed(p)) {

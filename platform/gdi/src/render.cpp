@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "internal.h"
 
@@ -870,6 +871,171 @@ void render_stroke(DcObject& dc, const std::function<void(QPainter&)>& fn, const
     if (dc.st.bitmap && dc.st.bitmap->mono) quantize_mono(*img);
 }
 
+namespace {
+
+// A small shape with whole-pixel corners (a node's circle, an arrowhead, a route's rounded
+// corner) as Qt draws it with a solid pen of one pixel or none and a solid brush or none: the colour it sets at each
+// pixel of a box from its path's first corner. Drawn again at another whole-pixel place it sets the same pixels moved
+// by as much: every coordinate Qt works with (the corners, the halvings that flatten its curves, its fixed-point steps)
+// is then a sum of whole numbers and a few binary places, which a move by whole pixels shifts exactly, and nothing
+// depends on where the raster's edges are when the shape lies wholly inside it. Each pixel is set outright, to the
+// pen's or the brush's colour.
+struct Stamp {
+    std::vector<int> key;  // fill rule, what is drawn, and the path's elements from its origin
+    QPen pen;
+    QBrush brush;
+    bool usable = false;  // false: Qt's drawing of it left a pixel not set outright
+    struct Span {
+        int y, x, n;
+        size_t at;  // first colour
+    };
+    std::vector<Span> spans;  // from the box's corner
+    std::vector<QRgb> colours;
+};
+
+constexpr int kStampMargin = 3;  // room around the path's box for the pen's pixel
+
+// A thread's stamps, and the room its lookups work in (one thread-local, reached once a call).
+struct Stamps {
+    std::unordered_map<quint64, Stamp> kept;
+    std::vector<int> key;
+    std::vector<QRect> pieces;
+};
+thread_local Stamps t_stamps;
+
+// The stamp of `path` drawn with `pen` and `brush`, or null when it cannot be set as one: `origin`
+// is the path's box's corner on the device.
+const Stamp* stamp_for(Stamps& stamps, const QPainterPath& path, const QPen& pen, const QBrush& brush, bool fill,
+                       bool stroke, QPoint& origin)
+{
+    const int n = path.elementCount();
+    if (n == 0 || n > 64) return nullptr;
+    constexpr double kLimit = 1 << 20;
+    double left = kLimit, top = kLimit;
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        if (e.x != std::floor(e.x) || e.y != std::floor(e.y) || std::abs(e.x) >= kLimit || std::abs(e.y) >= kLimit)
+            return nullptr;
+        left = std::min(left, e.x);
+        top = std::min(top, e.y);
+    }
+    // Small shapes only: a large one is seldom drawn twice alike.
+    const QRectF box = path.controlPointRect();
+    if (box.width() > 64 || box.height() > 64) return nullptr;
+    origin = QPoint(static_cast<int>(left), static_cast<int>(top));
+    std::vector<int>& key = stamps.key;
+    key.clear();
+    key.push_back(path.fillRule());
+    key.push_back(int(fill) | int(stroke) << 1);
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        key.push_back(e.type);
+        key.push_back(static_cast<int>(e.x) - origin.x());
+        key.push_back(static_cast<int>(e.y) - origin.y());
+    }
+    const QRgb pen_rgb = pen.style() == Qt::NoPen ? 0 : pen.color().rgba();
+    const QRgb brush_rgb = brush.style() == Qt::NoBrush ? 0 : brush.color().rgba();
+    const quint64 hash = qHashBits(key.data(), key.size() * sizeof(int), pen_rgb ^ (quint64(brush_rgb) << 32));
+    auto& kept = stamps.kept;
+    if (auto it = kept.find(hash); it != kept.end()) {
+        const Stamp& s = it->second;
+        if (s.key == key && s.pen == pen && s.brush == brush) return s.usable ? &s : nullptr;
+    }
+    if (kept.size() >= 512) kept.clear();
+    Stamp& s = kept[hash];
+    s = Stamp{};
+    s.key = key;
+    s.pen = pen;
+    s.brush = brush;
+    const QSize size(static_cast<int>(box.width()) + 1 + 2 * kStampMargin,
+                     static_cast<int>(box.height()) + 1 + 2 * kStampMargin);
+    QImage layer(size, QImage::Format_ARGB32);
+    if (layer.isNull()) return nullptr;
+    layer.fill(0);
+    {
+        QPainter p(&layer);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(pen);
+        p.setBrush(brush);
+        p.drawPath(path.translated(kStampMargin - origin.x(), kStampMargin - origin.y()));
+    }
+    for (int y = 0; y < layer.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
+        for (int x = 0; x < layer.width();) {
+            if (!qAlpha(row[x])) {
+                ++x;
+                continue;
+            }
+            Stamp::Span span{y - kStampMargin, x - kStampMargin, 0, s.colours.size()};
+            for (; x < layer.width() && qAlpha(row[x]); ++x) {
+                if (qAlpha(row[x]) != 255) return nullptr;
+                s.colours.push_back(row[x]);
+            }
+            span.n = static_cast<int>(s.colours.size() - span.at);
+            s.spans.push_back(span);
+        }
+    }
+    s.usable = true;
+    return &s;
+}
+
+// Draws the shape as the painter would, from its stamp, when it can: true when drawn.
+bool draw_stamped(DcObject& dc, const QPainterPath& path, bool fill, bool stroke)
+{
+    QImage* img = dc.raster();
+    if (!img || img->format() != QImage::Format_RGB32 || (dc.st.bitmap && dc.st.bitmap->mono) ||
+        dc.st.rop2 != R2_COPYPEN)
+        return false;
+    const QPen pen = stroke ? make_pen(dc, dc.st.pen) : QPen(Qt::NoPen);
+    const QBrush brush = fill ? make_brush(dc, dc.st.brush) : QBrush();
+    if (pen.style() != Qt::NoPen && (pen.style() != Qt::SolidLine || pen.widthF() > 1 ||
+                                     pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255))
+        return false;
+    if (brush.style() != Qt::NoBrush && (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255))
+        return false;
+    Stamps& stamps = t_stamps;
+    QPoint origin;
+    const Stamp* s = stamp_for(stamps, path, pen, brush, fill, stroke, origin);
+    if (!s) return false;
+    // Only wholly inside the raster: Qt clips a shape at the raster's edges on its own terms.
+    const QRectF cp = path.controlPointRect();
+    const QRect reach(origin - QPoint(kStampMargin, kStampMargin),
+                      QSize(static_cast<int>(cp.width()) + 1 + 2 * kStampMargin,
+                            static_cast<int>(cp.height()) + 1 + 2 * kStampMargin));
+    if (!QRect(QPoint(0, 0), img->size()).contains(reach)) return false;
+    uchar* const bits = img->bits();
+    const qsizetype stride = img->bytesPerLine();
+    if (!dc.st.has_clip) {
+        for (const Stamp::Span& span : s->spans) {
+            QRgb* d = reinterpret_cast<QRgb*>(bits + (origin.y() + span.y) * stride) + origin.x() + span.x;
+            const QRgb* c = s->colours.data() + span.at;
+            for (int k = 0; k < span.n; ++k)
+                d[k] = c[k];
+        }
+        return true;
+    }
+    std::vector<QRect>& pieces = stamps.pieces;
+    pieces.clear();
+    if (!dc.st.clip.boundingRect().intersects(reach)) return true;
+    for (const QRect& r : dc.st.clip) {
+        const QRect a = r.intersected(reach);
+        if (!a.isEmpty()) pieces.push_back(a);
+    }
+    for (const Stamp::Span& span : s->spans) {
+        const int y = origin.y() + span.y, x = origin.x() + span.x;
+        for (const QRect& a : pieces) {
+            if (y < a.top() || y > a.bottom()) continue;
+            const int from = std::max(x, a.left()), to = std::min(x + span.n - 1, a.right());
+            if (from > to) continue;
+            std::memcpy(reinterpret_cast<QRgb*>(bits + y * stride) + from, s->colours.data() + span.at + (from - x),
+                        size_t(to - from + 1) * sizeof(QRgb));
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 void draw_paths(DcObject& dc, const QPainterPath* fill, const QPainterPath* stroke)
 {
     const bool do_fill = fill && brush_visible(dc, dc.st.brush);
@@ -883,6 +1049,9 @@ void draw_paths(DcObject& dc, const QPainterPath* fill, const QPainterPath* stro
         return;
     }
     const bool gaps = do_stroke && dc.st.bk_mode == OPAQUE && pen_styled(dc);
+    if (!gaps && (do_fill ? (!do_stroke || fill == stroke) && draw_stamped(dc, *fill, true, do_stroke)
+                          : draw_stamped(dc, *stroke, false, true)))
+        return;
     const int margin = stroke_margin(dc, 5);  // miters reach out
     const auto draw = [&](QPainter& p) {
         if (do_fill && do_stroke && fill == stroke && !gaps) {

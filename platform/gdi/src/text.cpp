@@ -297,9 +297,13 @@ struct TextLayouts {
             QPoint at;  // the reference point it was drawn at
             QRgb colour = 0;
             std::vector<Pixel> pixels;  // each covered pixel, run by run, before and after
+            // Pixels the clip kept Qt from showing when it was learnt, by index; empty when none.
+            std::vector<bool> unshown;
         };
         // By place and colour: a text can show in many places. A place is learnt from the second
         // drawing there on: a drawing seldom comes back to the place of a view scrolled away.
+        // A place can hold a few showings over other pixels: a view draws some labels twice in
+        // one paint (its holiday pass draws every layer again), the second time over the first.
         std::vector<Shown> shown;
         Shown* find(QPoint at, QRgb colour)
         {
@@ -310,10 +314,43 @@ struct TextLayouts {
         Shown& place(QPoint at, QRgb colour)
         {
             if (Shown* s = find(at, colour)) return *s;
+            return add(at, colour);
+        }
+        // A showing learnt over `under`: it replaces the place's showing over the same pixels, its
+        // placeholder, or, when the place holds kShowings, the place's oldest.
+        Shown& learnt(QPoint at, QRgb colour, const std::vector<Pixel>& over)
+        {
+            constexpr size_t kShowings = 3;
+            Shown* oldest = nullptr;
+            size_t count = 0;
+            for (Shown& s : shown) {
+                if (s.at != at || s.colour != colour) continue;
+                if (s.pixels.empty() || same_under(s.pixels, over)) return s;
+                if (!oldest) oldest = &s;
+                ++count;
+            }
+            if (count >= kShowings) {
+                // To the back, as the newest.
+                std::rotate(oldest, oldest + 1, shown.data() + shown.size());
+                return shown.back();
+            }
+            return add(at, colour);
+        }
+
+    private:
+        Shown& add(QPoint at, QRgb colour)
+        {
             constexpr size_t kPlaces = 64;
             if (shown.size() >= kPlaces) shown.erase(shown.begin());
-            shown.push_back({at, colour, {}});
+            shown.push_back({at, colour, {}, {}});
             return shown.back();
+        }
+        static bool same_under(const std::vector<Pixel>& a, const std::vector<Pixel>& b)
+        {
+            if (a.size() != b.size()) return false;
+            for (size_t i = 0; i < a.size(); ++i)
+                if (a[i].under != b[i].under) return false;
+            return true;
         }
     };
     using Inks = std::unordered_map<quint64, Ink>;
@@ -575,8 +612,18 @@ bool set_known_label(QImage& img, const DcObject& dc, QPoint at, TextLayouts::In
     const qsizetype stride = img.bytesPerLine();
     // Calls fn(pixel, index) with the part of each covered run each piece shows: the raster's
     // pixel, and the run's first pixel's place in a Shown's lists, moved to the part's start.
+    // Most labels show whole: their runs need no piece's bounds.
+    const bool whole = pieces.size() == 1 && pieces.front() == box;
     const auto each_part = [&](uchar* bits, auto fn) {
         size_t index = 0;
+        if (whole) {
+            uchar* const corner = bits + box.top() * stride + box.left() * qsizetype(sizeof(QRgb));
+            for (const TextLayouts::Ink::Run& r : ink.covered) {
+                if (!fn(reinterpret_cast<QRgb*>(corner + r.y * stride) + r.x, index, r.n)) return false;
+                index += static_cast<size_t>(r.n);
+            }
+            return true;
+        }
         for (const TextLayouts::Ink::Run& r : ink.covered) {
             const int y = box.top() + r.y, x = box.left() + r.x;
             for (const QRect& a : pieces) {
@@ -591,10 +638,12 @@ bool set_known_label(QImage& img, const DcObject& dc, QPoint at, TextLayouts::In
         return true;
     };
     uchar* const bits = const_cast<uchar*>(img.constBits());
-    const TextLayouts::Ink::Shown* it = ink.find(at, colour);
-    if (!it || it->pixels.empty()) return false;
-    const bool same = [&](const TextLayouts::Ink::Shown& s) {
+    const auto same = [&](const TextLayouts::Ink::Shown& s) {
         return each_part(bits, [&](const QRgb* d, size_t i, int n) {
+            if (!s.unshown.empty() &&
+                std::find(s.unshown.begin() + std::ptrdiff_t(i), s.unshown.begin() + std::ptrdiff_t(i) + n, true) !=
+                    s.unshown.begin() + std::ptrdiff_t(i) + n)
+                return false;
             // Runs are a few pixels long: a loop, not a call.
             const TextLayouts::Ink::Pixel* p = s.pixels.data() + i;
             QRgb differ = 0;
@@ -602,8 +651,14 @@ bool set_known_label(QImage& img, const DcObject& dc, QPoint at, TextLayouts::In
                 differ |= d[k] ^ p[k].under;
             return differ == 0;
         });
-    }(*it);
-    if (!same) return false;
+    };
+    const TextLayouts::Ink::Shown* it = nullptr;
+    for (const TextLayouts::Ink::Shown& s : ink.shown) {
+        if (s.at != at || s.colour != colour || s.pixels.empty() || !same(s)) continue;
+        it = &s;
+        break;
+    }
+    if (!it) return false;
     each_part(img.bits(), [&](QRgb* d, size_t i, int n) {
         const TextLayouts::Ink::Pixel* p = it->pixels.data() + i;
         for (int k = 0; k < n; ++k)
@@ -618,46 +673,45 @@ bool set_known_label(QImage& img, const DcObject& dc, QPoint at, TextLayouts::In
 struct LabelLesson {
     QRect box;
     std::vector<QRgb> under;
+    std::vector<QRect> shown;  // the pieces of the box the clip lets Qt draw on
 };
 
 bool take_under(const QImage& img, const DcObject& dc, QPoint at, const TextLayouts::Ink& ink, const QRect* clip,
                 LabelLesson& lesson)
 {
     const QRect box = ink.box.translated(at);
-    if (box.isEmpty() || !QRect(QPoint(0, 0), img.size()).contains(box) || (clip && !clip->contains(box))) return false;
-    if (dc.st.has_clip) {
-        qint64 inside = 0;
-        for (const QRect& r : dc.st.clip) {
-            const QRect a = r.intersected(box);
-            inside += qint64(a.width()) * a.height();
-        }
-        if (inside != qint64(box.width()) * box.height()) return false;
-    }
+    const QRect inside = box.intersected(QRect(QPoint(0, 0), img.size()));
+    // A label partly clipped, or partly off the raster, is learnt too: a pass under a clip of
+    // many pieces (the holiday columns) draws labels again over their first drawing, and a view's
+    // edges cut the same labels, the same way on every repaint.
+    clip_pieces(dc, clip ? inside.intersected(*clip) : inside, lesson.shown);
+    if (lesson.shown.empty()) return false;
     lesson.box = box;
-    lesson.under.clear();
-    lesson.under.reserve(static_cast<size_t>(box.width()) * box.height());
-    for (int y = box.top(); y <= box.bottom(); ++y) {
+    lesson.under.assign(static_cast<size_t>(box.width()) * box.height(), 0);
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        lesson.under.insert(lesson.under.end(), row + box.left(), row + box.right() + 1);
+        std::copy(row + inside.left(), row + inside.right() + 1,
+                  lesson.under.begin() + std::ptrdiff_t(y - box.top()) * box.width() + (inside.left() - box.left()));
     }
     return true;
 }
 
-// Keeps what Qt showed of a label it drew whole, with the pixels that were under it.
+// Keeps what Qt showed of a label it drew, with the pixels that were under it.
 void learn_label(const QImage& img, const LabelLesson& lesson, TextLayouts::Ink& ink, TextLayouts& t, QPoint at,
                  QRgb colour)
 {
     const QRect& box = lesson.box;
+    const QRect inside = box.intersected(QRect(QPoint(0, 0), img.size()));
     // Pixels no glyph covers stay as they were; if one did not, Qt does not draw as this assumes.
     thread_local std::vector<bool> covered;
     covered.assign(lesson.under.size(), false);
     for (const TextLayouts::Ink::Run& r : ink.covered)
         for (int k = 0; k < r.n; ++k)
             covered[size_t(r.y) * box.width() + size_t(r.x + k)] = true;
-    size_t i = 0;
-    for (int y = box.top(); y <= box.bottom(); ++y) {
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        for (int x = box.left(); x <= box.right(); ++x, ++i)
+        size_t i = size_t(y - box.top()) * box.width() + size_t(inside.left() - box.left());
+        for (int x = inside.left(); x <= inside.right(); ++x, ++i)
             if (row[x] != lesson.under[i] && !covered[i]) t.inks_wrong = true;
     }
     if (ink.covered.empty()) return;
@@ -665,15 +719,26 @@ void learn_label(const QImage& img, const LabelLesson& lesson, TextLayouts::Ink&
     shown.at = at;
     shown.colour = colour;
     shown.pixels.reserve(ink.pixels);
+    const bool whole = lesson.shown.size() == 1 && lesson.shown.front() == box;
     for (const TextLayouts::Ink::Run& r : ink.covered) {
         const QRgb* under = lesson.under.data() + size_t(r.y) * box.width() + r.x;
-        const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(box.top() + r.y)) + box.left() + r.x;
-        for (int k = 0; k < r.n; ++k)
-            shown.pixels.push_back({under[k], row[k]});
+        const int y = box.top() + r.y, x = box.left() + r.x;
+        for (int k = 0; k < r.n; ++k) {
+            const QPoint p(x + k, y);
+            if (!whole &&
+                std::none_of(lesson.shown.begin(), lesson.shown.end(), [&](const QRect& a) { return a.contains(p); })) {
+                // Left as it was: what Qt would show there is not known.
+                shown.unshown.resize(ink.pixels, false);
+                shown.unshown[shown.pixels.size()] = true;
+                shown.pixels.push_back({under[k], under[k]});
+                continue;
+            }
+            shown.pixels.push_back({under[k], reinterpret_cast<const QRgb*>(img.constScanLine(y))[x + k]});
+        }
     }
-    // What it showed last in each place.
     t.shown_pixels += shown.pixels.size();
-    ink.place(at, colour) = std::move(shown);
+    TextLayouts::Ink::Shown& kept = ink.learnt(at, colour, shown.pixels);
+    kept = std::move(shown);
 }
 
 // Draws a run of glyphs with its reference point at device `p0`. Returns the run's advance.

@@ -28,6 +28,9 @@ const MapCase kCases[] = {
     {"anisotropic shrink rounds down", MM_ANISOTROPIC, {0, 0}, {0, 0}, {3, 3}, {1, 1}, {1, 1}, {0, 0}},
     {"anisotropic shrink negative", MM_ANISOTROPIC, {0, 0}, {0, 0}, {3, 3}, {1, 1}, {-2, -5}, {-1, -2}},
     {"isotropic keeps the smaller scale", MM_ISOTROPIC, {0, 0}, {0, 0}, {100, 100}, {200, -100}, {50, 50}, {50, -50}},
+    // Equal extents only move points.
+    {"anisotropic equal extents", MM_ANISOTROPIC, {-3, 4}, {10, -20}, {7, 7}, {7, 7}, {5, 5}, {18, -19}},
+    {"anisotropic equal extents flipped", MM_ANISOTROPIC, {0, 0}, {0, 0}, {-7, 7}, {-7, 7}, {-5, 6}, {-5, 6}},
 };
 
 TEST(GdiMapping, LPtoDPAndBack)

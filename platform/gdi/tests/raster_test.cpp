@@ -1,5 +1,7 @@
 // Pixel semantics of lines, shapes, raster operations, blits and objects on memory DCs.
 #include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
 
 #include <cstdint>
 #include <functional>
@@ -1142,3 +1144,153 @@ TEST(GdiRaster, InvertingStrokesOnWhiteMatchCopiedStrokesPixelForPixel)
 }
 
 }  // namespace
+
+// Small shapes with whole-pixel corners, filled and outlined as the network view draws its nodes
+// and arrowheads, drawn again and again along each axis over every place a view 1,700 x 1,100
+// uses (and a few past its edges): at each place the pixels are those the painter sets drawing the
+// same path there, whether the context draws it as a stamp of an earlier drawing or not.
+TEST(GdiRaster, SmallShapesDrawnAgainSetThePixelsOfThePainterAtEveryPlace)
+{
+    struct Shape {
+        std::vector<POINT> pts;  // from the shape's centre
+        std::vector<BYTE> types;
+    };
+    std::vector<Shape> shapes;
+    for (int r : {1, 2, 3, 4, 5, 6, 7, 8, 10, 13}) {
+        // A circle of four curves, as the view's nodes.
+        const int h = r / 2;
+        Shape s;
+        s.pts = {{-r, 0},    {-r, -r + h}, {-r + h, -r}, {0, -r},     {r - h, -r}, {r, -r + h}, {r, 0},
+                 {r, r - h}, {r - h, r},   {0, r},       {-r + h, r}, {-r, r - h}, {-r, 0}};
+        s.types.assign(13, PT_BEZIERTO);
+        s.types[0] = PT_MOVETO;
+        s.types[12] |= PT_CLOSEFIGURE;
+        shapes.push_back(s);
+    }
+    const auto polygon = [](std::vector<POINT> pts) {
+        Shape s;
+        s.pts = std::move(pts);
+        s.types.assign(s.pts.size(), PT_LINETO);
+        s.types[0] = PT_MOVETO;
+        s.types.back() |= PT_CLOSEFIGURE;
+        return s;
+    };
+    shapes.push_back(polygon({{0, -3}, {-3, 6}, {3, 6}}));                     // a node's triangle
+    shapes.push_back(polygon({{0, 0}, {-9, -4}, {-7, 0}, {-9, 4}}));           // an arrowhead
+    shapes.push_back(polygon({{0, 0}, {-11, -3}, {-11, 3}}));                  // a slim one
+    shapes.push_back(polygon({{-4, -4}, {4, -4}, {4, 4}, {-4, 4}}));           // a square
+    shapes.push_back(polygon({{-6, -2}, {5, -5}, {2, 6}, {-1, -6}, {6, 3}}));  // a star crossing itself
+    {
+        // A route's rounded corner, open: only outlined.
+        Shape s;
+        s.pts = {{-9, -6}, {-3, -6}, {0, -6}, {2, -4}, {2, 0}, {2, 7}};
+        s.types = {PT_MOVETO, PT_LINETO, PT_BEZIERTO, PT_BEZIERTO, PT_BEZIERTO, PT_LINETO};
+        shapes.push_back(s);
+    }
+    const COLORREF pen_colour = RGB(20, 30, 200), brush_colour = RGB(250, 200, 40);
+    const struct {
+        HPEN pen;
+        QPen drawn;
+    } pens[] = {
+        {CreatePen(PS_SOLID, 1, pen_colour),
+         [&] {
+             QPen q{QColor(qRgb(GetRValue(pen_colour), GetGValue(pen_colour), GetBValue(pen_colour)))};
+             q.setWidth(0);
+             q.setCapStyle(Qt::FlatCap);
+             q.setJoinStyle(Qt::MiterJoin);
+             return q;
+         }()},
+        {static_cast<HPEN>(GetStockObject(NULL_PEN)), QPen(Qt::NoPen)},
+    };
+    HBRUSH brush = CreateSolidBrush(brush_colour);
+    const QBrush drawn_brush(QColor(qRgb(GetRValue(brush_colour), GetGValue(brush_colour), GetBValue(brush_colour))));
+    int compared = 0;
+    for (const bool along_x : {true, false}) {
+        const int length = along_x ? 1700 : 1100, across = 40;
+        const int w = along_x ? length : across, h = along_x ? across : length;
+        Surface s(w, h);
+        QImage painted(w, h, QImage::Format_RGB32);
+        painted.fill(Qt::white);
+        // Every other place is drawn through narrow bands across the axis, as holiday columns.
+        QRegion bands;
+        HRGN banded = CreateRectRgn(0, 0, 0, 0);
+        for (int k = 0; k < length; k += 7) {
+            const QRect band = along_x ? QRect(k, 0, 3, h) : QRect(0, k, w, 3);
+            bands += band;
+            HRGN piece = CreateRectRgn(band.left(), band.top(), band.right() + 1, band.bottom() + 1);
+            CombineRgn(banded, banded, piece, RGN_OR);
+            DeleteObject(piece);
+        }
+        SelectObject(s.dc, brush);
+        for (const int fill_mode : {ALTERNATE, WINDING}) {
+            SetPolyFillMode(s.dc, fill_mode);
+            for (const auto& pen : pens) {
+                SelectObject(s.dc, pen.pen);
+                for (const Shape& shape : shapes)
+                    for (const bool filled : {true, false}) {
+                        const bool open = !(shape.types.back() & PT_CLOSEFIGURE);
+                        if (open && filled) continue;
+                        for (int at = -16; at < length + 16; ++at) {
+                            const POINT c = along_x ? POINT{at, across / 2} : POINT{across / 2, at};
+                            std::vector<POINT> pts = shape.pts;
+                            QPainterPath path;
+                            path.setFillRule(fill_mode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+                            for (POINT& p : pts)
+                                p = POINT{p.x + c.x, p.y + c.y};
+                            for (size_t i = 0; i < pts.size(); ++i) {
+                                const BYTE kind = shape.types[i] & static_cast<BYTE>(~PT_CLOSEFIGURE);
+                                if (kind == PT_MOVETO) path.moveTo(pts[i].x, pts[i].y);
+                                if (kind == PT_LINETO) path.lineTo(pts[i].x, pts[i].y);
+                                if (kind == PT_BEZIERTO) {
+                                    path.cubicTo(pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y, pts[i + 2].x,
+                                                 pts[i + 2].y);
+                                    i += 2;
+                                }
+                                if (shape.types[i] & PT_CLOSEFIGURE) path.closeSubpath();
+                            }
+                            const bool through_bands = at % 2 != 0;
+                            SelectClipRgn(s.dc, through_bands ? banded : nullptr);
+                            BeginPath(s.dc);
+                            PolyDraw(s.dc, pts.data(), shape.types.data(), static_cast<int>(pts.size()));
+                            EndPath(s.dc);
+                            if (filled)
+                                StrokeAndFillPath(s.dc);
+                            else
+                                StrokePath(s.dc);
+                            {
+                                QPainter p(&painted);
+                                p.setRenderHint(QPainter::Antialiasing, false);
+                                if (through_bands) p.setClipRegion(bands);
+                                p.setPen(pen.drawn);
+                                p.setBrush(filled ? drawn_brush : QBrush());
+                                p.drawPath(path);
+                            }
+                            const QRect box = QRect(c.x - 20, c.y - 20, 41, 41).intersected(QRect(0, 0, w, h));
+                            const QImage& a = s.image();
+                            int differ = 0;
+                            for (int y = box.top(); y <= box.bottom(); ++y)
+                                for (int x = box.left(); x <= box.right(); ++x)
+                                    differ += a.pixel(x, y) != painted.pixel(x, y);
+                            ASSERT_EQ(differ, 0)
+                                << "shape " << (&shape - shapes.data()) << " at " << c.x << "," << c.y
+                                << (along_x ? " along x" : " along y")
+                                << (pen.drawn.style() == Qt::NoPen ? ", no pen" : "")
+                                << (fill_mode == WINDING ? ", winding" : "") << (filled ? "" : ", outlined only")
+                                << (through_bands ? ", through bands" : "");
+                            ++compared;
+                            SelectClipRgn(s.dc, nullptr);
+                            const RECT white{box.left(), box.top(), box.right() + 1, box.bottom() + 1};
+                            FillRect(s.dc, &white, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+                            QPainter(&painted).fillRect(box, Qt::white);
+                        }
+                    }
+            }
+        }
+        SelectObject(s.dc, GetStockObject(BLACK_PEN));
+        SelectObject(s.dc, GetStockObject(WHITE_BRUSH));
+        DeleteObject(banded);
+    }
+    EXPECT_GT(compared, 0);
+    DeleteObject(pens[0].pen);
+    DeleteObject(brush);
+}

@@ -2,6 +2,7 @@
 #include <QFont>
 #include <QFontInfo>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,7 @@ TEST(GdiText, LabelsDrawnAgainShowWhatQtsOwnDrawingShows)
         {u"ffi AV.Ty", 60, 120, RGB(128, 0, 128), 2, 0},     // glyphs reaching over each other
         {u"配筋検査", 250, 20, RGB(0, 0, 0), 0, 1},
         {u"配筋検査", 252, 22, RGB(0, 0, 0), 0, 1},
+        {u"7", 12, 175, RGB(0, 0, 0), 2, 0},  // alone between two grid lines, on plain white
     };
     const auto background = [&](HDC dc) {
         RECT all{0, 0, kW, kH}, band{0, 36, kW, 70}, block{190, 90, 330, 140};
@@ -188,41 +190,61 @@ TEST(GdiText, LabelsDrawnAgainShowWhatQtsOwnDrawingShows)
         SelectClipRgn(dc, nullptr);
         SelectObject(dc, old);
     };
-    Surface kept(kW, kH), fresh(kW, kH);
+    Surface fresh(kW, kH);
+    std::optional<Surface> kept_on;     // a context of its own for each order: it has learnt nothing
     SelectObject(fresh.dc, fresh.old);  // the bitmap goes to a new context for each label
-    const auto fresh_scene = [&](bool clipped) {
+    // A scene: a new background, then the labels drawn in passes, each whole or through the
+    // columns.
+    using Passes = std::vector<bool>;
+    const auto fresh_scene = [&](const Passes& passes) {
         HDC dc = CreateCompatibleDC(nullptr);
         HGDIOBJ old = SelectObject(dc, fresh.bitmap);
         background(dc);
         SelectObject(dc, old);
         DeleteDC(dc);
-        for (const Label& l : labels) {
-            dc = CreateCompatibleDC(nullptr);
-            old = SelectObject(dc, fresh.bitmap);
-            draw(dc, l, clipped);
-            SelectObject(dc, old);
-            DeleteDC(dc);
-        }
+        for (const bool clipped : passes)
+            for (const Label& l : labels) {
+                dc = CreateCompatibleDC(nullptr);
+                old = SelectObject(dc, fresh.bitmap);
+                draw(dc, l, clipped);
+                SelectObject(dc, old);
+                DeleteDC(dc);
+            }
     };
-    const auto kept_scene = [&](bool clipped) {
-        background(kept.dc);
-        for (const Label& l : labels)
-            draw(kept.dc, l, clipped);
+    const auto kept_scene = [&](const Passes& passes) {
+        background(kept_on->dc);
+        for (const bool clipped : passes)
+            for (const Label& l : labels)
+                draw(kept_on->dc, l, clipped);
     };
-    for (const bool clipped : {false, true}) {
-        SCOPED_TRACE(clipped ? "through the columns" : "whole");
-        fresh_scene(clipped);
-        for (int round = 0; round < 3; ++round) {
-            kept_scene(false);  // what it shows whole is what is kept
-            if (clipped) kept_scene(true);
-            const QImage& a = kept.image();
-            const QImage& b = *platform::BitmapImage(fresh.bitmap);
-            ASSERT_EQ(a.size(), b.size());
-            int differ = 0;
-            for (int y = 0; y < kH; ++y)
-                for (int x = 0; x < kW; ++x)
-                    differ += a.pixel(x, y) != b.pixel(x, y);
-            EXPECT_EQ(differ, 0) << "round " << round;
+    // Scenes in turn on the one context, round after round: what a label showed in one must not
+    // leak into another. A label partly hidden by the columns is learnt too, and comes whole over
+    // the same pixels in the next scene; the view's holiday pass draws its labels again through
+    // the columns over their first drawing.
+    const struct {
+        const char* name;
+        std::vector<Passes> scenes;
+    } orders[] = {
+        {"whole", {{false}}},
+        {"whole, then whole with the columns over it", {{false}, {false, true}}},
+        {"through the columns twice, then whole", {{true}, {true}, {false}}},
+    };
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order.name);
+        kept_on.emplace(kW, kH);
+        for (int round = 0; round < 4; ++round) {
+            for (size_t i = 0; i < order.scenes.size(); ++i) {
+                kept_scene(order.scenes[i]);
+                fresh_scene(order.scenes[i]);
+                const QImage& a = kept_on->image();
+                const QImage& b = *platform::BitmapImage(fresh.bitmap);
+                ASSERT_EQ(a.size(), b.size());
+                int differ = 0;
+                for (int y = 0; y < kH; ++y)
+                    for (int x = 0; x < kW; ++x)
+                        differ += a.pixel(x, y) != b.pixel(x, y);
+                EXPECT_EQ(differ, 0) << "round " << round << ", scene " << i;
+            }
         }
     }
     fresh.old = SelectObject(fresh.dc, fresh.bitmap);
