@@ -332,6 +332,9 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
                 for (IUnknown* node : kept->second.to_draw)
                     to_draw->push_back(ComPtr<IUnknown>(node));
                 paint_.acts_to_walk[layer_identity(layer)] = kept->second.acts;
+                if (!kept->second.walked.empty())
+                    paint_.acts_seen[layer_identity(layer)] = std::move(kept->second.walked);
+                paint_.walks_to_keep.push_back(layer_identity(layer));
                 return;
             }
         } else {
@@ -434,6 +437,7 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
                     key.to_draw.push_back(node.get());
                 key.acts = acts;
                 paint_.visibilities[layer_identity(layer)] = std::move(key);
+                paint_.walks_to_keep.push_back(layer_identity(layer));
             }
             paint_.acts_to_walk[layer_identity(layer)] = std::move(acts);
             return;
@@ -1069,9 +1073,14 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
     // their geometry is read. The main pass asks once the activity shows, unless the holiday
     // pass asked already.
     if (holiday_pass) {
-        const bool asked = SUCCEEDED(act->get_IsAccrossHoliday(&across));
-        if (seen && asked) seen->across = across ? 1 : 0;
-        if (!asked || !across) return ActivityPaint::Hidden;
+        if (seen && seen->across >= 0) {
+            across = seen->across;
+        } else {
+            const bool asked = SUCCEEDED(act->get_IsAccrossHoliday(&across));
+            if (seen && asked) seen->across = across ? 1 : 0;
+            if (!asked) return ActivityPaint::Hidden;
+        }
+        if (!across) return ActivityPaint::Hidden;
     }
     POINT p1{}, p2{};
     if (!seen || seen->shows < 0) {
@@ -1176,6 +1185,10 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
         h->get_ArrowColor(&old_colour);
         set_arrow_end_offsets(act);
         const bool dummy = line_style == 1 || line_style == 2;
+        // The main pass draws every activity's arrowhead again, whole, in the same colour and
+        // weight, and copied onto the picture it covers this pass's part of it: here the route
+        // alone is drawn.
+        if (holiday_pass && !bars && paint_.heads_in_main_pass_only && GetROP2(hdc) == R2_COPYPEN) h->put_ArrowType(2);
         if (!holiday_pass || (!dummy && across)) {
             h->DrawActivity2(hdc, p1, p2, across);
             if (bar_net) {

@@ -336,6 +336,7 @@ public:
     // ---- painting (view_paint.cpp, pane_drawing.cpp, layer_drawing.cpp) ----
     // Steps of a paint below the off-screen picture: backgrounds, panes, layer passes, marks.
     void DrawPanes(HDC hdc, const RECT& bounds);
+    void keep_walks();
     void DrawLayersHolidayPass(HDC hdc, const RECT& rect);
     void DrawLayersMainPass(HDC hdc, const RECT& rect);
     void DrawSelectionMarks(HDC hdc);
