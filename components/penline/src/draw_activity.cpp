@@ -340,9 +340,17 @@ bool CVeltaDrawHelper::stamp_circle(HDC dc, POINT pt, int r)
     }
     if (!stamp->usable) return false;
     const POINT centre{pt.x + map[0].x, pt.y + map[0].y};
+    // Each colour's pixels filled under the context's clip cut to them: solid fills of whole
+    // rows, which the raster takes straight.
     for (auto& [region, fill] : stamp->parts) {
         OffsetRgn(region.get(), centre.x - stamp->at.x, centre.y - stamp->at.y);
-        FillRgn(dc, region.get(), fill.get());
+        RECT box{};
+        GetRgnBox(region.get(), &box);
+        SaveDC(dc);
+        ExtSelectClipRgn(dc, region.get(), RGN_AND);
+        SelectObject(dc, fill.get());
+        PatBlt(dc, box.left - map[0].x, box.top - map[0].y, box.right - box.left, box.bottom - box.top, PATCOPY);
+        RestoreDC(dc, -1);
     }
     stamp->at = centre;
     // Where the path's drawing leaves the current position.
