@@ -43,6 +43,8 @@ struct ActivitySeen {
     POINT p2{0, 0};
     signed char shows = -1;
     signed char across = -1;
+    // What the ends' nodes let the line do: 1 start at a half node, 2 end at one; -1 not asked.
+    signed char ends = -1;
 };
 
 // The pens and brush of one value of an activity's box attribute, within one pass over a

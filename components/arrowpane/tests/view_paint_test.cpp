@@ -750,6 +750,10 @@ TEST_F(ViewRealProjectPaintTest, WhatAPaintKeepsForTheNextGivesAfterEachEditTheF
     ASSERT_EQ(acts[1]->get_Shape(&shape), S_OK);
     ASSERT_EQ(acts[1]->put_Shape(static_cast<SHORT>(shape == 5 ? 0 : 5)), S_OK);
     check("a route of another shape");
+    for (const auto& node : {nodes[0], nodes[1], nodes[3]}) {
+        ASSERT_EQ(node->put_Style(10), S_OK);
+        check("a half node at an activity's end");
+    }
     ASSERT_EQ(doc_->put_ActivityFont(sans(160000, 700).get()), S_OK);
     check("a larger bold activity font");
     LONG column = 0, row = 0;
