@@ -169,6 +169,13 @@ struct PaintedView {
     }
 };
 
+// One timed repaint, kept out of line so that a profiler can count the timed repaints alone
+// (callgrind --toggle-collect='*timed_repaint*'), without the paints that set the view up.
+[[gnu::noinline]] void timed_repaint(PaintedView& painted)
+{
+    painted.paint();
+}
+
 void BM_RepaintView(benchmark::State& state)
 {
     schedra_bench::GeneratedProject* project = generated_project(static_cast<int>(state.range(0)));
@@ -204,7 +211,7 @@ void BM_RepaintView(benchmark::State& state)
                                                "-" + std::to_string(state.range(1)) + ".png"));
     const auto started = std::chrono::steady_clock::now();
     for (auto _ : state)
-        painted.paint();
+        timed_repaint(painted);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const ViewDensity density = view_density(project->document());
     state.counters["activities"] = project->figures().activities;

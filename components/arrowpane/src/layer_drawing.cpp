@@ -332,6 +332,9 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
                 for (IUnknown* node : kept->second.to_draw)
                     to_draw->push_back(ComPtr<IUnknown>(node));
                 paint_.acts_to_walk[layer_identity(layer)] = kept->second.acts;
+                if (!kept->second.walked.empty())
+                    paint_.acts_seen[layer_identity(layer)] = std::move(kept->second.walked);
+                paint_.walks_to_keep.push_back(layer_identity(layer));
                 return;
             }
         } else {
@@ -434,6 +437,7 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
                     key.to_draw.push_back(node.get());
                 key.acts = acts;
                 paint_.visibilities[layer_identity(layer)] = std::move(key);
+                paint_.walks_to_keep.push_back(layer_identity(layer));
             }
             paint_.acts_to_walk[layer_identity(layer)] = std::move(acts);
             return;
@@ -1069,9 +1073,14 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
     // their geometry is read. The main pass asks once the activity shows, unless the holiday
     // pass asked already.
     if (holiday_pass) {
-        const bool asked = SUCCEEDED(act->get_IsAccrossHoliday(&across));
-        if (seen && asked) seen->across = across ? 1 : 0;
-        if (!asked || !across) return ActivityPaint::Hidden;
+        if (seen && seen->across >= 0) {
+            across = seen->across;
+        } else {
+            const bool asked = SUCCEEDED(act->get_IsAccrossHoliday(&across));
+            if (seen && asked) seen->across = across ? 1 : 0;
+            if (!asked) return ActivityPaint::Hidden;
+        }
+        if (!across) return ActivityPaint::Hidden;
     }
     POINT p1{}, p2{};
     if (!seen || seen->shows < 0) {
@@ -1174,8 +1183,12 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
         OLE_COLOR old_colour = 0;
         h->get_ArrowType(&old_type);
         h->get_ArrowColor(&old_colour);
-        set_arrow_end_offsets(act);
+        set_arrow_end_offsets(act, seen);
         const bool dummy = line_style == 1 || line_style == 2;
+        // The main pass draws every activity's arrowhead again, whole, in the same colour and
+        // weight, and copied onto the picture it covers this pass's part of it: here the route
+        // alone is drawn.
+        if (holiday_pass && !bars && paint_.heads_in_main_pass_only && GetROP2(hdc) == R2_COPYPEN) h->put_ArrowType(2);
         if (!holiday_pass || (!dummy && across)) {
             h->DrawActivity2(hdc, p1, p2, across);
             if (bar_net) {
@@ -1588,37 +1601,47 @@ void CProjView::draw_leader_line(HDC hdc, IProjLeader* leader, RECT rect, POINT 
     draw_helper_->DrawLeader(hdc, &rect, anchor, text_style, frame, style, align);
 }
 
-void CProjView::set_arrow_end_offsets(IProjAct* act)
+void CProjView::set_arrow_end_offsets(IProjAct* act, ActivitySeen* seen)
 {
     IVeltaDrawHelper* h = draw_helper_.get();
     if (!h) return;
-    ComPtr<IUnknown> start_unk, end_unk;
-    act->get_StartNode(start_unk.put());
-    act->get_EndNode(end_unk.put());
-    h->put_IsStartNodeOffset(1);
-    if (auto start = layer_face<IProjNode>(start_unk.get())) {
-        SHORT style = 0;
-        start->get_Style(&style);
-        // Only a half node on the activity's own heading row and slot lets the line start at it.
-        if (style == 10) {
-            SHORT heading = 0, act_heading = 0;
-            LONG vert = 0, act_y = 0;
-            start->get_HeadingPosition(&heading);
-            start->get_VertID(&vert);
-            act->get_HeadingPosition(&act_heading);
-            act->get_HeadingPositionY(&act_y);
-            if (heading == act_heading && vert == act_y) h->put_IsStartNodeOffset(0);
+    // What the ends' nodes tell is kept with the walk: their styles and the heading row are
+    // among the inputs a kept walk stands on.
+    if (!seen || seen->ends < 0) {
+        int ends = 0;
+        ComPtr<IUnknown> start_unk, end_unk;
+        act->get_StartNode(start_unk.put());
+        act->get_EndNode(end_unk.put());
+        if (auto start = layer_face<IProjNode>(start_unk.get())) {
+            SHORT style = 0;
+            start->get_Style(&style);
+            // Only a half node on the activity's own heading row and slot lets the line start at it.
+            if (style == 10) {
+                SHORT heading = 0, act_heading = 0;
+                LONG vert = 0, act_y = 0;
+                start->get_HeadingPosition(&heading);
+                start->get_VertID(&vert);
+                act->get_HeadingPosition(&act_heading);
+                act->get_HeadingPositionY(&act_y);
+                if (heading == act_heading && vert == act_y) ends |= 1;
+            }
         }
-    }
-    h->put_IsEndNodeOffset(1);
-    if (auto end = layer_face<IProjNode>(end_unk.get())) {
-        SHORT style = 0;
-        end->get_Style(&style);
-        if (style == 10) {
-            h->put_IsEndNodeOffset(0);
-            h->put_ArrowType(2);
+        if (auto end = layer_face<IProjNode>(end_unk.get())) {
+            SHORT style = 0;
+            end->get_Style(&style);
+            if (style == 10) ends |= 2;
         }
+        if (!seen) {
+            h->put_IsStartNodeOffset(ends & 1 ? 0 : 1);
+            h->put_IsEndNodeOffset(ends & 2 ? 0 : 1);
+            if (ends & 2) h->put_ArrowType(2);
+            return;
+        }
+        seen->ends = static_cast<signed char>(ends);
     }
+    h->put_IsStartNodeOffset(seen->ends & 1 ? 0 : 1);
+    h->put_IsEndNodeOffset(seen->ends & 2 ? 0 : 1);
+    if (seen->ends & 2) h->put_ArrowType(2);
 }
 
 }  // namespace arrowpane

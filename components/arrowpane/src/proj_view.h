@@ -336,6 +336,7 @@ public:
     // ---- painting (view_paint.cpp, pane_drawing.cpp, layer_drawing.cpp) ----
     // Steps of a paint below the off-screen picture: backgrounds, panes, layer passes, marks.
     void DrawPanes(HDC hdc, const RECT& bounds);
+    void keep_walks();
     void DrawLayersHolidayPass(HDC hdc, const RECT& rect);
     void DrawLayersMainPass(HDC hdc, const RECT& rect);
     void DrawSelectionMarks(HDC hdc);
@@ -495,7 +496,7 @@ private:
     static bool same_visibility_inputs(const ViewPaintState::VisibilityKept& a,
                                        const ViewPaintState::VisibilityKept& b);
     void draw_leader_line(HDC hdc, IProjLeader* leader, RECT rect, POINT anchor, int code, SHORT text_style);
-    void set_arrow_end_offsets(IProjAct* act);
+    void set_arrow_end_offsets(IProjAct* act, ActivitySeen* seen = nullptr);
 
     // Mouse and menu state: the item rows dragged
     // (anchor and drop target), the context menu while it is open and the highlight bitmap.

@@ -360,6 +360,7 @@ HRESULT CProjView::OnDraw(platform::ui::ATL_DRAWINFO& di)
                     state.nodes_to_draw.clear();
                     state.acts_seen.clear();
                     state.acts_to_walk.clear();
+                    state.walks_to_keep.clear();
                 }
                 ~Seeing()
                 {
@@ -368,9 +369,11 @@ HRESULT CProjView::OnDraw(platform::ui::ATL_DRAWINFO& di)
                     state.nodes_to_draw.clear();
                     state.acts_seen.clear();
                     state.acts_to_walk.clear();
+                    state.walks_to_keep.clear();
                 }
             } seeing(paint_);
             DrawPanes(dc, bounds);
+            keep_walks();
         }
         if (!memory) return S_OK;
         SelectClipRgn(memory, nullptr);
@@ -399,6 +402,20 @@ HRESULT CProjView::OnDraw(platform::ui::ATL_DRAWINFO& di)
         // A painter that fails ends the paint; the target keeps what it showed.
     }
     return S_OK;
+}
+
+void CProjView::keep_walks()
+{
+    // A paint that ended drawing leaves each layer's walk with the visibility answer it walked;
+    // the next paint that keeps that answer takes the walk too.
+    for (IUnknown* layer : paint_.walks_to_keep) {
+        const auto answer = paint_.visibilities.find(layer);
+        const auto walk = paint_.acts_seen.find(layer);
+        if (answer == paint_.visibilities.end() || walk == paint_.acts_seen.end()) continue;
+        answer->second.walked = std::move(walk->second);
+        paint_.acts_seen.erase(walk);
+    }
+    paint_.walks_to_keep.clear();
 }
 
 void CProjView::draw_side_backgrounds(HDC hdc, const RECT& bounds)

@@ -43,6 +43,8 @@ struct ActivitySeen {
     POINT p2{0, 0};
     signed char shows = -1;
     signed char across = -1;
+    // What the ends' nodes let the line do: 1 start at a half node, 2 end at one; -1 not asked.
+    signed char ends = -1;
 };
 
 // The pens and brush of one value of an activity's box attribute, within one pass over a
@@ -103,6 +105,9 @@ struct ViewPaintState {
     // holiday pass met them, so that the main pass neither walks the collection again nor asks an
     // activity's ends twice.
     std::unordered_map<IUnknown*, std::vector<ActivitySeen>> acts_seen;
+    // The layers (by identity) whose visibility answer this paint made or kept: their walks are
+    // kept with the answer when the paint ends.
+    std::vector<IUnknown*> walks_to_keep;
     // Also while the panes are drawn: for each layer (by identity) whose index answered, the
     // activities that can show in the network, in the layer's order; the passes walk only these.
     std::unordered_map<IUnknown*, std::vector<IUnknown*>> acts_to_walk;
@@ -164,6 +169,9 @@ struct ViewPaintState {
         std::vector<std::pair<IUnknown*, NodeSeen>> seen;
         std::vector<IUnknown*> to_draw;
         std::vector<IUnknown*> acts;
+        // The walk of `acts` by the paint that last gave this answer: what each activity's ends
+        // and its crossing of holidays read is among the inputs, so the next paint takes them.
+        std::vector<ActivitySeen> walked;
     };
     std::unordered_map<IUnknown*, VisibilityKept> visibilities;
     // The sizes of texts measured in the activity font of the main pass, by text, kept from one
@@ -206,6 +214,9 @@ struct ViewPaintState {
     // off, which makes each activity's own, as a check of the shared ones).
     SharedPens* shared_pens = nullptr;
     bool share_pens = true;
+    // Whether the holiday pass leaves the arrowheads to the main pass, which draws each whole
+    // over its part (off: both passes draw them, as a check).
+    bool heads_in_main_pass_only = true;
     // While a visibility update is kept: every node it placed, as placed.
     std::vector<std::pair<IUnknown*, NodeSeen>>* placing = nullptr;
 

@@ -736,6 +736,24 @@ TEST_F(ViewRealProjectPaintTest, WhatAPaintKeepsForTheNextGivesAfterEachEditTheF
     check("the critical path toggled back");
     ASSERT_EQ(acts[0]->put_Name(platform::Bstr(std::u16string(12, u'長')).get()), S_OK);
     check("a longer name");
+    // What a walk read of each activity: whether it runs across holidays, its route's shape and
+    // its ends.
+    ASSERT_EQ(doc_->put_IsShowHoliday(1), S_OK);
+    check("holidays shown");
+    for (std::size_t i = 0; i < std::min<std::size_t>(acts.size(), 4); ++i) {
+        LONG across = 0;
+        ASSERT_EQ(acts[i]->get_IsAccrossHoliday(&across), S_OK);
+        ASSERT_EQ(acts[i]->put_IsAccrossHoliday(across ? 0 : 1), S_OK);
+        check("an activity across holidays or no longer");
+    }
+    SHORT shape = 0;
+    ASSERT_EQ(acts[1]->get_Shape(&shape), S_OK);
+    ASSERT_EQ(acts[1]->put_Shape(static_cast<SHORT>(shape == 5 ? 0 : 5)), S_OK);
+    check("a route of another shape");
+    for (const auto& node : {nodes[0], nodes[1], nodes[3]}) {
+        ASSERT_EQ(node->put_Style(10), S_OK);
+        check("a half node at an activity's end");
+    }
     ASSERT_EQ(doc_->put_ActivityFont(sans(160000, 700).get()), S_OK);
     check("a larger bold activity font");
     LONG column = 0, row = 0;
@@ -815,6 +833,46 @@ TEST_F(ViewRealProjectPaintTest, ActivitiesWhosePensAreSharedByValueEachDrawInTh
             coloured += c == RGB(200, 0, 0) || c == RGB(0, 0, 200) || c == RGB(0, 120, 0);
         EXPECT_GT(coloured, 200);
     }
+}
+
+TEST_F(ViewRealProjectPaintTest, ArrowheadsLeftToTheMainPassLookAsWhenBothPassesDrawThem)
+{
+    // The holiday pass draws the routes of the activities across holidays and leaves their
+    // arrowheads to the main pass: in every holiday style, with open and filled heads, thin and
+    // thick, on every route shape, the picture must be the one both passes drawing them give.
+    auto layer = v_->CurrentLayer();
+    ASSERT_TRUE(layer);
+    const std::vector<ComPtr<IProjAct>> acts = layer_acts();
+    ASSERT_GE(acts.size(), 4u);
+    ASSERT_EQ(doc_->put_IsShowHoliday(1), S_OK);
+    for (std::size_t i = 0; i < acts.size(); ++i) {
+        ASSERT_EQ(acts[i]->put_IsAccrossHoliday(1), S_OK);
+        ASSERT_EQ(acts[i]->put_Shape(static_cast<SHORT>(i % 7)), S_OK);
+        ComPtr<IUnknown> attribute;
+        ASSERT_EQ(acts[i]->get_DrawAttribute(0, attribute.put()), S_OK);
+        auto box = attribute.query<IQRect2>();
+        ASSERT_TRUE(box);
+        ASSERT_EQ(box->SetProperty(0, static_cast<SHORT>(i % 2 ? 9 : 1), i % 3 ? RGB(200, 0, 0) : RGB(0, 0, 200),
+                                   RGB(250, 200, 0), RGB(255, 255, 255), 0, 0, VARIANT_FALSE, 0, 0, 0),
+                  S_OK);
+    }
+    int drawn = 0;
+    for (const SHORT heads : {0, 1})
+        for (const SHORT holidays : {0, 1, 2}) {
+            ASSERT_EQ(layer->put_ArrowType(heads), S_OK);
+            ASSERT_EQ(layer->put_HolidayStyle(holidays), S_OK);
+            v_->paint_state().heads_in_main_pass_only = false;
+            const std::vector<COLORREF> both = pixels_of(painted().get());
+            v_->paint_state().heads_in_main_pass_only = true;
+            const std::vector<COLORREF> main_only = pixels_of(painted().get());
+            int differing = 0;
+            for (std::size_t i = 0; i < both.size(); ++i)
+                differing += both[i] != main_only[i];
+            EXPECT_EQ(differing, 0) << "arrow type " << heads << ", holiday style " << holidays;
+            for (const COLORREF c : both)
+                drawn += c == RGB(200, 0, 0) || c == RGB(0, 0, 200);
+        }
+    EXPECT_GT(drawn, 200) << "the activities were not drawn";
 }
 
 TEST_F(ViewRealProjectPaintTest, ActivitiesAcrossHolidaysAreDrawnInTheLayersHolidayStyle)

@@ -208,6 +208,7 @@ void CVeltaDrawHelper::node_symbol(HDC dc, SHORT style, POINT pt, SHORT mode)
         } else if (GetObjectType(dc) == OBJ_MEMDC && GetROP2(dc) == R2_COPYPEN) {
             // On a picture in memory, copied onto it, the one path is filled and then outlined
             // in one call: the same pixels as the two calls below.
+            if (stamp_circle(dc, pt, r)) break;
             circle_path(dc, pt, r);
             StrokeAndFillPath(dc);
         } else {
@@ -237,6 +238,124 @@ void CVeltaDrawHelper::node_symbol(HDC dc, SHORT style, POINT pt, SHORT mode)
     default:
         break;
     }
+}
+
+// A round symbol on a colour picture in memory whose mapping only moves points, drawn in a solid
+// pen and a solid or no brush: its pixels are set from the stamp of its radius, pen and brush.
+// The path's points are whole pixels, so the rasteriser sets the same pixels about any centre;
+// copied pixels of fixed colours, cut by the context's clip, are what the path would have set.
+bool CVeltaDrawHelper::stamp_circle(HDC dc, POINT pt, int r)
+{
+    if (!stamp_nodes_ || r < 0 || r > 64 || GetDeviceCaps(dc, BITSPIXEL) != 32) return false;
+    POINT map[3] = {{0, 0}, {1, 0}, {0, 1}};
+    LPtoDP(dc, map, 3);
+    if (map[1].x - map[0].x != 1 || map[1].y != map[0].y || map[2].x != map[0].x || map[2].y - map[0].y != 1)
+        return false;
+    LOGPEN pen{};
+    LOGBRUSH brush{};
+    const HGDIOBJ pen_handle = GetCurrentObject(dc, OBJ_PEN), brush_handle = GetCurrentObject(dc, OBJ_BRUSH);
+    if (GetObjectType(pen_handle) != OBJ_PEN || GetObjectW(pen_handle, sizeof pen, &pen) != sizeof pen ||
+        (pen.lopnStyle != PS_SOLID && pen.lopnStyle != PS_NULL) ||
+        GetObjectW(brush_handle, sizeof brush, &brush) != sizeof brush ||
+        (brush.lbStyle != BS_SOLID && brush.lbStyle != BS_NULL))
+        return false;
+    if (brush.lbStyle == BS_NULL) brush.lbColor = 0, brush.lbHatch = 0;
+    if (pen.lopnStyle == PS_NULL) pen.lopnColor = 0, pen.lopnWidth = POINT{0, 0};
+    const int fill_mode = GetPolyFillMode(dc);
+    NodeStamp* stamp = nullptr;
+    for (NodeStamp& kept : node_stamps_)
+        if (kept.radius == r && kept.fill_mode == fill_mode && kept.pen.lopnStyle == pen.lopnStyle &&
+            kept.pen.lopnWidth.x == pen.lopnWidth.x && kept.pen.lopnColor == pen.lopnColor &&
+            kept.brush.lbStyle == brush.lbStyle && kept.brush.lbColor == brush.lbColor) {
+            stamp = &kept;
+            break;
+        }
+    if (!stamp) {
+        if (node_stamps_.size() >= 16) node_stamps_.clear();
+        node_stamps_.emplace_back();
+        stamp = &node_stamps_.back();
+        stamp->radius = r;
+        stamp->pen = pen;
+        stamp->brush = brush;
+        stamp->fill_mode = fill_mode;
+        // The symbol drawn twice about the middle of a picture with room all round, over black
+        // and over white: a pixel it sets shows its colour in both.
+        const int c = r + std::abs(static_cast<int>(pen.lopnWidth.x)) + 4, size = 2 * c + 1;
+        GdiOwner<HDC> scratch(CreateCompatibleDC(dc));
+        GdiOwner<HBITMAP> bitmap(CreateCompatibleBitmap(dc, size, size));
+        GdiOwner<HPEN> own_pen(CreatePenIndirect(&pen));
+        GdiOwner<HBRUSH> own_brush(CreateBrushIndirect(&brush));
+        if (!scratch || !bitmap || !own_pen || !own_brush) return false;
+        std::vector<COLORREF> over[2];
+        {
+            GdiSelection picture(scratch.get(), bitmap.get());
+            GdiSelection pen_sel(scratch.get(), own_pen.get());
+            GdiSelection brush_sel(scratch.get(), own_brush.get());
+            SetPolyFillMode(scratch.get(), fill_mode);
+            for (int k = 0; k < 2; ++k) {
+                PatBlt(scratch.get(), 0, 0, size, size, k ? WHITENESS : BLACKNESS);
+                circle_path(scratch.get(), {c, c}, r);
+                StrokeAndFillPath(scratch.get());
+                over[k].reserve(static_cast<std::size_t>(size) * size);
+                for (int y = 0; y < size; ++y)
+                    for (int x = 0; x < size; ++x)
+                        over[k].push_back(GetPixel(scratch.get(), x, y));
+            }
+        }
+        auto set = [&](int x, int y) {
+            const std::size_t i = static_cast<std::size_t>(y) * size + x;
+            return over[0][i] == over[1][i];
+        };
+        bool edge = false;
+        for (int i = 0; i < size; ++i)
+            edge = edge || set(i, 0) || set(i, size - 1) || set(0, i) || set(size - 1, i);
+        if (edge) return false;
+        std::vector<COLORREF> colours;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size;) {
+                if (!set(x, y)) {
+                    ++x;
+                    continue;
+                }
+                const COLORREF colour = over[0][static_cast<std::size_t>(y) * size + x];
+                int end = x + 1;
+                while (end < size && set(end, y) && over[0][static_cast<std::size_t>(y) * size + end] == colour)
+                    ++end;
+                std::size_t part = 0;
+                while (part < colours.size() && colours[part] != colour)
+                    ++part;
+                GdiOwner<HRGN> run(CreateRectRgn(x - c, y - c, end - c, y - c + 1));
+                if (!run) return false;
+                if (part == colours.size()) {
+                    GdiOwner<HBRUSH> fill(CreateSolidBrush(colour));
+                    if (!fill) return false;
+                    colours.push_back(colour);
+                    stamp->parts.emplace_back(std::move(run), std::move(fill));
+                } else {
+                    CombineRgn(stamp->parts[part].first.get(), stamp->parts[part].first.get(), run.get(), RGN_OR);
+                }
+                x = end;
+            }
+        stamp->usable = true;
+    }
+    if (!stamp->usable) return false;
+    const POINT centre{pt.x + map[0].x, pt.y + map[0].y};
+    // Each colour's pixels filled under the context's clip cut to them: solid fills of whole
+    // rows, which the raster takes straight.
+    for (auto& [region, fill] : stamp->parts) {
+        OffsetRgn(region.get(), centre.x - stamp->at.x, centre.y - stamp->at.y);
+        RECT box{};
+        GetRgnBox(region.get(), &box);
+        SaveDC(dc);
+        ExtSelectClipRgn(dc, region.get(), RGN_AND);
+        SelectObject(dc, fill.get());
+        PatBlt(dc, box.left - map[0].x, box.top - map[0].y, box.right - box.left, box.bottom - box.top, PATCOPY);
+        RestoreDC(dc, -1);
+    }
+    stamp->at = centre;
+    // Where the path's drawing leaves the current position.
+    MoveToEx(dc, pt.x - r, pt.y, nullptr);
+    return true;
 }
 
 HRESULT CVeltaDrawHelper::DrawNode(HDC hDC, SHORT nNodeStyle, POINT pt, SHORT nDispMode)

@@ -75,6 +75,13 @@ class CVeltaDrawHelper final
 public:
     const DrawSettings& settings() const { return s_; }
     int context_kind() const { return dc_kind_; }
+    // Whether round node symbols are set from the pixels one drawing of their path left (off:
+    // each is drawn through its path, as a check).
+    void set_node_stamps(bool on)
+    {
+        stamp_nodes_ = on;
+        node_stamps_.clear();
+    }
 
     // Settings.
     HRESULT STDMETHODCALLTYPE get_NodeRadius(SHORT* pVal) override;
@@ -201,6 +208,7 @@ private:
     void attribute_bar(HDC dc, POINT pt1, POINT pt2, int mode);
     template <class BarFn> void bar_table(HDC dc, POINT pt1, POINT pt2, LONG bAcross, BarFn bar);
     void node_symbol(HDC dc, SHORT style, POINT pt, SHORT mode);
+    bool stamp_circle(HDC dc, POINT pt, int r);
     void half_circle(HDC dc, POINT pt, int code);
 
     // Boxes (draw_box.cpp).
@@ -232,6 +240,20 @@ private:
     COLORREF arrow_brush_colour_ = 0;
     platform::ComPtr<IQLine2> line_;
     platform::ComPtr<IQRect2> box_;
+    // The pixels a round node symbol of one radius, pen and brush sets about its centre, by
+    // colour: each colour's pixels as a region of device pixels, with a brush of that colour.
+    // A network draws hundreds of like symbols a paint, each through a filled and outlined curve.
+    struct NodeStamp {
+        int radius = 0;
+        LOGPEN pen{};
+        LOGBRUSH brush{};
+        int fill_mode = 0;
+        bool usable = false;  // false: the symbol reached the stamp's edge, it is drawn as before
+        POINT at{0, 0};       // where the regions stand: the device point of the centre
+        std::vector<std::pair<platform::GdiOwner<HRGN>, platform::GdiOwner<HBRUSH>>> parts;
+    };
+    std::vector<NodeStamp> node_stamps_;
+    bool stamp_nodes_ = true;
 };
 
 }  // namespace penline

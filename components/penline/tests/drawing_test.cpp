@@ -300,6 +300,84 @@ TEST(Drawing, ArrowHeadsDrawnInTurnSetWhatEachSetsAlone)
     }
 }
 
+// Round node symbols are set from a stamp of the pixels one drawing of their path left: in every
+// pen, brush and radius the layers use, about centres all over the picture (its edges too), under
+// a clip of many pieces and with the window origin moved, each symbol in turn sets what the
+// symbol drawn through its path sets, and leaves the pen where the path leaves it.
+TEST(Drawing, RoundNodesFromTheirStampsSetWhatTheirPathsSet)
+{
+    constexpr int kW = 160, kH = 120;
+    MemoryCanvas stamped(kW, kH), drawn(kW, kH);
+    auto stamping = make_object<CVeltaDrawHelper, IVeltaDrawHelper>();
+    auto drawing = make_object<CVeltaDrawHelper, IVeltaDrawHelper>();
+    static_cast<CVeltaDrawHelper*>(drawing.get())->set_node_stamps(false);
+    struct Tools {
+        int pen_style, pen_width;
+        COLORREF pen_colour;
+        int brush_style;  // 0 solid, 1 none
+        COLORREF brush_colour;
+    };
+    const Tools tools[] = {{PS_SOLID, 1, RGB(0, 0, 0), 0, RGB(255, 255, 255)},
+                           {PS_SOLID, 1, RGB(255, 32, 0), 0, RGB(255, 32, 0)},
+                           {PS_SOLID, 3, RGB(0, 0, 200), 0, RGB(250, 200, 0)},
+                           {PS_SOLID, 1, RGB(0, 120, 0), 1, 0},
+                           {PS_NULL, 1, 0, 0, RGB(0, 0, 200)}};
+    // Node styles 2 (round, the window's colour inside) and 3 (round, the context's brush).
+    const SHORT styles[] = {2, 3};
+    const POINT centres[] = {{20, 20}, {21, 20}, {80, 61}, {157, 3}, {-2, 118}, {79, 119}, {133, 47}};
+    for (const int radius : {3, 4, 6, 9})
+        for (const Tools& t : tools)
+            for (const SHORT style : styles)
+                for (const bool clipped : {false, true}) {
+                    const std::string what = "radius " + std::to_string(radius) + ", tools " +
+                                             std::to_string(&t - tools) + ", style " + std::to_string(style) +
+                                             (clipped ? ", clipped" : "");
+                    for (MemoryCanvas* canvas : {&stamped, &drawn}) {
+                        HDC dc = canvas->dc;
+                        SelectClipRgn(dc, nullptr);
+                        SetWindowOrgEx(dc, 0, 0, nullptr);
+                        // Grey, where every symbol shows.
+                        platform::GdiOwner<HBRUSH> grey(CreateSolidBrush(RGB(128, 128, 128)));
+                        platform::GdiSelection grey_sel(dc, grey.get());
+                        PatBlt(dc, 0, 0, kW, kH, PATCOPY);
+                        SetWindowOrgEx(dc, clipped ? 7 : 0, clipped ? -5 : 0, nullptr);
+                        if (clipped)
+                            for (int x = 0; x < kW; x += 11)
+                                ExcludeClipRect(dc, x, -10, x + 4, kH + 10);
+                    }
+                    for (const POINT centre : centres) {
+                        POINT at[2];
+                        int n = 0;
+                        for (auto [canvas, helper] : {std::pair{&stamped, stamping.get()}, {&drawn, drawing.get()}}) {
+                            HDC dc = canvas->dc;
+                            helper->put_NodeRadius(static_cast<SHORT>(radius));
+                            platform::GdiOwner<HPEN> pen(CreatePen(t.pen_style, t.pen_width, t.pen_colour));
+                            platform::GdiOwner<HBRUSH> own_brush(t.brush_style ? nullptr
+                                                                               : CreateSolidBrush(t.brush_colour));
+                            const HGDIOBJ brush = t.brush_style ? GetStockObject(NULL_BRUSH) : own_brush.get();
+                            platform::GdiSelection pen_sel(dc, pen.get());
+                            platform::GdiSelection brush_sel(dc, brush);
+                            MoveToEx(dc, 0, 0, nullptr);
+                            helper->DrawNode(dc, style, centre, 0);
+                            MoveToEx(dc, 0, 0, &at[n++]);
+                        }
+                        EXPECT_EQ(at[0].x, at[1].x) << what;
+                        EXPECT_EQ(at[0].y, at[1].y) << what;
+                    }
+                    const QImage picture = drawn.image();
+                    ASSERT_TRUE(stamped.image() == picture) << what;
+                    int inked = 0;
+                    for (int y = 0; y < kH; ++y)
+                        for (int x = 0; x < kW; ++x)
+                            inked += picture.pixel(x, y) != qRgb(128, 128, 128);
+                    EXPECT_GT(inked, 20) << what << ": no symbol was drawn";
+                }
+    for (MemoryCanvas* canvas : {&stamped, &drawn}) {
+        SelectClipRgn(canvas->dc, nullptr);
+        SetWindowOrgEx(canvas->dc, 0, 0, nullptr);
+    }
+}
+
 // Whole activities under a clip of many pieces (as the holiday columns make, or a repaint of part
 // of the view): every route shape, line style, display mode and pen the layers hand out, across
 // the pieces and off the picture, sets what the same activity drawn without a clip and cut to it
