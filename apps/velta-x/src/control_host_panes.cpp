@@ -78,6 +78,19 @@ ControlHostPane::~ControlHostPane() = default;
 int ControlHostPane::OnCreate()
 {
     if (DockingPane::OnCreate() == -1) return -1;
+    // A pane whose control serves only what it shows gets it when it first shows (its library
+    // loads then); until then it stands as a pane without a control does.
+    if (made_when_shown() && !IsWindowVisible(hwnd())) {
+        control_due_ = true;
+        return 0;
+    }
+    make_control();
+    return 0;
+}
+
+void ControlHostPane::make_control()
+{
+    control_due_ = false;
     const HWND self = hwnd();
     RECT client{};
     GetClientRect(self, &client);
@@ -89,12 +102,16 @@ int ControlHostPane::OnCreate()
         // The pane stands empty: the frame's layout and commands do not depend on its control.
         release_control();
         m_wndControl.DestroyWindow();
-        return 0;
+        return;
     }
     platform::ui::set_pre_translate(self, [this](MSG* msg) { return PreTranslateMessage(msg) != FALSE; });
     OnSize(client.right - client.left, client.bottom - client.top);
     on_control_made();
-    return 0;
+}
+
+void ControlHostPane::EnsureControl()
+{
+    if (control_due_ && IsWindow(hwnd())) make_control();
 }
 
 void ControlHostPane::OnSize(int, int)
@@ -113,6 +130,7 @@ LRESULT ControlHostPane::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
 {
     if (msg == WM_ERASEBKGND && HostedControl()) return erase_answer();
     if (msg == WM_DESTROY) {
+        control_due_ = false;
         release_control();
         m_wndControl.DestroyWindow();
     }
@@ -173,7 +191,9 @@ void ViewControlPane::Detach()
 
 void ViewControlPane::OnShowWindow(bool shown)
 {
-    if (shown) fit_shown_size();
+    if (!shown) return;
+    EnsureControl();
+    fit_shown_size();
 }
 
 void ViewControlPane::show_layer_category()

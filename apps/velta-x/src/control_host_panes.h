@@ -39,6 +39,8 @@ public:
 
     // The control's object (lent), null while the pane has none.
     virtual IUnknown* HostedControl() const = 0;
+    // Makes the control of a pane that waits to be shown first (nothing for any other).
+    void EnsureControl();
 
     platform::ui::ControlWindow m_wndControl;
 
@@ -59,6 +61,13 @@ protected:
     virtual void on_control_made() {}
     // The answer to WM_ERASEBKGND while a control is held.
     virtual LRESULT erase_answer() const = 0;
+    // Whether a pane made hidden gets its control only when it first shows.
+    virtual bool made_when_shown() const { return false; }
+
+private:
+    void make_control();
+    // Set while a pane made hidden waits to be shown for its control.
+    bool control_due_ = false;
 };
 
 // The outline and graph panes: binding with the active project, the property pane's layer
@@ -84,6 +93,9 @@ public:
 protected:
     RECT control_rect(const RECT& client) const override;
     LRESULT erase_answer() const override { return TRUE; }
+    // The outline and graph controls only draw the project: they come with the pane's showing,
+    // bound to the active project then.
+    bool made_when_shown() const override { return true; }
     void on_control_made() override;
     // The control's own Attach and Detach.
     virtual void control_attach(IUnknown* project) = 0;

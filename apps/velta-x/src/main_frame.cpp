@@ -502,7 +502,14 @@ bool CMainFrame::ActsViewLink::HasWindow() const
 
 void CMainFrame::ActsViewLink::Attach(platform::frame::Document*, IUnknown*)
 {
-    // The pane shows the active project (and lets go of the one before).
+    // The pane shows the active project (and lets go of the one before). Its item tree and list
+    // only show it: a hidden pane lets the one before go and takes the project on its next
+    // showing, as it does with the project's changes.
+    if (!IsWindowVisible(pane_.hwnd())) {
+        pane_.DetachDocument();
+        pane_.m_bRefreshOnShow = true;
+        return;
+    }
     pane_.AttachDocument();
 }
 

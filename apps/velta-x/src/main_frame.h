@@ -17,16 +17,16 @@
 
 #include "acts_view.h"
 #include "control_host_panes.h"
-#include "frame_layout.h"
 #include "frame_home.h"
+#include "frame_layout.h"
 #include "lib_view.h"
 #include "nav_pages.h"
 #include "pane_attach.h"
 #include "panes_placeholder.h"
 #include "property_pane.h"
 #include "sub_item_view.h"
-#include "web_view.h"
 #include "tablon_view.h"
+#include "web_view.h"
 
 class QFont;
 class QObject;
@@ -36,6 +36,12 @@ struct IVeltaSystem;
 namespace veltax {
 
 class CVeltaXView;
+enum class AttributeChoices;
+
+// The command bar's pictures of attribute choices (as MakeAttributePictures draws them), drawn
+// together when one of them is first painted or asked for a pixmap: most are only seen when
+// their list opens.
+std::vector<QIcon> AttributePicturesOnDemand(AttributeChoices choices, QSize size);
 
 // The navigation bar.
 class COutlookBar : public platform::frame::NavigationBar {};
@@ -167,8 +173,9 @@ private:
     std::unique_ptr<QObject> size_hook_;
     std::unique_ptr<QObject> wheel_hook_;
     HIMAGELIST add_strip(UINT resource, int item_width, int height, int count);
-    // A strip of the pictures, each at `size`, kept as long as the frame.
-    HIMAGELIST picture_strip(const std::vector<QIcon>& pictures, QSize size);
+    // An empty strip for `count` pictures of `size`, kept as long as the frame (filled by
+    // fill_picture_strip).
+    HIMAGELIST picture_strip(QSize size, int count);
     void build_command_bar();
 
 public:

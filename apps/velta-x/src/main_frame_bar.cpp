@@ -5,12 +5,15 @@
 #include <platform/ui/menu.h>
 #include <platform/ui/qt.h>
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QIconEngine>
 #include <QImage>
 #include <QPainter>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,20 +48,91 @@ constexpr UINT kAppMenuPrint = 57607, kAppMenuPrintDirect = 57608, kAppMenuPrint
 const std::vector<std::u16string> kLineWidths = {u"0.1mm", u"0.2mm", u"0.3mm", u"0.5mm", u"0.7mm",
                                                  u"1.0mm", u"1.2mm", u"1.5mm", u"2.0mm", u"3.0mm"};
 
-CommandPanel* panel_of(CommandCategory* category, std::u16string_view name)
+// The pictures of one kind of choice, drawn all at once when the first of them is needed: the
+// draw helper is made once for them, and they come out as they would have at start.
+class PictureGroup {
+public:
+    PictureGroup(AttributeChoices choices, QSize size) : choices_(choices), size_(size) {}
+    const QIcon& at(std::size_t index)
+    {
+        if (!drawn_) {
+            pictures_ = MakeAttributePictures(choices_, size_);
+            drawn_ = true;
+        }
+        static const QIcon none;
+        return index < pictures_.size() ? pictures_[index] : none;
+    }
+
+private:
+    AttributeChoices choices_;
+    QSize size_;
+    bool drawn_ = false;
+    std::vector<QIcon> pictures_;
+};
+
+// One picture of a group, answering as the drawn picture's own pixmaps would.
+class PictureOnDemand : public QIconEngine {
+public:
+    PictureOnDemand(std::shared_ptr<PictureGroup> group, std::size_t index) : group_(std::move(group)), index_(index) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        // As a picture of pixmaps paints itself: its pixmap at the device's scale over rect.
+        const QPaintDevice* device = painter->device();
+        const qreal scale = device ? device->devicePixelRatio() : qApp->devicePixelRatio();
+        painter->drawPixmap(rect, pixmap(rect.size() * scale, mode, state));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        // At the scale 1 the picture answers its own engine's pixmap for exactly `size`.
+        return picture().pixmap(size, 1.0, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return pixmap(size, mode, state).size();
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return picture().availableSizes(mode, state);
+    }
+    bool isNull() override { return false; }
+    QIconEngine* clone() const override { return new PictureOnDemand(group_, index_); }
+
+private:
+    const QIcon& picture() const { return group_->at(index_); }
+    std::shared_ptr<PictureGroup> group_;
+    std::size_t index_;
+};
+
+// How many pictures MakeAttributePictures draws for each kind of choice.
+std::size_t picture_count(AttributeChoices choices)
 {
-    for (const auto& p : category->panels())
-        if (p->name() == name) return p.get();
-    return category->AddPanel(std::u16string(name));
+    switch (choices) {
+    case AttributeChoices::line_widths:
+        return 10;
+    case AttributeChoices::line_types:
+    case AttributeChoices::form_line_types:
+    case AttributeChoices::patterns_hatch:
+        return 6;
+    case AttributeChoices::bar_ends:
+    case AttributeChoices::patterns_gradient:
+        return 8;
+    case AttributeChoices::bar_widths:
+        return 5;
+    case AttributeChoices::patterns_solid:
+    case AttributeChoices::patterns_clear:
+        return 1;
+    case AttributeChoices::comment_shapes:
+    case AttributeChoices::text_positions:
+        return 9;
+    }
+    return 0;
 }
 
-
-}  // namespace
-
-HIMAGELIST CMainFrame::picture_strip(const std::vector<QIcon>& pictures, QSize size)
+// Paints the pictures into an empty strip of their size.
+void fill_picture_strip(HIMAGELIST list, const std::vector<QIcon>& pictures, QSize size)
 {
     const int count = static_cast<int>(pictures.size());
-    HIMAGELIST list = ImageList_Create(size.width(), size.height(), ILC_COLOR32, count, 0);
     QImage strip(size.width() * std::max(count, 1), size.height(), QImage::Format_ARGB32);
     strip.fill(Qt::transparent);
     QPainter p(&strip);
@@ -66,6 +140,61 @@ HIMAGELIST CMainFrame::picture_strip(const std::vector<QIcon>& pictures, QSize s
         pictures[static_cast<std::size_t>(i)].paint(&p, QRect(i * size.width(), 0, size.width(), size.height()));
     p.end();
     if (count > 0) platform::ui::image_list_add(list, strip);
+}
+
+// A list of drawn choices whose strip is filled when the list first opens or draws a choice.
+class PictureListButton : public CRibbonListButton {
+public:
+    PictureListButton(UINT id, std::u16string text, int image, HIMAGELIST strip, QSize size,
+                      std::vector<std::u16string> labels, std::vector<QIcon> pictures)
+        : CRibbonListButton(id, std::move(text), image, image, strip, size.width(), std::move(labels)), strip_(strip),
+          size_(size), pictures_(std::move(pictures))
+    {}
+    void OnShowPopupMenu() override
+    {
+        fill();
+        CRibbonListButton::OnShowPopupMenu();
+    }
+    void DrawChoice(HDC dc, const RECT& cell, int index, const platform::frame::ChoiceState& state,
+                    COLORREF text_color) override
+    {
+        fill();
+        CRibbonListButton::DrawChoice(dc, cell, index, state, text_color);
+    }
+
+private:
+    void fill()
+    {
+        if (pictures_.empty()) return;
+        fill_picture_strip(strip_, pictures_, size_);
+        pictures_.clear();
+    }
+    HIMAGELIST strip_;
+    QSize size_;
+    std::vector<QIcon> pictures_;
+};
+
+CommandPanel* panel_of(CommandCategory* category, std::u16string_view name)
+{
+    for (const auto& p : category->panels())
+        if (p->name() == name) return p.get();
+    return category->AddPanel(std::u16string(name));
+}
+
+}  // namespace
+
+std::vector<QIcon> AttributePicturesOnDemand(AttributeChoices choices, QSize size)
+{
+    auto group = std::make_shared<PictureGroup>(choices, size);
+    std::vector<QIcon> pictures;
+    for (std::size_t i = 0; i < picture_count(choices); ++i)
+        pictures.emplace_back(new PictureOnDemand(group, i));
+    return pictures;
+}
+
+HIMAGELIST CMainFrame::picture_strip(QSize size, int count)
+{
+    HIMAGELIST list = ImageList_Create(size.width(), size.height(), ILC_COLOR32, count, 0);
     strips_.lists.push_back(list);
     return list;
 }
@@ -277,9 +406,10 @@ void CMainFrame::CreateCodeElements()
     // list draws its choices with their labels from a strip of those pictures.
     auto list_button = [this](CommandPanel* panel, UINT id, std::u16string text, int image, AttributeChoices choices,
                               QSize size, std::vector<std::u16string> labels) {
-        HIMAGELIST strip = picture_strip(MakeAttributePictures(choices, size), size);
-        return panel->Add(std::make_unique<CRibbonListButton>(id, std::move(text), image, image, strip, size.width(),
-                                                              std::move(labels)));
+        std::vector<QIcon> pictures = AttributePicturesOnDemand(choices, size);
+        HIMAGELIST strip = picture_strip(size, static_cast<int>(pictures.size()));
+        return panel->Add(std::make_unique<PictureListButton>(id, std::move(text), image, strip, size,
+                                                              std::move(labels), std::move(pictures)));
     };
     struct Group {
         const char16_t* name;
@@ -289,7 +419,7 @@ void CMainFrame::CreateCodeElements()
                       std::initializer_list<Group> groups, QSize size, int per_row) {
         auto* e = panel->Add(std::make_unique<GalleryElement>(id, std::move(text), small_image, large_image));
         for (const Group& g : groups)
-            e->AddIconGroup(g.name, MakeAttributePictures(g.choices, size), size);
+            e->AddIconGroup(g.name, AttributePicturesOnDemand(g.choices, size), size);
         if (per_row > 0) e->SetItemsPerRow(per_row);
         return e;
     };
@@ -313,9 +443,9 @@ void CMainFrame::CreateCodeElements()
     }
     font->Add(std::make_unique<ButtonElement>(ID_FONT_GROW, home_text::kGrow));
     font->Add(std::make_unique<ButtonElement>(ID_FONT_SHRINK, home_text::kShrink));
-    for (const auto& [id, text] : {std::pair{ID_FONT_BOLD, home_text::kBold}, std::pair{ID_FONT_ITALIC, home_text::kItalic},
-                                   std::pair{ID_FONT_UNDERLINE, home_text::kUnderline},
-                                   std::pair{ID_FONT_STRIKE, home_text::kStrike}})
+    for (const auto& [id, text] :
+         {std::pair{ID_FONT_BOLD, home_text::kBold}, std::pair{ID_FONT_ITALIC, home_text::kItalic},
+          std::pair{ID_FONT_UNDERLINE, home_text::kUnderline}, std::pair{ID_FONT_STRIKE, home_text::kStrike}})
         font->Add(std::make_unique<ButtonElement>(id, text));
     font->Add(std::make_unique<ButtonElement>(ID_ACT_FONT_DIALOG, u"フォント(&F)...", 61, 61))
         ->SetToolTip(u"作業線などのデフォルトフォントを指定します。");
@@ -336,7 +466,8 @@ void CMainFrame::CreateCodeElements()
     color_button(frame, ID_LINE_COLOR, u"線の色\nsw", 53);
 
     CommandPanel* bar = panel_of(home, u"バー スタイル");
-    gallery(bar, ID_BAR_SHAPE, u"バーの形状\nsw", 29, 29, {{u"端部形状の選択", AttributeChoices::bar_ends}}, bar_size, 4);
+    gallery(bar, ID_BAR_SHAPE, u"バーの形状\nsw", 29, 29, {{u"端部形状の選択", AttributeChoices::bar_ends}}, bar_size,
+            4);
     list_button(bar, ID_BAR_WIDTH, u"バーの太さ\nsw", 97, AttributeChoices::bar_widths, bar_size,
                 {u"極細", u"細い", u"標準", u"太い", u"極太"});
     // The items in the order of the fill command: a single colour, eight gradients, six hatchings,
@@ -367,8 +498,8 @@ void CMainFrame::CreateCodeElements()
     dates->AddButton(ID_NODE_FORMAT_OTHER, home_text::kDateOther);
 
     CommandPanel* comment = panel_of(home, u"注釈 スタイル");
-    gallery(comment, ID_COMMENT_SHAPE, u"注釈の形状\nsw", 51, 51, {{u"選択", AttributeChoices::comment_shapes}}, box_size,
-            3);
+    gallery(comment, ID_COMMENT_SHAPE, u"注釈の形状\nsw", 51, 51, {{u"選択", AttributeChoices::comment_shapes}},
+            box_size, 3);
     gallery(comment, ID_COMMENT_ALIGN, u"文字配置\nsw", 41, 41, {{u"選択", AttributeChoices::text_positions}}, box_size,
             3);
     color_button(comment, ID_COMMENT_FILL_COLOR, u"塗潰の色\nsw", 52)->AddExtraEntry(ID_COMMENT_FILL_NONE, u"透明(&T)");

@@ -214,6 +214,16 @@ BOOL CFavView::Create(HWND parent, UINT id)
         [this](HWND h, UINT msg, WPARAM wp, LPARAM lp) { return on_message(h, msg, wp, lp); }, static_cast<int>(id));
     if (!hwnd_) return FALSE;
     platform::ui::set_window_text(hwnd_, lists_.text);
+    // A page behind another gets its toolbar, trees and lists when it first shows (or is first
+    // asked for them): loading the lists and making the trees is most of a page's cost.
+    if (IsWindowVisible(hwnd_)) EnsureBuilt();
+    return TRUE;
+}
+
+void CFavView::EnsureBuilt()
+{
+    if (built_ || !hwnd_) return;
+    built_ = true;
     const HWND command_owner = command_frame ? command_frame->hwnd() : hwnd_;
     if (toolbar_.Create(hwnd_, command_owner, command_frame, command_frame, lists_.toolbar_id) && lists_.add.command) {
         toolbar_.LoadToolBar({lists_.add.command, lists_.organize.command});
@@ -221,8 +231,10 @@ BOOL CFavView::Create(HWND parent, UINT id)
             toolbar_.SetButtonText(tool.command, tool.text);
             toolbar_.SetButtonTooltip(tool.command, tool.tip);
         }
+        // Made after start, the buttons take the commands' state now, not at the next idle.
+        if (command_frame) toolbar_.update_command_ui(*command_frame);
     }
-    if (!tasks_.Create(hwnd_, RECT{0, 26, 250, 700}, 0)) return FALSE;
+    if (!tasks_.Create(hwnd_, RECT{0, 26, 250, 700}, 0)) return;
     // The trees sit in the task pane's groups: their notices reach the page through it.
     tasks_.hwnd()->set_proc([this](HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         return msg == WM_NOTIFY ? on_message(h, msg, wp, lp) : DefWindowProc(h, msg, wp, lp);
@@ -239,13 +251,12 @@ BOOL CFavView::Create(HWND parent, UINT id)
     for (const auto& t : trees) {
         *t.tree = platform::ui::create_control_px(hwnd_, platform::ui::ControlKind::TreeView, t.id, {0, 0, 250, 300},
                                                   TVS_HASBUTTONS | TVS_SHOWSELALWAYS);
-        if (!*t.tree) return TRUE;  // the page stands without its trees
+        if (!*t.tree) break;  // the page stands without its trees
         t.manager->Load(owner ? owner() : nullptr, t.kind);
         fill(*t.tree, *t.manager);
         tasks_.AddWindow(tasks_.AddGroup(t.group), *t.tree, kFavGroupHeight);
     }
     layout();
-    return TRUE;
 }
 
 void CFavView::fill(HWND tree, const CFavoritesManager& manager)
@@ -257,6 +268,8 @@ void CFavView::fill(HWND tree, const CFavoritesManager& manager)
 
 void CFavView::ReloadLists()
 {
+    // A page not built yet loads the lists as they are when it is.
+    if (!built_) return;
     ResetFavoriteIds(lists_.first_id);
     IUnknown* helper = owner ? owner() : nullptr;
     user_.Load(helper, lists_.user_kind);
@@ -283,6 +296,7 @@ void CFavView::layout()
 
 LRESULT CFavView::on_message(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
+    if (msg == WM_SHOWWINDOW && wp && hwnd == hwnd_) EnsureBuilt();
     if (msg == WM_SIZE) {
         layout();
         return 0;
@@ -348,7 +362,8 @@ void CFavView::on_selection_by_hit(HWND tree, const NMTREEVIEW& nm)
     if (entry->m_nID == 0) {
         // A folder opens, and the other folders beside it close.
         const auto next = [tree](UINT code, HTREEITEM item) {
-            return reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
+            return reinterpret_cast<HTREEITEM>(
+                SendMessage(tree, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
         };
         const HTREEITEM parent = next(TVGN_PARENT, caret);
         for (HTREEITEM sibling = parent ? next(TVGN_CHILD, parent) : next(TVGN_ROOT, nullptr); sibling;

@@ -128,13 +128,33 @@ public:
     ~CFavView() override;
     BOOL Create(HWND parent, UINT id) override;
     // Numbers from the first entry again, reloads both managers and refills the trees (a list
-    // that cannot be loaded keeps its entries).
+    // that cannot be loaded keeps its entries); a page not built yet waits for its building.
     void ReloadLists();
+    // Makes the toolbar and the trees and loads the lists, once: when the page first shows, or
+    // when it is first asked for them.
+    void EnsureBuilt();
+    bool built() const { return built_; }
 
-    HWND tree(int id) const { return id == kUserTreeId ? user_tree_ : all_tree_; }
-    const CFavoritesManager& manager(int id) const { return id == kUserTreeId ? user_ : all_; }
-    platform::frame::TaskPane& task_pane() { return tasks_; }
-    platform::frame::ToolBar& toolbar() { return toolbar_; }
+    HWND tree(int id)
+    {
+        EnsureBuilt();
+        return id == kUserTreeId ? user_tree_ : all_tree_;
+    }
+    const CFavoritesManager& manager(int id)
+    {
+        EnsureBuilt();
+        return id == kUserTreeId ? user_ : all_;
+    }
+    platform::frame::TaskPane& task_pane()
+    {
+        EnsureBuilt();
+        return tasks_;
+    }
+    platform::frame::ToolBar& toolbar()
+    {
+        EnsureBuilt();
+        return toolbar_;
+    }
     // Runs a picked entry's command (the main frame's favourite command by default).
     std::function<void(int)> on_pick;
     // The shell helper the managers load for (the main frame's by default).
@@ -149,6 +169,7 @@ private:
     platform::frame::ToolBar toolbar_;
     HWND user_tree_ = nullptr;
     HWND all_tree_ = nullptr;
+    bool built_ = false;
     CFavoritesManager user_;
     CFavoritesManager all_;
 

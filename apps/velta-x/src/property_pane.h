@@ -67,6 +67,18 @@ struct PropertyExpandState {
     std::int32_t get(int group) const;
 };
 
+// The project's progress totals: terms, work and cost over the activities of all its layers, and
+// each weighted by the activities' progress. The pane shows three rates of them on every refresh:
+// one walk over the activities gives all six, with the same values the project's own six totals
+// give (summed per layer, then over the layers, in the same order). A project without layers
+// gives zeros.
+struct ProjectTotals {
+    LONG total_term = 0, rated_term = 0;
+    LONG total_work = 0, rated_work = 0;
+    double total_cost = 0, rated_cost = 0;
+};
+ProjectTotals ProjectTotalsOf(IPlanwork* project);
+
 class CPropertiesWnd : public apps_common::PropertyPane, public PropertyPaneLink {
 public:
     CPropertiesWnd();

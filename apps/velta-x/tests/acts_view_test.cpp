@@ -198,12 +198,25 @@ TEST_F(ActsViewTest, BothControlsAreAttachedToTheLayersSortedAndReadOnlyInTheRea
     }
 }
 
+// The frame's item pane, hidden at start, takes the opened project on its first showing (its
+// controls only show it), then follows it until it is closed.
 TEST_F(ActsViewTest, TheMainFramesItemPaneShowsTheOpenedProjectUntilItIsClosed)
 {
     open_sample();
     ASSERT_NE(project(), nullptr);
     veltax::CActsView& framed = frame_->m_wndActsView;
     ASSERT_NE(framed.m_pListView, nullptr);
+    ASSERT_FALSE(IsWindowVisible(framed.hwnd()));
+    EXPECT_EQ(acts_count("list attach"), 0u);
+    EXPECT_EQ(framed.m_dwCookie, 0u);
+    EXPECT_TRUE(framed.m_bRefreshOnShow);
+
+    g_acts_log.clear();
+    frame_->main_window()->showNormal();
+    framed.ShowPane(true);
+    platform::ui::pump_messages();
+    EXPECT_EQ(acts_count("tree attach"), 1u);
+    EXPECT_EQ(acts_count("list attach"), 1u);
     EXPECT_EQ(g_acts_attached, layers_identity().get());
     EXPECT_NE(framed.m_dwCookie, 0u);
 

@@ -195,6 +195,15 @@ protected:
         pane.ShowPane(true);
         platform::ui::pump_messages();
     }
+    // The outline and graph panes get their controls as they first show: both shown once.
+    void show_outline_and_graph()
+    {
+        for (platform::frame::DockingPane* pane :
+             {static_cast<platform::frame::DockingPane*>(&frame_->m_wndOutlineView),
+              static_cast<platform::frame::DockingPane*>(&frame_->m_wndResView)})
+            pane->ShowPane(true);
+        platform::ui::pump_messages();
+    }
     // The three panes of the frame with their stand-ins' names.
     struct Hosted {
         veltax::ControlHostPane* pane;
@@ -214,6 +223,7 @@ protected:
 TEST_F(ControlHostPanesTest, EachPaneHoldsItsControlUnderItsIdAndWindowName)
 {
     start();
+    show_outline_and_graph();
     for (const Hosted& h : hosted()) {
         SCOPED_TRACE(h.name);
         ASSERT_NE(h.pane->HostedControl(), nullptr);
@@ -230,6 +240,7 @@ TEST_F(ControlHostPanesTest, EachPaneHoldsItsControlUnderItsIdAndWindowName)
 TEST_F(ControlHostPanesTest, OutlineAndGraphAreBoundToTheOpenedProjectAndLetGoWhenItCloses)
 {
     start();
+    show_outline_and_graph();
     // Without a project both are only detached; the print panel is not bound by itself.
     EXPECT_GE(host_count("outline detach"), 1u);
     EXPECT_GE(host_count("graph detach"), 1u);
@@ -263,6 +274,37 @@ TEST_F(ControlHostPanesTest, OutlineAndGraphAreBoundToTheOpenedProjectAndLetGoWh
     EXPECT_LT(view_null, print_detach);
 }
 
+// The outline and graph controls (and their libraries) wait until their panes first show: until
+// then the panes stand without them and binding passes them over; shown, each is made and bound
+// to the project open then, the other still waiting.
+TEST_F(ControlHostPanesTest, HiddenOutlineAndGraphPanesGetTheirControlsBoundToTheOpenProjectWhenFirstShown)
+{
+    open_sample();
+    ASSERT_NE(project(), nullptr);
+    EXPECT_FALSE(frame_->m_wndOutlineView.IsVisible());
+    EXPECT_FALSE(frame_->m_wndResView.IsVisible());
+    EXPECT_EQ(frame_->m_wndOutlineView.HostedControl(), nullptr);
+    EXPECT_EQ(frame_->m_wndResView.HostedControl(), nullptr);
+    EXPECT_EQ(host_count("outline attach"), 0u);
+    EXPECT_EQ(host_count("graph attach"), 0u);
+    EXPECT_NE(frame_->m_wndPrintView.HostedControl(), nullptr);
+
+    g_host_log.clear();
+    show(frame_->m_wndOutlineView);
+    ASSERT_NE(frame_->m_wndOutlineView.HostedControl(), nullptr);
+    EXPECT_EQ(GetDlgItem(frame_->m_wndOutlineView.hwnd(), veltax::kHostedControlId),
+              frame_->m_wndOutlineView.m_wndControl.hwnd());
+    EXPECT_EQ(g_host_log, (std::vector<std::string>{"outline detach", "outline attach"}));
+    EXPECT_EQ(g_host_attached, project_identity().get());
+    EXPECT_EQ(frame_->m_wndResView.HostedControl(), nullptr);
+
+    // Hidden and shown again, the pane keeps its control.
+    IUnknown* made = frame_->m_wndOutlineView.HostedControl();
+    frame_->m_wndOutlineView.ShowPane(false, false, false);
+    show(frame_->m_wndOutlineView);
+    EXPECT_EQ(frame_->m_wndOutlineView.HostedControl(), made);
+}
+
 TEST_F(ControlHostPanesTest, ThePrintCommandsReachThePanel)
 {
     open_sample();
@@ -276,6 +318,7 @@ TEST_F(ControlHostPanesTest, ThePrintCommandsReachThePanel)
 TEST_F(ControlHostPanesTest, APaneOf100By100IsLaidOutAs160By240WithTheControlOverItsClientArea)
 {
     start();
+    show_outline_and_graph();
     const SIZE layout = veltax::ControlPane::LayoutSize(100, 100);
     EXPECT_EQ(layout.cx, 160);
     EXPECT_EQ(layout.cy, 240);
@@ -320,6 +363,7 @@ TEST_F(ControlHostPanesTest, AnOutlineOrGraphPaneShownTooSmallGrowsTo100)
 TEST_F(ControlHostPanesTest, TheWheelGoesToTheControlAndIsAlwaysTakenByThePane)
 {
     start();
+    show_outline_and_graph();
     const WPARAM wp = MAKEWPARAM(MK_CONTROL, static_cast<WORD>(-120));
     const LPARAM lp = MAKELPARAM(30, 40);
     const std::string args = " " + std::to_string(wp) + " " + std::to_string(lp);
@@ -418,6 +462,7 @@ TEST_F(ControlHostPanesTest, ClosingTheOutlineOrGraphPaneLaysTheFrameOutAgainClo
 TEST_F(ControlHostPanesTest, KeysGoToTheControlThenTheFramesShortcutsOrToTheMnemonicThenTheAccelerator)
 {
     start();
+    show_outline_and_graph();
     // A shortcut of the frame for the test: F12 toggles the caption bar.
     const ACCEL f9{FVIRTKEY, VK_F12, static_cast<WORD>(veltax::ID_VIEW_CAPTION_BAR)};
     frame_->LoadAccelTable(CreateAcceleratorTable(&f9, 1));

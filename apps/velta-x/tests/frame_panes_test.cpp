@@ -6,6 +6,7 @@
 #include <platform/com/memory.h>
 #include <platform/testing/when_shown.h>
 #include <platform/ui/menu.h>
+#include <platform/ui/window.h>
 
 #include <QDialog>
 #include <QDir>
@@ -331,6 +332,39 @@ TEST_F(FramePanesTest, WithoutAShellHelperFavouritesAndSearchesStayEmpty)
     plug_panes();
     web_.page = u"https://example.org/p";
     EXPECT_FALSE(frame_update(veltax::ID_FAVORITES_ADD).enabled());
+}
+
+TEST_F(FramePanesTest, TheFavouritesAndSearchPagesAreBuiltWhenTheyFirstShowWithTheMenusNumbers)
+{
+    FavoritesFolders folders;
+    ASSERT_TRUE(folders.valid());
+    ASSERT_TRUE(folders.shortcut("home/VeltaFavorites/a.url", "https://example.org/a"));
+    ASSERT_TRUE(folders.shortcut("home/VeltaFavorites/b.url", "https://example.org/b"));
+    ASSERT_TRUE(folders.shortcut("home/VeltaSearches/find.url", "https://example.org/find?P=%NAME%"));
+    start();
+    frame_->main_window()->show();
+    platform::ui::pump_messages();
+    // Behind the folder page at start: neither page has made its trees or loaded its lists.
+    EXPECT_FALSE(frame_->m_wndFavView.built());
+    EXPECT_FALSE(frame_->m_wndSearchView.built());
+    EXPECT_EQ(describe_menu(frame_->m_menuFavorites), "a=3584 b=3585");
+
+    const struct {
+        veltax::CFavView* page;
+        int index;
+        LRESULT entries;
+        int first_id;
+    } pages[] = {{&frame_->m_wndFavView, 2, 2, 3584}, {&frame_->m_wndSearchView, 3, 1, 3840}};
+    for (const auto& p : pages) {
+        frame_->m_wndNavigationBar.SetActivePage(p.index);
+        platform::ui::pump_messages();
+        ASSERT_TRUE(p.page->built()) << p.index;
+        HWND tree = p.page->tree(veltax::CFavView::kUserTreeId);
+        EXPECT_TRUE(IsWindowVisible(tree)) << p.index;
+        EXPECT_EQ(SendMessage(tree, TVM_GETCOUNT, 0, 0), p.entries) << p.index;
+        EXPECT_EQ(p.page->manager(veltax::CFavView::kUserTreeId).m_root.m_lstChildren.at(0)->m_nID, p.first_id);
+        EXPECT_TRUE(IsWindowVisible(p.page->toolbar().hwnd())) << p.index;
+    }
 }
 
 TEST_F(FramePanesTest, AddingTheWebPagesFavouriteFilesItAndRefillsTheMenuAndThePage)

@@ -6,12 +6,16 @@
 #include <platform/ui/imagelist.h>
 #include <platform/ui/window.h>
 
+#include <QImage>
 #include <QMenu>
+#include <QPainter>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "main_frame.h"
+#include "main_frame_images.h"
 #include "ribbon_list_button.h"
 #include "view_fixture.h"
 
@@ -145,6 +149,40 @@ TEST_F(RibbonListTest, AChoiceIsDrawnAsItsPictureWithItsLabelBesideOnTheRecordin
     EXPECT_NE(past.find("LineTo"), std::string::npos) << past;
     EXPECT_EQ(past.find("DrawText"), std::string::npos) << past;
     DeleteDC(dc);
+}
+
+TEST_F(RibbonListTest, PicturesDrawnOnFirstNeedAreThePicturesDrawnAtOnce)
+{
+    // The bar's galleries and lists draw their pictures when first painted; they must come out
+    // as drawing them at start did, at both scales and painted into a strip.
+    start();
+    using veltax::AttributeChoices;
+    const AttributeChoices kinds[] = {
+        AttributeChoices::line_widths,       AttributeChoices::line_types,     AttributeChoices::form_line_types,
+        AttributeChoices::bar_ends,          AttributeChoices::bar_widths,     AttributeChoices::patterns_solid,
+        AttributeChoices::patterns_gradient, AttributeChoices::patterns_hatch, AttributeChoices::patterns_clear,
+        AttributeChoices::comment_shapes,    AttributeChoices::text_positions};
+    const QSize size(40, 20);
+    auto painted = [&](const QIcon& icon) {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        icon.paint(&p, QRect(QPoint(0, 0), size));
+        return image;
+    };
+    for (AttributeChoices kind : kinds) {
+        const std::vector<QIcon> drawn = veltax::MakeAttributePictures(kind, size);
+        const std::vector<QIcon> later = veltax::AttributePicturesOnDemand(kind, size);
+        ASSERT_EQ(later.size(), drawn.size()) << static_cast<int>(kind);
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            ASSERT_FALSE(drawn[i].isNull());
+            for (const QSize at : {size, size * 2, QSize(96, 16)})
+                EXPECT_EQ(later[i].pixmap(at, 1.0).toImage(), drawn[i].pixmap(at, 1.0).toImage())
+                    << static_cast<int>(kind) << " " << i << " " << at.width();
+            EXPECT_EQ(later[i].actualSize(size * 3), drawn[i].actualSize(size * 3));
+            EXPECT_EQ(painted(later[i]), painted(drawn[i])) << static_cast<int>(kind) << " " << i;
+        }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <schedra/iprojobject.h>
 
 #include "doc_fixture.h"
+#include "property_pane.h"
 
 namespace {
 
@@ -101,6 +102,61 @@ TEST_F(SampleProject, AnActivityTakesBoldOnACopyOfTheProjectsFontWhichModifiesTh
     EXPECT_NE(bold, 0);
     EXPECT_EQ(untouched->get_FontBold(&bold), S_OK);
     EXPECT_EQ(bold, 0);
+}
+
+// The property pane's progress totals, taken in one walk, are the project's own six totals: the
+// sample with progress, costs, workless dummies and activities across holidays spread over it.
+TEST_F(SampleProject, TheProgressTotalsOfOneWalkAreTheProjectsOwn)
+{
+    auto* doc = open_sample();
+    ASSERT_TRUE(doc && doc->m_pPlanwork);
+    IPlanwork* project = doc->m_pPlanwork.get();
+    ComPtr<IUnknown> layer_unknown, list;
+    ASSERT_EQ(project->get_CurrentLayer(layer_unknown.put()), S_OK);
+    auto layer = layer_unknown.query<IProjLayer>();
+    ASSERT_TRUE(layer && SUCCEEDED(layer->get_Activities(list.put())) && list);
+    auto acts = list.query<IProjActs>();
+    SHORT count = 0;
+    ASSERT_TRUE(acts && SUCCEEDED(acts->get_Count(&count)));
+    ASSERT_GT(count, 10);
+    for (SHORT i = 0; i < count; ++i) {
+        ComPtr<IDispatch> item;
+        acts->Item(i, item.put());
+        auto act = item ? ComPtr<IUnknown>(item).query<IProjAct>() : ComPtr<IProjAct>();
+        ASSERT_TRUE(act);
+        act->put_Ratio(static_cast<SHORT>(i * 37 % 101));
+        act->put_Cost(1234.57 * i + 0.1);
+        if (i % 5 == 0) {
+            act->put_LineStyle(1);
+            act->put_Work(0);
+        }
+        if (i % 7 == 0) act->put_IsAccrossHoliday(1);
+    }
+
+    const veltax::ProjectTotals totals = veltax::ProjectTotalsOf(project);
+    LONG term = 0, rated_term = 0, work = 0, rated_work = 0;
+    DOUBLE cost = 0, rated_cost = 0;
+    project->get_TotalTerm(&term);
+    project->get_RatedTerm(&rated_term);
+    project->get_TotalWork(&work);
+    project->get_RatedWork(&rated_work);
+    project->get_TotalCost(&cost);
+    project->get_RatedCost(&rated_cost);
+    EXPECT_EQ(totals.total_term, term);
+    EXPECT_EQ(totals.rated_term, rated_term);
+    EXPECT_EQ(totals.total_work, work);
+    EXPECT_EQ(totals.rated_work, rated_work);
+    EXPECT_EQ(totals.total_cost, cost);
+    EXPECT_EQ(totals.rated_cost, rated_cost);
+    // The spread reached every total: none of them is a trivial 0.
+    EXPECT_GT(rated_term, 0);
+    EXPECT_LT(rated_term, term);
+    EXPECT_GT(rated_work, 0);
+    EXPECT_GT(rated_cost, 0);
+    // Without a project (or layers) everything is 0.
+    const veltax::ProjectTotals none = veltax::ProjectTotalsOf(nullptr);
+    EXPECT_EQ(none.total_term, 0);
+    EXPECT_EQ(none.total_cost, 0);
 }
 
 }  // namespace
