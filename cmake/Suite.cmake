@@ -76,6 +76,10 @@ function(suite_platform_module name)
   target_link_libraries(platform_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   set_target_properties(platform_${name} PROPERTIES OUTPUT_NAME "platform_${name}"
                         LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/lib")
+  # Its calls to its own functions (and its tables' entries for them) bind at its link: nothing
+  # replaces a platform function by defining one of the same name, and binding each of them by a
+  # symbol look-up cost every start. Data keeps the usual binding (programs may copy it).
+  target_link_options(platform_${name} PRIVATE "LINKER:-Bsymbolic-functions")
   _suite_qt_group(group platform ${ARG_DEPS} ${ARG_PRIVATE_DEPS})
   suite_precompile_headers(platform_${name} ${group})
   # A module's private dependencies serve the opt-in headers that expose them (platform/gdi/qt.h).
