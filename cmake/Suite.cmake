@@ -3,9 +3,10 @@
 #   suite_platform_module(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 #       shared library platform_<name> (one copy of the platform's process-wide state),
 #       public headers in <dir>/include
-#   suite_component(<name> [HIDDEN] SOURCES ... [DEPS ...] [TEST_SOURCES ...] [TEST_DEPS ...])
+#   suite_component(<name> SOURCES ... [DEPS ...] [TEST_SOURCES ...] [TEST_DEPS ...])
 #       component library lib<name>.so with its version block, registered into the
-#       build tree's registry store after linking once the COM runtime exists
+#       build tree's registry store after linking once the COM runtime exists; it exports only
+#       what its sources mark (the server entry points, PLATFORM_COM_EXPORT)
 #   suite_program(<name> SOURCES ... [DEPS ...])
 #       a program with its version block
 #   suite_test(<name> SOURCES ... [DEPS ...] [ENV ...])
@@ -19,8 +20,8 @@
 #   suite_component_objects(<name> [MODEL] [HIDDEN] SOURCES ... [DEPS ...])
 #       <name>_objects, the component's classes compiled once for its library, tests, benchmarks
 #       and fuzz targets; with MODEL, <name>_model, a layer below them without COM objects or
-#       drawing. Both see <dir>/include and <dir>/src. HIDDEN (here and in suite_component)
-#       builds with hidden visibility.
+#       drawing. Both see <dir>/include and <dir>/src. HIDDEN builds with hidden visibility
+#       (a component library hides its objects at its link in any case).
 #
 # Libraries and tests made with these share precompiled headers (Pch.cmake).
 #   suite_check_headers(<target> <include folder> [USES ...])
@@ -75,6 +76,10 @@ function(suite_platform_module name)
   target_link_libraries(platform_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   set_target_properties(platform_${name} PROPERTIES OUTPUT_NAME "platform_${name}"
                         LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/lib")
+  # Its calls to its own functions (and its tables' entries for them) bind at its link: nothing
+  # replaces a platform function by defining one of the same name, and binding each of them by a
+  # symbol look-up cost every start. Data keeps the usual binding (programs may copy it).
+  target_link_options(platform_${name} PRIVATE "LINKER:-Bsymbolic-functions")
   _suite_qt_group(group platform ${ARG_DEPS} ${ARG_PRIVATE_DEPS})
   suite_precompile_headers(platform_${name} ${group})
   # A module's private dependencies serve the opt-in headers that expose them (platform/gdi/qt.h).
@@ -115,10 +120,16 @@ function(suite_test name)
 endfunction()
 
 function(suite_component name)
-  cmake_parse_arguments(ARG "HIDDEN" "" "SOURCES;DEPS;TEST_SOURCES;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;TEST_SOURCES;TEST_DEPS" ${ARGN})
   string(TOLOWER "${name}" lib)
   add_library(${lib} SHARED ${ARG_SOURCES})
-  _suite_visibility(${lib} group ${ARG_HIDDEN})
+  # A component library is loaded by class identifier (RTLD_LOCAL) and looked up by name only for
+  # its server entry points and what its own sources mark with default visibility; nothing links
+  # it. Everything else stays local: the classes it takes from its static libraries (its objects,
+  # suite_common) are hidden at the link, so that its own references bind when it is linked, not
+  # by a symbol look-up in every library of the process each time it is loaded.
+  _suite_visibility(${lib} group ON)
+  target_link_options(${lib} PRIVATE "LINKER:--exclude-libs,ALL")
   suite_precompile_headers(${lib} ${group})
   target_include_directories(${lib} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/include"
                                      PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
@@ -192,7 +203,7 @@ function(suite_component_objects name)
   suite_precompile_headers(${target} ${group})
 endfunction()
 
-# With HIDDEN, a component's library exports only what it marks; <group_out> names the
+# With HIDDEN, a module's code exports only what it marks; <group_out> names the
 # precompiled header group that matches.
 function(_suite_visibility target group_out hidden)
   if(hidden)

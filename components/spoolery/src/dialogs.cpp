@@ -139,6 +139,7 @@ public:
 protected:
     BOOL OnInitDialog() override
     {
+        platform::print::forget_printers();  // the dialogs show the print system as it is now
         printers_ = platform::print::printers();
         const std::u16string device = printer_.device();
         int selected = 0;

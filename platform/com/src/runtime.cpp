@@ -101,7 +101,11 @@ HRESULT load_server_library(const std::u16string& path, DllGetClassObjectFn* get
     if (it == rt.libraries.end()) {
         const std::string native = detail::u16_to_utf8(path);
         if (native.find('\0') != std::string::npos || !is_regular_file(native)) return CO_E_DLLNOTFOUND;
-        void* h = ::dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
+        // Lazy binding: a library's calls into other libraries (and those of the libraries it
+        // brings in) are bound when first made, so loading it binds only its data references.
+        // Registration loads it with every reference bound, so a library whose imports do not
+        // resolve is refused there.
+        void* h = ::dlopen(native.c_str(), RTLD_LAZY | RTLD_LOCAL);
         if (!h) return CO_E_DLLNOTFOUND;
         LoadedLibrary lib;
         lib.handle = h;

@@ -291,6 +291,14 @@ TEST_F(Runtime, UnregisteringRemovesTheClassAndTheToolRefusesBadPaths)
     EXPECT_EQ(CLSIDFromProgID(u"PlatformTest.Widget", &c), CO_E_CLASSSTRING);
 }
 
+TEST_F(Runtime, TheToolRefusesALibraryWhoseImportsDoNotResolve)
+{
+    // The runtime binds a library's calls lazily, when first made; registration is where a library
+    // that could not make them is turned away.
+    EXPECT_NE(regsvr({real_path(COM_TEST_UNRESOLVED)}), 0);
+    EXPECT_FALSE(library_loaded(real_path(COM_TEST_UNRESOLVED)));
+}
+
 class FakeWidget final : public ComObject<FakeWidget, ITestHelper> {
 public:
     LONG Twice(LONG v) override { return v + v + 1; }

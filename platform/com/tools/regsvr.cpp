@@ -39,6 +39,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "suite-regsvr: %s: the library must be named by its absolute path\n", path);
         return 1;
     }
+    // Every reference bound now: a library whose imports do not resolve fails its registration
+    // here, at the build or the install, rather than when a call first reaches the import.
     void* handle = ::dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         std::fprintf(stderr, "suite-regsvr: cannot load %s: %s\n", path, ::dlerror());

@@ -83,6 +83,8 @@ void read_media(cups_dest_t* dest, Printer& printer)
 
 class CupsDriver final : public Driver {
 public:
+    bool list_may_be_remembered() const override { return true; }
+
     std::vector<Printer> printers() override
     {
         Dests dests;

@@ -14,6 +14,10 @@ namespace {
 
 std::mutex g_mutex;
 std::shared_ptr<Driver> g_driver;  // null: the print system's
+// The last list of a driver that may be remembered, already completed by printers().
+std::shared_ptr<Driver> g_listed_by;
+std::optional<std::vector<Printer>> g_listed;
+unsigned g_forgotten = 0;  // how often the list was forgotten: an answer asked before is stale
 
 void copy_name(WCHAR* out, std::size_t capacity, std::u16string_view name)
 {
@@ -41,6 +45,17 @@ void set_driver(std::shared_ptr<Driver> driver)
 {
     std::lock_guard lock(g_mutex);
     g_driver = std::move(driver);
+    g_listed.reset();
+    g_listed_by.reset();
+    ++g_forgotten;
+}
+
+void forget_printers()
+{
+    std::lock_guard lock(g_mutex);
+    g_listed.reset();
+    g_listed_by.reset();
+    ++g_forgotten;
 }
 
 Printer pdf_printer()
@@ -64,6 +79,13 @@ Printer pdf_printer()
 std::vector<Printer> printers()
 {
     const std::shared_ptr<Driver> driver = current_driver();
+    const bool remember = driver->list_may_be_remembered();
+    unsigned forgotten = 0;
+    if (remember) {
+        std::lock_guard lock(g_mutex);
+        if (g_listed && g_listed_by == driver) return *g_listed;
+        forgotten = g_forgotten;
+    }
     std::vector<Printer> list = driver->printers();
     std::erase_if(list, [](const Printer& p) { return p.name.empty() || p.name == kPdfPrinterName; });
     bool has_default = false;
@@ -85,6 +107,14 @@ std::vector<Printer> printers()
         Printer pdf = pdf_printer();
         pdf.is_default = !has_default;
         list.push_back(std::move(pdf));
+    }
+    if (remember) {
+        std::lock_guard lock(g_mutex);
+        // An answer asked before the list was forgotten or the driver replaced is not kept.
+        if (forgotten == g_forgotten) {
+            g_listed = list;
+            g_listed_by = driver;
+        }
     }
     return list;
 }

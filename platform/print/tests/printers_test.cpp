@@ -1,6 +1,7 @@
 // The printer list, the printer blocks and the driver queries over a scripted print system.
 #include <platform/print/testing/scripted_driver.h>
 
+#include <platform/gdi/api.h>
 #include <platform/print/print.h>
 
 #include <gtest/gtest.h>
@@ -114,6 +115,46 @@ TEST(PrinterList, ThePdfPrinterIsAlwaysListedAndDefaultWhenNoOtherIs)
     EXPECT_EQ(read_devnames(names)->flags, DN_DEFAULTPRN);
     GlobalFree(names);
     GlobalFree(mode);
+}
+
+TEST(PrinterList, APrintSystemIsAskedOnceUntilTheListIsForgotten)
+{
+    DriverGuard guard;
+    guard.driver->rememberable = true;
+    guard.driver->list = {a4_printer(u"Office", true)};
+    const auto first = printers();
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0].min_extent.cx, 900);
+
+    // The lookups, the driver queries and printer contexts answer from what was learnt, the same.
+    guard.driver->list = {a4_printer(u"Plotter", true)};
+    EXPECT_TRUE(find_printer(u"Office"));
+    EXPECT_EQ(default_printer()->name, u"Office");
+    EXPECT_EQ(DeviceCapabilitiesW(u"Office", nullptr, DC_PAPERS, nullptr, nullptr), 3);
+    HDC dc = CreateDCW(u"WINSPOOL", u"Office", nullptr, nullptr);
+    EXPECT_NE(dc, nullptr);
+    if (dc) DeleteDC(dc);
+    EXPECT_EQ(printers().size(), first.size());
+    EXPECT_EQ(guard.driver->asked, 1);
+
+    // A dialog forgets it and sees the print system as it is now.
+    forget_printers();
+    EXPECT_FALSE(find_printer(u"Office"));
+    EXPECT_EQ(default_printer()->name, u"Plotter");
+    EXPECT_EQ(guard.driver->asked, 2);
+
+    // Another driver is never answered from the first one's list.
+    DriverGuard other;
+    other.driver->rememberable = true;
+    EXPECT_EQ(default_printer()->name, kPdfPrinterName);
+    EXPECT_EQ(other.driver->asked, 1);
+
+    // A driver that does not allow it is asked every time.
+    other.driver->rememberable = false;
+    forget_printers();
+    printers();
+    printers();
+    EXPECT_EQ(other.driver->asked, 3);
 }
 
 TEST(PrinterList, ThePdfPrintersPapersHaveNoMargins)

@@ -65,7 +65,7 @@ HRESULT CoDisconnectObject(LPUNKNOWN pUnk, DWORD dwReserved);
 
 namespace platform {
 
-// Loads a server library by absolute path (RTLD_NOW | RTLD_LOCAL) and keeps it until
+// Loads a server library by absolute path (RTLD_LAZY | RTLD_LOCAL) and keeps it until
 // CoFreeUnusedLibraries; CO_E_DLLNOTFOUND for a relative or missing path, CO_E_ERRORINDLL when
 // it lacks the entry points.
 HRESULT load_server_library(const std::u16string& path, DllGetClassObjectFn* get_class_object = nullptr);

@@ -128,6 +128,9 @@ public:
     virtual std::vector<Printer> printers() = 0;
     // Whether the built-in PDF printer is offered beside this driver's printers.
     virtual bool offers_pdf_printer() const { return true; }
+    // Whether the list may be remembered between questions: asking a print system goes over a
+    // connection each time, and nothing tells the suite when its printers change.
+    virtual bool list_may_be_remembered() const { return false; }
     // Hands a finished PDF document to the printer, to be printed on the named paper (one of
     // the printer's papers, or "Custom.<w>x<h>mm"). False (and the reason in `error`) on failure.
     virtual bool submit(const Printer& printer, const std::u16string& pdf_path, const std::u16string& title,
@@ -145,8 +148,12 @@ std::shared_ptr<Driver> current_driver();
 inline constexpr std::u16string_view kPdfPrinterName = u"PDF 出力";
 Printer pdf_printer();
 
-// Every printer: the driver's, then the PDF printer. Exactly one is the default.
+// Every printer: the driver's, then the PDF printer. Exactly one is the default. A driver that
+// allows it is asked once, and later questions (the lookups below, the driver queries, printer
+// contexts) are answered from what it said until forget_printers(), which the print and
+// page-setup dialogs call so that they show the print system as it is now.
 std::vector<Printer> printers();
+void forget_printers();
 std::optional<Printer> find_printer(std::u16string_view name);
 std::optional<Printer> default_printer();
 

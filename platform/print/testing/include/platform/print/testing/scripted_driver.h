@@ -18,9 +18,16 @@ struct ScriptedDriver final : platform::print::Driver {
     std::vector<Job> jobs;
     bool refuse = false;
     bool with_pdf_printer = true;
+    bool rememberable = false;  // answers like the print system, to be remembered
+    int asked = 0;
 
-    std::vector<platform::print::Printer> printers() override { return list; }
+    std::vector<platform::print::Printer> printers() override
+    {
+        ++asked;
+        return list;
+    }
     bool offers_pdf_printer() const override { return with_pdf_printer; }
+    bool list_may_be_remembered() const override { return rememberable; }
     bool submit(const platform::print::Printer& printer, const std::u16string& pdf_path, const std::u16string& title,
                 const std::u16string& media, int copies, std::u16string& error) override
     {
