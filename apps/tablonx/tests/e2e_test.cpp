@@ -332,3 +332,64 @@ TEST(TablonXInTheProgram, ANewFormsPageFieldPrintsWholeInsideItsBox)
     EXPECT_LE(kana_right, points(box.right()) + 0.5) << text.output;
     EXPECT_LT(page_right, kana_left);
 }
+
+// A picture element gets its picture through its property sheet: the ピクチャー page's 参照...
+// opens the desktop's file dialog, and OK puts the chosen bitmap into the element, which then
+// draws it, takes it back with Ctrl+Z and again with Ctrl+Y, and keeps it in the saved form
+// file. The page could not hand the picture over (the element did not answer the standard
+// picture identifier), and 参照... asked for a typed path in a box of its own.
+TEST(TablonXInTheProgram, APictureChosenInItsSheetIsDrawnAndSavedWithTheForm)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    // 40 × 20 pixels, the left half red and the right half blue.
+    QImage bitmap(40, 20, QImage::Format_RGB32);
+    bitmap.fill(Qt::blue);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            bitmap.setPixel(x, y, qRgb(255, 0, 0));
+    const QString picture = home.filePath(QStringLiteral("写真.bmp"));
+    ASSERT_TRUE(bitmap.save(picture, "BMP"));
+    const QString form = home.filePath(QStringLiteral("plan.lytx"));
+    const auto save_json = [&](const char* name) { return tablonx_test::save_json_lines(home, name); };
+    // The ピクチャー tool of the home tab, a drag, a double-click for the sheet; its third tab
+    // lies 117 px left of and 452 px above the sheet's OK button.
+    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\nclick left 322,14\nclick left 679,44\n"
+                              "drag left 580,560 to 700,640 steps 4\ndblclick left 640,600\n"
+                              "click left #1 -117,-452\nfile \"" +
+                              picture.toUtf8() + "\"\nclick left #218 5,5\nclick left #1 5,5\nshot pictured\n" +
+                              save_json("pictured") + "key ctrl+z\n" + save_json("undone") + "key ctrl+y\nfile \"" +
+                              form.toUtf8() + "\"\ncommand 57604\nquit\n";
+    const auto edit = tablonx_test::run_tablonx(home, script);
+    ASSERT_EQ(edit.exit_code, 0) << edit.output.toStdString() << edit.ui_log.toStdString();
+    EXPECT_FALSE(edit.ui_log.contains(QStringLiteral("box\t"))) << edit.ui_log.toStdString();
+
+    const auto picture_of = [&](const char* name) {
+        QFile f(home.filePath(QString::fromLatin1(name) + QStringLiteral(".json")));
+        if (!f.open(QIODevice::ReadOnly)) return QJsonObject();
+        for (const QJsonValue& o :
+             QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("objs")).toArray())
+            if (o.toObject().value(QStringLiteral("type")).toInt() == 11)
+                return o.toObject().value(QStringLiteral("pic")).toObject();
+        return QJsonObject();
+    };
+    const QJsonObject pictured = picture_of("pictured");
+    EXPECT_GE(pictured.value(QStringLiteral("pictype")).toInt(-1), 1);
+    EXPECT_GT(pictured.value(QStringLiteral("cx")).toInt(), 0);
+    EXPECT_FALSE(pictured.value(QStringLiteral("data")).toString().isEmpty());
+    EXPECT_EQ(picture_of("undone").value(QStringLiteral("pictype")).toInt(), -1);
+
+    const auto reopen = tablonx_test::run_tablonx(
+        home, "size 1200,800\nwaitfor ライブラリ\nshot reopened\n" + save_json("reopened") + "quit\n", {form});
+    ASSERT_EQ(reopen.exit_code, 0) << reopen.output.toStdString() << reopen.ui_log.toStdString();
+    EXPECT_EQ(picture_of("reopened").value(QStringLiteral("data")), pictured.value(QStringLiteral("data")));
+    // The element's rectangle, red on the left and blue on the right, as drawn and as reopened.
+    const QRect element(570, 550, 140, 100);
+    const QImage drawn(home.filePath(QStringLiteral("pictured.png")));
+    ASSERT_FALSE(drawn.isNull());
+    tablonx_test::expect_golden(drawn.copy(element), "e2e_picture", 60);
+    const QImage reopened(home.filePath(QStringLiteral("reopened.png")));
+    ASSERT_FALSE(reopened.isNull());
+    EXPECT_EQ(reopened.pixelColor(590, 620), QColor(255, 0, 0));
+    EXPECT_EQ(reopened.pixelColor(670, 620), QColor(0, 0, 255));
+}
