@@ -197,6 +197,8 @@ void CMainFrame::BuildRibbon()
     AppendMenu(m_hAppMenu, MF_SEPARATOR, 0, nullptr);
     AppendMenu(m_hAppMenu, MF_STRING, ID_FILE_CLOSE, u"閉じる(&C)");
     AppendMenu(m_hAppMenu, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(m_hAppMenu, MF_STRING, ID_FILE_MRU_FILE1, u"最近使ったドキュメント");
+    AppendMenu(m_hAppMenu, MF_SEPARATOR, 0, nullptr);
     AppendMenu(m_hAppMenu, MF_STRING, ID_FORM_OPTIONS, u"書式オプション");
     AppendMenu(m_hAppMenu, MF_STRING, ID_RIBBON_CUSTOMIZE, u"オプション...");
     AppendMenu(m_hAppMenu, MF_STRING, ID_APP_EXIT, u"Tablonの終了");

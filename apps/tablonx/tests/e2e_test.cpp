@@ -393,3 +393,41 @@ TEST(TablonXInTheProgram, APictureChosenInItsSheetIsDrawnAndSavedWithTheForm)
     EXPECT_EQ(reopened.pixelColor(590, 620), QColor(255, 0, 0));
     EXPECT_EQ(reopened.pixelColor(670, 620), QColor(0, 0, 255));
 }
+
+// The application menu lists the forms saved before under 最近使ったドキュメント, in a later run
+// too: choosing the entry opens the form again; an entry whose file is gone gives the message
+// and leaves the list. The list was kept in the profile but the menu never showed it.
+TEST(TablonXInTheProgram, TheApplicationMenuReopensARecentForm)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString form = home.filePath(QStringLiteral("plan.lytx"));
+    const auto save_json = [&](const char* name) { return tablonx_test::save_json_lines(home, name); };
+    const auto objects = [&](const char* name) {
+        QFile f(home.filePath(QString::fromLatin1(name) + QStringLiteral(".json")));
+        if (!f.open(QIODevice::ReadOnly)) return QJsonArray();
+        return QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("objs")).toArray();
+    };
+    const auto saved =
+        tablonx_test::run_tablonx(home, "size 1200,800\nwaitfor ライブラリ\ncommand 32787\n"
+                                        "drag left 700,507 to 900,607 steps 6\nfile \"" +
+                                            form.toUtf8() + "\"\ncommand 57604\n" + save_json("saved") + "quit\n");
+    ASSERT_EQ(saved.exit_code, 0) << saved.output.toStdString() << saved.ui_log.toStdString();
+    ASSERT_FALSE(objects("saved").isEmpty());
+
+    // The ファイル button, then the first entry below the list's title.
+    const QByteArray choose_first = "click left 30,14\nwait 300\nclick left 110,194\n";
+    const auto reopened =
+        tablonx_test::run_tablonx(home, "size 1200,800\nwaitfor ライブラリ\n" + choose_first +
+                                            "waitfor \"plan.lytx - Tablon-X\"\n" + save_json("reopened") + "quit\n");
+    ASSERT_EQ(reopened.exit_code, 0) << reopened.output.toStdString() << reopened.ui_log.toStdString();
+    EXPECT_EQ(objects("reopened"), objects("saved"));
+
+    ASSERT_TRUE(QFile::remove(form));
+    const auto gone = tablonx_test::run_tablonx(home, "size 1200,800\nwaitfor ライブラリ\n" + choose_first +
+                                                          "wait 300\n" + choose_first + "wait 300\nquit\n");
+    ASSERT_EQ(gone.exit_code, 0) << gone.output.toStdString() << gone.ui_log.toStdString();
+    const QString message = QStringLiteral("ファイル「") + form +
+                            QStringLiteral("」を開けませんでした。最近使ったファイルの一覧から削除します。");
+    EXPECT_EQ(gone.ui_log.count(message), 1) << gone.ui_log.toStdString();
+}
