@@ -254,6 +254,9 @@ void CMainFrame::build_command_bar()
     AppendMenu(file, MF_STRING, ID_FILE_SAVE_JSON, u"名前を付けて保存 (JSON形式)");
     AppendMenu(file, MF_SEPARATOR, 0, nullptr);
     AppendMenu(file, MF_STRING, platform::frame::ID_FILE_CLOSE, u"閉じる");
+    AppendMenu(file, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(file, MF_STRING, platform::frame::ID_FILE_MRU_FILE1, u"最近使ったドキュメント");
+    AppendMenu(file, MF_SEPARATOR, 0, nullptr);
     AppendMenu(file, MF_STRING, platform::frame::ID_APP_EXIT, u"Rostelの終了");
     m_wndRibbonBar.SetApplicationMenu(file, strings::kFileMenu);
 

@@ -423,3 +423,25 @@ TEST(RostelXInTheProgram, ANameTypedIntoThePaneWithNoItemMasterOpenDoesNotStayIn
     ASSERT_FALSE(typed.isNull());
     EXPECT_EQ(apps_test::ink(typed, QRect(1120, kNameRow - 7, 75, 14)), 0);
 }
+
+// An item master opened once is listed in the application menu under 最近使ったドキュメント in a
+// later run, and choosing it opens it again. The list was kept but the menu never showed it.
+TEST(RostelXInTheProgram, TheApplicationMenuReopensARecentItemMaster)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = rostelx_test::copy_sample(home);
+    ASSERT_FALSE(file.isEmpty());
+    const auto opened = rostelx_test::run_rostelx(home, "size 1200,800\nwaitfor プロパティ\nquit\n", {file});
+    ASSERT_EQ(opened.exit_code, 0) << opened.output.toStdString() << opened.ui_log.toStdString();
+
+    // The ファイル button, then the first entry below the list's title; its JSON export.
+    const QString json = home.filePath(QStringLiteral("reopened.json"));
+    const auto reopened = rostelx_test::run_rostelx(home, "size 1200,800\nwaitfor プロパティ\nclick left 30,14\n"
+                                                          "wait 300\nclick left 110,216\nwait 500\nfile \"" +
+                                                              json.toUtf8() + "\"\ncommand 32857\nquit\n");
+    ASSERT_EQ(reopened.exit_code, 0) << reopened.output.toStdString() << reopened.ui_log.toStdString();
+    QFile exported(json);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly)) << reopened.ui_log.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(exported.readAll()).contains(QStringLiteral("足場")));
+}
