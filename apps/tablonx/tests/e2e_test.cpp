@@ -431,3 +431,50 @@ TEST(TablonXInTheProgram, TheApplicationMenuReopensARecentForm)
                             QStringLiteral("」を開けませんでした。最近使ったファイルの一覧から削除します。");
     EXPECT_EQ(gone.ui_log.count(message), 1) << gone.ui_log.toStdString();
 }
+
+// A text's property sheet: its 色 page lists the text's colours (枠線, 塗潰, 文字) and its フォント
+// page the text's font, whose 太字 and 斜体 take effect with OK and go again with Ctrl+Z. Both
+// pages were empty: the element did not say which of its properties belong to them.
+TEST(TablonXInTheProgram, TheColourAndFontPagesOfATextsSheetListItsPropertiesAndSetThem)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const auto save_json = [&](const char* name) { return tablonx_test::save_json_lines(home, name); };
+    // The 文字列 box and the 色 and フォント tabs, placed from the sheet's OK button; 202 is a
+    // page's list, 208 and 209 the font page's 太字 and 斜体.
+    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\ncommand 32791\n"
+                              "drag left 400,560 to 560,600 steps 4\ndblclick left 480,580\n"
+                              "click left #1 45,-226\ntype \"工事名称\"\nclick left #1 -177,-452\n"
+                              "shot dialog colours\nclick left #1 -123,-452\nclick left #202 20,12\n"
+                              "click left #208 5,5\nclick left #209 5,5\nclick left #1 5,5\n" +
+                              save_json("set") + "key ctrl+z\n" + save_json("undone") + "answer IDNO\nquit\n";
+    const auto run = tablonx_test::run_tablonx(home, script);
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+
+    const auto text_of = [&](const char* name) {
+        QFile f(home.filePath(QString::fromLatin1(name) + QStringLiteral(".json")));
+        if (!f.open(QIODevice::ReadOnly)) return QJsonObject();
+        const QJsonArray objects =
+            QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("objs")).toArray();
+        return objects.isEmpty() ? QJsonObject() : objects.last().toObject();
+    };
+    const QJsonObject set = text_of("set");
+    EXPECT_EQ(set.value(QStringLiteral("text")).toString(), QStringLiteral("工事名称"));
+    const QJsonObject font = set.value(QStringLiteral("textfont")).toObject().value(QStringLiteral("font")).toObject();
+    EXPECT_TRUE(font.value(QStringLiteral("bold")).toBool());
+    EXPECT_TRUE(font.value(QStringLiteral("italic")).toBool());
+    const QJsonObject undone = text_of("undone");
+    EXPECT_EQ(undone.value(QStringLiteral("type")).toInt(), 8);
+    EXPECT_FALSE(undone.value(QStringLiteral("textfont"))
+                     .toObject()
+                     .value(QStringLiteral("font"))
+                     .toObject()
+                     .value(QStringLiteral("bold"))
+                     .toBool());
+
+    // The 色 page's list, as the checked-in picture shows it: the three colours with their
+    // swatches.
+    const QImage colours(home.filePath(QStringLiteral("colours.png")));
+    ASSERT_FALSE(colours.isNull());
+    tablonx_test::expect_golden(colours.copy(QRect(28, 54, 210, 90)), "e2e_sheet_colours", 60);
+}
