@@ -445,3 +445,26 @@ TEST(RostelXInTheProgram, TheApplicationMenuReopensARecentItemMaster)
     ASSERT_TRUE(exported.open(QIODevice::ReadOnly)) << reopened.ui_log.toStdString();
     EXPECT_TRUE(QString::fromUtf8(exported.readAll()).contains(QStringLiteral("足場")));
 }
+
+// The 表示 panel's ドキュメント button opens the windows dialog (131): it lists the open item
+// masters, the active one selected, and ウィンドウを閉じる closes that one (unchanged: no
+// question) and lists what is left. The program had neither the button nor the dialog.
+TEST(RostelXInTheProgram, TheDocumentButtonOpensTheWindowsDialog)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = rostelx_test::copy_sample(home);
+    ASSERT_FALSE(file.isEmpty());
+    // At 1200 pixels the 表示 panel is collapsed at (1060, 45); its ドキュメント button drops
+    // below it at (740, 75). In the dialog 4099 is ウィンドウを閉じる.
+    const auto run = rostelx_test::run_rostelx(home,
+                                               "size 1200,800\nwaitfor プロパティ\ncommand 57600\nwait 500\n"
+                                               "click left 1060,45\nwait 500\nclick left 740,75\nwait 500\n"
+                                               "shot dialog windows_two\nclick left #4099 5,5\nwait 300\n"
+                                               "shot dialog windows_one\nkey escape\nwait 300\nquit\n",
+                                               {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
+    rostelx_test::expect_golden(QImage(home.filePath(QStringLiteral("windows_two.png"))), "windows_two", 200);
+    rostelx_test::expect_golden(QImage(home.filePath(QStringLiteral("windows_one.png"))), "windows_one", 200);
+}

@@ -718,7 +718,8 @@ QWidget* MenuButtonElement::build(QWidget* parent)
 {
     auto* b = new QToolButton(parent);
     b->setAutoRaise(true);
-    b->setPopupMode(QToolButton::InstantPopup);
+    b->setPopupMode(default_command_ ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
+    if (default_command_) QObject::connect(b, &QToolButton::clicked, b, [this] { send(GetID()); });
     auto* menu = new QMenu(b);
     for (const auto& e : buttons_) {
         e->bar_ = bar_;

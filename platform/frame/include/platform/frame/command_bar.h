@@ -271,6 +271,9 @@ public:
     ButtonElement* AddButton(UINT id, std::u16string text, int image = -1);
     std::span<const std::unique_ptr<CommandElement>> children() const override { return buttons_; }
     void SetImage(int index);
+    // A split button: a click on the face sends the element's own command, the arrow opens the
+    // list. Without it any click opens the list.
+    void SetDefaultCommand(bool on) { default_command_ = on; }
 
 protected:
     QWidget* build(QWidget* parent) override;
@@ -278,6 +281,7 @@ protected:
 
 private:
     std::vector<std::unique_ptr<CommandElement>> buttons_;
+    bool default_command_ = false;
 };
 
 class ComboBoxElement : public CommandElement {
