@@ -274,8 +274,10 @@ void CMainFrame::BuildRibbon()
     }
     add_menu(display, ID_VIEW_PANES, u"ビューの表示",
              {{ID_PANE_PROPERTIES, u"プロパティ"}, {ID_PANE_LIBRARY, u"ライブラリ"}, {ID_PANE_PRINT, u"印刷"}});
+    // The face opens the windows dialog, the arrow the menu.
     add_menu(paper->AddPanel(u"ウィンドウ"), ID_WINDOW_MANAGER, u"ウィンドウ",
-             {{ID_WINDOW_NEW, u"新しいウィンドウを開く(&N)"}});
+             {{ID_WINDOW_NEW, u"新しいウィンドウを開く(&N)"}})
+        ->SetDefaultCommand(true);
 
     CommandCategory* help = m_wndRibbonBar.AddCategory(u"ヘルプ");
     CommandPanel* documents = help->AddPanel(u"ドキュメント");
