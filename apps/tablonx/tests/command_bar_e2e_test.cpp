@@ -103,14 +103,14 @@ TEST(TablonXCommandBarInTheProgram, ANarrowWindowCollapsesAPanelWhoseDropDownSti
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     const auto json = [&](const char* name) { return home.filePath(QString::fromLatin1(name)); };
     const auto save_json = [&](const char* name) { return tablonx_test::save_json_lines(home, name); };
-    // The 要素 button's picture stands at (432, 45); its drop-down opens below the button, the
+    // The 要素 button's picture stands at (444, 45); its drop-down opens below the button, the
     // panel compact (in full it is wider than the screen of 800 pixels), 矩形 at the top of the
-    // third column around (398, 112).
+    // second column around (374, 112).
     const QByteArray script = "size 700,600\nwait 800\n" + save_json("sample") +
                               "shot narrow\n"
                               "size 400,600\nwait 500\nshot narrow400\nsize 700,600\nwait 500\n"
-                              "click left 432,45\nwait 500\n"
-                              "click left 398,112\nwait 300\n"
+                              "click left 444,45\nwait 500\n"
+                              "click left 374,112\nwait 300\n"
                               "drag left 300,380 to 380,430 steps 6\nwait 300\n" +
                               save_json("drawn") + "size 400,600\nwait 500\nshot design400\nanswer IDNO\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script, {file});
