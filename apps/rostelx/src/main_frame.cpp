@@ -3,10 +3,11 @@
 
 #include <common/web_search.h>
 #include <platform/com/memory.h>
-#include <platform/com/variant.h>
 #include <platform/com/runtime.h>
+#include <platform/com/variant.h>
 #include <platform/frame/app.h>
 #include <platform/frame/looks.h>
+#include <platform/frame/windows_dialog.h>
 #include <platform/ui/menu.h>
 #include <platform/ui/qt.h>
 #include <platform/ui/service.h>
@@ -17,7 +18,6 @@
 #include <QMainWindow>
 
 #include <algorithm>
-
 #include <presetta/ids.h>
 #include <presetta/iveltasystem.h>
 #include <shellmate/ids.h>
@@ -254,6 +254,9 @@ void CMainFrame::build_command_bar()
     AppendMenu(file, MF_STRING, ID_FILE_SAVE_JSON, u"名前を付けて保存 (JSON形式)");
     AppendMenu(file, MF_SEPARATOR, 0, nullptr);
     AppendMenu(file, MF_STRING, platform::frame::ID_FILE_CLOSE, u"閉じる");
+    AppendMenu(file, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(file, MF_STRING, platform::frame::ID_FILE_MRU_FILE1, u"最近使ったドキュメント");
+    AppendMenu(file, MF_SEPARATOR, 0, nullptr);
     AppendMenu(file, MF_STRING, platform::frame::ID_APP_EXIT, u"Rostelの終了");
     m_wndRibbonBar.SetApplicationMenu(file, strings::kFileMenu);
 
@@ -287,7 +290,11 @@ void CMainFrame::build_command_bar()
     add(view, ID_VIEW_LIBRARY, u"ライブラリ ビュー");
     add(view, ID_VIEW_FAVORITES, u"お気に入りビュー");
     add(view, ID_VIEW_SEARCH, u"検索ビュー");
-    add(view, ID_NEW_DOCUMENT, u"新規ドキュメント");
+    // ドキュメント opens the windows dialog; its menu makes a new item master.
+    auto* documents =
+        view->Add(std::make_unique<platform::frame::MenuButtonElement>(ID_WINDOW_MANAGER, u"ドキュメント"));
+    documents->AddButton(ID_NEW_DOCUMENT, u"新規ドキュメント");
+    documents->SetDefaultCommand(true);
     auto* looks = home->AddPanel(strings::kPanelStyle);
     const std::pair<UINT, const char16_t*> look_commands[] = {
         {ID_VIEW_APPLOOK_BLUE, u"ブルー(&B)"},
@@ -363,6 +370,10 @@ void CMainFrame::add_frame_commands()
         // A second request for a pane already in view beeps; the pane is brought forward anyway.
         if (m_wndProperties.IsVisible()) MessageBeep(MB_OK);
         m_wndProperties.ShowPane(true, false, true);
+    });
+    on_command(ID_WINDOW_MANAGER, [this] {
+        platform::frame::WindowsDialog dialog(this);
+        dialog.DoModal(hwnd());
     });
     on_command(ID_LIBRARY_LOCATION, [this] { OnLibraryLocation(); });
     on_update(ID_LIBRARY_LOCATION, [this](CommandUI& ui) { ui.Enable(m_wndFileView.IsVisible()); });

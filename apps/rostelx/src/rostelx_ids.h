@@ -52,6 +52,8 @@ inline constexpr UINT ID_ZOOM_SLIDER = 291;
 inline constexpr UINT ID_ZOOM = 293;
 inline constexpr UINT ID_FILE_PRINT = 57607;
 inline constexpr UINT ID_NEW_DOCUMENT = 57648;
+// The windows dialog: the open item-master windows, to activate, save or close.
+inline constexpr UINT ID_WINDOW_MANAGER = 131;
 inline constexpr UINT ID_APP_ABOUT = 57664;
 inline constexpr UINT ID_HELP_MANUAL = 32848;
 inline constexpr UINT ID_HELP_SERVICE = 32849;

@@ -423,3 +423,48 @@ TEST(RostelXInTheProgram, ANameTypedIntoThePaneWithNoItemMasterOpenDoesNotStayIn
     ASSERT_FALSE(typed.isNull());
     EXPECT_EQ(apps_test::ink(typed, QRect(1120, kNameRow - 7, 75, 14)), 0);
 }
+
+// An item master opened once is listed in the application menu under 最近使ったドキュメント in a
+// later run, and choosing it opens it again. The list was kept but the menu never showed it.
+TEST(RostelXInTheProgram, TheApplicationMenuReopensARecentItemMaster)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = rostelx_test::copy_sample(home);
+    ASSERT_FALSE(file.isEmpty());
+    const auto opened = rostelx_test::run_rostelx(home, "size 1200,800\nwaitfor プロパティ\nquit\n", {file});
+    ASSERT_EQ(opened.exit_code, 0) << opened.output.toStdString() << opened.ui_log.toStdString();
+
+    // The ファイル button, then the first entry below the list's title; its JSON export.
+    const QString json = home.filePath(QStringLiteral("reopened.json"));
+    const auto reopened = rostelx_test::run_rostelx(home, "size 1200,800\nwaitfor プロパティ\nclick left 30,14\n"
+                                                          "wait 300\nclick left 110,216\nwait 500\nfile \"" +
+                                                              json.toUtf8() + "\"\ncommand 32857\nquit\n");
+    ASSERT_EQ(reopened.exit_code, 0) << reopened.output.toStdString() << reopened.ui_log.toStdString();
+    QFile exported(json);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly)) << reopened.ui_log.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(exported.readAll()).contains(QStringLiteral("足場")));
+}
+
+// The 表示 panel's ドキュメント button opens the windows dialog (131): it lists the open item
+// masters, the active one selected, and ウィンドウを閉じる closes that one (unchanged: no
+// question) and lists what is left. The program had neither the button nor the dialog.
+TEST(RostelXInTheProgram, TheDocumentButtonOpensTheWindowsDialog)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = rostelx_test::copy_sample(home);
+    ASSERT_FALSE(file.isEmpty());
+    // At 1200 pixels the 表示 panel is collapsed at (1060, 45); its ドキュメント button drops
+    // below it at (740, 75). In the dialog 4099 is ウィンドウを閉じる.
+    const auto run = rostelx_test::run_rostelx(home,
+                                               "size 1200,800\nwaitfor プロパティ\ncommand 57600\nwait 500\n"
+                                               "click left 1060,45\nwait 500\nclick left 740,75\nwait 500\n"
+                                               "shot dialog windows_two\nclick left #4099 5,5\nwait 300\n"
+                                               "shot dialog windows_one\nkey escape\nwait 300\nquit\n",
+                                               {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
+    rostelx_test::expect_golden(QImage(home.filePath(QStringLiteral("windows_two.png"))), "windows_two", 200);
+    rostelx_test::expect_golden(QImage(home.filePath(QStringLiteral("windows_one.png"))), "windows_one", 200);
+}

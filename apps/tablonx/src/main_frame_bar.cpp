@@ -197,6 +197,8 @@ void CMainFrame::BuildRibbon()
     AppendMenu(m_hAppMenu, MF_SEPARATOR, 0, nullptr);
     AppendMenu(m_hAppMenu, MF_STRING, ID_FILE_CLOSE, u"閉じる(&C)");
     AppendMenu(m_hAppMenu, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(m_hAppMenu, MF_STRING, ID_FILE_MRU_FILE1, u"最近使ったドキュメント");
+    AppendMenu(m_hAppMenu, MF_SEPARATOR, 0, nullptr);
     AppendMenu(m_hAppMenu, MF_STRING, ID_FORM_OPTIONS, u"書式オプション");
     AppendMenu(m_hAppMenu, MF_STRING, ID_RIBBON_CUSTOMIZE, u"オプション...");
     AppendMenu(m_hAppMenu, MF_STRING, ID_APP_EXIT, u"Tablonの終了");
@@ -208,7 +210,8 @@ void CMainFrame::BuildRibbon()
     CommandCategory* home = m_wndRibbonBar.AddCategory(u"ホーム");
     CommandPanel* clipboard = home->AddPanel(u"クリップボード");
     add_menu(clipboard, ID_FILE_PASTE_MENU, u"貼り付け\nV",
-             {{ID_EDIT_PASTE, u"貼り付け(&P)"}, {ID_EDIT_PASTE_SPECIAL, u"形式を選択して貼り付け(&S)..."}});
+             {{ID_EDIT_PASTE, u"貼り付け(&P)"}, {ID_EDIT_PASTE_SPECIAL, u"形式を選択して貼り付け(&S)..."}})
+        ->SetDefaultCommand(true);
     add_buttons(clipboard, {{ID_EDIT_CUT, u"切り取り\nX"}, {ID_EDIT_COPY, u"コピー\nC"}, {ID_EDIT_SELECT_ALL, u"すべて選択\nA"}});
     add_buttons(home->AddPanel(u"履歴"), {{ID_EDIT_UNDO, u"元に戻す"}, {ID_EDIT_REDO, u"やり直し"}});
     CommandPanel* elements = home->AddPanel(u"要素");
@@ -239,14 +242,16 @@ void CMainFrame::BuildRibbon()
               {32847, u"会社名"},
               {32848, u"代表者"},
               {32850, u"ファイル名"},
-              {32856, u"作成者"}});
+              {32856, u"作成者"}})
+        ->SetDefaultCommand(true);
     add_menu(elements, ID_TOOL_SYSDATE, u"システム日付",
              {{32824, u"指定なし"},
               {32830, u"開始日"},
               {32831, u"終了日"},
               {32832, u"印刷開始日"},
               {32833, u"印刷終了日"},
-              {32834, u"提出日"}});
+              {32834, u"提出日"}})
+        ->SetDefaultCommand(true);
     add_buttons(home->AddPanel(u"編集"), {{ID_NAVIGATE, u"リンク先移動"}, {ID_VIEW_EDITLOCK, u"編集ロック"}});
 
     CommandCategory* paper = m_wndRibbonBar.AddCategory(u"用紙/表示");
@@ -272,8 +277,10 @@ void CMainFrame::BuildRibbon()
     }
     add_menu(display, ID_VIEW_PANES, u"ビューの表示",
              {{ID_PANE_PROPERTIES, u"プロパティ"}, {ID_PANE_LIBRARY, u"ライブラリ"}, {ID_PANE_PRINT, u"印刷"}});
+    // The face opens the windows dialog, the arrow the menu.
     add_menu(paper->AddPanel(u"ウィンドウ"), ID_WINDOW_MANAGER, u"ウィンドウ",
-             {{ID_WINDOW_NEW, u"新しいウィンドウを開く(&N)"}});
+             {{ID_WINDOW_NEW, u"新しいウィンドウを開く(&N)"}})
+        ->SetDefaultCommand(true);
 
     CommandCategory* help = m_wndRibbonBar.AddCategory(u"ヘルプ");
     CommandPanel* documents = help->AddPanel(u"ドキュメント");
@@ -382,7 +389,9 @@ void CMainFrame::BuildDesignCategory()
 
     CommandPanel* edit = design->AddPanel(u"編集");
     add_buttons(edit, {{ID_EDIT_DELETE, u"削除"}});
-    add_menu(edit, ID_OBJECT_GROUP, u"グループ化", {{ID_OBJECT_GROUP, u"グループ化(&G)"}, {ID_OBJECT_UNGROUP, u"グループ解除(&U)"}});
+    add_menu(edit, ID_OBJECT_GROUP, u"グループ化",
+             {{ID_OBJECT_GROUP, u"グループ化(&G)"}, {ID_OBJECT_UNGROUP, u"グループ解除(&U)"}})
+        ->SetDefaultCommand(true);
     add_buttons(edit, {{ID_TEXT_FITSIZE, u"最適領域"}});
 }
 

@@ -103,14 +103,14 @@ TEST(TablonXCommandBarInTheProgram, ANarrowWindowCollapsesAPanelWhoseDropDownSti
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     const auto json = [&](const char* name) { return home.filePath(QString::fromLatin1(name)); };
     const auto save_json = [&](const char* name) { return tablonx_test::save_json_lines(home, name); };
-    // The 要素 button's picture stands at (432, 45); its drop-down opens below the button, the
+    // The 要素 button's picture stands at (444, 45); its drop-down opens below the button, the
     // panel compact (in full it is wider than the screen of 800 pixels), 矩形 at the top of the
-    // third column around (398, 112).
+    // second column around (374, 112).
     const QByteArray script = "size 700,600\nwait 800\n" + save_json("sample") +
                               "shot narrow\n"
                               "size 400,600\nwait 500\nshot narrow400\nsize 700,600\nwait 500\n"
-                              "click left 432,45\nwait 500\n"
-                              "click left 398,112\nwait 300\n"
+                              "click left 444,45\nwait 500\n"
+                              "click left 374,112\nwait 300\n"
                               "drag left 300,380 to 380,430 steps 6\nwait 300\n" +
                               save_json("drawn") + "size 400,600\nwait 500\nshot design400\nanswer IDNO\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script, {file});
@@ -134,6 +134,51 @@ TEST(TablonXCommandBarInTheProgram, ANarrowWindowCollapsesAPanelWhoseDropDownSti
     ASSERT_FALSE(design400.isNull());
     tablonx_test::expect_golden(design400.convertToFormat(QImage::Format_RGB32).copy(0, 0, 400, 130),
                                 "command_bar_design_400", 200);
+}
+
+}  // namespace
+
+namespace {
+
+// The システム文字 and 貼り付け buttons are split: the face runs the element's own command and
+// only the arrow opens the menu. The システム文字 face takes the system-text tool and a drag draws
+// one; Ctrl+C, the ホーム tab (the drawing showed デザイン) and the 貼り付け face paste a second
+// copy of it. Faces that only opened their menu
+// drew and pasted nothing.
+TEST(TablonXCommandBarInTheProgram, TheFacesOfTheSplitButtonsRunTheirCommands)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const auto json = [&](const char* name) { return home.filePath(QString::fromLatin1(name) + ".json"); };
+    const auto save_json = [&](const char* name) { return tablonx_test::save_json_lines(home, name); };
+    // At 1200 pixels the システム文字 face stands at (780, 85), its arrow at (837, 85); the
+    // 貼り付け face at (38, 45).
+    const QByteArray script = "size 1200,800\nwait 800\n" + save_json("new") +
+                              "click left 780,85\nwait 300\n"
+                              "drag left 700,245 to 800,280 steps 6\nwait 300\n" +
+                              save_json("drawn") +
+                              "key ctrl+c\nwait 200\nclick left 323,14\nwait 300\nclick left 38,45\nwait 300\n" +
+                              save_json("pasted") + "answer IDNO\nquit\n";
+    const auto run = tablonx_test::run_tablonx(home, script);
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    const auto objects = [&](const char* name) { return form_of(json(name)).value(QStringLiteral("objs")).toArray(); };
+    const auto system_texts = [](const QJsonArray& objs) {
+        int n = 0;
+        for (const QJsonValue& o : objs)
+            if (o.toObject().value(QStringLiteral("is_sys")).toBool()) ++n;
+        return n;
+    };
+    const QJsonArray fresh = objects("new");
+    ASSERT_FALSE(fresh.isEmpty());
+    const QJsonArray drawn = objects("drawn");
+    ASSERT_EQ(drawn.size(), fresh.size() + 1);
+    const QJsonObject made = drawn.last().toObject();
+    EXPECT_TRUE(made.value(QStringLiteral("is_sys")).toBool());
+    EXPECT_EQ(made.value(QStringLiteral("type")).toInt(), 8);
+    const QJsonArray pasted = objects("pasted");
+    EXPECT_EQ(pasted.size(), drawn.size() + 1);
+    EXPECT_EQ(system_texts(pasted), system_texts(drawn) + 1);
+    EXPECT_EQ(pasted.last().toObject().value(QStringLiteral("sysid")), made.value(QStringLiteral("sysid")));
 }
 
 }  // namespace

@@ -332,3 +332,149 @@ TEST(TablonXInTheProgram, ANewFormsPageFieldPrintsWholeInsideItsBox)
     EXPECT_LE(kana_right, points(box.right()) + 0.5) << text.output;
     EXPECT_LT(page_right, kana_left);
 }
+
+// A picture element gets its picture through its property sheet: the ピクチャー page's 参照...
+// opens the desktop's file dialog, and OK puts the chosen bitmap into the element, which then
+// draws it, takes it back with Ctrl+Z and again with Ctrl+Y, and keeps it in the saved form
+// file. The page could not hand the picture over (the element did not answer the standard
+// picture identifier), and 参照... asked for a typed path in a box of its own.
+TEST(TablonXInTheProgram, APictureChosenInItsSheetIsDrawnAndSavedWithTheForm)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    // 40 × 20 pixels, the left half red and the right half blue.
+    QImage bitmap(40, 20, QImage::Format_RGB32);
+    bitmap.fill(Qt::blue);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            bitmap.setPixel(x, y, qRgb(255, 0, 0));
+    const QString picture = home.filePath(QStringLiteral("写真.bmp"));
+    ASSERT_TRUE(bitmap.save(picture, "BMP"));
+    const QString form = home.filePath(QStringLiteral("plan.lytx"));
+    const auto save_json = [&](const char* name) { return tablonx_test::save_json_lines(home, name); };
+    // The ピクチャー tool of the home tab, a drag, a double-click for the sheet; its third tab
+    // lies 117 px left of and 452 px above the sheet's OK button.
+    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\nclick left 322,14\nclick left 679,44\n"
+                              "drag left 580,560 to 700,640 steps 4\ndblclick left 640,600\n"
+                              "click left #1 -117,-452\nfile \"" +
+                              picture.toUtf8() + "\"\nclick left #218 5,5\nclick left #1 5,5\nshot pictured\n" +
+                              save_json("pictured") + "key ctrl+z\n" + save_json("undone") + "key ctrl+y\nfile \"" +
+                              form.toUtf8() + "\"\ncommand 57604\nquit\n";
+    const auto edit = tablonx_test::run_tablonx(home, script);
+    ASSERT_EQ(edit.exit_code, 0) << edit.output.toStdString() << edit.ui_log.toStdString();
+    EXPECT_FALSE(edit.ui_log.contains(QStringLiteral("box\t"))) << edit.ui_log.toStdString();
+
+    const auto picture_of = [&](const char* name) {
+        QFile f(home.filePath(QString::fromLatin1(name) + QStringLiteral(".json")));
+        if (!f.open(QIODevice::ReadOnly)) return QJsonObject();
+        for (const QJsonValue& o :
+             QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("objs")).toArray())
+            if (o.toObject().value(QStringLiteral("type")).toInt() == 11)
+                return o.toObject().value(QStringLiteral("pic")).toObject();
+        return QJsonObject();
+    };
+    const QJsonObject pictured = picture_of("pictured");
+    EXPECT_GE(pictured.value(QStringLiteral("pictype")).toInt(-1), 1);
+    EXPECT_GT(pictured.value(QStringLiteral("cx")).toInt(), 0);
+    EXPECT_FALSE(pictured.value(QStringLiteral("data")).toString().isEmpty());
+    EXPECT_EQ(picture_of("undone").value(QStringLiteral("pictype")).toInt(), -1);
+
+    const auto reopen = tablonx_test::run_tablonx(
+        home, "size 1200,800\nwaitfor ライブラリ\nshot reopened\n" + save_json("reopened") + "quit\n", {form});
+    ASSERT_EQ(reopen.exit_code, 0) << reopen.output.toStdString() << reopen.ui_log.toStdString();
+    EXPECT_EQ(picture_of("reopened").value(QStringLiteral("data")), pictured.value(QStringLiteral("data")));
+    // The element's rectangle, red on the left and blue on the right, as drawn and as reopened.
+    const QRect element(570, 550, 140, 100);
+    const QImage drawn(home.filePath(QStringLiteral("pictured.png")));
+    ASSERT_FALSE(drawn.isNull());
+    tablonx_test::expect_golden(drawn.copy(element), "e2e_picture", 60);
+    const QImage reopened(home.filePath(QStringLiteral("reopened.png")));
+    ASSERT_FALSE(reopened.isNull());
+    EXPECT_EQ(reopened.pixelColor(590, 620), QColor(255, 0, 0));
+    EXPECT_EQ(reopened.pixelColor(670, 620), QColor(0, 0, 255));
+}
+
+// The application menu lists the forms saved before under 最近使ったドキュメント, in a later run
+// too: choosing the entry opens the form again; an entry whose file is gone gives the message
+// and leaves the list. The list was kept in the profile but the menu never showed it.
+TEST(TablonXInTheProgram, TheApplicationMenuReopensARecentForm)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString form = home.filePath(QStringLiteral("plan.lytx"));
+    const auto save_json = [&](const char* name) { return tablonx_test::save_json_lines(home, name); };
+    const auto objects = [&](const char* name) {
+        QFile f(home.filePath(QString::fromLatin1(name) + QStringLiteral(".json")));
+        if (!f.open(QIODevice::ReadOnly)) return QJsonArray();
+        return QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("objs")).toArray();
+    };
+    const auto saved =
+        tablonx_test::run_tablonx(home, "size 1200,800\nwaitfor ライブラリ\ncommand 32787\n"
+                                        "drag left 700,507 to 900,607 steps 6\nfile \"" +
+                                            form.toUtf8() + "\"\ncommand 57604\n" + save_json("saved") + "quit\n");
+    ASSERT_EQ(saved.exit_code, 0) << saved.output.toStdString() << saved.ui_log.toStdString();
+    ASSERT_FALSE(objects("saved").isEmpty());
+
+    // The ファイル button, then the first entry below the list's title.
+    const QByteArray choose_first = "click left 30,14\nwait 300\nclick left 110,194\n";
+    const auto reopened =
+        tablonx_test::run_tablonx(home, "size 1200,800\nwaitfor ライブラリ\n" + choose_first +
+                                            "waitfor \"plan.lytx - Tablon-X\"\n" + save_json("reopened") + "quit\n");
+    ASSERT_EQ(reopened.exit_code, 0) << reopened.output.toStdString() << reopened.ui_log.toStdString();
+    EXPECT_EQ(objects("reopened"), objects("saved"));
+
+    ASSERT_TRUE(QFile::remove(form));
+    const auto gone = tablonx_test::run_tablonx(home, "size 1200,800\nwaitfor ライブラリ\n" + choose_first +
+                                                          "wait 300\n" + choose_first + "wait 300\nquit\n");
+    ASSERT_EQ(gone.exit_code, 0) << gone.output.toStdString() << gone.ui_log.toStdString();
+    const QString message = QStringLiteral("ファイル「") + form +
+                            QStringLiteral("」を開けませんでした。最近使ったファイルの一覧から削除します。");
+    EXPECT_EQ(gone.ui_log.count(message), 1) << gone.ui_log.toStdString();
+}
+
+// A text's property sheet: its 色 page lists the text's colours (枠線, 塗潰, 文字) and its フォント
+// page the text's font, whose 太字 and 斜体 take effect with OK and go again with Ctrl+Z. Both
+// pages were empty: the element did not say which of its properties belong to them.
+TEST(TablonXInTheProgram, TheColourAndFontPagesOfATextsSheetListItsPropertiesAndSetThem)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const auto save_json = [&](const char* name) { return tablonx_test::save_json_lines(home, name); };
+    // The 文字列 box and the 色 and フォント tabs, placed from the sheet's OK button; 202 is a
+    // page's list, 208 and 209 the font page's 太字 and 斜体.
+    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\ncommand 32791\n"
+                              "drag left 400,560 to 560,600 steps 4\ndblclick left 480,580\n"
+                              "click left #1 45,-226\ntype \"工事名称\"\nclick left #1 -177,-452\n"
+                              "shot dialog colours\nclick left #1 -123,-452\nclick left #202 20,12\n"
+                              "click left #208 5,5\nclick left #209 5,5\nclick left #1 5,5\n" +
+                              save_json("set") + "key ctrl+z\n" + save_json("undone") + "answer IDNO\nquit\n";
+    const auto run = tablonx_test::run_tablonx(home, script);
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+
+    const auto text_of = [&](const char* name) {
+        QFile f(home.filePath(QString::fromLatin1(name) + QStringLiteral(".json")));
+        if (!f.open(QIODevice::ReadOnly)) return QJsonObject();
+        const QJsonArray objects =
+            QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("objs")).toArray();
+        return objects.isEmpty() ? QJsonObject() : objects.last().toObject();
+    };
+    const QJsonObject set = text_of("set");
+    EXPECT_EQ(set.value(QStringLiteral("text")).toString(), QStringLiteral("工事名称"));
+    const QJsonObject font = set.value(QStringLiteral("textfont")).toObject().value(QStringLiteral("font")).toObject();
+    EXPECT_TRUE(font.value(QStringLiteral("bold")).toBool());
+    EXPECT_TRUE(font.value(QStringLiteral("italic")).toBool());
+    const QJsonObject undone = text_of("undone");
+    EXPECT_EQ(undone.value(QStringLiteral("type")).toInt(), 8);
+    EXPECT_FALSE(undone.value(QStringLiteral("textfont"))
+                     .toObject()
+                     .value(QStringLiteral("font"))
+                     .toObject()
+                     .value(QStringLiteral("bold"))
+                     .toBool());
+
+    // The 色 page's list, as the checked-in picture shows it: the three colours with their
+    // swatches.
+    const QImage colours(home.filePath(QStringLiteral("colours.png")));
+    ASSERT_FALSE(colours.isNull());
+    tablonx_test::expect_golden(colours.copy(QRect(28, 54, 210, 90)), "e2e_sheet_colours", 60);
+}

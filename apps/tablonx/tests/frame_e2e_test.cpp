@@ -28,11 +28,12 @@ TEST(TablonXWindowsInTheProgram, TheWindowsDialogListsTheFormsAndClosesTheChosen
         ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.lytx"), file));
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     }
-    // Both copies open from the library by double click. In the dialog the list is 4096 and
-    // ウィンドウを閉じる is 4099; the second row is a.lytx.
+    // Both copies open from the library by double click; the face of the ウィンドウ button on the
+    // 用紙/表示 tab opens the dialog. In the dialog the list is 4096 and ウィンドウを閉じる is 4099;
+    // the second row is a.lytx.
     const QByteArray script =
         "size 1200,800\nwaitfor ライブラリ\ndblclick left 42,512\nwait 800\ndblclick left 42,530\n"
-        "wait 800\ncommand 131\nwait 300\nshot dialog windows_three\n"
+        "wait 800\nclick left 390,13\nwait 300\nclick left 905,45\nwait 300\nshot dialog windows_three\n"
         "click left #4096 30,26\nclick left #4099 5,5\nwait 300\nshot dialog windows_left\n"
         "key escape\nwait 200\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script);
@@ -43,7 +44,7 @@ TEST(TablonXWindowsInTheProgram, TheWindowsDialogListsTheFormsAndClosesTheChosen
     expect_golden(QImage(home.filePath(QStringLiteral("windows_left.png"))), "windows_left");
 }
 
-// 新しいウィンドウを開く (57648), chosen from the ウィンドウ button's menu on the 用紙/表示 tab, opens
+// 新しいウィンドウを開く (57648), chosen from the ウィンドウ button's menu (its arrow) on the 用紙/表示 tab, opens
 // a second window on the form, its tab ":2" beside ":1". A text given its words in the first window's pane, and a box
 // drawn and moved in the second, show in the first; Ctrl+Z in the first takes back the second's move, which the second
 // then shows; Delete there takes the box out of the first too.
@@ -54,7 +55,7 @@ TEST(TablonXWindowsInTheProgram, AnEditInEitherWindowOfAFormShowsInTheOther)
     const QByteArray script = "size 1200,800\nwaitfor ライブラリ\nclick left 1040,760\n"
                               "command 32791\ndrag left 260,590 to 400,620 steps 6\nwait 300\n"
                               "click left 1150,394\nwait 300\ntype \"工事名\"\nkey return\nwait 300\nshot before\n"
-                              "click left 390,13\nwait 300\nclick left 948,45\nwait 500\nclick left 712,70\n"
+                              "click left 390,13\nwait 300\nclick left 960,45\nwait 500\nclick left 712,70\n"
                               "wait 300\ncommand 32787\ndrag left 700,507 to 900,607 steps 6\nwait 200\n"
                               "command 32783\ndrag left 800,557 to 600,557 steps 6\nwait 300\n"
                               "click left 250,152\nwait 300\nshot first\n"

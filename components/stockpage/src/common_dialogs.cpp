@@ -20,54 +20,6 @@ constexpr std::uintmax_t kMaxPictureFileBytes = 64u << 20;
 
 using namespace platform::ui;
 
-// The open-file dialog, built from a dialog template: a file name box that accepts only an
-// existing file.
-class OpenFileDialog : public Dialog {
-public:
-    static constexpr int kPath = 301;
-
-    OpenFileDialog() : Dialog(make_template()) {}
-    const std::u16string& path() const noexcept { return path_; }
-
-protected:
-    void OnOK() override
-    {
-        const std::u16string path = GetDlgItemText(kPath);
-        std::error_code ec;
-        // The file must exist: a name that does not is refused and the dialog stays.
-        if (path.empty() || !std::filesystem::is_regular_file(platform::utf16_to_utf8(path), ec)) {
-            MessageBeep(MB_ICONEXCLAMATION);
-            return;
-        }
-        path_ = path;
-        Dialog::OnOK();
-    }
-
-private:
-    static DialogTemplate make_template()
-    {
-        DialogTemplate t;
-        t.caption = text::kOpenFile;
-        t.cx = 260;
-        t.cy = 52;
-        t.controls = {
-            control(300, ControlKind::Static, 7, 9, 40, 10, text::kFileName),
-            control(kPath, ControlKind::Edit, 50, 7, 203, 14, {}, ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE),
-            control(IDOK, ControlKind::Button, 149, 31, 50, 14, text::kOk, BS_DEFPUSHBUTTON | WS_TABSTOP),
-            control(IDCANCEL, ControlKind::Button, 203, 31, 50, 14, text::kCancel, WS_TABSTOP),
-        };
-        return t;
-    }
-
-    std::u16string path_;
-};
-
-FileChooser& file_chooser()
-{
-    static FileChooser chooser;
-    return chooser;
-}
-
 }  // namespace
 
 bool choose_color(HWND owner, COLORREF initial, COLORREF& chosen)
@@ -80,23 +32,20 @@ bool choose_color(HWND owner, COLORREF initial, COLORREF& chosen)
 
 bool choose_open_file(HWND owner, const OpenFileRequest& request, std::u16string& path)
 {
-    if (file_chooser()) return file_chooser()(owner, request, path);
-    OpenFileDialog dialog;
-    if (dialog.DoModal(owner) != IDOK) return false;
-    path = dialog.path();
-    // A name typed without an extension takes the default one when that file exists.
+    // The UI service's open dialog, as every other file the suite opens: the user browses the
+    // folders rather than typing a whole path, and a script answers it as any other.
+    FileDialogRequest ask;
+    ask.kind = FileDialogRequest::Kind::open;
+    ask.owner = owner;
+    ask.filter = request.filter;
+    ask.default_ext = request.default_extension;
+    const std::vector<std::u16string> chosen = run_file_dialog(ask);
+    if (chosen.empty() || chosen.front().empty()) return false;
+    // The file must exist.
     std::error_code ec;
-    if (!request.default_extension.empty() &&
-        std::filesystem::path(platform::utf16_to_utf8(path)).extension().empty()) {
-        const std::u16string with = path + u"." + request.default_extension;
-        if (std::filesystem::is_regular_file(platform::utf16_to_utf8(with), ec)) path = with;
-    }
+    if (!std::filesystem::is_regular_file(platform::utf16_to_utf8(chosen.front()), ec)) return false;
+    path = chosen.front();
     return true;
-}
-
-void set_file_chooser(FileChooser chooser)
-{
-    file_chooser() = std::move(chooser);
 }
 
 HRESULT load_picture_file(const std::u16string& path, IPictureDisp** picture)

@@ -30,8 +30,6 @@ inline constexpr char16_t kSample[] = u"文字列";
 inline constexpr char16_t kBrowse[] = u"参照...";
 inline constexpr char16_t kTurnLeft[] = u"< 90°";
 inline constexpr char16_t kTurnRight[] = u"90° >";
-inline constexpr char16_t kOpenFile[] = u"ファイルを開く";
-inline constexpr char16_t kFileName[] = u"ファイル名:";
 inline constexpr char16_t kPictureFilter[] =
     u"画像ファイル (*.bmp;*.jpg;*.jpeg;*.gif)|*.bmp;*.jpg;*.jpeg;*.gif|拡張メタファイル (*.emf)|*.emf|"
     u"アイコン (*.ico)|*.ico|全てのファイル (*.*)|*.*||";

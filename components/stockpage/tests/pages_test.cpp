@@ -62,11 +62,7 @@ void command(platform::ui::Dialog& page, int id, WORD code)
 class Pages : public testing::Test {
 protected:
     void SetUp() override { host.resize(600, 450); }
-    void TearDown() override
-    {
-        host.close_page();
-        stockpage::set_file_chooser({});
-    }
+    void TearDown() override { host.close_page(); }
 
     // Hosts the page over the shape after handing it the alias list.
     template <typename P> ComPtr<P> open(const char16_t* aliases)
@@ -153,24 +149,6 @@ TEST_F(Pages, ColorPageChoosingTheSameColourOrCancellingStaysClean)
         EXPECT_EQ(page->IsPageDirty(), S_FALSE) << confirm;
     }
     EXPECT_TRUE(host.status_log().empty());
-}
-
-TEST_F(Pages, TheBuiltInFileDialogAnswersWhatTheUserChose)
-{
-    auto page = open<ColorPage>(nullptr);
-    const std::string existing = std::string(SUITE_TEST_SOURCE_DIR) + "/tests/pages_test.cpp";
-    bool stayed_on_a_missing_file = false;
-    when_shown([&](QDialog* d) {
-        SetWindowText(frame_item(d, 301), u"/no/such/file.bmp");
-        press(d, IDOK);
-        stayed_on_a_missing_file = visible_dialog() == d;
-        SetWindowText(frame_item(d, 301), platform::utf8_to_utf16(existing).c_str());
-        press(d, IDOK);
-    });
-    std::u16string path;
-    EXPECT_TRUE(stockpage::choose_open_file(page->hwnd(), {u"", u"bmp"}, path));
-    EXPECT_TRUE(stayed_on_a_missing_file);
-    EXPECT_EQ(path, platform::utf8_to_utf16(existing));
 }
 
 TEST_F(Pages, ColorPageOfAnObjectWithoutBrowsingIsEmpty)
@@ -286,19 +264,19 @@ TEST_F(Pages, PicturePageLoadsAChosenFileAndApplyWritesItAsReference)
     auto page = open<stockpage::PicturePage>(nullptr);
     EXPECT_EQ(page->picture(), nullptr);
 
-    std::u16string filter, extension;
-    for (const bool pick : {false, true}) {
-        stockpage::set_file_chooser([&](HWND, const stockpage::OpenFileRequest& request, std::u16string& path) {
-            filter = request.filter;
-            extension = request.default_extension;
-            path = platform::utf8_to_utf16(file);
-            return pick;
-        });
+    // Cancelled, a file that is gone, then the bitmap: only the last one is taken.
+    auto ui = std::make_shared<platform::ui::RecordingUiService>();
+    platform::ui::ScopedUiService scoped{ui};
+    const std::u16string path = platform::utf8_to_utf16(file);
+    for (const std::u16string& answer : {std::u16string(), path + u".gone", path}) {
+        ui->file_answers.push_back(answer.empty() ? std::vector<std::u16string>{} : std::vector{answer});
         command(*page, stockpage::PicturePage::kBrowse, BN_CLICKED);
-        EXPECT_EQ(page->IsPageDirty(), pick ? S_OK : S_FALSE);
+        EXPECT_EQ(page->IsPageDirty(), answer == path ? S_OK : S_FALSE);
     }
-    EXPECT_EQ(extension, u"bmp");
-    EXPECT_TRUE(filter.starts_with(u"画像ファイル (*.bmp;*.jpg;*.jpeg;*.gif)|"));
+    ASSERT_EQ(ui->file_dialogs.size(), 3u);
+    EXPECT_EQ(ui->file_dialogs[0].kind, platform::ui::FileDialogRequest::Kind::open);
+    EXPECT_EQ(ui->file_dialogs[0].default_ext, u"bmp");
+    EXPECT_TRUE(ui->file_dialogs[0].filter.starts_with(u"画像ファイル (*.bmp;*.jpg;*.jpeg;*.gif)|"));
     ASSERT_NE(page->picture(), nullptr);
 
     EXPECT_EQ(host.status_log(), std::vector<DWORD>{PROPPAGESTATUS_DIRTY});

@@ -111,6 +111,9 @@ std::span<const platform::DispMember> CQDrawObj::dispatch_table(const IQDrawObj*
         disp_property<&C::get__fontUnderline, &C::put__fontUnderline>(80, u"_fontUnderline", VT_I4),
         disp_property<&C::get__fontStrike, &C::put__fontStrike>(81, u"_fontStrike", VT_I4),
         disp_property<&C::get_ObjVersion, &C::put_ObjVersion>(82, u"ObjVersion", VT_I2),
+        // The picture page of the property sheet reads and sets it by the standard identifier.
+        disp_property_ref<&C::get_Picture, &C::put_Picture, &C::putref_Picture>(DISPID_PICTURE, u"Picture", VT_DISPATCH,
+                                                                                disp_picture),
     };
     return table;
 }

@@ -29,9 +29,9 @@ namespace tablonstore {
 class CQDrawObj;
 
 using DrawObjFaces = common::PersistentObject<CQDrawObj, platform::DispatchImpl<CQDrawObj, IQDrawObj>,
-                                              platform::SupportErrorInfoImpl<IID_IQDrawObj>, IEnumVARIANT, NoSafetyImpl,
-                                              common::IQXmlImpl<CQDrawObj>, IOleClientSite, IAdviseSink,
-                                              common::IQJsonImpl<CQDrawObj>>;
+                                              platform::SupportErrorInfoImpl<IID_IQDrawObj>, DrawObjBrowsingImpl,
+                                              IEnumVARIANT, NoSafetyImpl, common::IQXmlImpl<CQDrawObj>, IOleClientSite,
+                                              IAdviseSink, common::IQJsonImpl<CQDrawObj>>;
 
 // A placeholder label: written centred under the top edge with `text_out` (metafile contexts,
 // where text cannot be laid out against the rectangle), else centred in the rectangle.

@@ -1,6 +1,7 @@
 #include "form_faces.h"
 
 #include <common/rect_tracker.h>
+#include <platform/com/dispatch.h>
 #include <platform/com/variant.h>
 #include <platform/gdi/api.h>
 #include <platform/gdi/owner.h>
@@ -40,7 +41,33 @@ bool in_sloping_band(LONG x1, LONG y1, LONG x2, LONG y2, POINT pt)
     return band && PtInRegion(band.get(), pt.x, pt.y);
 }
 
+// The platform's stock pages, which the stock property frame shows as its own.
+constexpr CLSID kStockFontPage = make_guid("7EBDAAE0-8120-11CF-899F-00AA00688B10");
+constexpr CLSID kStockColorPage = make_guid("7EBDAAE1-8120-11CF-899F-00AA00688B10");
+constexpr CLSID kStockPicturePage = make_guid("7EBDAAE2-8120-11CF-899F-00AA00688B10");
+
 }  // namespace
+
+HRESULT DrawObjBrowsingImpl::MapPropertyToPage(DISPID dispID, CLSID* pClsid)
+{
+    if (!pClsid) return E_POINTER;
+    *pClsid = CLSID{};
+    switch (dispID) {
+    case 9:   // FrameColor
+    case 10:  // BackColor
+    case 11:  // TextColor
+        *pClsid = kStockColorPage;
+        return S_OK;
+    case 13:  // TextFont
+        *pClsid = kStockFontPage;
+        return S_OK;
+    case DISPID_PICTURE:
+        *pClsid = kStockPicturePage;
+        return S_OK;
+    default:
+        return E_INVALIDARG;
+    }
+}
 
 SHORT LineHitCode(LONG x1, LONG y1, LONG x2, LONG y2, POINT pt)
 {

@@ -29,6 +29,28 @@ public:
     }
 };
 
+// IPerPropertyBrowsing of a draw object: its colours, its text font and its picture belong to
+// the stock colour, font and picture pages, which list exactly the properties mapped to them;
+// without this face those pages of the element's property sheet stayed empty.
+class DrawObjBrowsingImpl : public IPerPropertyBrowsing {
+public:
+    using interface_type = IPerPropertyBrowsing;  // for the object template
+
+    HRESULT STDMETHODCALLTYPE GetDisplayString(DISPID, BSTR* pBstr) override
+    {
+        if (pBstr) *pBstr = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE MapPropertyToPage(DISPID dispID, CLSID* pClsid) override;
+    HRESULT STDMETHODCALLTYPE GetPredefinedStrings(DISPID, CALPOLESTR* pCaStringsOut, CADWORD* pCaCookiesOut) override
+    {
+        if (pCaStringsOut) *pCaStringsOut = {0, nullptr};
+        if (pCaCookiesOut) *pCaCookiesOut = {0, nullptr};
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetPredefinedValue(DISPID, DWORD, VARIANT*) override { return E_NOTIMPL; }
+};
+
 // The handle code of a point against a line from (x1, y1) to (x2, y2): -1 off the line, the
 // start and end squares (7/5 horizontal, 4/6 vertical, 0/2 sloping), else 8. A horizontal or
 // vertical line is hit within 5 units of its bounding box, a sloping one inside the

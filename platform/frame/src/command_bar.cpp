@@ -718,7 +718,8 @@ QWidget* MenuButtonElement::build(QWidget* parent)
 {
     auto* b = new QToolButton(parent);
     b->setAutoRaise(true);
-    b->setPopupMode(QToolButton::InstantPopup);
+    b->setPopupMode(default_command_ ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
+    if (default_command_) QObject::connect(b, &QToolButton::clicked, b, [this] { send(GetID()); });
     auto* menu = new QMenu(b);
     for (const auto& e : buttons_) {
         e->bar_ = bar_;
@@ -1988,6 +1989,10 @@ void CommandBar::SetApplicationMenu(HMENU menu, std::u16string text)
                 continue;
             }
             const UINT id = item.id;
+            if (id == ID_FILE_MRU_FILE1) {
+                add_recent_files(into, label_of(item.text));
+                continue;
+            }
             QObject::connect(into->addAction(label_of(item.text)), &QAction::triggered, into,
                              [this, id] { SendMessage(owner_, WM_COMMAND, MAKEWPARAM(id, 0), 0); });
         }
@@ -1995,6 +2000,34 @@ void CommandBar::SetApplicationMenu(HMENU menu, std::u16string text)
     fill(q, menu);
     if (QMenu* old = app_button_->menu()) old->deleteLater();
     app_button_->setMenu(q);
+}
+
+void CommandBar::add_recent_files(QMenu* menu, const QString& title)
+{
+    // The item of the first recent file stands for the whole list, under its title: the
+    // application's list as it is each time the menu opens, a file chosen by its number.
+    QAction* heading = menu->addAction(title);
+    heading->setEnabled(false);
+    auto shown = std::make_shared<std::vector<QPointer<QAction>>>();
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu, heading, shown] {
+        for (const QPointer<QAction>& a : *shown)
+            if (a) menu->removeAction(a), a->deleteLater();
+        shown->clear();
+        const QList<QAction*> actions = menu->actions();
+        const qsizetype at = actions.indexOf(heading);
+        QAction* before = at >= 0 && at + 1 < actions.size() ? actions[at + 1] : nullptr;
+        const Application* app = Application::current();
+        if (!app) return;
+        const std::vector<std::u16string>& files = app->recent_files();
+        for (std::size_t i = 0; i < files.size() && i <= ID_FILE_MRU_LAST - ID_FILE_MRU_FILE1; ++i) {
+            const UINT id = ID_FILE_MRU_FILE1 + static_cast<UINT>(i);
+            auto* entry = new QAction(QStringLiteral("&%1 ").arg(i + 1) + detail::qstr(files[i]), menu);
+            QObject::connect(entry, &QAction::triggered, menu,
+                             [this, id] { SendMessage(owner_, WM_COMMAND, MAKEWPARAM(id, 0), 0); });
+            menu->insertAction(before, entry);
+            shown->push_back(entry);
+        }
+    });
 }
 
 namespace {

@@ -25,6 +25,7 @@ class QHBoxLayout;
 class QLayout;
 class QLabel;
 class QMenu;
+class QString;
 class QWidget;
 class QTabWidget;
 class QToolButton;
@@ -270,6 +271,9 @@ public:
     ButtonElement* AddButton(UINT id, std::u16string text, int image = -1);
     std::span<const std::unique_ptr<CommandElement>> children() const override { return buttons_; }
     void SetImage(int index);
+    // A split button: a click on the face sends the element's own command, the arrow opens the
+    // list. Without it any click opens the list.
+    void SetDefaultCommand(bool on) { default_command_ = on; }
 
 protected:
     QWidget* build(QWidget* parent) override;
@@ -277,6 +281,7 @@ protected:
 
 private:
     std::vector<std::unique_ptr<CommandElement>> buttons_;
+    bool default_command_ = false;
 };
 
 class ComboBoxElement : public CommandElement {
@@ -431,7 +436,9 @@ public:
     // Builds (or rebuilds) the widgets of every category after the program added its elements.
     void RecalcLayout();
 
-    // The application menu (the frame owns the menu's items; the bar shows them).
+    // The application menu (the frame owns the menu's items; the bar shows them). An item with
+    // the id of the first recent file stands for the application's recent-file list under that
+    // item's text.
     void SetApplicationMenu(HMENU menu, std::u16string text);
     // The application button's key tip ("F" unless set).
     void SetApplicationKeys(std::u16string keys) { app_keys_ = std::move(keys); }
@@ -502,6 +509,8 @@ public:
     HWND owner() const { return owner_; }
 
 private:
+    void add_recent_files(QMenu* menu, const QString& title);
+
     FrameWindow* frame_ = nullptr;
     HWND owner_ = nullptr;
     QTabWidget* tabs_ = nullptr;
