@@ -63,8 +63,19 @@ int ImageList::add(const QImage& strip, const QImage* mask, std::optional<COLORR
                 out[x] = transparent ? 0 : p;
             }
         }
-        images_.push_back(std::move(img));
+        images_.push_back({std::move(img), nullptr, 0});
     }
+    return first;
+}
+
+int ImageList::add_drawn(int count, std::function<void(QImage&, int)> draw)
+{
+    if (count <= 0 || !draw) return -1;
+    const int first = this->count();
+    auto shared = std::make_shared<const std::function<void(QImage&, int)>>(std::move(draw));
+    images_.reserve(images_.size() + static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        images_.push_back({QImage(), shared, i});
     return first;
 }
 
@@ -81,7 +92,17 @@ bool ImageList::remove(int index)
 
 const QImage* ImageList::image(int index) const
 {
-    return index >= 0 && index < count() ? &images_[static_cast<size_t>(index)] : nullptr;
+    if (index < 0 || index >= count()) return nullptr;
+    Entry& e = images_[static_cast<size_t>(index)];
+    if (e.draw) {
+        // Drawn once; the batch's painter lives until the last of its images is drawn.
+        QImage img(cx_, cy_, QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+        (*e.draw)(img, e.number);
+        e.image = std::move(img);
+        e.draw.reset();
+    }
+    return &e.image;
 }
 
 QPixmap ImageList::pixmap(int index) const
@@ -117,6 +138,12 @@ int image_list_add(HIMAGELIST list, const QImage& strip, COLORREF key)
 {
     if (!valid_list(list)) return -1;
     return list->add(strip, nullptr, key == CLR_NONE ? std::nullopt : std::optional<COLORREF>(key));
+}
+
+int image_list_add_drawn(HIMAGELIST list, int count, std::function<void(QImage&, int)> draw)
+{
+    if (!valid_list(list)) return -1;
+    return list->add_drawn(count, std::move(draw));
 }
 
 }  // namespace platform::ui
