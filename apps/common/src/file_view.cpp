@@ -5,6 +5,7 @@
 #include <platform/ui/input_player.h>
 #include <platform/ui/window.h>
 
+#include <QAbstractFileIconProvider>
 #include <QDateTime>
 #include <QDir>
 #include <QEvent>
@@ -23,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <memory>
 
 namespace apps_common {
 
@@ -69,6 +71,30 @@ protected:
     }
 };
 
+// The folder tree's icons and types without a MIME-database or icon-theme lookup for each entry
+// the model reads (it reads every file of the folders it opens, though the tree shows folders
+// only): a drive and a folder take the icons the model's own provider gives them, looked up once.
+// A file's type is never shown in the tree: it is left empty.
+class FolderTreeIcons : public QAbstractFileIconProvider {
+public:
+    explicit FolderTreeIcons(const QAbstractFileIconProvider& base)
+        : folder_(base.icon(Folder)), drive_(base.icon(Drive)), file_(base.icon(File))
+    {}
+
+    QIcon icon(IconType type) const override
+    {
+        return type == Folder ? folder_ : type == Drive ? drive_ : type == File ? file_ : QIcon();
+    }
+    QIcon icon(const QFileInfo& info) const override { return info.isRoot() ? drive_ : info.isDir() ? folder_ : file_; }
+    QString type(const QFileInfo& info) const override
+    {
+        return info.isFile() ? QString() : QAbstractFileIconProvider::type(info);
+    }
+
+private:
+    const QIcon folder_, drive_, file_;
+};
+
 }  // namespace
 
 bool FileMatchesFilter(std::u16string_view name, std::u16string_view filter)
@@ -101,6 +127,10 @@ BOOL CFileView::Create(HWND parent, UINT id)
     // on disk must not move what the user is looking at.
     dir_model_->setOption(QFileSystemModel::DontWatchForChanges, true);
     dir_model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    if (QAbstractFileIconProvider* base = dir_model_->iconProvider()) {
+        tree_icons_ = std::make_unique<FolderTreeIcons>(*base);
+        dir_model_->setIconProvider(tree_icons_.get());
+    }
     dir_model_->setRootPath(QString());
     dir_view_ = new QTreeView(page_);
     dir_view_->setObjectName(QString::number(kFileViewTreeId));

@@ -7,12 +7,14 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "nav_page.h"
 
+class QAbstractFileIconProvider;
 class QFileSystemModel;
 class QToolBar;
 class QTreeView;
@@ -73,6 +75,8 @@ protected:
     QToolBar* browse_bar_ = nullptr;
 
 private:
+    // The tree model's icon provider: outlives the model, which the page owns.
+    std::unique_ptr<QAbstractFileIconProvider> tree_icons_;
     std::u16string shown_folder_;
     bool opening_ = false;
     // The tree still brings the current folder into view by itself: until the user acts on it.

@@ -42,10 +42,18 @@ void CSplash::Reset()
     history_.clear();
 }
 
+void CSplash::SetBuildText(std::u16string_view text)
+{
+    if (text == build_text_) return;
+    build_text_ = std::u16string(text);
+    drop_labelled_picture();
+}
+
 BOOL CSplash::SetBitmap(HBITMAP bitmap)
 {
     BITMAP bm{};
     if (!bitmap || !GetObject(bitmap, sizeof bm, &bm)) return FALSE;
+    drop_labelled_picture();
     if (bitmap_ && bitmap_ != bitmap) DeleteObject(bitmap_);
     bitmap_ = bitmap;
     width_ = bm.bmWidth;
@@ -75,6 +83,7 @@ HWND CSplash::Show()
         lf.lfCharSet = SHIFTJIS_CHARSET;
         std::copy_n(strings::kSplashFont, std::char_traits<char16_t>::length(strings::kSplashFont), lf.lfFaceName);
         font_ = CreateFontIndirect(&lf);
+        drop_labelled_picture();
     }
     ShowWindow(hwnd_, SW_SHOW);
     UpdateWindow(hwnd_);
@@ -90,6 +99,7 @@ void CSplash::Hide()
 
 void CSplash::release_drawing_state()
 {
+    drop_labelled_picture();
     if (bitmap_) DeleteObject(bitmap_);
     if (font_) DeleteObject(font_);
     bitmap_ = nullptr;
@@ -112,11 +122,37 @@ void CSplash::SetStatusText(std::u16string_view text)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void CSplash::drop_labelled_picture()
+{
+    if (labelled_) DeleteObject(labelled_);
+    labelled_ = nullptr;
+}
+
+HBITMAP CSplash::labelled_picture(HDC dc)
+{
+    if (labelled_ || !bitmap_) return labelled_;
+    const QImage* picture = platform::BitmapImage(bitmap_);
+    if (!picture) return nullptr;
+    platform::GdiOwner<HBITMAP> labelled(platform::CreateBitmapFromImage(*picture));
+    if (!labelled) return nullptr;
+    if (build_text_ != strings::kBuildTextInitial) {
+        platform::GdiOwner<HDC> mem(CreateCompatibleDC(dc));
+        if (!mem) return nullptr;
+        platform::GdiSelection picked(mem.get(), labelled.get());
+        platform::GdiSelection font(mem.get(), font_);
+        SetBkMode(mem.get(), TRANSPARENT);
+        TextOut(mem.get(), kBuildTextAt.x, kBuildTextAt.y, build_text_.c_str(), static_cast<int>(build_text_.size()));
+    }
+    labelled_ = labelled.release();
+    return labelled_;
+}
+
 void CSplash::Paint(HDC dc)
 {
     if (!dc || !bitmap_) return;
-    // The texts go on a copy, so that a shorter status line leaves nothing of a longer one.
-    const QImage* picture = platform::BitmapImage(bitmap_);
+    // The status line goes on a copy, so that a shorter line leaves nothing of a longer one.
+    const HBITMAP labelled = labelled_picture(dc);
+    const QImage* picture = labelled ? platform::BitmapImage(labelled) : nullptr;
     if (!picture) return;
     platform::GdiOwner<HBITMAP> canvas(platform::CreateBitmapFromImage(*picture));
     platform::GdiOwner<HDC> mem(CreateCompatibleDC(dc));
@@ -125,9 +161,6 @@ void CSplash::Paint(HDC dc)
         platform::GdiSelection picked(mem.get(), canvas.get());
         platform::GdiSelection font(mem.get(), font_);
         SetBkMode(mem.get(), TRANSPARENT);
-        if (build_text_ != strings::kBuildTextInitial)
-            TextOut(mem.get(), kBuildTextAt.x, kBuildTextAt.y, build_text_.c_str(),
-                    static_cast<int>(build_text_.size()));
         TextOut(mem.get(), kStatusTextAt.x, kStatusTextAt.y, status_text_.c_str(),
                 static_cast<int>(status_text_.size()));
         BitBlt(dc, 0, 0, width_, height_, mem.get(), 0, 0, SRCCOPY);

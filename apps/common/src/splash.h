@@ -28,7 +28,7 @@ public:
     void Hide();
     // Shows the text on the status line at once.
     void SetStatusText(std::u16string_view text);
-    void SetBuildText(std::u16string_view text) { build_text_ = std::u16string(text); }
+    void SetBuildText(std::u16string_view text);
 
     HWND hwnd() const { return hwnd_; }
     SIZE size() const { return {width_, height_}; }
@@ -43,10 +43,16 @@ public:
 private:
     LRESULT SplashWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     void release_drawing_state();
+    // The picture with the build number on it, made when first painted after the picture, the
+    // font or the build number changed (in a DC compatible with `dc`): each status line then
+    // costs one text.
+    HBITMAP labelled_picture(HDC dc);
+    void drop_labelled_picture();
 
     HWND hwnd_ = nullptr;
     HBITMAP bitmap_ = nullptr;
     HFONT font_ = nullptr;
+    HBITMAP labelled_ = nullptr;
     int width_ = 0, height_ = 0;
     std::u16string build_text_;
     std::u16string status_text_;

@@ -76,3 +76,37 @@ TEST(Splash, ShowsCentredAndPaintsUntilHidden)
     splash.Hide();
     EXPECT_EQ(splash.size().cx, 0);
 }
+
+// The picture with its build number is kept between paints: what each paint shows is still what a
+// splash painting its texts for the first time shows, after the status line, the build number or
+// the picture changed.
+TEST(Splash, PaintsAsAFreshSplashAfterEachChange)
+{
+    const auto fresh = [](std::u16string_view build, std::u16string_view status) {
+        apps_common::CSplash splash;
+        splash.Reset();
+        splash.SetBitmap(apps_common::CreateSplashBitmap());
+        splash.SetBuildText(build);
+        splash.SetStatusText(status);
+        return painted(splash);
+    };
+    apps_common::CSplash splash;
+    splash.Reset();
+    ASSERT_TRUE(splash.SetBitmap(apps_common::CreateSplashBitmap()));
+    splash.SetBuildText(u"ビルド番号：1234");
+    splash.SetStatusText(u"設定読み込み中...");
+    EXPECT_EQ(painted(splash), fresh(u"ビルド番号：1234", u"設定読み込み中..."));
+    splash.SetStatusText(u"ブラウザ初期化中...");
+    EXPECT_EQ(painted(splash), fresh(u"ビルド番号：1234", u"ブラウザ初期化中..."));
+    splash.SetBuildText(u"ビルド番号：5678");
+    EXPECT_EQ(painted(splash), fresh(u"ビルド番号：5678", u"ブラウザ初期化中..."));
+
+    // Another picture: the texts go on it.
+    QImage white(401, 401, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    ASSERT_TRUE(splash.SetBitmap(platform::CreateBitmapFromImage(white)));
+    const QImage on_white = painted(splash);
+    EXPECT_EQ(on_white.pixelColor(200, 20), QColor(Qt::white));
+    EXPECT_TRUE(rows_differ(on_white, fresh(u"ビルド番号：5678", u"ブラウザ初期化中..."), 0, 401));
+    EXPECT_TRUE(rows_differ(on_white, QImage(white).convertToFormat(QImage::Format_RGB32), 140, 165));
+}

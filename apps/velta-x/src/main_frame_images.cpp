@@ -32,7 +32,9 @@ constexpr double kLineWidthPixels[] = {1, 1, 1.5, 2, 2.5, 3, 3.5, 4.5, 6, 8};
 constexpr Qt::PenStyle kLineTypes[] = {Qt::SolidLine,   Qt::DashLine,       Qt::DotLine,
                                        Qt::DashDotLine, Qt::DashDotDotLine, Qt::NoPen};
 
-void draw_item(QPainter& p, UINT resource, int index, const QRect& box)
+}  // namespace
+
+void DrawStripItem(QPainter& p, UINT resource, int index, const QRect& box)
 {
     const QPointF left(box.left() + 4, box.center().y() + 0.5), right(box.right() - 4, box.center().y() + 0.5);
     switch (resource) {
@@ -62,19 +64,17 @@ void draw_item(QPainter& p, UINT resource, int index, const QRect& box)
         p.drawRoundedRect(inner, 3, 3);
 }
 
-}  // namespace
-
 HIMAGELIST MakeImageStrip(UINT resource, int item_width, int height, int count)
 {
     HIMAGELIST list = ImageList_Create(item_width, height, ILC_COLOR32, count, 0);
-    QImage strip(item_width * count, height, QImage::Format_ARGB32);
-    strip.fill(Qt::transparent);
-    QPainter p(&strip);
-    p.setRenderHint(QPainter::Antialiasing);
-    for (int i = 0; i < count; ++i)
-        draw_item(p, resource, i, QRect(i * item_width, 0, item_width, height));
-    p.end();
-    platform::ui::image_list_add(list, strip);
+    // Each mark is drawn when it is first shown: most of a strip's items take their icons from
+    // the icon set. A mark stays inside its own box, so drawing it alone gives the pixels it has
+    // in the whole strip.
+    platform::ui::image_list_add_drawn(list, count, [resource, item_width, height](QImage& image, int i) {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        DrawStripItem(p, resource, i, QRect(0, 0, item_width, height));
+    });
     return list;
 }
 

@@ -11,6 +11,8 @@
 
 class QIcon;
 class QImage;
+class QPainter;
+class QRect;
 
 namespace platform::frame {
 class CommandCategory;
@@ -21,6 +23,8 @@ namespace veltax {
 // A strip of `count` images of item_width × height for the resource id (line widths and line
 // types show themselves; other strips get distinct marks). The caller destroys the list.
 HIMAGELIST MakeImageStrip(UINT resource, int item_width, int height, int count);
+// Item `index` of the strip for the resource, drawn into `box` (inside it, antialiased).
+void DrawStripItem(QPainter& p, UINT resource, int index, const QRect& box);
 // The choices of the command bar's attribute galleries and lists, in the order of their items.
 enum class AttributeChoices {
     line_widths,       // the ten widths, 0.1 mm ... 3.0 mm

@@ -12,9 +12,12 @@
 #include <platform/com/dispatch.h>
 #include <platform/storage/font.h>
 
+#include <nlohmann/json.hpp>
+
 #include <calrest/imasterlib.h>
 #include <calrest/iwmaster.h>
 #include <calrest/iymaster.h>
+#include <optional>
 #include <presetta/ids.h>
 #include <presetta/iqcaldisplay.h>
 #include <presetta/irostelfieldset.h>
@@ -75,9 +78,9 @@ public:
 class CVeltaSystem
     : public common::PersistentObject<
           CVeltaSystem, platform::DispatchImpl<CVeltaSystem, IVeltaSystem>, PropertyPagesImpl<CVeltaSystem>,
-          PropertyBrowsingImpl<CVeltaSystem>, IPersistFile, NoSafetyImpl, platform::SupportErrorInfoImpl<IID_IVeltaSystem>,
-          platform::ConnectionPointContainerImpl<CVeltaSystem>, common::IQReleaseCheckImpl<CVeltaSystem>,
-          common::IQXmlImpl<CVeltaSystem>, common::IQJsonImpl<CVeltaSystem>> {
+          PropertyBrowsingImpl<CVeltaSystem>, IPersistFile, NoSafetyImpl,
+          platform::SupportErrorInfoImpl<IID_IVeltaSystem>, platform::ConnectionPointContainerImpl<CVeltaSystem>,
+          common::IQReleaseCheckImpl<CVeltaSystem>, common::IQXmlImpl<CVeltaSystem>, common::IQJsonImpl<CVeltaSystem>> {
 public:
     static constexpr const CLSID& kClassId = CLSID_VeltaSystem;
     // The system object takes no JSON requests.
@@ -221,13 +224,13 @@ public:
     // IPersistFile (GetClassID and IsDirty are the persistence faces' own).
     using StreamFace = common::IPersistStreamInitImpl<CVeltaSystem>;
     using StorageFace = common::IPersistStorageImpl<CVeltaSystem>;
-    using StreamFace::InitNew;
     using StorageFace::InitNew;
-    using StreamFace::Load;
     using StorageFace::Load;
-    using StreamFace::Save;
     using StorageFace::Save;
     using StorageFace::SaveCompleted;
+    using StreamFace::InitNew;
+    using StreamFace::Load;
+    using StreamFace::Save;
     HRESULT Load(LPCOLESTR pszFileName, DWORD dwMode) override;
     HRESULT Save(LPCOLESTR pszFileName, BOOL fRemember) override;
     HRESULT SaveCompleted(LPCOLESTR pszFileName) override;
@@ -268,6 +271,14 @@ private:
     void save_form_values();
     void add_default_system_strings();
     void empty_sub_masters();
+    // What SaveDefault would write, as bytes to compare: the held values, the fonts, the
+    // registry texts and each part's stream record; nullopt when a part cannot be recorded.
+    struct DefaultsState {
+        std::string values;                 // the held values, fonts and texts, and the parts' JSON texts
+        std::vector<nlohmann::json> parts;  // the parts' JSON values
+        friend bool operator==(const DefaultsState&, const DefaultsState&) = default;
+    };
+    std::optional<DefaultsState> defaults_state();
     // The first box's IQRect2, or null.
     platform::ComPtr<IUnknown> first_box() const;
     template <typename Step> HRESULT through_first_box(Step step) const;
@@ -303,6 +314,9 @@ private:
     std::u16string form_data_source_;
     std::u16string form_master_name_;
     LONG custom_form_ = 0;
+    // The state last loaded from or saved to the defaults file (nullopt: none, or unknown), so
+    // that a save with nothing changed leaves the file as it is.
+    std::optional<DefaultsState> stored_state_;
 };
 
 }  // namespace presetta

@@ -1,8 +1,11 @@
 // The system object's defaults: the XML defaults file, the registry texts, the default system
 // strings and the logging switch.
+#include <common/json_value_face.h>
 #include <common/xml_dom.h>
 #include <platform/com/runtime.h>
 #include <platform/text/convert.h>
+
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <sysquote/default_items.h>
@@ -128,6 +131,7 @@ HRESULT CVeltaSystem::LoadDefault(BSTR bstrKey)
     }
     ReleaseXmlSettings();
     link_master_libraries();
+    stored_state_ = defaults_state();
     return S_OK;
 }
 
@@ -170,9 +174,17 @@ void CVeltaSystem::load_form_values()
 }
 
 // Entries that other programs wrote since the last load survive: the file is read again and
-// only this object's parts are written.
+// only this object's parts are written. A save with nothing changed since the last load or save
+// leaves the file alone (the program saves at every exit); one with a change writes the same.
 HRESULT CVeltaSystem::SaveDefault(BSTR)
 {
+    std::optional<DefaultsState> state = defaults_state();
+    if (state && stored_state_ == state) {
+        // What the writing steps do to the held values.
+        empty_sub_masters();
+        sub_master_id_ = -1;
+        return S_OK;
+    }
     if (!defaults_.OpenDefaultsXmlDocument()) return E_FAIL;
     IXMLDOMDocument* const document = defaults_.document();
     save_system_values();
@@ -183,7 +195,77 @@ HRESULT CVeltaSystem::SaveDefault(BSTR)
     if (sysquote_) sysquote_->SaveDefaultFromXml(document);
     if (week_lib_) week_lib_->SaveDefaultFromXml(document);
     if (year_lib_) year_lib_->SaveDefaultFromXml(document);
-    return UpdateDefaultXml();
+    const HRESULT hr = UpdateDefaultXml();
+    stored_state_ = hr == S_OK ? defaults_state() : std::nullopt;
+    return hr;
+}
+
+std::optional<CVeltaSystem::DefaultsState> CVeltaSystem::defaults_state()
+{
+    DefaultsState result;
+    std::string& state = result.values;
+    auto put = [&state](long long v) { state.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    auto put_text = [&](std::u16string_view text) {
+        put(static_cast<long long>(text.size()));
+        state.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
+    };
+    for (const SHORT v : {layer_.display_mode, layer_.text_mode, layer_.text_format, layer_.holiday_style,
+                          layer_.leader_type, layer_.leader_style, layer_.leader_align, new_.pre_days, new_.post_days,
+                          new_.master_type, new_.activity_template, new_.blank_lines, sub_master_id_})
+        put(v);
+    put(new_.is_item_combo);
+    put(custom_form_);
+    put(static_cast<long long>(sub_masters_.size()));
+    for (const std::u16string* text : {&item_data_source_, &item_master_name_, &form_data_source_, &form_master_name_})
+        put_text(*text);
+    for (IFontDisp* font : {activity_font_.get(), item_font_.get()}) {
+        platform::ComPtr<IFont> face;
+        if (!font || FAILED(font->QueryInterface(face.put())) || !face) {
+            put(-1);
+            continue;
+        }
+        platform::Bstr name;
+        CY size{};
+        BOOL bold = FALSE, italic = FALSE, underline = FALSE, strike = FALSE;
+        SHORT weight = 0, charset = 0;
+        face->get_Name(name.put());
+        face->get_Size(&size);
+        face->get_Bold(&bold);
+        face->get_Italic(&italic);
+        face->get_Underline(&underline);
+        face->get_Strikethrough(&strike);
+        face->get_Weight(&weight);
+        face->get_Charset(&charset);
+        put_text(platform::bstr_view(name.get()));
+        for (const long long v :
+             {static_cast<long long>(size.int64), static_cast<long long>(bold), static_cast<long long>(italic),
+              static_cast<long long>(underline), static_cast<long long>(strike), static_cast<long long>(weight),
+              static_cast<long long>(charset)})
+            put(v);
+    }
+    IUnknown* const parts[] = {draw_attr_.get(), tablon_.get(),   cal_display_.get(), fields_.get(),
+                               sysquote_.get(),  week_lib_.get(), year_lib_.get()};
+    for (IUnknown* part : parts) {
+        if (!part) {
+            put(-1);
+            continue;
+        }
+        // The part's whole state, as its JSON face gives it (the value, else the text).
+        platform::ComPtr<IQJsonValue> json;
+        nlohmann::json value;
+        if (SUCCEEDED(part->QueryInterface(json.put())) && json && json->GetJsonValue(&value) == S_OK) {
+            put(1);
+            result.parts.push_back(std::move(value));
+            continue;
+        }
+        platform::ComPtr<IQJson> text_face;
+        platform::Bstr text;
+        if (FAILED(part->QueryInterface(text_face.put())) || !text_face || text_face->GetJson(text.put()) != S_OK)
+            return std::nullopt;
+        put(2);
+        put_text(platform::bstr_view(text.get()));
+    }
+    return result;
 }
 
 void CVeltaSystem::save_system_values()

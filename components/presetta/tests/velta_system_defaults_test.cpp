@@ -103,7 +103,8 @@ TEST_F(SystemDefaults, AMissingFontEntryEndsTheSystemValues)
     platform::Bstr text;
     system->get_ItemDataSource(text.put());
     EXPECT_EQ(text_of(text.get()), "kept");
-    // The save adds the two entries (without font data while the fonts are missing).
+    // A save with a change adds the two entries (without font data while the fonts are missing).
+    system->put_DisplayMode(1);
     ASSERT_EQ(system->SaveDefault(nullptr), S_OK);
     auto saved = saved_document(path);
     EXPECT_EQ(count(saved.get(), u"/dataRoot/Fonts/Font[@categ='Activity']"), 1u);
@@ -202,13 +203,15 @@ TEST_F(SystemDefaults, SavingTwiceAddsNothingTwice)
     auto system = make_system();
     const auto path = use_defaults(defaults_with("<Other keep=\"1\"/>"));
     ASSERT_EQ(system->LoadDefault(nullptr), S_OK);
-    for (int run = 0; run < 2; ++run)
+    for (int run = 0; run < 2; ++run) {
+        system->put_DisplayMode(static_cast<SHORT>(run + 1));  // so that each save writes
         ASSERT_EQ(system->SaveDefault(nullptr), S_OK);
+    }
     auto saved = saved_document(path);
-    for (const char16_t* q : {u"/dataRoot/Layer", u"/dataRoot/NewDialog", u"/dataRoot/Layer/DisplayMode",
-                              u"/dataRoot/SubItems/Count[@Count='0']",
-                              u"/dataRoot/SubItems/SubMasterID[@SubMasterID='-1']", u"/dataRoot/Other",
-                              u"/dataRoot/QSysquote", u"/dataRoot/Rects", u"/dataRoot/Fonts/Font[@categ='Item']"})
+    for (const char16_t* q :
+         {u"/dataRoot/Layer", u"/dataRoot/NewDialog", u"/dataRoot/Layer/DisplayMode",
+          u"/dataRoot/SubItems/Count[@Count='0']", u"/dataRoot/SubItems/SubMasterID[@SubMasterID='-1']",
+          u"/dataRoot/Other", u"/dataRoot/QSysquote", u"/dataRoot/Rects", u"/dataRoot/Fonts/Font[@categ='Item']"})
         EXPECT_EQ(count(saved.get(), q), 1u) << utf8(q);
     // The nine lines of the drawing attributes and three guide lines of the form defaults.
     EXPECT_EQ(count(saved.get(), u"/dataRoot/Lines/Line"), 12u);
@@ -224,6 +227,59 @@ TEST_F(SystemDefaults, SavingTwiceAddsNothingTwice)
     EXPECT_EQ(document.get(), held.get());
     EXPECT_EQ(system->ReleaseXmlSettings(), S_OK);
     EXPECT_EQ(system->held_document(), nullptr);
+}
+
+// The save at every exit: nothing changed since the load or the last save leaves the file as it
+// is; a change to a held value, a font or an owned part writes the file again.
+TEST_F(SystemDefaults, ASaveWithoutAChangeLeavesTheFileAlone)
+{
+    auto system = make_system();
+    const std::string original = defaults_with("<Other keep=\"1\"/>");
+    const auto path = use_defaults(original);
+    ASSERT_EQ(system->LoadDefault(nullptr), S_OK);
+    ASSERT_EQ(system->SaveDefault(nullptr), S_OK);
+    EXPECT_EQ(read_file(path), original);
+
+    // The loaded values saved again: the writing steps run.
+    system->put_DisplayMode(2);
+    ASSERT_EQ(system->SaveDefault(nullptr), S_OK);
+    const std::string written = read_file(path);
+    EXPECT_NE(written, original);
+    auto saved = saved_document(path);
+    EXPECT_EQ(common::xml::text_of(common::xml::select_single(saved.get(), u"/dataRoot/Layer/DisplayMode").get()),
+              u"2");
+    EXPECT_EQ(count(saved.get(), u"/dataRoot/Lines/Line"), 12u);
+    ASSERT_EQ(system->SaveDefault(nullptr), S_OK);
+    EXPECT_EQ(read_file(path), written) << "saved state, saved again";
+
+    // A change made through the font object the system hands out, and one inside an owned part.
+    ComPtr<IFontDisp> font;
+    ASSERT_EQ(system->get_ActivityFont(font.put()), S_OK);
+    ASSERT_TRUE(font);
+    CY size{};
+    size.int64 = 300000;
+    ASSERT_EQ(font.query<IFont>()->put_Size(size), S_OK);
+    ASSERT_EQ(system->SaveDefault(nullptr), S_OK);
+    const std::string with_font = read_file(path);
+    EXPECT_NE(with_font, written);
+    system->put_LineColor(0x123456);
+    ASSERT_EQ(system->SaveDefault(nullptr), S_OK);
+    const std::string with_colour = read_file(path);
+    EXPECT_NE(with_colour, with_font);
+    // The form defaults' paper, which their stream record leaves out.
+    auto tablon = owned<ITablonSystem>(static_cast<IVeltaSystem*>(system.get()));
+    ASSERT_TRUE(tablon);
+    LONG width = 0;
+    tablon->get_PaperWidth(&width);
+    ASSERT_EQ(tablon->put_PaperWidth(width == 2100 ? 2970 : 2100), S_OK);
+    ASSERT_EQ(system->SaveDefault(nullptr), S_OK);
+    EXPECT_NE(read_file(path), with_colour);
+
+    // A change still reports a file that cannot be read.
+    name_defaults(dir_ / "missing.xml");
+    EXPECT_EQ(system->SaveDefault(nullptr), S_OK) << "nothing changed";
+    system->put_DisplayMode(3);
+    EXPECT_EQ(system->SaveDefault(nullptr), E_FAIL);
 }
 
 TEST_F(SystemDefaults, AFailedWriteOfTheFileIsAnswered)
@@ -259,8 +315,8 @@ protected:
     std::u16string registered_file()
     {
         platform::RegKey key;
-        RegCreateKeyEx(HKEY_CURRENT_USER, u"Software\\QUELLARCorp\\Velta-X\\Default", 0, nullptr, 0, KEY_READ,
-                       nullptr, key.put(), nullptr);
+        RegCreateKeyEx(HKEY_CURRENT_USER, u"Software\\QUELLARCorp\\Velta-X\\Default", 0, nullptr, 0, KEY_READ, nullptr,
+                       key.put(), nullptr);
         std::u16string text;
         presetta::reg::read_text(key.get(), u"XmlFile", text);
         return text;
@@ -312,10 +368,12 @@ TEST_F(FirstStart, TheShippedFileGivesTheBuiltInDefaultsWithoutAMessage)
     // Drawing attributes and columns as their built-in sets.
     auto builtin = presetta::CVeltaDrawAttr::make();
     builtin->SetFromSystem(nullptr);
-    EXPECT_EQ(json_of(owned<IQJson>(owned<IVeltaDrawAttr>(unk).get()).get()), json_of(static_cast<IQJson*>(builtin.get())));
+    EXPECT_EQ(json_of(owned<IQJson>(owned<IVeltaDrawAttr>(unk).get()).get()),
+              json_of(static_cast<IQJson*>(builtin.get())));
     auto columns = presetta::CRostelFieldSet::make();
     columns->SetDefault();
-    EXPECT_EQ(json_of(owned<IQJson>(owned<IRostelFieldSet>(unk).get()).get()), json_of(static_cast<IQJson*>(columns.get())));
+    EXPECT_EQ(json_of(owned<IQJson>(owned<IRostelFieldSet>(unk).get()).get()),
+              json_of(static_cast<IQJson*>(columns.get())));
     IUnknown* line = nullptr;
     EXPECT_EQ(system->get_QLines(9, &line), E_INVALIDARG);
     // The new-project values, fonts, strings, libraries and form defaults.

@@ -52,6 +52,57 @@ char16_t iconv_one(iconv_t cd, const unsigned char* bytes, std::size_t n)
     return static_cast<char16_t>(static_cast<unsigned char>(out[0]) | (static_cast<unsigned char>(out[1]) << 8));
 }
 
+void take_double(Cp932Tables& t, unsigned lead, unsigned trail, char16_t c)
+{
+    // Surrogates cannot be the image of a two-byte code; refuse them defensively.
+    if (c != no_char && !is_high_surrogate(c) && !is_low_surrogate(c)) t.dbl[(lead - 0x80) * 256 + trail] = c;
+}
+
+// The two-byte codes of one lead byte. The whole row goes through the converter at once (one
+// call per code made the table cost millions of instructions at the first conversion); a code
+// it refuses is skipped and the rest converted on. A stretch whose output is not exactly one
+// character for each code is decoded again code by code, so the table is what the converter
+// answers for each code on its own.
+void decode_row(iconv_t cd, unsigned lead, Cp932Tables& t)
+{
+    unsigned char in[2 * 256];
+    unsigned trails[256];
+    std::size_t count = 0;
+    for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+        if (!trail_byte(trail)) continue;
+        in[2 * count] = static_cast<unsigned char>(lead);
+        in[2 * count + 1] = static_cast<unsigned char>(trail);
+        trails[count++] = trail;
+    }
+    auto one_by_one = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            take_double(t, lead, trails[i], iconv_one(cd, in + 2 * i, 2));
+    };
+    std::size_t next = 0;  // the first code not yet taken
+    while (next < count) {
+        char16_t out[256];
+        char* ip = reinterpret_cast<char*>(in + 2 * next);
+        char* op = reinterpret_cast<char*>(out);
+        std::size_t il = 2 * (count - next);
+        std::size_t ol = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        const std::size_t r = iconv(cd, &ip, &il, &op, &ol);
+        const int error = r == static_cast<std::size_t>(-1) ? errno : 0;
+        const auto consumed = static_cast<std::size_t>(reinterpret_cast<unsigned char*>(ip) - (in + 2 * next));
+        const auto produced = static_cast<std::size_t>(reinterpret_cast<char16_t*>(op) - out);
+        if (consumed % 2 != 0 || produced != consumed / 2 || (error != 0 && error != EILSEQ)) {
+            one_by_one(next, count);
+            return;
+        }
+        for (std::size_t i = 0; i < produced; ++i) {
+            const auto bytes = reinterpret_cast<const unsigned char*>(out + i);
+            take_double(t, lead, trails[next + i], static_cast<char16_t>(bytes[0] | (bytes[1] << 8)));
+        }
+        next += produced;
+        if (error == EILSEQ) ++next;  // refused on its own as well: it stays no character
+    }
+}
+
 std::unique_ptr<Cp932Tables> build_tables()
 {
     auto t = std::make_unique<Cp932Tables>();
@@ -70,17 +121,8 @@ std::unique_ptr<Cp932Tables> build_tables()
     iconv_t cd = iconv_open("UTF-16LE", "CP932");
     if (cd == reinterpret_cast<iconv_t>(-1)) cd = iconv_open("UTF-16LE", "WINDOWS-31J");
     if (cd != reinterpret_cast<iconv_t>(-1)) {
-        for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
-            if (!lead_byte(lead)) continue;
-            for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
-                if (!trail_byte(trail)) continue;
-                const unsigned char code[2] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)};
-                const char16_t c = iconv_one(cd, code, 2);
-                // Surrogates cannot be the image of a two-byte code; refuse them defensively.
-                if (c != no_char && !is_high_surrogate(c) && !is_low_surrogate(c))
-                    t->dbl[(lead - 0x80) * 256 + trail] = c;
-            }
-        }
+        for (unsigned lead = 0x81; lead <= 0xFC; ++lead)
+            if (lead_byte(lead)) decode_row(cd, lead, *t);
         iconv_close(cd);
     }
 

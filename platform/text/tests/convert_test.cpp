@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
 #include <string>
 #include <utility>
 
@@ -198,6 +199,39 @@ TEST(Cp932, EveryDoubleByteCharacterRoundTrips)
     }
     // JIS X 0208 (6879) + NEC row 13 (83) + the IBM extensions (388 twice) + 1880 user-defined.
     EXPECT_GT(mapped, 9000);
+}
+
+// Each two-byte code decodes to what the C library's converter answers for that code alone
+// (the table is built a row at a time).
+TEST(Cp932, EveryDoubleByteCodeDecodesAsTheConverterAnswersItAlone)
+{
+    iconv_t cd = iconv_open("UTF-16LE", "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1)) cd = iconv_open("UTF-16LE", "WINDOWS-31J");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    int refused = 0;
+    for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+        if (!platform::is_cp932_lead_byte(static_cast<unsigned char>(lead))) continue;
+        for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+            if (trail == 0x7F) continue;
+            char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            char out[8];
+            char* ip = in;
+            char* op = out;
+            std::size_t il = 2, ol = sizeof out;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            const std::size_t r = iconv(cd, &ip, &il, &op, &ol);
+            std::u16string expected(1, R);
+            if (r != static_cast<std::size_t>(-1) && il == 0 && sizeof out - ol == 2)
+                expected[0] = static_cast<char16_t>(static_cast<unsigned char>(out[0]) |
+                                                    (static_cast<unsigned char>(out[1]) << 8));
+            else
+                ++refused;
+            if (expected[0] == R && trail < 0x80) expected += static_cast<char16_t>(trail);
+            ASSERT_EQ(platform::cp932_to_utf16(std::string(in, 2)), expected) << std::hex << lead << ' ' << trail;
+        }
+    }
+    iconv_close(cd);
+    EXPECT_GT(refused, 0);
 }
 
 TEST(CodePageFunctions, SizesBuffersAndFlags)

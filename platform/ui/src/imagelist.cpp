@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -32,25 +33,49 @@ bool valid_list(HIMAGELIST l)
 int ImageList::add(const QImage& strip, const QImage* mask, std::optional<COLORREF> key)
 {
     if (strip.isNull() || cx_ <= 0 || cy_ <= 0) return -1;
-    const QImage src = strip.convertToFormat(QImage::Format_ARGB32);
-    const QImage m = mask && !mask->isNull() ? mask->convertToFormat(QImage::Format_RGB32) : QImage();
-    const QRgb key_rgb = key ? qRgb(GetRValue(*key), GetGValue(*key), GetBValue(*key)) : 0;
+    // Both are read a scan line at a time: ARGB32 pixels are the QRgb values themselves, RGB32
+    // ones carry an opaque alpha that the white test leaves out.
+    const QImage src = strip.format() == QImage::Format_ARGB32 ? strip : strip.convertToFormat(QImage::Format_ARGB32);
+    const QImage m = !mask || mask->isNull()                  ? QImage()
+                     : mask->format() == QImage::Format_RGB32 ? *mask
+                                                              : mask->convertToFormat(QImage::Format_RGB32);
+    const QRgb key_rgb = key ? qRgb(GetRValue(*key), GetGValue(*key), GetBValue(*key)) & 0xFFFFFF : 0;
     const int first = count();
     const int n = std::max(1, src.width() / cx_);
+    const int rows = std::min(cy_, src.height());
+    images_.reserve(images_.size() + static_cast<size_t>(n));
     for (int k = 0; k < n; ++k) {
         QImage img(cx_, cy_, QImage::Format_ARGB32);
         img.fill(Qt::transparent);
-        for (int y = 0; y < std::min(cy_, src.height()); ++y) {
-            for (int x = 0; x < cx_ && k * cx_ + x < src.width(); ++x) {
-                const QRgb p = src.pixel(k * cx_ + x, y);
-                bool transparent = key && (p & 0xFFFFFF) == (key_rgb & 0xFFFFFF);
-                if (!m.isNull() && k * cx_ + x < m.width() && y < m.height())
-                    transparent = transparent || (m.pixel(k * cx_ + x, y) & 0xFFFFFF) == 0xFFFFFF;
-                img.setPixel(x, y, transparent ? qRgba(0, 0, 0, 0) : p);
+        const int left = k * cx_;
+        const int columns = std::min(cx_, src.width() - left);
+        // The mask covers a part of the image at most: the rest of it goes by the key alone.
+        const int mask_columns = m.isNull() ? 0 : std::clamp(m.width() - left, 0, columns);
+        const int mask_rows = m.isNull() ? 0 : std::min(rows, m.height());
+        for (int y = 0; y < rows; ++y) {
+            const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y)) + left;
+            auto* out = reinterpret_cast<QRgb*>(img.scanLine(y));
+            const QRgb* mask_in = y < mask_rows ? reinterpret_cast<const QRgb*>(m.constScanLine(y)) + left : nullptr;
+            for (int x = 0; x < columns; ++x) {
+                const QRgb p = in[x];
+                const bool transparent = (key && (p & 0xFFFFFF) == key_rgb) ||
+                                         (mask_in && x < mask_columns && (mask_in[x] & 0xFFFFFF) == 0xFFFFFF);
+                out[x] = transparent ? 0 : p;
             }
         }
-        images_.push_back(std::move(img));
+        images_.push_back({std::move(img), nullptr, 0});
     }
+    return first;
+}
+
+int ImageList::add_drawn(int count, std::function<void(QImage&, int)> draw)
+{
+    if (count <= 0 || !draw) return -1;
+    const int first = this->count();
+    auto shared = std::make_shared<const std::function<void(QImage&, int)>>(std::move(draw));
+    images_.reserve(images_.size() + static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        images_.push_back({QImage(), shared, i});
     return first;
 }
 
@@ -67,7 +92,17 @@ bool ImageList::remove(int index)
 
 const QImage* ImageList::image(int index) const
 {
-    return index >= 0 && index < count() ? &images_[static_cast<size_t>(index)] : nullptr;
+    if (index < 0 || index >= count()) return nullptr;
+    Entry& e = images_[static_cast<size_t>(index)];
+    if (e.draw) {
+        // Drawn once; the batch's painter lives until the last of its images is drawn.
+        QImage img(cx_, cy_, QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+        (*e.draw)(img, e.number);
+        e.image = std::move(img);
+        e.draw.reset();
+    }
+    return &e.image;
 }
 
 QPixmap ImageList::pixmap(int index) const
@@ -103,6 +138,12 @@ int image_list_add(HIMAGELIST list, const QImage& strip, COLORREF key)
 {
     if (!valid_list(list)) return -1;
     return list->add(strip, nullptr, key == CLR_NONE ? std::nullopt : std::optional<COLORREF>(key));
+}
+
+int image_list_add_drawn(HIMAGELIST list, int count, std::function<void(QImage&, int)> draw)
+{
+    if (!valid_list(list)) return -1;
+    return list->add_drawn(count, std::move(draw));
 }
 
 }  // namespace platform::ui

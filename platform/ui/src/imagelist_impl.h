@@ -5,7 +5,9 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,6 +23,9 @@ public:
     // Cuts a strip into images of the list's width; pixels of the key colour (or where the mask
     // is white) become transparent. Answers the index of the first new image, -1 on failure.
     int add(const QImage& strip, const QImage* mask, std::optional<COLORREF> key);
+    // Adds `count` images that `draw` paints, each when it is first asked for, into a transparent
+    // ARGB32 image of the list's size (with its number in the batch). Answers the first index.
+    int add_drawn(int count, std::function<void(QImage&, int)> draw);
     bool remove(int index);
     void clear() { images_.clear(); }
     const QImage* image(int index) const;
@@ -30,9 +35,15 @@ public:
     bool set_overlay(int image, int overlay);
 
 private:
+    // An image, or the painter that draws it on first use.
+    struct Entry {
+        QImage image;
+        std::shared_ptr<const std::function<void(QImage&, int)>> draw;
+        int number = 0;
+    };
     int cx_, cy_;
     UINT flags_;
-    std::vector<QImage> images_;
+    mutable std::vector<Entry> images_;
     std::map<int, int> overlays_;
 };
 

@@ -6,6 +6,10 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
+#include "../src/imagelist_impl.h"
 #include "test_support.h"
 
 #ifdef PLATFORM_UI_HAVE_GDI
@@ -46,6 +50,102 @@ TEST(ImageList, ColourKeyBecomesTransparent)
     EXPECT_EQ(ImageList_Create(0, 16, 0, 1, 1), nullptr);
     EXPECT_TRUE(ImageList_Destroy(il));
     EXPECT_FALSE(ImageList_Destroy(il));
+}
+
+// The cutting rule pixel by pixel, as the list has always applied it.
+std::vector<QImage> cut_by_pixel(const QImage& strip, const QImage* mask, std::optional<COLORREF> key, int cx, int cy)
+{
+    const QImage src = strip.convertToFormat(QImage::Format_ARGB32);
+    const QImage m = mask && !mask->isNull() ? mask->convertToFormat(QImage::Format_RGB32) : QImage();
+    const QRgb key_rgb = key ? qRgb(GetRValue(*key), GetGValue(*key), GetBValue(*key)) : 0;
+    std::vector<QImage> out;
+    for (int k = 0; k < std::max(1, src.width() / cx); ++k) {
+        QImage img(cx, cy, QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+        for (int y = 0; y < std::min(cy, src.height()); ++y)
+            for (int x = 0; x < cx && k * cx + x < src.width(); ++x) {
+                const QRgb p = src.pixel(k * cx + x, y);
+                bool transparent = key && (p & 0xFFFFFF) == (key_rgb & 0xFFFFFF);
+                if (!m.isNull() && k * cx + x < m.width() && y < m.height())
+                    transparent = transparent || (m.pixel(k * cx + x, y) & 0xFFFFFF) == 0xFFFFFF;
+                img.setPixel(x, y, transparent ? qRgba(0, 0, 0, 0) : p);
+            }
+        out.push_back(img);
+    }
+    return out;
+}
+
+// A strip of every kind of pixel: the key, white, half-transparent, fully transparent.
+QImage mixed_strip(int w, int h, QImage::Format format)
+{
+    QImage img(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int v = (x * 7 + y * 13) % 5;
+            const QRgb p = v == 0   ? qRgb(255, 0, 255)
+                           : v == 1 ? qRgb(255, 255, 255)
+                           : v == 2 ? qRgba(10 * x % 256, 20 * y % 256, 90, 128)
+                           : v == 3 ? qRgba(0, 0, 0, 0)
+                                    : qRgb(x % 256, y % 256, (x + y) % 256);
+            img.setPixel(x, y, p);
+        }
+    return img.convertToFormat(format);
+}
+
+// White where x + y is even: the mask leaves those pixels out.
+QImage checker_mask(int w, int h, QImage::Format format)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, (x + y) % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    return img.convertToFormat(format);
+}
+
+TEST(ImageList, CutsStripsAsThePixelRuleDoes)
+{
+    struct Case {
+        const char* name;
+        int strip_w, strip_h;
+        QImage::Format format;
+        int cx, cy;
+        int mask_w, mask_h;  // 0: no mask
+        QImage::Format mask_format;
+        std::optional<COLORREF> key;
+    };
+    const Case cases[] = {
+        {"key on ARGB32", 48, 16, QImage::Format_ARGB32, 16, 16, 0, 0, QImage::Format_RGB32, RGB(255, 0, 255)},
+        {"key on RGB32", 48, 16, QImage::Format_RGB32, 16, 16, 0, 0, QImage::Format_RGB32, RGB(255, 0, 255)},
+        {"premultiplied alpha, no key", 40, 20, QImage::Format_ARGB32_Premultiplied, 20, 20, 0, 0, QImage::Format_RGB32,
+         std::nullopt},
+        {"mask as wide as the strip", 48, 16, QImage::Format_ARGB32, 16, 16, 48, 16, QImage::Format_RGB32,
+         std::nullopt},
+        {"narrow, short mask and key", 48, 16, QImage::Format_ARGB32, 16, 16, 21, 9, QImage::Format_Mono,
+         RGB(255, 255, 255)},
+        {"odd sizes, a part left over", 37, 11, QImage::Format_RGB888, 12, 13, 50, 20, QImage::Format_ARGB32,
+         RGB(255, 0, 255)},
+        {"strip narrower than an image", 5, 30, QImage::Format_ARGB32, 16, 16, 3, 40, QImage::Format_RGB32,
+         std::nullopt},
+        {"indexed strip", 32, 8, QImage::Format_Indexed8, 8, 8, 0, 0, QImage::Format_RGB32, RGB(0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage strip = mixed_strip(c.strip_w, c.strip_h, c.format);
+        const QImage mask = c.mask_w ? checker_mask(c.mask_w, c.mask_h, c.mask_format) : QImage();
+        const std::vector<QImage> expected = cut_by_pixel(strip, c.mask_w ? &mask : nullptr, c.key, c.cx, c.cy);
+        ImageList list(c.cx, c.cy, ILC_COLOR32);
+        QImage before(c.cx, c.cy, QImage::Format_ARGB32);
+        before.fill(Qt::red);
+        list.add(before, nullptr, std::nullopt);  // the new images follow the list's own
+        ASSERT_EQ(list.add(strip, c.mask_w ? &mask : nullptr, c.key), 1);
+        ASSERT_EQ(list.count(), static_cast<int>(expected.size()) + 1);
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const QImage* got = list.image(static_cast<int>(i) + 1);
+            ASSERT_NE(got, nullptr);
+            EXPECT_EQ(got->format(), QImage::Format_ARGB32);
+            EXPECT_TRUE(*got == expected[i]) << "image " << i;
+        }
+    }
 }
 
 TEST(ComboBoxEx, InsertItemWithImageIndentAndData)

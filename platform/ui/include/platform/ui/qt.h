@@ -4,6 +4,7 @@
 #include <platform/ui/imagelist.h>
 #include <platform/ui/window.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,10 @@ namespace platform::ui {
 // Adds a Qt image strip to an image list; pixels of the key colour become transparent
 // (CLR_NONE keeps every pixel). Answers the index of the first new image, -1 on failure.
 int image_list_add(HIMAGELIST list, const QImage& strip, COLORREF key = CLR_NONE);
+// Adds `count` images that `draw` paints into a transparent ARGB32 image of the list's size, with
+// the image's number in the batch, when the image is first asked for: a long strip of which a
+// program shows a few costs only those. Answers the index of the first new image, -1 on failure.
+int image_list_add_drawn(HIMAGELIST list, int count, std::function<void(QImage&, int)> draw);
 // Image `index` of a list (transparent where the mask or key said so); null when there is none.
 const QImage* image_list_image(HIMAGELIST list, int index);
 
