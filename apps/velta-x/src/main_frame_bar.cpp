@@ -218,6 +218,9 @@ void CMainFrame::build_command_bar()
     AppendMenu(app_menu_, MF_STRING, platform::frame::ID_FILE_SAVE_AS, u"名前を付けて保存(&A)...");
     AppendMenu(app_menu_, MF_STRING, ID_FILE_CLOSE_SINGLE, u"閉じる");
     AppendMenu(app_menu_, MF_SEPARATOR, 0, nullptr);
+    // The projects opened or saved last: the bar shows the live list under this title.
+    AppendMenu(app_menu_, MF_STRING, platform::frame::ID_FILE_MRU_FILE1, u"最近使ったドキュメント");
+    AppendMenu(app_menu_, MF_SEPARATOR, 0, nullptr);
     // Printing: the print panes (Ctrl+P), the preview of the pages, printing as the panel is set.
     AppendMenu(app_menu_, MF_STRING, kAppMenuPrint, u"印刷(&P)...\tCtrl+P");
     AppendMenu(app_menu_, MF_STRING, kAppMenuPrintPreview, u"印刷プレビュー(&V)");
