@@ -53,6 +53,8 @@ std::vector<std::u16string> labels_of(CommandElement* e)
     std::vector<std::u16string> out;
     auto* button = qobject_cast<QToolButton*>(e->widget());
     if (!button || !button->menu()) return out;
+    // The entries are made as the list is dropped down.
+    emit button->menu()->aboutToShow();
     for (QAction* a : button->menu()->actions())
         if (!a->isSeparator()) out.push_back(a->text().toStdU16String());
     return out;

@@ -402,7 +402,14 @@ TEST_F(GridItemsFrameTest, TheCommandBarsColourCellsTakeTheirTipsFromTheSharedNa
     ASSERT_TRUE(frame);
     CQPropertyGridColorProperty item(u"色", RGB(0, 0, 0));
     EXPECT_EQ(platform::frame::color_name(RGB(0, 36, 95)).value_or(u"?"), u"黒");
-    // The command bar's colour buttons, built at start, show the table's names as tips.
+    // The command bar's colour buttons show the table's names as tips (their cells are made as
+    // each popup first opens).
+    const auto& bar = frame->m_wndRibbonBar;
+    for (int i = 0; i < bar.GetCategoryCount(); ++i)
+        for (const auto& panel : bar.GetCategory(i)->panels())
+            for (const auto& e : panel->elements())
+                if (e->kind() == platform::frame::CommandElement::Kind::color_button && e->widget())
+                    emit static_cast<QToolButton*>(e->widget())->menu()->aboutToShow();
     const auto cells = frame->main_window()->findChildren<QToolButton*>(QStringLiteral("color-5f2400"));
     ASSERT_FALSE(cells.isEmpty());
     for (auto* cell : cells)

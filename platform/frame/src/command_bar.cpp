@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -68,6 +69,66 @@ QIcon icon_from(HIMAGELIST list, int index)
     return img ? QIcon(QPixmap::fromImage(*img)) : QIcon();
 }
 
+// A tool button of the bar. Its size hint is measured once for each state it can show in and
+// shared by every button in that state: the bar weighs each panel in four layouts at every width
+// it passes through, each change of face makes Qt measure the text again, and measuring a label
+// (shaping it in the fallback fonts Japanese needs) is by far the dearest part of laying the bar
+// out. The key holds everything Qt's measure reads; a style sheet can read more (names,
+// properties, ancestors), so a button under one is measured by Qt each time.
+class BarButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+    QSize sizeHint() const override
+    {
+        if (style()->inherits("QStyleSheetStyle")) return QToolButton::sizeHint();
+        const Face face{text(),          font(),      iconSize(),   toolButtonStyle(),
+                        icon().isNull(), popupMode(), arrowType(),  menu() != nullptr,
+                        autoRaise(),     style(),     logicalDpiY()};
+        QHash<Face, QSize>& known = hints();
+        if (auto it = known.constFind(face); it != known.constEnd()) return *it;
+        const QSize measured = QToolButton::sizeHint();
+        known.insert(face, measured);
+        return measured;
+    }
+
+    // Everything Qt's measure of a tool button reads.
+    struct Face {
+        QString text;
+        QFont font;
+        QSize icon_size;
+        Qt::ToolButtonStyle style;
+        bool no_icon;
+        ToolButtonPopupMode popup;
+        Qt::ArrowType arrow;
+        bool menu;
+        bool raised;
+        const QStyle* look;
+        int dpi;
+        bool operator==(const Face&) const = default;
+        friend size_t qHash(const Face& f, size_t seed = 0)
+        {
+            return qHashMulti(seed, f.text, f.font, f.icon_size.width(), f.icon_size.height(), int(f.style), f.no_icon,
+                              int(f.popup), int(f.arrow), f.menu, f.raised, f.look, f.dpi);
+        }
+    };
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        // A new style may measure differently even where it takes an old one's address.
+        if (event->type() == QEvent::StyleChange) hints().clear();
+        QToolButton::changeEvent(event);
+    }
+
+private:
+    static QHash<Face, QSize>& hints()
+    {
+        static QHash<Face, QSize> known;
+        return known;
+    }
+};
+
 // Update handlers' answers go straight to the element.
 class ElementUI : public CommandUI {
 public:
@@ -101,7 +162,8 @@ private:
 class ChoicePopup : public QMenu {
 public:
     using QMenu::QMenu;
-    QGridLayout* add_grid(const QString& title)
+    // Adds a titled grid before `before` (at the end when null).
+    QGridLayout* add_grid(const QString& title, QAction* before = nullptr)
     {
         if (!title.isEmpty()) {
             auto* a = new QWidgetAction(this);
@@ -111,7 +173,7 @@ public:
             f.setBold(true);
             l->setFont(f);
             a->setDefaultWidget(l);
-            addAction(a);
+            insertAction(before, a);
         }
         auto* a = new QWidgetAction(this);
         auto* w = new QWidget;
@@ -119,8 +181,20 @@ public:
         grid->setContentsMargins(4, 2, 4, 2);
         grid->setSpacing(2);
         a->setDefaultWidget(w);
-        addAction(a);
+        insertAction(before, a);
         return grid;
+    }
+    // Calls `fill` once, as the popup first opens, before anything else told of the opening: a
+    // bar holds hundreds of choices no one may ever drop down, each a widget of its own.
+    void fill_on_first_show(std::function<void()> fill)
+    {
+        auto pending = std::make_shared<std::function<void()>>(std::move(fill));
+        QObject::connect(this, &QMenu::aboutToShow, this, [pending] {
+            if (!*pending) return;
+            const auto once = std::move(*pending);
+            *pending = nullptr;
+            once();
+        });
     }
 };
 
@@ -250,7 +324,7 @@ ButtonElement::ButtonElement(UINT id, std::u16string text, int small_image, int 
 
 QWidget* ButtonElement::build(QWidget* parent)
 {
-    auto* b = new QToolButton(parent);
+    auto* b = new BarButton(parent);
     b->setAutoRaise(true);
     QObject::connect(b, &QToolButton::clicked, b, [this] { send(id_); });
     return b;
@@ -333,42 +407,38 @@ void ColorButtonElement::choose_extra(std::size_t index)
 
 QWidget* ColorButtonElement::build(QWidget* parent)
 {
-    auto* b = new QToolButton(parent);
+    auto* b = new BarButton(parent);
     b->setAutoRaise(true);
     b->setPopupMode(QToolButton::InstantPopup);
     b->setText(label_of(text_));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setIcon(icon(false));
     auto* menu = new ChoicePopup(b);
-    // The swatches take their colours as the popup opens the first time: a style sheet of a
-    // widget's own costs more to take than the rest of the bar's building, and no swatch shows
-    // before its popup does.
-    auto unpainted = std::make_shared<std::vector<std::pair<QPointer<QToolButton>, COLORREF>>>();
-    for (const auto& [name, colors] : groups_) {
-        QGridLayout* grid = menu->add_grid(detail::qstr(name));
-        for (std::size_t i = 0; i < colors.size(); ++i) {
-            // Made in its place: a swatch with a style sheet of its own is styled again each
-            // time it changes parent.
-            auto* swatch = new QToolButton(grid->parentWidget());
-            swatch->setFixedSize(18, 18);
-            // The palettes' shared name table names the colour when it knows it.
-            swatch->setToolTip(detail::qstr(color_name(colors[i].color).value_or(colors[i].name)));
-            swatch->setObjectName(QStringLiteral("color-%1").arg(colors[i].color, 6, 16, QLatin1Char('0')));
-            unpainted->emplace_back(swatch, colors[i].color);
-            const COLORREF c = colors[i].color;
-            QObject::connect(swatch, &QToolButton::clicked, menu, [this, menu, c] {
-                menu->close();
-                choose_color(c);
-            });
-            grid->addWidget(swatch, static_cast<int>(i) / columns_, static_cast<int>(i) % columns_);
-        }
-    }
-    QObject::connect(menu, &QMenu::aboutToShow, menu, [unpainted] {
-        for (const auto& [swatch, c] : *unpainted)
-            if (swatch)
+    // The swatches are made, and take their colours, as the popup opens the first time, above
+    // the entries below them: a style sheet of a widget's own costs more to take than the rest of
+    // the bar's building, and no swatch shows before its popup does.
+    menu->fill_on_first_show([this, menu, groups = groups_, columns = columns_] {
+        QAction* first = menu->actions().value(0);
+        for (const auto& [name, colors] : groups) {
+            QGridLayout* grid = menu->add_grid(detail::qstr(name), first);
+            for (std::size_t i = 0; i < colors.size(); ++i) {
+                // Made in its place: a swatch with a style sheet of its own is styled again each
+                // time it changes parent.
+                auto* swatch = new QToolButton(grid->parentWidget());
+                swatch->setFixedSize(18, 18);
+                // The palettes' shared name table names the colour when it knows it.
+                swatch->setToolTip(detail::qstr(color_name(colors[i].color).value_or(colors[i].name)));
+                swatch->setObjectName(QStringLiteral("color-%1").arg(colors[i].color, 6, 16, QLatin1Char('0')));
+                const COLORREF c = colors[i].color;
                 swatch->setStyleSheet(
                     QStringLiteral("background-color: %1; border: 1px solid #a0a0a0;").arg(qcolor(c).name()));
-        unpainted->clear();
+                QObject::connect(swatch, &QToolButton::clicked, menu, [this, menu, c] {
+                    menu->close();
+                    choose_color(c);
+                });
+                grid->addWidget(swatch, static_cast<int>(i) / columns, static_cast<int>(i) % columns);
+            }
+        }
     });
     add_extra_actions(menu, extras_, [this](std::size_t i) { choose_extra(i); });
     if (!other_text_.empty()) {
@@ -468,56 +538,61 @@ void GalleryElement::choose_extra(std::size_t index)
 
 QWidget* GalleryElement::build(QWidget* parent)
 {
-    auto* b = new QToolButton(parent);
+    auto* b = new BarButton(parent);
     b->setAutoRaise(true);
     b->setPopupMode(QToolButton::InstantPopup);
     b->setText(label_of(text_));
     auto* menu = new ChoicePopup(b);
-    const bool labelled = !items_.empty() && !items_.front().label.empty();
-    if (labelled) {
-        // A list: one row per item.
-        for (int i = 0; i < GetCount(); ++i) {
-            // Each row shows its picture at the picture's own width (a line of the width chosen).
-            auto* row = new QToolButton;
-            row->setObjectName(QStringLiteral("item-%1").arg(i));
-            row->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-            row->setIcon(item_icon(items_[i]));
-            row->setIconSize(item_size(items_[i]));
-            row->setText(detail::qstr(items_[i].label));
-            row->setAutoRaise(true);
-            row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            QObject::connect(row, &QToolButton::clicked, menu, [this, menu, i] {
-                menu->close();
-                choose(i);
-            });
-            auto* a = new QWidgetAction(menu);
-            a->setText(row->text());
-            a->setDefaultWidget(row);
-            menu->addAction(a);
-        }
-    } else {
-        std::u16string group = u"\x1F";
-        QGridLayout* grid = nullptr;
-        int in_group = 0;
-        for (int i = 0; i < GetCount(); ++i) {
-            if (!grid || items_[i].group != group) {
-                group = items_[i].group;
-                grid = menu->add_grid(detail::qstr(group));
-                in_group = 0;
+    // The items are made as the drop-down first opens, from the items the element has now.
+    menu->fill_on_first_show([this, menu, items = items_, per_row = per_row_] {
+        const int count = static_cast<int>(items.size());
+        QAction* first = menu->actions().value(0);
+        const bool labelled = !items.empty() && !items.front().label.empty();
+        if (labelled) {
+            // A list: one row per item.
+            for (int i = 0; i < count; ++i) {
+                // Each row shows its picture at the picture's own width (a line of the width chosen).
+                auto* row = new QToolButton;
+                row->setObjectName(QStringLiteral("item-%1").arg(i));
+                row->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+                row->setIcon(item_icon(items[i]));
+                row->setIconSize(item_size(items[i]));
+                row->setText(detail::qstr(items[i].label));
+                row->setAutoRaise(true);
+                row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+                QObject::connect(row, &QToolButton::clicked, menu, [this, menu, i] {
+                    menu->close();
+                    choose(i);
+                });
+                auto* a = new QWidgetAction(menu);
+                a->setText(row->text());
+                a->setDefaultWidget(row);
+                menu->insertAction(first, a);
             }
-            auto* item = new QToolButton;
-            item->setObjectName(QStringLiteral("item-%1").arg(i));
-            item->setIcon(item_icon(items_[i]));
-            item->setIconSize(item_size(items_[i]));
-            item->setAutoRaise(true);
-            QObject::connect(item, &QToolButton::clicked, menu, [this, menu, i] {
-                menu->close();
-                choose(i);
-            });
-            grid->addWidget(item, in_group / per_row_, in_group % per_row_);
-            ++in_group;
+        } else {
+            std::u16string group = u"\x1F";
+            QGridLayout* grid = nullptr;
+            int in_group = 0;
+            for (int i = 0; i < count; ++i) {
+                if (!grid || items[i].group != group) {
+                    group = items[i].group;
+                    grid = menu->add_grid(detail::qstr(group), first);
+                    in_group = 0;
+                }
+                auto* item = new QToolButton;
+                item->setObjectName(QStringLiteral("item-%1").arg(i));
+                item->setIcon(item_icon(items[i]));
+                item->setIconSize(item_size(items[i]));
+                item->setAutoRaise(true);
+                QObject::connect(item, &QToolButton::clicked, menu, [this, menu, i] {
+                    menu->close();
+                    choose(i);
+                });
+                grid->addWidget(item, in_group / per_row, in_group % per_row);
+                ++in_group;
+            }
         }
-    }
+    });
     add_extras(menu);
     // Before it opens the program may choose the item that stands for its state; the chosen item
     // shows pressed.
@@ -716,7 +791,7 @@ void MenuButtonElement::SetImage(int index)
 
 QWidget* MenuButtonElement::build(QWidget* parent)
 {
-    auto* b = new QToolButton(parent);
+    auto* b = new BarButton(parent);
     b->setAutoRaise(true);
     b->setPopupMode(default_command_ ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
     if (default_command_) QObject::connect(b, &QToolButton::clicked, b, [this] { send(GetID()); });
@@ -850,9 +925,16 @@ void ComboBoxElement::refresh()
     auto* c = static_cast<QComboBox*>(widget_.data());
     if (!c) return;
     const QSignalBlocker block(c);
-    c->clear();
-    for (const auto& s : items_)
-        c->addItem(detail::qstr(s));
+    // The list is filled again only when its items changed: the bar refreshes an element at each
+    // change of its panel's layout, and a list of the system's font names is long.
+    bool same = c->count() == static_cast<int>(items_.size());
+    for (int i = 0; same && i < c->count(); ++i)
+        same = c->itemText(i) == detail::qstr(items_[static_cast<std::size_t>(i)]);
+    if (!same) {
+        c->clear();
+        for (const auto& s : items_)
+            c->addItem(detail::qstr(s));
+    }
     c->setCurrentIndex(sel_);
     if (editable_) c->setEditText(detail::qstr(edit_));
 }
@@ -1524,7 +1606,7 @@ void CommandBar::build_category(int index)
         folded->setFrameShape(QFrame::StyledPanel);
         auto* folded_col = new QVBoxLayout(folded);
         folded_col->setContentsMargins(kCollapsedMargin, 3, kCollapsedMargin, 1);
-        auto* button = new QToolButton(folded);
+        auto* button = new BarButton(folded);
         button->setObjectName(QStringLiteral("collapsed-panel"));
         button->setAutoRaise(true);
         button->setPopupMode(QToolButton::InstantPopup);

@@ -39,6 +39,7 @@
 #include <QTimer>
 #include <QToolBox>
 #include <QToolButton>
+#include <QWidgetAction>
 
 #include <algorithm>
 
@@ -252,9 +253,21 @@ TEST_F(FurnitureTest, ChoicesArriveAsCommandsWithTheChosenValueReadable)
 
     gallery->choose(7);
     list->choose(2);
-    // A real click on the "赤" swatch of the colour button's popup.
+    // A real click on the "赤" swatch of the colour button's popup, whose swatches are made as it
+    // first opens.
+    EXPECT_EQ(color->widget()->findChild<QToolButton*>(QStringLiteral("color-1814ff")), nullptr);
+    QMenu* popup = static_cast<QToolButton*>(color->widget())->menu();
+    emit popup->aboutToShow();
     auto* swatch = color->widget()->findChild<QToolButton*>(QStringLiteral("color-1814ff"));
     ASSERT_NE(swatch, nullptr);
+    // The swatches come above the entries below them, and only once.
+    const QList<QAction*> entries = popup->actions();
+    ASSERT_FALSE(entries.isEmpty());
+    EXPECT_NE(qobject_cast<QWidgetAction*>(entries.front()), nullptr);
+    EXPECT_EQ(qobject_cast<QWidgetAction*>(entries.back()), nullptr);
+    emit popup->aboutToShow();
+    EXPECT_EQ(popup->actions(), entries);
+    EXPECT_EQ(popup->findChildren<QToolButton*>(QStringLiteral("color-1814ff")).size(), 1);
     EXPECT_EQ(swatch->toolTip(), QStringLiteral("赤"));
     swatch->click();
     color->choose_extra(0);  // "なし"
@@ -1196,6 +1209,35 @@ TEST_F(NarrowBarTest, PanelsShrinkFromTheRightAndCollapseAsTheWindowNarrows)
     auto* show = static_cast<QToolButton*>(frame_->bar.FindByID(kShow)->widget());
     EXPECT_EQ(show->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     EXPECT_TRUE(show->isVisible());
+}
+
+// The bar's buttons share the measures of buttons in the same state; at every width, in every
+// layout and in collapsed panels' drop-downs each answers the size Qt's own tool button answers
+// in its place and state.
+TEST_F(NarrowBarTest, EveryButtonMeasuresAsQtsOwnToolButtonInItsState)
+{
+    int compared = 0;
+    for (int width : {1400, 1000, 700, 550, 400, 300, 250, 1400}) {
+        set_width(width);
+        for (QToolButton* b : frame_->bar.widget()->findChildren<QToolButton*>()) {
+            if (!b->parentWidget()) continue;
+            QToolButton twin(b->parentWidget());
+            twin.setFont(b->font());
+            twin.setText(b->text());
+            twin.setIcon(b->icon());
+            twin.setIconSize(b->iconSize());
+            twin.setToolButtonStyle(b->toolButtonStyle());
+            twin.setArrowType(b->arrowType());
+            twin.setAutoRaise(b->autoRaise());
+            twin.setPopupMode(b->popupMode());
+            QMenu menu;
+            if (b->menu()) twin.setMenu(&menu);
+            EXPECT_EQ(b->sizeHint(), twin.sizeHint()) << width << " " << b->text().toStdString();
+            EXPECT_EQ(b->minimumSizeHint(), twin.minimumSizeHint()) << width << " " << b->text().toStdString();
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 100);
 }
 
 // A collapsed panel is one button with the panel's name and picture; its drop-down shows the
