@@ -38,6 +38,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariant>
 #include <QWidgetAction>
 
 #include <algorithm>
@@ -1540,6 +1541,46 @@ QString folded_caption(const QString& name, const QFontMetrics& metrics)
     return broken_caption(name, metrics);
 }
 
+// What a panel's name measures, remembered for each font: the bar measures the same names at each
+// fit, and each measure of a Japanese text shapes it again in the fallback fonts.
+enum class Measure { folded, broken, advance };
+struct MeasureKey {
+    Measure what;
+    QFont font;
+    int dpi;
+    QString name;
+    bool operator==(const MeasureKey&) const = default;
+    friend size_t qHash(const MeasureKey& k, size_t seed = 0)
+    {
+        return qHashMulti(seed, int(k.what), k.font, k.dpi, k.name);
+    }
+};
+
+QVariant measured(Measure what, const QWidget* w, const QString& name)
+{
+    static QHash<MeasureKey, QVariant> known;
+    const MeasureKey key{what, w->font(), w->logicalDpiY(), name};
+    if (auto it = known.constFind(key); it != known.constEnd()) return *it;
+    const QFontMetrics metrics = w->fontMetrics();
+    const QVariant value = what == Measure::folded   ? QVariant(folded_caption(name, metrics))
+                           : what == Measure::broken ? QVariant(broken_caption(name, metrics))
+                                                     : QVariant(metrics.horizontalAdvance(name));
+    known.insert(key, value);
+    return value;
+}
+
+// The caption of a collapsed panel's button, and the caption broken into two lines, for a
+// widget's font.
+QString folded_caption(const QWidget* w, const QString& name)
+{
+    return measured(Measure::folded, w, name).toString();
+}
+
+QString broken_caption(const QWidget* w, const QString& name)
+{
+    return measured(Measure::broken, w, name).toString();
+}
+
 // The spacing of panels in a category's row and the row's margins.
 constexpr int kPanelSpacing = 2, kRowMargin = 2;
 // A row still too wide with every panel collapsed draws its panels closer.
@@ -1612,7 +1653,7 @@ void CommandBar::build_category(int index)
         button->setPopupMode(QToolButton::InstantPopup);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setIconSize(QSize(32, 32));
-        button->setText(folded_caption(detail::qstr(panel->name()), button->fontMetrics()));
+        button->setText(folded_caption(button, detail::qstr(panel->name())));
         QIcon picture = panel->image_ ? *panel->image_ : QIcon();
         for (int large = 1; large >= 0 && picture.isNull(); --large)
             for (const auto& e : panel->elements())
@@ -1736,8 +1777,8 @@ void CommandBar::arrange(CommandPanel& panel, int shrink, int compact_rows)
         QString caption = name;
         if (shrink > 0) {
             invalidate_tree(items);
-            const QFontMetrics metrics = panel.caption_->fontMetrics();
-            if (metrics.horizontalAdvance(name) > items->sizeHint().width()) caption = broken_caption(name, metrics);
+            if (measured(Measure::advance, panel.caption_, name).toInt() > items->sizeHint().width())
+                caption = broken_caption(panel.caption_, name);
         }
         if (panel.caption_->text() != caption) panel.caption_->setText(caption);
     }
@@ -1809,7 +1850,7 @@ void CommandBar::fit_category(int index, int width)
         set_layout(*shown[i], Layout::small, rows[i]);
         widths[i][2] = hint_width(shown[i]->box_);
         QToolButton* button = shown[i]->collapsed_button();
-        const QString folded = folded_caption(detail::qstr(shown[i]->name()), button->fontMetrics());
+        const QString folded = folded_caption(button, detail::qstr(shown[i]->name()));
         if (button->text() != folded) button->setText(folded);
         widths[i][3] = hint_width(button->parentWidget());
     }
@@ -1848,7 +1889,7 @@ void CommandBar::fit_category(int index, int width)
     for (std::size_t i = shown.size(); i-- > 0 && total > width;) {
         if (chosen[i] != 3) continue;
         QToolButton* button = shown[i]->collapsed_button();
-        const QString broken = broken_caption(detail::qstr(shown[i]->name()), button->fontMetrics());
+        const QString broken = broken_caption(button, detail::qstr(shown[i]->name()));
         if (broken == button->text()) continue;
         folded.emplace_back(button, button->text());
         button->setText(broken);
