@@ -1238,6 +1238,33 @@ TEST_F(NarrowBarTest, EveryButtonMeasuresAsQtsOwnToolButtonInItsState)
         }
     }
     EXPECT_GT(compared, 100);
+
+    // One button told each part of its state in turn, the rest left as it was.
+    auto* show = static_cast<QToolButton*>(frame_->bar.FindByID(kShow)->widget());
+    const auto same_as_qt = [show](const char* what) {
+        QToolButton twin(show->parentWidget());
+        twin.setFont(show->font());
+        twin.setText(show->text());
+        twin.setIcon(show->icon());
+        twin.setIconSize(show->iconSize());
+        twin.setToolButtonStyle(show->toolButtonStyle());
+        twin.setAutoRaise(show->autoRaise());
+        twin.setPopupMode(show->popupMode());
+        EXPECT_EQ(show->sizeHint(), twin.sizeHint()) << what;
+    };
+    same_as_qt("as laid out");
+    show->setIconSize(QSize(24, 24));
+    same_as_qt("icon size");
+    show->setText(QStringLiteral("全体表示する"));
+    same_as_qt("text");
+    show->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    same_as_qt("style");
+    show->setIcon(QIcon());
+    same_as_qt("no picture");
+    QFont bigger = show->font();
+    bigger.setPointSize(bigger.pointSize() + 4);
+    show->setFont(bigger);
+    same_as_qt("font");
 }
 
 // A collapsed panel is one button with the panel's name and picture; its drop-down shows the
