@@ -361,14 +361,18 @@ void CVeltaSystem::add_default_system_strings()
     CLSID registered{};
     if (SUCCEEDED(CLSIDFromProgID(u"Schedra.Planwork", &registered))) owner = registered;
     sysquote_->put_DataClassID(owner);
+    // The items' class is looked up once for all of them (creating each through CoCreateInstance
+    // read its registration again for every item).
+    platform::ComPtr<IClassFactory> items;
+    if (FAILED(
+            CoGetClassObject(CLSID_SysquoteItem, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, items.put_void())) ||
+        !items)
+        return;
     for (const sysquote::DefaultItem& d : sysquote::kDefaultItems) {
         platform::Bstr name;
         if (sysquote_->FindName(d.id, name.put()) == S_OK) continue;
         platform::ComPtr<ISysquoteItem> item;
-        if (FAILED(CoCreateInstance(CLSID_SysquoteItem, nullptr, CLSCTX_INPROC_SERVER, IID_ISysquoteItem,
-                                    item.put_void())) ||
-            !item)
-            continue;
+        if (FAILED(items->CreateInstance(nullptr, IID_ISysquoteItem, item.put_void())) || !item) continue;
         item->put_ID(d.id);
         item->put_Name(platform::Bstr(d.name).get());
         item->put_Format(platform::Bstr(d.format).get());
