@@ -2,6 +2,8 @@
 
 #include <platform/com/variant.h>
 
+#include <utility>
+
 #include "xml_nodes.h"
 
 namespace presetta {
@@ -94,33 +96,38 @@ bool SaveFontToXml(IXMLDOMDocument* document, std::u16string_view category, IUnk
     return WriteFontElement(entry.get(), font);
 }
 
-bool WriteFontElement(IXMLDOMElement* entry, IUnknown* font)
+bool ReadFontProperties(IUnknown* font, FontProperties& out)
 {
     platform::ComPtr<IFont> face;
-    if (!entry || !font || FAILED(font->QueryInterface(face.put())) || !face) return false;
-    platform::Bstr name;
-    CY size{};
-    BOOL bold = FALSE, italic = FALSE, underline = FALSE, strike = FALSE;
-    SHORT weight = 0, charset = 0;
-    face->get_Name(name.put());
-    face->get_Size(&size);
-    face->get_Bold(&bold);
-    face->get_Italic(&italic);
-    face->get_Underline(&underline);
-    face->get_Strikethrough(&strike);
-    face->get_Weight(&weight);
-    face->get_Charset(&charset);
+    if (!font || FAILED(font->QueryInterface(face.put())) || !face) return false;
+    FontProperties p;
+    face->get_Name(p.name.put());
+    face->get_Size(&p.size);
+    face->get_Bold(&p.bold);
+    face->get_Italic(&p.italic);
+    face->get_Underline(&p.underline);
+    face->get_Strikethrough(&p.strikethrough);
+    face->get_Weight(&p.weight);
+    face->get_Charset(&p.charset);
+    out = std::move(p);
+    return true;
+}
 
-    entry->put_text(name.get() ? name.get() : platform::Bstr(u"").get());
-    platform::Variant size_text(size);
+bool WriteFontElement(IXMLDOMElement* entry, IUnknown* font)
+{
+    FontProperties p;
+    if (!entry || !ReadFontProperties(font, p)) return false;
+
+    entry->put_text(p.name.get() ? p.name.get() : platform::Bstr(u"").get());
+    platform::Variant size_text(p.size);
     if (FAILED(size_text.change_type(VT_BSTR))) return false;
     xml::set_attribute(entry, u"Size", size_text);
-    set_flag(entry, u"Bold", bold);
-    set_flag(entry, u"Italic", italic);
-    set_flag(entry, u"Underline", underline);
-    set_flag(entry, u"Strikethrough", strike);
-    xml::set_number(entry, u"Weight", weight);
-    xml::set_number(entry, u"Charset", charset);
+    set_flag(entry, u"Bold", p.bold);
+    set_flag(entry, u"Italic", p.italic);
+    set_flag(entry, u"Underline", p.underline);
+    set_flag(entry, u"Strikethrough", p.strikethrough);
+    xml::set_number(entry, u"Weight", p.weight);
+    xml::set_number(entry, u"Charset", p.charset);
     return true;
 }
 

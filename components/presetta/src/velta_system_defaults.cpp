@@ -105,14 +105,16 @@ void write_attribute_entry(IXMLDOMDocument* document, std::u16string_view group,
 
 // ---- the defaults document --------------------------------------------------------------------
 
-HRESULT CVeltaSystem::LoadDefault(BSTR bstrKey)
+HRESULT CVeltaSystem::LoadDefault(BSTR)
 {
     if (!defaults_.OpenDefaultsXmlDocument()) return E_FAIL;
     IXMLDOMDocument* const document = defaults_.document();
     load_system_values();
     draw_attr_->LoadDefaultFromXml(document);
     load_form_values();
-    if (cal_display_) cal_display_->LoadDefault(bstrKey);
+    // The calendar display reads the document already open (its own LoadDefault would read and
+    // parse the same file again).
+    if (cal_display_) cal_display_->LoadDefaultFromXml(document);
     if (fields_ && fields_->LoadDefaultFromXml(document) != S_OK) fields_->SetDefault();
     if (sysquote_) {
         const HRESULT loaded = sysquote_->LoadDefaultFromXml(document);
@@ -219,28 +221,16 @@ std::optional<CVeltaSystem::DefaultsState> CVeltaSystem::defaults_state()
     for (const std::u16string* text : {&item_data_source_, &item_master_name_, &form_data_source_, &form_master_name_})
         put_text(*text);
     for (IFontDisp* font : {activity_font_.get(), item_font_.get()}) {
-        platform::ComPtr<IFont> face;
-        if (!font || FAILED(font->QueryInterface(face.put())) || !face) {
+        FontProperties p;
+        if (!ReadFontProperties(font, p)) {
             put(-1);
             continue;
         }
-        platform::Bstr name;
-        CY size{};
-        BOOL bold = FALSE, italic = FALSE, underline = FALSE, strike = FALSE;
-        SHORT weight = 0, charset = 0;
-        face->get_Name(name.put());
-        face->get_Size(&size);
-        face->get_Bold(&bold);
-        face->get_Italic(&italic);
-        face->get_Underline(&underline);
-        face->get_Strikethrough(&strike);
-        face->get_Weight(&weight);
-        face->get_Charset(&charset);
-        put_text(platform::bstr_view(name.get()));
+        put_text(platform::bstr_view(p.name.get()));
         for (const long long v :
-             {static_cast<long long>(size.int64), static_cast<long long>(bold), static_cast<long long>(italic),
-              static_cast<long long>(underline), static_cast<long long>(strike), static_cast<long long>(weight),
-              static_cast<long long>(charset)})
+             {static_cast<long long>(p.size.int64), static_cast<long long>(p.bold), static_cast<long long>(p.italic),
+              static_cast<long long>(p.underline), static_cast<long long>(p.strikethrough),
+              static_cast<long long>(p.weight), static_cast<long long>(p.charset)})
             put(v);
     }
     IUnknown* const parts[] = {draw_attr_.get(), tablon_.get(),   cal_display_.get(), fields_.get(),
@@ -371,14 +361,18 @@ void CVeltaSystem::add_default_system_strings()
     CLSID registered{};
     if (SUCCEEDED(CLSIDFromProgID(u"Schedra.Planwork", &registered))) owner = registered;
     sysquote_->put_DataClassID(owner);
+    // The items' class is looked up once for all of them (creating each through CoCreateInstance
+    // read its registration again for every item).
+    platform::ComPtr<IClassFactory> items;
+    if (FAILED(
+            CoGetClassObject(CLSID_SysquoteItem, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, items.put_void())) ||
+        !items)
+        return;
     for (const sysquote::DefaultItem& d : sysquote::kDefaultItems) {
         platform::Bstr name;
         if (sysquote_->FindName(d.id, name.put()) == S_OK) continue;
         platform::ComPtr<ISysquoteItem> item;
-        if (FAILED(CoCreateInstance(CLSID_SysquoteItem, nullptr, CLSCTX_INPROC_SERVER, IID_ISysquoteItem,
-                                    item.put_void())) ||
-            !item)
-            continue;
+        if (FAILED(items->CreateInstance(nullptr, IID_ISysquoteItem, item.put_void())) || !item) continue;
         item->put_ID(d.id);
         item->put_Name(platform::Bstr(d.name).get());
         item->put_Format(platform::Bstr(d.format).get());

@@ -248,19 +248,41 @@ sqlite3_stmt* Store::prepare(const char* sql)
     return s;
 }
 
+// Every registry call begins and ends a transaction: the statements are prepared once, as
+// compiling them again for each call cost more than the call's own queries.
+void Store::run(const char* sql)
+{
+    sqlite3_stmt* s = prepare(sql);
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE) fail(rc);
+}
+
+namespace {
+constexpr char begin_read_sql[] = "BEGIN";
+constexpr char begin_write_sql[] = "BEGIN IMMEDIATE";
+constexpr char commit_sql[] = "COMMIT";
+constexpr char rollback_sql[] = "ROLLBACK";
+}  // namespace
+
 Store::Transaction::Transaction(Store& s, bool write) : s_(s)
 {
-    s_.exec(write ? "BEGIN IMMEDIATE" : "BEGIN");
+    s_.run(write ? begin_write_sql : begin_read_sql);
 }
 
 Store::Transaction::~Transaction()
 {
-    if (!done_) sqlite3_exec(s_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (done_) return;
+    try {
+        s_.run(rollback_sql);
+    } catch (...) {
+        // Nothing to undo when the transaction is gone already (SQLite ends it on some errors).
+    }
 }
 
 void Store::Transaction::commit()
 {
-    s_.exec("COMMIT");
+    s_.run(commit_sql);
     done_ = true;
 }
 

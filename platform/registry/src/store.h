@@ -95,6 +95,8 @@ public:
 private:
     sqlite3_stmt* prepare(const char* sql);
     void exec(const char* sql);
+    // Runs a prepared statement that answers no rows (the transaction statements).
+    void run(const char* sql);
     void enable_wal();
     [[noreturn]] void fail(int rc);
 

@@ -307,6 +307,7 @@ Document::~Document()
             xmlFreeNode(n);
     }
     detached_.clear();
+    if (xpath_) xmlXPathFreeContext(xpath_);
     xmlFreeDoc(doc_);
     for (xmlNsPtr ns : kept_ns_)
         xmlFreeNs(ns);

@@ -13,6 +13,7 @@
 #include <platform/xml/dom.h>
 
 #include <libxml/tree.h>
+#include <libxml/xpath.h>
 
 #include <cstddef>
 #include <string>
@@ -281,6 +282,9 @@ private:
     HRESULT serialise(std::string& out);
 
     xmlDocPtr doc_ = nullptr;
+    // The XPath context of this document's queries, made at the first and kept: making one
+    // (its function table, its object cache) cost more than most of the queries it served.
+    xmlXPathContextPtr xpath_ = nullptr;
     std::unordered_set<xmlNodePtr> detached_;
     std::vector<xmlNsPtr> kept_ns_;
     std::unordered_map<const void*, DataType> data_types_;

@@ -104,14 +104,6 @@ bool valid_qname(const std::string& q)
 
 void silent_error(void*, xmlErrorPtr) {}
 
-struct XPathContext {
-    xmlXPathContextPtr p;
-    explicit XPathContext(xmlDocPtr d) : p(xmlXPathNewContext(d)) {}
-    ~XPathContext()
-    {
-        if (p) xmlXPathFreeContext(p);
-    }
-};
 struct XPathObject {
     xmlXPathObjectPtr p = nullptr;
     ~XPathObject()
@@ -780,29 +772,40 @@ namespace {
 
 // Runs an XPath expression with n as the context node. Prefixes resolve through the
 // declarations on the document element and those in scope at the context node.
-HRESULT evaluate(xmlDocPtr doc, xmlNodePtr n, BSTR query, std::vector<xmlNodePtr>& found)
+HRESULT evaluate(xmlDocPtr doc, xmlXPathContextPtr& kept, xmlNodePtr n, BSTR query, std::vector<xmlNodePtr>& found)
 {
     const std::string q = arg_utf8(query);
     if (q.empty()) return E_INVALIDARG;
-    XPathContext ctx(doc);
-    if (!ctx.p) return E_OUTOFMEMORY;
-    ctx.p->error = silent_error;
-    ctx.p->node = n;
+    if (!kept) {
+        kept = xmlXPathNewContext(doc);
+        if (!kept) return E_OUTOFMEMORY;
+        kept->error = silent_error;
+    }
+    // Each query starts from a context as a new one would be: no prefixes of an earlier query,
+    // and the evaluation's own state at its first values.
+    xmlXPathContextPtr ctx = kept;
+    xmlXPathRegisteredNsCleanup(ctx);
+    ctx->doc = doc;
+    ctx->node = n;
+    ctx->contextSize = -1;
+    ctx->proximityPosition = -1;
+    ctx->opCount = 0;
+    ctx->depth = 0;
     xmlNodePtr root = xmlDocGetRootElement(doc);
     if (root)
         for (xmlNsPtr ns = root->nsDef; ns; ns = ns->next)
-            if (ns->prefix) xmlXPathRegisterNs(ctx.p, ns->prefix, ns->href);
+            if (ns->prefix) xmlXPathRegisterNs(ctx, ns->prefix, ns->href);
     xmlNodePtr scope = n;
     if (scope->type == XML_ATTRIBUTE_NODE || is_character_data(scope)) scope = scope->parent;
     if (scope && scope->type == XML_ELEMENT_NODE) {
         if (xmlNsPtr* list = xmlGetNsList(doc, scope)) {
             for (xmlNsPtr* p = list; *p; ++p)
-                if ((*p)->prefix) xmlXPathRegisterNs(ctx.p, (*p)->prefix, (*p)->href);
+                if ((*p)->prefix) xmlXPathRegisterNs(ctx, (*p)->prefix, (*p)->href);
             xmlFree(list);
         }
     }
     XPathObject result;
-    result.p = xmlXPathEvalExpression(xc(q), ctx.p);
+    result.p = xmlXPathEvalExpression(xc(q), ctx);
     if (!result.p || result.p->type != XPATH_NODESET) return E_FAIL;
     if (xmlNodeSetPtr set = result.p->nodesetval) {
         for (int i = 0; i < set->nodeNr; ++i) {
@@ -820,7 +823,7 @@ HRESULT Document::n_selectNodes(xmlNodePtr n, BSTR query, IXMLDOMNodeList** v)
     if (!v) return E_POINTER;
     *v = nullptr;
     std::vector<xmlNodePtr> found;
-    const HRESULT hr = evaluate(doc_, n, query, found);
+    const HRESULT hr = evaluate(doc_, xpath_, n, query, found);
     if (FAILED(hr)) return hr;
     std::vector<ComPtr<IXMLDOMNode>> nodes;
     nodes.reserve(found.size());
@@ -840,7 +843,7 @@ HRESULT Document::n_selectSingleNode(xmlNodePtr n, BSTR query, IXMLDOMNode** v)
     if (!v) return E_POINTER;
     *v = nullptr;
     std::vector<xmlNodePtr> found;
-    const HRESULT hr = evaluate(doc_, n, query, found);
+    const HRESULT hr = evaluate(doc_, xpath_, n, query, found);
     if (FAILED(hr)) return hr;
     return out_node(found.empty() ? nullptr : found.front(), v);
 }

@@ -140,6 +140,28 @@ TEST(XmlDom, SelectsWithXPath)
     }
 }
 
+// Queries of one document run one after another: a prefix in scope at one query's node is not
+// known to the next query from a node outside that scope, and an error leaves nothing behind.
+TEST(XmlDom, EachQueryKnowsOnlyThePrefixesInScopeAtItsNode)
+{
+    auto doc = parse(u"<r><a xmlns:p=\"urn:one\"><p:x n=\"1\"/></a><b><x n=\"2\"/></b></r>");
+    auto a = select(doc.get(), u"/r/a");
+    auto b = select(doc.get(), u"/r/b");
+    ASSERT_TRUE(a && b);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auto in_scope = select(a.get(), u"p:x");
+        ASSERT_TRUE(in_scope);
+        EXPECT_EQ(attribute(in_scope.get(), u"n"), u"1");
+        IXMLDOMNodePtr n;
+        EXPECT_TRUE(FAILED(b->selectSingleNode(Bstr(u"//p:x"), n.put())));
+        EXPECT_TRUE(FAILED(doc->selectSingleNode(Bstr(u"/r/["), n.put())));
+        auto plain = select(b.get(), u"x[last()]");
+        ASSERT_TRUE(plain);
+        EXPECT_EQ(attribute(plain.get(), u"n"), u"2");
+    }
+}
+
 TEST(XmlDom, SameNodeSameObject)
 {
     auto doc = parse(kDefaults);

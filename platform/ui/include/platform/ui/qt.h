@@ -53,5 +53,8 @@ std::u16string icon_folder();
 // it is shown, so it stays crisp at 16 and 32 pixels and at 200 % scaling. A null icon when the
 // set has no such name.
 QIcon suite_icon(std::u16string_view name);
+// The icon of one SVG file, read when a size of it is first drawn (the pictures are those of
+// QIcon(path)).
+QIcon suite_svg_icon(const QString& path);
 
 }  // namespace platform::ui
