@@ -143,7 +143,15 @@ void BM_AlphaBlendDimmed(benchmark::State& state)
         AlphaBlend(to.dc, 0, 0, kWidth, kHeight, from.dc, 0, 0, kWidth, kHeight, blend);
     }
 }
+// The same picture in one pass over the colour.
+void BM_AlphaBlendOverColorDimmed(benchmark::State& state)
+{
+    Canvas from, to;
+    for (auto _ : state)
+        AlphaBlendOverColor(to.dc, 0, 0, kWidth, kHeight, RGB(0, 0, 0), from.dc, 0, 0, 236);
+}
 BENCHMARK(BM_AlphaBlendDimmed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AlphaBlendOverColorDimmed)->Unit(benchmark::kMillisecond);
 
 void lines(benchmark::State& state, int style, int width, int rop2)
 {

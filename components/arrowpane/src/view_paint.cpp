@@ -385,14 +385,14 @@ HRESULT CProjView::OnDraw(platform::ui::ATL_DRAWINFO& di)
         if (view_mode_ != 0) {
             // A view-only document shows slightly darkened: the picture blended over black, on
             // the target itself where that gives the same pixels.
-            const BLENDFUNCTION blend{AC_SRC_OVER, 0, 236, 0};
+            // Black and the blend over it in one pass.
+            constexpr BYTE kOpacity = 236;
             if (paint_blend_in_place(target)) {
-                PatBlt(target, bounds.left, bounds.top, w, h, BLACKNESS);
-                AlphaBlend(target, bounds.left, bounds.top, w, h, memory, bounds.left, bounds.top, w, h, blend);
+                AlphaBlendOverColor(target, bounds.left, bounds.top, w, h, RGB(0, 0, 0), memory, bounds.left,
+                                    bounds.top, kOpacity);
             } else {
                 HDC work = paint_.work();
-                PatBlt(work, 0, 0, w, h, BLACKNESS);
-                AlphaBlend(work, 0, 0, w, h, memory, bounds.left, bounds.top, w, h, blend);
+                AlphaBlendOverColor(work, 0, 0, w, h, RGB(0, 0, 0), memory, bounds.left, bounds.top, kOpacity);
                 BitBlt(target, bounds.left, bounds.top, w, h, work, 0, 0, SRCCOPY);
             }
         } else {

@@ -1,6 +1,10 @@
 // Rectangle fills, block transfers with raster operations, gradients, blending and pixels.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "emf_writer.h"
 #include "internal.h"
@@ -519,6 +523,131 @@ try {
             p.drawImage(QRectF(to), part);
         },
         false);
+    return TRUE;
+} catch (...) {
+    return FALSE;
+}
+
+namespace {
+
+// The constant opacity Qt's painter blends an opaque image with, drawn whole inside a raster, for
+// AlphaBlend's `alpha`: the opacity alpha / 255 cut to 256ths, then to 255ths for its blend.
+// (An image reaching past the raster's edge goes through the painter's spans, which round the
+// 256ths instead: that case is left to the painter.)
+unsigned painter_alpha(BYTE alpha)
+{
+    const int in_256ths = static_cast<int>(alpha / 255.0 * 256);
+    return in_256ths >= 256 ? 255u : static_cast<unsigned>(in_256ths * 255) >> 8;
+}
+
+// Each channel of `n` opaque source pixels weighted by `a` (of 255) over the colour `under` by the
+// rest, rounded as the painter's blend rounds: r = (t + (t >> 8) + 0x80) >> 8 for t = s * a + u * b,
+// where `part` holds u * b for each channel. From `x` on, pixel by pixel.
+void blend_tail_over(QRgb* d, const QRgb* s, int x, int n, unsigned a, const std::uint16_t (&part)[4])
+{
+    for (; x < n; ++x) {
+        QRgb r = 0;
+        for (int c = 0; c < 4; ++c) {
+            const unsigned t = ((s[x] >> (8 * c)) & 0xFF) * a + part[c];
+            r |= ((t + (t >> 8) + 0x80) >> 8) << (8 * c);
+        }
+        d[x] = r;
+    }
+}
+
+#if defined(__x86_64__)
+// The same, eight pixels a step in sixteen-bit lanes (which hold every t and the sums made of it)
+// where the processor has them.
+[[gnu::target("avx2")]] void blend_rows_over_avx2(QRgb* d, const QRgb* s, int n, unsigned a,
+                                                  const std::uint16_t (&part)[4])
+{
+    const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(0x80);
+    const __m256i weight = _mm256_set1_epi16(static_cast<short>(a));
+    const __m256i base =
+        _mm256_set1_epi64x(static_cast<long long>(part[0]) | static_cast<long long>(part[1]) << 16 |
+                           static_cast<long long>(part[2]) << 32 | static_cast<long long>(part[3]) << 48);
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+        // Unpacking and packing both work within each half, so the pixels keep their order.
+        __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(v, zero), weight), base);
+        __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(v, zero), weight), base);
+        lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), half), 8);
+        hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), half), 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_packus_epi16(lo, hi));
+    }
+    blend_tail_over(d, s, x, n, a, part);
+}
+#endif
+
+// Whether the one pass is made here: elsewhere the painter's own blend is used.
+bool blend_in_one_pass()
+{
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+#else
+    return false;
+#endif
+}
+
+void blend_rows_over(QRgb* d, const QRgb* s, int n, unsigned a, QRgb under)
+{
+    const unsigned b = 255 - a;
+    std::uint16_t part[4];
+    for (int c = 0; c < 4; ++c)
+        part[c] = static_cast<std::uint16_t>(((under >> (8 * c)) & 0xFF) * b);
+#if defined(__x86_64__)
+    blend_rows_over_avx2(d, s, n, a, part);
+#else
+    blend_tail_over(d, s, 0, n, a, part);
+#endif
+}
+
+}  // namespace
+
+BOOL AlphaBlendOverColor(HDC hdst, int x, int y, int w, int h, COLORREF under, HDC hsrc, int sx, int sy, BYTE alpha)
+try {
+    DcObject* dst = dc_of(hdst);
+    DcObject* src = dc_of(hsrc);
+    if (!dst || !src || w < 0 || h < 0) return FALSE;
+    QImage* out = dst->raster();
+    const QImage* in = src->raster();
+    const QRect to = device_rect(dst->st, x, y, far_edge(x, w), far_edge(y, h));
+    const QRect from = device_rect(src->st, sx, sy, far_edge(sx, w), far_edge(sy, h));
+    // One pass where both are plain colour rasters of the painter's own pixels (a DIB section's
+    // pixels may carry any fourth byte), apart, with one size on both sides, the destination
+    // wholly on its raster and a clip of one rectangle at most: the cases whose pixels the pass
+    // is proven to give.
+    const bool one_pass = blend_in_one_pass() && out && in && !dst->recording && !emf::records_emf(*dst) &&
+                          out->format() == QImage::Format_RGB32 && in->format() == QImage::Format_RGB32 &&
+                          !(dst->st.bitmap && dst->st.bitmap->mono) && !(src->st.bitmap && src->st.bitmap->mono) &&
+                          src->st.bitmap && src->st.bitmap->dib.empty() && in->constBits() != out->constBits() &&
+                          to.size() == from.size() && QRect(QPoint(0, 0), in->size()).contains(from) &&
+                          QRect(QPoint(0, 0), out->size()).contains(to) &&
+                          (!dst->st.has_clip || dst->st.clip.rectCount() <= 1);
+    if (!one_pass) {
+        const int saved = SaveDC(hdst);
+        const platform::GdiOwner<HBRUSH> brush(CreateSolidBrush(under));
+        SelectObject(hdst, brush.get());
+        const BOOL filled = PatBlt(hdst, x, y, w, h, PATCOPY);
+        RestoreDC(hdst, saved);
+        const BLENDFUNCTION bf{AC_SRC_OVER, 0, alpha, 0};
+        return filled && AlphaBlend(hdst, x, y, w, h, hsrc, sx, sy, w, h, bf);
+    }
+    if (to.isEmpty()) return TRUE;
+    const unsigned a = painter_alpha(alpha);
+    const QRgb colour = 0xFF000000u | to_rgb(resolve_color(under));
+    QRect area = to;
+    if (dst->st.has_clip) area = area.intersected(dst->st.clip.boundingRect());
+    if (area.isEmpty()) return TRUE;
+    const qsizetype in_stride = in->bytesPerLine(), out_stride = out->bytesPerLine();
+    const uchar* in_row = in->constBits() + (from.top() + area.top() - to.top()) * in_stride +
+                          4 * qsizetype(from.left() + area.left() - to.left());
+    uchar* out_row = out->bits() + area.top() * out_stride + 4 * qsizetype(area.left());
+    for (int row = 0; row < area.height(); ++row, in_row += in_stride, out_row += out_stride)
+        blend_rows_over(reinterpret_cast<QRgb*>(out_row), reinterpret_cast<const QRgb*>(in_row), area.width(), a,
+                        colour);
     return TRUE;
 } catch (...) {
     return FALSE;

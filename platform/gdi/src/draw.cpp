@@ -111,7 +111,6 @@ try {
         dc->path.path.lineTo(b);
     } else if (pen_visible(*dc)) {
         const bool gaps = dc->st.bk_mode == OPAQUE && pen_styled(*dc);
-        const int margin = stroke_margin(*dc);
         const int rop = dc->st.rop2;
         // One line sets each of its pixels once, so Qt's raster operations are exact for it;
         // the two passes of an opaque styled line go through the exact per-pixel path, which
@@ -126,20 +125,24 @@ try {
             p.setPen(make_pen(*dc, dc->st.pen));
             p.drawLine(a, b);
         };
-        if (!gaps && (fill_level_line(*dc, a.toPoint(), b.toPoint()) || stroke_thin_line(*dc, a, b))) {
+        // How far the pen reaches, for the lines the painter draws (a thin line needs none).
+        const auto margin = [&] { return stroke_margin(*dc); };
+        if (!gaps && draw_thin_line(*dc, a, b)) {
             // A one-pixel line: level or upright as runs, else pixel by pixel, straight into the
             // raster.
         } else if (direct) {
-            const QRect bounds = QRectF(a, b).normalized().toAlignedRect().adjusted(-margin, -margin, margin, margin);
+            const int m = margin();
+            const QRect bounds = QRectF(a, b).normalized().toAlignedRect().adjusted(-m, -m, m, m);
             render(*dc, draw, false, &bounds);
         } else if (rop == R2_COPYPEN || !dc->raster()) {
             // Copied pixels need no walk along the line: its bounds are all render_stroke uses.
-            const QRect bounds = QRectF(a, b).normalized().toAlignedRect().adjusted(-margin, -margin, margin, margin);
+            const int m = margin();
+            const QRect bounds = QRectF(a, b).normalized().toAlignedRect().adjusted(-m, -m, m, m);
             render(*dc, draw, true, &bounds);
         } else {
             QPainterPath line(a);
             line.lineTo(b);
-            render_stroke(*dc, draw, line, margin);
+            render_stroke(*dc, draw, line, margin());
         }
     }
     dc->st.cur = {x, y};

@@ -288,15 +288,12 @@ void render_stroke(DcObject& dc, const std::function<void(QPainter&)>& fn, const
 // the size of `r`, or null) and the DC's brush as pattern. `src_opaque` says that the fourth
 // byte of every source pixel is 0xFF (which a DIB section's caller-written pixels need not be).
 void raster_op(DcObject& dc, const QRect& r, const QImage* src, DWORD rop, bool src_opaque = false);
-// Draws a line along one row or one column with a one-pixel solid pen copied onto a colour
-// raster, as runs of pixels: the same pixels Qt's stroker sets, without its walk pixel by pixel
-// through the clip. False when the line or the context is not of that kind (nothing is drawn).
-bool fill_level_line(DcObject& dc, QPoint a, QPoint b);
-// Draws a line of any slope with a one-pixel pen, solid or dashed, copied onto a colour raster,
-// pixel by pixel into the raster: the pixels Qt's thin-line stroker sets for it alone, through the
-// same clip.
-// False when the context is not of that kind or its clip has too many pieces (nothing is drawn).
-bool stroke_thin_line(DcObject& dc, QPointF a, QPointF b);
+// Draws a line with a one-pixel pen, solid or dashed, copied onto a colour raster, straight into
+// the raster: the pixels Qt's thin-line stroker sets for it alone, through the same clip. A solid
+// line along one row or one column is filled as runs, without the stroker's walk pixel by pixel
+// through the clip; any other is walked pixel by pixel. False when the line or the context is
+// not of that kind, or the clip has too many pieces for the walk (nothing is drawn).
+bool draw_thin_line(DcObject& dc, QPointF a, QPointF b);
 QPainter::CompositionMode composition_for(int rop2);
 // Draws `img` over the device rectangle `r`: as it is when it has r's size, else scaled by the
 // painter (a large area computed at a reduced size, or a source stretched while it is drawn).

@@ -1,5 +1,7 @@
 // Turning pens and brushes into Qt's, running drawing calls on each kind of surface, and the
 // binary and ternary raster operations computed pixel by pixel on rasters.
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -276,6 +278,7 @@ struct ThinLine {
     QImage* img = nullptr;
     QRgb colour = 0;
     bool caps = false;
+    bool styled = false;  // a styled pen: its lines are walked, never filled as runs
     // A styled pen's dashes as the stroker keeps them: the ends of the dashes and gaps from the
     // pattern's start, in 64ths of a pixel, walked forwards and (for a line drawn backwards)
     // from the pattern's end. No dashes for a solid line.
@@ -301,6 +304,7 @@ ThinLine thin_line_target(DcObject& dc, bool styled_too)
     const PenGeometry g = pen_geometry(dc, pen);
     if ((!g.cosmetic && g.width != 1) || (g.styled && !styled_too)) return {};
     ThinLine t;
+    t.styled = g.styled;
     if (g.styled) {
         // The pattern the painter is given; one it leaves solid stays solid.
         const QList<qreal> pattern = make_pen(dc, pen).dashPattern();
@@ -459,13 +463,20 @@ void walk_thin_line(QPointF a, QPointF b, const ThinLine& pen, QSize size, const
                 while (offset >= ends[index])
                     ++index;
             }
-            for (long long m = lo; m <= hi; ++m) {
-                if (!pen.dashes || ((index + on) & 1)) {
-                    const long long v = minor(m);
-                    if (v >= n_lo && v <= n_hi) set(m, v);
-                }
+            // A dash or gap at a time: its pixels all share its place in the pattern, and a gap's
+            // pixels are passed over without a look at each.
+            for (long long m = lo; m <= hi;) {
+                long long run = hi - m + 1;
+                if (pen.dashes) run = std::min(run, (ends[index] - offset + 63) / 64);
+                if (!pen.dashes || ((index + on) & 1))
+                    for (const long long last = m + run; m < last; ++m) {
+                        const long long v = minor(m);
+                        if (v >= n_lo && v <= n_hi) set(m, v);
+                    }
+                else
+                    m += run;
                 if (pen.dashes) {
-                    offset += 64;
+                    offset += 64 * run;
                     if (offset >= ends[index] && ++index == pen.dashes) index = 0;
                     while (offset >= pen.length)
                         offset -= pen.length;
@@ -492,11 +503,9 @@ void walk_thin_line(QPointF a, QPointF b, const ThinLine& pen, QSize size, const
 }
 }  // namespace
 
-bool fill_level_line(DcObject& dc, QPoint a, QPoint b)
+namespace {
+bool fill_level_line(DcObject& dc, const ThinLine& t, QPoint a, QPoint b)
 {
-    if (a.x() != b.x() && a.y() != b.y()) return false;
-    const ThinLine t = thin_line_target(dc, false);
-    if (!t.img) return false;
     QImage* img = t.img;
     constexpr int kLimit = 1 << 24;
     for (const int v : {a.x(), a.y(), b.x(), b.y()})
@@ -525,37 +534,45 @@ bool fill_level_line(DcObject& dc, QPoint a, QPoint b)
     return true;
 }
 
-bool stroke_thin_line(DcObject& dc, QPointF a, QPointF b)
+bool stroke_thin_line(DcObject& dc, const ThinLine& t, QPointF a, QPointF b)
 {
-    if (a == b) return false;
-    const ThinLine t = thin_line_target(dc, true);
-    if (!t.img) return false;
     QImage& img = *t.img;
     const QRect device(QPoint(0, 0), img.size());
     // The pieces of the clip the line can reach; a clip of many pieces is left to the painter,
     // which walks it row by row.
     constexpr int kMaxPieces = 32;
-    QRect pieces[kMaxPieces];
-    int count = 0;
+    QVarLengthArray<QRect, kMaxPieces> pieces;  // made as they are found, not all up front
     const QRect reach = QRectF(a, b).normalized().toAlignedRect().adjusted(-2, -2, 2, 2).intersected(device);
     if (reach.isEmpty()) return true;
     if (!dc.st.has_clip) {
-        pieces[count++] = device;
+        pieces.append(device);
     } else {
         if (!dc.st.clip.boundingRect().intersects(reach)) return true;
         if (dc.st.clip.rectCount() > kMaxPieces) return false;
         for (const QRect& piece : dc.st.clip) {
             const QRect r = piece.intersected(reach);
-            if (!r.isEmpty()) pieces[count++] = r;
+            if (!r.isEmpty()) pieces.append(r);
         }
-        if (count == 0) return true;
+        if (pieces.isEmpty()) return true;
     }
     uchar* const bits = img.bits();
     const qsizetype stride = img.bytesPerLine();
     const QRgb colour = t.colour;
-    walk_thin_line(a, b, t, img.size(), pieces, count,
+    walk_thin_line(a, b, t, img.size(), pieces.constData(), static_cast<int>(pieces.size()),
                    [&](long long x, long long y) { reinterpret_cast<QRgb*>(bits + y * stride)[x] = colour; });
     return true;
+}
+}  // namespace
+
+bool draw_thin_line(DcObject& dc, QPointF a, QPointF b)
+{
+    // What the pen and the raster allow is worked out once for either kind of line.
+    const ThinLine t = thin_line_target(dc, true);
+    if (!t.img) return false;
+    const QPoint pa = a.toPoint(), pb = b.toPoint();
+    if (!t.styled && (pa.x() == pb.x() || pa.y() == pb.y())) return fill_level_line(dc, t, pa, pb);
+    if (a == b) return false;
+    return stroke_thin_line(dc, t, a, b);
 }
 
 bool pen_styled(const DcObject& dc)

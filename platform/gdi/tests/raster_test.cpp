@@ -829,6 +829,73 @@ TEST(GdiRaster, GradientFillAndAlphaBlend)
     EXPECT_FALSE(AlphaBlend(under.dc, 0, 0, 4, 4, top.dc, 2, 2, 4, 4, bf)) << "source outside its bitmap";
 }
 
+// A picture blended in one pass over a solid colour leaves what the colour's fill and Qt's own
+// blend of the picture over it leave: every opacity, every value of every channel, black, white
+// and a colour under it, with no clip, a clip of one rectangle and one of several, and a
+// rectangle partly off the destination.
+TEST(GdiRaster, BlendOverAColourInOnePassLeavesWhatTheFillAndTheBlendLeave)
+{
+    constexpr int kW = 256, kH = 4;
+    QImage picture(kW, kH, QImage::Format_RGB32), under_it(kW + 40, kH + 6, QImage::Format_RGB32);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            picture.setPixel(x, y, qRgb(x, (x * 37 + y * 11) & 255, (255 - x + y * 5) & 255));
+    for (int y = 0; y < under_it.height(); ++y)
+        for (int x = 0; x < under_it.width(); ++x)
+            under_it.setPixel(x, y, qRgb((x * 5) & 255, (y * 40) & 255, (x + y) & 255));
+    HBITMAP source_bits = platform::CreateBitmapFromImage(picture);
+    HDC source = CreateCompatibleDC(nullptr);
+    const HGDIOBJ source_old = SelectObject(source, source_bits);
+    const COLORREF unders[] = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(10, 200, 33)};
+    int mismatched = 0, cases = 0;
+    for (int alpha = 0; alpha < 256; ++alpha)
+        for (const COLORREF under : unders)
+            for (const int clip : {0, 1, 2})
+                for (const POINT at : {POINT{20, 3}, POINT{-7, -2}}) {
+                    HBITMAP pair_bits = platform::CreateBitmapFromImage(under_it);
+                    HBITMAP one_bits = platform::CreateBitmapFromImage(under_it);
+                    HDC pair = CreateCompatibleDC(nullptr), one = CreateCompatibleDC(nullptr);
+                    const HGDIOBJ pair_old = SelectObject(pair, pair_bits), one_old = SelectObject(one, one_bits);
+                    for (HDC dc : {pair, one}) {
+                        if (clip == 0) continue;
+                        HRGN region = CreateRectRgn(3, 1, kW - 9, kH + 4);
+                        if (clip == 2) {
+                            HRGN hole = CreateRectRgn(50, 0, 61, 3);
+                            CombineRgn(region, region, hole, RGN_DIFF);
+                            DeleteObject(hole);
+                        }
+                        SelectClipRgn(dc, region);
+                        DeleteObject(region);
+                    }
+                    HBRUSH brush = CreateSolidBrush(under);
+                    const HGDIOBJ brush_old = SelectObject(pair, brush);
+                    PatBlt(pair, at.x, at.y, kW - 2, kH - 1, PATCOPY);
+                    SelectObject(pair, brush_old);
+                    DeleteObject(brush);
+                    const BLENDFUNCTION bf{AC_SRC_OVER, 0, static_cast<BYTE>(alpha), 0};
+                    ASSERT_TRUE(AlphaBlend(pair, at.x, at.y, kW - 2, kH - 1, source, 1, 1, kW - 2, kH - 1, bf));
+                    ASSERT_TRUE(AlphaBlendOverColor(one, at.x, at.y, kW - 2, kH - 1, under, source, 1, 1,
+                                                    static_cast<BYTE>(alpha)));
+                    ++cases;
+                    if (*platform::BitmapImage(pair_bits) != *platform::BitmapImage(one_bits)) {
+                        ++mismatched;
+                        ADD_FAILURE() << "alpha " << alpha << ", under " << std::hex << under << std::dec << ", clip "
+                                      << clip << ", at " << at.x << "," << at.y;
+                    }
+                    SelectObject(pair, pair_old);
+                    SelectObject(one, one_old);
+                    DeleteDC(pair);
+                    DeleteDC(one);
+                    DeleteObject(pair_bits);
+                    DeleteObject(one_bits);
+                    if (mismatched > 5) break;
+                }
+    EXPECT_EQ(mismatched, 0) << "of " << cases;
+    SelectObject(source, source_old);
+    DeleteDC(source);
+    DeleteObject(source_bits);
+}
+
 TEST(GdiRaster, TransparentBltSkipsTheKeyColour)
 {
     Surface src(2, 1), dst(2, 1);

@@ -192,6 +192,12 @@ BOOL GradientFill(HDC hdc, const TRIVERTEX* vertices, ULONG nVertices, const voi
 BOOL AlphaBlend(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, BLENDFUNCTION bf);
 BOOL PlgBlt(HDC dst, const POINT* pts, HDC src, int sx, int sy, int w, int h, HBITMAP mask, int mx, int my);
 BOOL TransparentBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, UINT transparent);
+// Not a Windows call: the destination rectangle filled with the solid colour `under` and the
+// source rectangle of the same size blended over it with the constant opacity `alpha`, leaving
+// the pixels PatBlt (or a solid brush's fill) and then AlphaBlend without per-pixel alpha leave.
+// Between two colour rasters it is one pass over the pixels, where the pair writes them twice
+// and reads them back once: a whole picture dimmed on every paint.
+BOOL AlphaBlendOverColor(HDC dst, int x, int y, int w, int h, COLORREF under, HDC src, int sx, int sy, BYTE alpha);
 
 // Enhanced metafiles: recorded and read in the documented EMF record format; they replay at any
 // size. Bytes from outside are checked record by record before anything is played.
