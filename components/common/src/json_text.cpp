@@ -328,7 +328,7 @@ template <typename Char> JsonKeptName<Char>& json_kept_name(std::string_view nam
 
 }  // namespace
 
-template <typename Char> void BasicJsonTextWriter<Char>::key(std::string_view name)
+template <typename Char> void BasicJsonTextWriter<Char>::any_key(std::string_view name)
 {
     if (!name.empty() && name.size() <= kKeptNameLength) {
         JsonKeptName<Char>& kept = json_kept_name<Char>(name);
@@ -373,6 +373,64 @@ template <typename Char> void BasicJsonTextWriter<Char>::key(std::string_view na
     separate();
     escaped(name);
     out_.push_back(Char(':'));
+}
+
+template <typename Char> bool BasicJsonTextWriter<Char>::after_value() const
+{
+    if (out_.empty()) return false;
+    const Char last = out_.back();
+    return last != Char('{') && last != Char('[') && last != Char(':');
+}
+
+template <typename Char> Char* BasicJsonTextWriter<Char>::put_known(Char* to, JsonName name) const
+{
+    if (after_value()) *to++ = Char(',');
+    *to++ = Char('"');
+    const char* from = name.data();
+    for (std::size_t i = 0; i < name.size(); ++i)
+        *to++ = static_cast<Char>(from[i]);
+    *to++ = Char('"');
+    *to++ = Char(':');
+    return to;
+}
+
+// A literal name was checked when it was compiled: one that goes through as it is is copied
+// with its quotes, its colon and the separator before it, and the value that follows it in the
+// same call goes into the same append.
+template <typename Char> void BasicJsonTextWriter<Char>::known_key(JsonName name)
+{
+    if (!name.plain()) return any_key(name.view());
+    Char piece[JsonName::kPlainLimit + 4];
+    const Char* end = put_known(piece, name);
+    out_.append(piece, static_cast<std::size_t>(end - piece));
+}
+
+template <typename Char> void BasicJsonTextWriter<Char>::known_integer(JsonName name, std::int64_t n)
+{
+    if (!name.plain()) {
+        any_key(name.view());
+        return integer(n);
+    }
+    Char piece[JsonName::kPlainLimit + 4 + 24];
+    Char* to = put_known(piece, name);
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    for (const char* c = digits; c != end; ++c)
+        *to++ = static_cast<Char>(*c);
+    out_.append(piece, static_cast<std::size_t>(to - piece));
+}
+
+template <typename Char> void BasicJsonTextWriter<Char>::known_boolean(JsonName name, bool b)
+{
+    if (!name.plain()) {
+        any_key(name.view());
+        return boolean(b);
+    }
+    Char piece[JsonName::kPlainLimit + 4 + 5];
+    Char* to = put_known(piece, name);
+    for (const char* c = b ? "true" : "false"; *c; ++c)
+        *to++ = static_cast<Char>(*c);
+    out_.append(piece, static_cast<std::size_t>(to - piece));
 }
 
 namespace {
@@ -552,7 +610,7 @@ void JsonTreeWriter::end_array()
     open_.pop_back();
 }
 
-void JsonTreeWriter::key(std::string_view name)
+void JsonTreeWriter::any_key(std::string_view name)
 {
     key_.assign(name);
 }
