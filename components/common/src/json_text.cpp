@@ -386,9 +386,12 @@ template <typename Char> Char* BasicJsonTextWriter<Char>::put_known(Char* to, Js
 {
     if (after_value()) *to++ = Char(',');
     *to++ = Char('"');
-    const char* from = name.data();
-    for (std::size_t i = 0; i < name.size(); ++i)
-        *to++ = static_cast<Char>(from[i]);
+    // The whole room is copied, then the end of the name taken: the callers' pieces have room
+    // for it.
+    const char* from = name.bytes();
+    for (std::size_t i = 0; i < JsonName::kPlainLimit; ++i)
+        to[i] = static_cast<Char>(static_cast<unsigned char>(from[i]));
+    to += name.size();
     *to++ = Char('"');
     *to++ = Char(':');
     return to;
@@ -405,6 +408,21 @@ template <typename Char> void BasicJsonTextWriter<Char>::known_key(JsonName name
     out_.append(piece, static_cast<std::size_t>(end - piece));
 }
 
+namespace {
+
+// The separator, a literal name and a number, in one append.
+template <typename Char, typename Number>
+void json_text_known_number(std::basic_string<Char>& out, Char* piece, Char* to, Number n)
+{
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    for (const char* c = digits; c != end; ++c)
+        *to++ = static_cast<Char>(*c);
+    out.append(piece, static_cast<std::size_t>(to - piece));
+}
+
+}  // namespace
+
 template <typename Char> void BasicJsonTextWriter<Char>::known_integer(JsonName name, std::int64_t n)
 {
     if (!name.plain()) {
@@ -412,12 +430,17 @@ template <typename Char> void BasicJsonTextWriter<Char>::known_integer(JsonName 
         return integer(n);
     }
     Char piece[JsonName::kPlainLimit + 4 + 24];
-    Char* to = put_known(piece, name);
-    char digits[24];
-    const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    for (const char* c = digits; c != end; ++c)
-        *to++ = static_cast<Char>(*c);
-    out_.append(piece, static_cast<std::size_t>(to - piece));
+    json_text_known_number(out_, piece, put_known(piece, name), n);
+}
+
+template <typename Char> void BasicJsonTextWriter<Char>::known_unsigned(JsonName name, std::uint64_t n)
+{
+    if (!name.plain()) {
+        any_key(name.view());
+        return unsigned_integer(n);
+    }
+    Char piece[JsonName::kPlainLimit + 4 + 24];
+    json_text_known_number(out_, piece, put_known(piece, name), n);
 }
 
 template <typename Char> void BasicJsonTextWriter<Char>::known_boolean(JsonName name, bool b)

@@ -373,8 +373,10 @@ void json_text_describe_literal_names(common::JsonWriter& out)
     out.member("h", std::string("text"));
     out.member("q\"uote", 1);
     out.member("tab\t", true);
-    out.member("x123456789012345678901234567890123456789012345678", 48);
-    out.member("x1234567890123456789012345678901234567890123456789", 49);
+    out.member("u8", static_cast<unsigned char>(255));
+    out.member("umax", std::uint64_t{18446744073709551615ULL});
+    out.member("x1234567890123456789012345678901", 32);
+    out.member("x12345678901234567890123456789012", 33);
     out.member("z", std::int64_t{9223372036854775807LL});
     out.member("\x7F", 2);
     out.member("\xC3\xA9", false);
@@ -394,7 +396,9 @@ TEST(JsonTextWriter, LiteralNamesAndTheirMembersAsDumpWritesThem)
 {
     const Json tree = common::JsonTreeOf(json_text_describe_literal_names);
     ASSERT_EQ(tree.size(), 3u);
-    EXPECT_EQ(tree[0].size(), 15u);
+    EXPECT_EQ(tree[0].size(), 17u);
+    EXPECT_TRUE(tree[0]["f"].is_number_unsigned());
+    EXPECT_TRUE(tree[0]["c"].is_number_integer() && !tree[0]["c"].is_number_unsigned());
     EXPECT_EQ(tree[0]["q\"uote"], 1);
     EXPECT_EQ(tree[0]["c"], -7);
     EXPECT_EQ(tree[2]["cut"], 5);

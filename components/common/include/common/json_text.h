@@ -37,7 +37,7 @@ namespace common {
 class JsonName {
 public:
     // Names longer than this are written the general way.
-    static constexpr std::size_t kPlainLimit = 48;
+    static constexpr std::size_t kPlainLimit = 32;
 
     template <std::size_t N> consteval JsonName(const char (&name)[N]) : data_(name)
     {
@@ -49,15 +49,21 @@ public:
             const auto c = static_cast<unsigned char>(name[i]);
             if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') plain_ = false;
         }
+        if (plain_)
+            for (std::size_t i = 0; i < size_; ++i)
+                bytes_[i] = name[i];
     }
 
     std::string_view view() const { return {data_, size_}; }
-    const char* data() const { return data_; }
     std::size_t size() const { return size_; }
     // Goes into the text as it is, quoted.
     bool plain() const { return plain_; }
+    // A plain name's characters, the rest of the room zero: copied whole, in a fixed number of
+    // steps, whatever the name's length.
+    const char* bytes() const { return bytes_; }
 
 private:
+    char bytes_[kPlainLimit]{};
     const char* data_;
     std::size_t size_ = 0;
     bool plain_ = false;
@@ -85,6 +91,11 @@ public:
     {
         known_key(name);
         integer(n);
+    }
+    virtual void known_unsigned(JsonName name, std::uint64_t n)
+    {
+        known_key(name);
+        unsigned_integer(n);
     }
     virtual void known_boolean(JsonName name, bool b)
     {
@@ -138,6 +149,8 @@ public:
             known_boolean(name, v);
         } else if constexpr (std::integral<T> && std::is_signed_v<T> && !std::same_as<T, char>) {
             known_integer(name, static_cast<std::int64_t>(v));
+        } else if constexpr (std::integral<T> && !std::same_as<T, char16_t>) {
+            known_unsigned(name, static_cast<std::uint64_t>(v));
         } else {
             known_key(name);
             put(v);
@@ -166,6 +179,7 @@ public:
     void any_key(std::string_view name) override;
     void known_key(JsonName name) override;
     void known_integer(JsonName name, std::int64_t n) override;
+    void known_unsigned(JsonName name, std::uint64_t n) override;
     void known_boolean(JsonName name, bool b) override;
     void null() override;
     void boolean(bool b) override;
