@@ -411,6 +411,22 @@ TEST(JsonTextWriter, LiteralNamesAndTheirMembersAsDumpWritesThem)
     EXPECT_EQ(std::u16string(wide.view()), json_text_plain(tree));
 }
 
+// A text of megabytes, grown many times over by the writer itself (into blocks that ask for
+// large pages), is still dump()'s text in both writers.
+TEST(JsonTextWriter, ATextOfMegabytesAsDumpWritesIt)
+{
+    Json big = Json::array();
+    for (int i = 0; i < 120000; ++i)
+        big.push_back(Json{{"at", i}, {"name", "工程 " + std::to_string(i)}, {"on", i % 3 == 0}});
+    std::string text;
+    common::JsonTextWriter out(text);
+    out.value(big);
+    ASSERT_GT(text.size(), std::size_t{4} << 20);
+    EXPECT_EQ(text, big.dump());
+    const Bstr wide = Bstr::adopt(common::JsonTextOf([&big](common::JsonWriter& w) { w.value(big); }));
+    EXPECT_EQ(std::u16string(wide.view()), json_text_plain(big));
+}
+
 // One description, written both ways: the tree is the value the text is of, whatever the order
 // of the members in the tree (the description writes them in the library's order).
 void json_text_describe(common::JsonWriter& out)
