@@ -5,12 +5,17 @@
 #include <common/text_convert.h>
 #include <platform/com/com_ptr.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
 #include <utility>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace common {
 
@@ -59,6 +64,50 @@ platform::ComPtr<IQJsonText> json_text_face(IUnknown* member)
     platform::ComPtr<IQJsonText> face;
     if (member) member->QueryInterface(IID_IQJsonText, face.put_void());
     return face;
+}
+
+// A project's text runs to megabytes and grows by doubling, each time into fresh memory that
+// faults a page at a time as it is written and as the text so far is copied in. A block of
+// megabytes asks for large pages, which fault once per 2 MB: the writer grows its text itself,
+// before each addition that needs room, so that every new block is asked. Where the system
+// declines, nothing changes.
+void json_text_large_pages([[maybe_unused]] void* block, [[maybe_unused]] std::size_t size) noexcept
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+    if (size < 2 * kLargePage) return;
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t last = (start + size) & ~(kLargePage - 1);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
+}
+
+template <typename Char> [[gnu::noinline]] void json_text_grow(std::basic_string<Char>& out, std::size_t more)
+{
+    // The new block is asked before the text so far is copied into it.
+    std::basic_string<Char> bigger;
+    bigger.reserve(std::max(out.size() + more, out.capacity() * 2));
+    json_text_large_pages(bigger.data(), (bigger.capacity() + 1) * sizeof(Char));
+    bigger.append(out);
+    out.swap(bigger);
+}
+
+template <typename Char> inline void json_text_room(std::basic_string<Char>& out, std::size_t more)
+{
+    if (out.capacity() - out.size() < more) json_text_grow(out, more);
+}
+
+template <typename Char> inline void json_text_add(std::basic_string<Char>& out, const Char* text, std::size_t size)
+{
+    json_text_room(out, size);
+    out.append(text, size);
+}
+
+template <typename Char> inline void json_text_put(std::basic_string<Char>& out, Char c)
+{
+    json_text_room(out, 1);
+    out.push_back(c);
 }
 
 }  // namespace
@@ -142,24 +191,25 @@ template <typename Char> void BasicJsonTextWriter<Char>::separate()
     // A value or a name follows another unless it opens its container or follows its name.
     if (out_.empty()) return;
     const Char last = out_.back();
-    if (last != Char('{') && last != Char('[') && last != Char(':')) out_.push_back(Char(','));
+    if (last != Char('{') && last != Char('[') && last != Char(':')) json_text_put(out_, Char(','));
 }
 
 template <typename Char> void BasicJsonTextWriter<Char>::ascii(std::string_view s)
 {
     if constexpr (sizeof(Char) == 1) {
-        out_.append(s.data(), s.size());
+        json_text_add(out_, s.data(), s.size());
     } else {
         if (s.size() <= 32) {
             // Numbers and words: widened here and added in one append.
             Char piece[32];
             for (std::size_t i = 0; i < s.size(); ++i)
                 piece[i] = static_cast<Char>(s[i]);
-            out_.append(piece, s.size());
+            json_text_add(out_, piece, s.size());
             return;
         }
         // Widened in place (an append from bytes would build a string of its own first).
         const std::size_t at = out_.size();
+        json_text_room(out_, s.size());
         out_.resize(at + s.size());
         Char* to = out_.data() + at;
         for (char c : s)
@@ -200,13 +250,13 @@ bool BasicJsonTextWriter<Char>::plain_quoted(std::basic_string_view<From> s, cha
     }
     *to++ = Char('"');
     if (after) *to++ = Char(after);
-    out_.append(piece, static_cast<std::size_t>(to - piece));
+    json_text_add(out_, piece, static_cast<std::size_t>(to - piece));
     return true;
 }
 
 template <typename Char> void BasicJsonTextWriter<Char>::escaped(std::string_view s)
 {
-    out_.push_back(Char('"'));
+    json_text_put(out_, Char('"'));
     std::size_t i = 0;
     while (i < s.size()) {
         // The longest run that goes through as it is (UTF-16: as it is widened).
@@ -224,10 +274,10 @@ template <typename Char> void BasicJsonTextWriter<Char>::escaped(std::string_vie
                 ascii(s.substr(i, run - i));
                 const char32_t cp = json_text_code_point(s.data() + run, length);
                 if (cp < 0x10000) {
-                    out_.push_back(static_cast<Char>(cp));
+                    json_text_put(out_, static_cast<Char>(cp));
                 } else {
-                    out_.push_back(static_cast<Char>(0xD800 + ((cp - 0x10000) >> 10)));
-                    out_.push_back(static_cast<Char>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+                    json_text_put(out_, static_cast<Char>(0xD800 + ((cp - 0x10000) >> 10)));
+                    json_text_put(out_, static_cast<Char>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
                 }
                 i = run + length;
             }
@@ -239,7 +289,7 @@ template <typename Char> void BasicJsonTextWriter<Char>::escaped(std::string_vie
         ascii(json_text_escape(static_cast<char16_t>(s[run]), code));
         i = run + 1;
     }
-    out_.push_back(Char('"'));
+    json_text_put(out_, Char('"'));
 }
 
 template <typename Char> void BasicJsonTextWriter<Char>::escaped16(std::u16string_view s)
@@ -249,7 +299,7 @@ template <typename Char> void BasicJsonTextWriter<Char>::escaped16(std::u16strin
     if constexpr (sizeof(Char) == 1) {
         escaped(ToUtf8(s));
     } else {
-        out_.push_back(Char('"'));
+        json_text_put(out_, Char('"'));
         std::size_t i = 0;
         while (i < s.size()) {
             std::size_t run = i;
@@ -263,40 +313,40 @@ template <typename Char> void BasicJsonTextWriter<Char>::escaped16(std::u16strin
                 }
                 ++run;
             }
-            out_.append(s.data() + i, run - i);
+            json_text_add(out_, s.data() + i, run - i);
             if (run == s.size()) break;
             if (s[run] >= 0xD800) {
-                out_.push_back(Char(0xFFFD));
+                json_text_put(out_, Char(0xFFFD));
             } else {
                 char code[6];
                 ascii(json_text_escape(s[run], code));
             }
             i = run + 1;
         }
-        out_.push_back(Char('"'));
+        json_text_put(out_, Char('"'));
     }
 }
 
 template <typename Char> void BasicJsonTextWriter<Char>::begin_object()
 {
     separate();
-    out_.push_back(Char('{'));
+    json_text_put(out_, Char('{'));
 }
 
 template <typename Char> void BasicJsonTextWriter<Char>::end_object()
 {
-    out_.push_back(Char('}'));
+    json_text_put(out_, Char('}'));
 }
 
 template <typename Char> void BasicJsonTextWriter<Char>::begin_array()
 {
     separate();
-    out_.push_back(Char('['));
+    json_text_put(out_, Char('['));
 }
 
 template <typename Char> void BasicJsonTextWriter<Char>::end_array()
 {
-    out_.push_back(Char(']'));
+    json_text_put(out_, Char(']'));
 }
 
 namespace {
@@ -328,7 +378,7 @@ template <typename Char> JsonKeptName<Char>& json_kept_name(std::string_view nam
 
 }  // namespace
 
-template <typename Char> void BasicJsonTextWriter<Char>::key(std::string_view name)
+template <typename Char> void BasicJsonTextWriter<Char>::any_key(std::string_view name)
 {
     if (!name.empty() && name.size() <= kKeptNameLength) {
         JsonKeptName<Char>& kept = json_kept_name<Char>(name);
@@ -365,14 +415,95 @@ template <typename Char> void BasicJsonTextWriter<Char>::key(std::string_view na
                 const Char last = out_.back();
                 comma = last != Char('{') && last != Char('[') && last != Char(':');
             }
-            out_.append(kept.text + (comma ? 0 : 1), comma ? length : length - 1);
+            json_text_add(out_, kept.text + (comma ? 0 : 1), comma ? length : length - 1);
             return;
         }
     }
     if (plain_quoted(name, ':')) return;
     separate();
     escaped(name);
-    out_.push_back(Char(':'));
+    json_text_put(out_, Char(':'));
+}
+
+template <typename Char> bool BasicJsonTextWriter<Char>::after_value() const
+{
+    if (out_.empty()) return false;
+    const Char last = out_.back();
+    return last != Char('{') && last != Char('[') && last != Char(':');
+}
+
+template <typename Char> Char* BasicJsonTextWriter<Char>::put_known(Char* to, JsonName name) const
+{
+    if (after_value()) *to++ = Char(',');
+    *to++ = Char('"');
+    // The whole room is copied, then the end of the name taken: the callers' pieces have room
+    // for it.
+    const char* from = name.bytes();
+    for (std::size_t i = 0; i < JsonName::kPlainLimit; ++i)
+        to[i] = static_cast<Char>(static_cast<unsigned char>(from[i]));
+    to += name.size();
+    *to++ = Char('"');
+    *to++ = Char(':');
+    return to;
+}
+
+// A literal name was checked when it was compiled: one that goes through as it is is copied
+// with its quotes, its colon and the separator before it, and the value that follows it in the
+// same call goes into the same append.
+template <typename Char> void BasicJsonTextWriter<Char>::known_key(JsonName name)
+{
+    if (!name.plain()) return any_key(name.view());
+    Char piece[JsonName::kPlainLimit + 4];
+    const Char* end = put_known(piece, name);
+    json_text_add(out_, piece, static_cast<std::size_t>(end - piece));
+}
+
+namespace {
+
+// The separator, a literal name and a number, in one append.
+template <typename Char, typename Number>
+void json_text_known_number(std::basic_string<Char>& out, Char* piece, Char* to, Number n)
+{
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    for (const char* c = digits; c != end; ++c)
+        *to++ = static_cast<Char>(*c);
+    json_text_add(out, piece, static_cast<std::size_t>(to - piece));
+}
+
+}  // namespace
+
+template <typename Char> void BasicJsonTextWriter<Char>::known_integer(JsonName name, std::int64_t n)
+{
+    if (!name.plain()) {
+        any_key(name.view());
+        return integer(n);
+    }
+    Char piece[JsonName::kPlainLimit + 4 + 24];
+    json_text_known_number(out_, piece, put_known(piece, name), n);
+}
+
+template <typename Char> void BasicJsonTextWriter<Char>::known_unsigned(JsonName name, std::uint64_t n)
+{
+    if (!name.plain()) {
+        any_key(name.view());
+        return unsigned_integer(n);
+    }
+    Char piece[JsonName::kPlainLimit + 4 + 24];
+    json_text_known_number(out_, piece, put_known(piece, name), n);
+}
+
+template <typename Char> void BasicJsonTextWriter<Char>::known_boolean(JsonName name, bool b)
+{
+    if (!name.plain()) {
+        any_key(name.view());
+        return boolean(b);
+    }
+    Char piece[JsonName::kPlainLimit + 4 + 5];
+    Char* to = put_known(piece, name);
+    for (const char* c = b ? "true" : "false"; *c; ++c)
+        *to++ = static_cast<Char>(*c);
+    json_text_add(out_, piece, static_cast<std::size_t>(to - piece));
 }
 
 namespace {
@@ -388,7 +519,7 @@ template <typename Char> void json_text_scalar(std::basic_string<Char>& out, std
     }
     for (char c : s)
         *to++ = static_cast<Char>(c);
-    out.append(piece, static_cast<std::size_t>(to - piece));
+    json_text_add(out, piece, static_cast<std::size_t>(to - piece));
 }
 
 }  // namespace
@@ -552,7 +683,7 @@ void JsonTreeWriter::end_array()
     open_.pop_back();
 }
 
-void JsonTreeWriter::key(std::string_view name)
+void JsonTreeWriter::any_key(std::string_view name)
 {
     key_.assign(name);
 }
@@ -638,7 +769,10 @@ BSTR JsonTextOf(const JsonDescription& write, std::size_t* size_hint)
     } hold{!kept_in_use};
     kept_in_use = true;
     text.clear();
-    if (size_hint) text.reserve(*size_hint);
+    if (size_hint && *size_hint > text.capacity()) {
+        text.reserve(*size_hint);
+        json_text_large_pages(text.data(), (text.capacity() + 1) * sizeof(char16_t));
+    }
     JsonText16Writer out(text);
     write(out);
     if (size_hint) *size_hint = text.size();

@@ -352,6 +352,81 @@ TEST(JsonTextWriter, AgreesWithDumpOnRandomValues)
     }
 }
 
+// Names written as literals: the plain ones by their compiled form, each with the value of its
+// member in the same call; the others (an escape, past the length limit, a NUL ending the name as
+// a string_view of it ends, beyond ASCII, empty) the general way. The text is dump()'s, in both
+// writers, after any kind of place, and the tree takes the same members.
+void json_text_describe_literal_names(common::JsonWriter& out)
+{
+    out.begin_array();
+    out.begin_object();
+    out.member("a", true);
+    out.member("b", false);
+    out.member("big", std::int64_t{-9223372036854775807LL - 1});
+    out.member("c", short{-7});
+    out.key("d");
+    out.begin_object();
+    out.member("e", 0);
+    out.end_object();
+    out.member("f", 3u);
+    out.member("g", 1.5);
+    out.member("h", std::string("text"));
+    out.member("q\"uote", 1);
+    out.member("tab\t", true);
+    out.member("u8", static_cast<unsigned char>(255));
+    out.member("umax", std::uint64_t{18446744073709551615ULL});
+    out.member("x1234567890123456789012345678901", 32);
+    out.member("x12345678901234567890123456789012", 33);
+    out.member("z", std::int64_t{9223372036854775807LL});
+    out.member("\x7F", 2);
+    out.member("\xC3\xA9", false);
+    out.end_object();
+    out.begin_object();
+    out.member("", 1);
+    out.end_object();
+    out.begin_object();
+    out.member("cut\0off", 5);
+    out.key("n\0");
+    out.null();
+    out.end_object();
+    out.end_array();
+}
+
+TEST(JsonTextWriter, LiteralNamesAndTheirMembersAsDumpWritesThem)
+{
+    const Json tree = common::JsonTreeOf(json_text_describe_literal_names);
+    ASSERT_EQ(tree.size(), 3u);
+    EXPECT_EQ(tree[0].size(), 17u);
+    EXPECT_TRUE(tree[0]["f"].is_number_unsigned());
+    EXPECT_TRUE(tree[0]["c"].is_number_integer() && !tree[0]["c"].is_number_unsigned());
+    EXPECT_EQ(tree[0]["q\"uote"], 1);
+    EXPECT_EQ(tree[0]["c"], -7);
+    EXPECT_EQ(tree[2]["cut"], 5);
+    EXPECT_TRUE(tree[2]["n"].is_null());
+    std::string text;
+    common::JsonTextWriter out(text);
+    json_text_describe_literal_names(out);
+    EXPECT_EQ(text, tree.dump());
+    const Bstr wide = Bstr::adopt(common::JsonTextOf(json_text_describe_literal_names));
+    EXPECT_EQ(std::u16string(wide.view()), json_text_plain(tree));
+}
+
+// A text of megabytes, grown many times over by the writer itself (into blocks that ask for
+// large pages), is still dump()'s text in both writers.
+TEST(JsonTextWriter, ATextOfMegabytesAsDumpWritesIt)
+{
+    Json big = Json::array();
+    for (int i = 0; i < 120000; ++i)
+        big.push_back(Json{{"at", i}, {"name", "工程 " + std::to_string(i)}, {"on", i % 3 == 0}});
+    std::string text;
+    common::JsonTextWriter out(text);
+    out.value(big);
+    ASSERT_GT(text.size(), std::size_t{4} << 20);
+    EXPECT_EQ(text, big.dump());
+    const Bstr wide = Bstr::adopt(common::JsonTextOf([&big](common::JsonWriter& w) { w.value(big); }));
+    EXPECT_EQ(std::u16string(wide.view()), json_text_plain(big));
+}
+
 // One description, written both ways: the tree is the value the text is of, whatever the order
 // of the members in the tree (the description writes them in the library's order).
 void json_text_describe(common::JsonWriter& out)

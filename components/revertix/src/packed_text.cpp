@@ -2,6 +2,7 @@
 
 #include <zstd.h>
 
+#include <memory>
 #include <new>
 #include <system_error>
 
@@ -20,11 +21,14 @@ std::vector<std::uint8_t> deflate_text(std::u16string_view text)
     std::vector<std::uint8_t> out;
     if (text.empty()) return out;
     const std::size_t in_bytes = text.size() * sizeof(char16_t);
-    out.resize(ZSTD_compressBound(in_bytes));
-    const std::size_t used = ZSTD_compress(out.data(), out.size(), text.data(), in_bytes, kPackLevel);
+    // The room the packer may need is the whole text and more, of which it writes a fraction:
+    // left unfilled, the pages it does not write are never touched (a zeroed room of megabytes
+    // faulted every page of it).
+    const std::size_t bound = ZSTD_compressBound(in_bytes);
+    const std::unique_ptr<std::uint8_t[]> room(new std::uint8_t[bound]);
+    const std::size_t used = ZSTD_compress(room.get(), bound, text.data(), in_bytes, kPackLevel);
     if (ZSTD_isError(used)) throw std::bad_alloc();
-    out.resize(used);
-    out.shrink_to_fit();
+    out.assign(room.get(), room.get() + used);
     return out;
 }
 

@@ -26,9 +26,48 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace common {
+
+// A member name written as a literal in the program: measured and checked once, when the program
+// is compiled, so that writing it needs no look at its characters. A name that needs an escape,
+// or a long one, is written the general way.
+class JsonName {
+public:
+    // Names longer than this are written the general way.
+    static constexpr std::size_t kPlainLimit = 32;
+
+    template <std::size_t N> consteval JsonName(const char (&name)[N]) : data_(name)
+    {
+        // Measured as a string_view of the characters would measure it: up to the first NUL.
+        while (size_ < N && name[size_] != '\0')
+            ++size_;
+        plain_ = size_ <= kPlainLimit;
+        for (std::size_t i = 0; i < size_; ++i) {
+            const auto c = static_cast<unsigned char>(name[i]);
+            if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') plain_ = false;
+        }
+        if (plain_)
+            for (std::size_t i = 0; i < size_; ++i)
+                bytes_[i] = name[i];
+    }
+
+    std::string_view view() const { return {data_, size_}; }
+    std::size_t size() const { return size_; }
+    // Goes into the text as it is, quoted.
+    bool plain() const { return plain_; }
+    // A plain name's characters, the rest of the room zero: copied whole, in a fixed number of
+    // steps, whatever the name's length.
+    const char* bytes() const { return bytes_; }
+
+private:
+    char bytes_[kPlainLimit]{};
+    const char* data_;
+    std::size_t size_ = 0;
+    bool plain_ = false;
+};
 
 class JsonWriter {
 public:
@@ -38,8 +77,31 @@ public:
     virtual void end_object() = 0;
     virtual void begin_array() = 0;
     virtual void end_array() = 0;
-    // The name of the next value, inside an object.
-    virtual void key(std::string_view name) = 0;
+    // The name of the next value, inside an object: a literal name, or any text.
+    void key(JsonName name) { known_key(name); }
+    template <typename S>
+    requires(std::convertible_to<const S&, std::string_view> && !std::is_array_v<S>) void key(const S& name)
+    {
+        any_key(std::string_view(name));
+    }
+    virtual void any_key(std::string_view name) = 0;
+    virtual void known_key(JsonName name) { any_key(name.view()); }
+    // A member named by a literal with a value of one of the commonest kinds, in one call.
+    virtual void known_integer(JsonName name, std::int64_t n)
+    {
+        known_key(name);
+        integer(n);
+    }
+    virtual void known_unsigned(JsonName name, std::uint64_t n)
+    {
+        known_key(name);
+        unsigned_integer(n);
+    }
+    virtual void known_boolean(JsonName name, bool b)
+    {
+        known_key(name);
+        boolean(b);
+    }
 
     virtual void null() = 0;
     virtual void boolean(bool b) = 0;
@@ -81,9 +143,24 @@ public:
     void put(const std::u16string& text) { string(std::u16string_view(text)); }
 
     // A named member: key(name) then put(v).
-    template <typename T> void member(std::string_view name, const T& v)
+    template <typename T> void member(JsonName name, const T& v)
     {
-        key(name);
+        if constexpr (std::same_as<T, bool>) {
+            known_boolean(name, v);
+        } else if constexpr (std::integral<T> && std::is_signed_v<T> && !std::same_as<T, char>) {
+            known_integer(name, static_cast<std::int64_t>(v));
+        } else if constexpr (std::integral<T> && !std::same_as<T, char16_t>) {
+            known_unsigned(name, static_cast<std::uint64_t>(v));
+        } else {
+            known_key(name);
+            put(v);
+        }
+    }
+    template <typename S, typename T>
+    requires(std::convertible_to<const S&, std::string_view> && !std::is_array_v<S>) void member(const S& name,
+                                                                                                 const T& v)
+    {
+        any_key(std::string_view(name));
         put(v);
     }
 };
@@ -99,7 +176,11 @@ public:
     void end_object() override;
     void begin_array() override;
     void end_array() override;
-    void key(std::string_view name) override;
+    void any_key(std::string_view name) override;
+    void known_key(JsonName name) override;
+    void known_integer(JsonName name, std::int64_t n) override;
+    void known_unsigned(JsonName name, std::uint64_t n) override;
+    void known_boolean(JsonName name, bool b) override;
     void null() override;
     void boolean(bool b) override;
     void integer(std::int64_t n) override;
@@ -120,6 +201,11 @@ public:
 
 private:
     void separate();
+    // A separator goes before the next value or name: it neither opens its container nor
+    // follows its name.
+    bool after_value() const;
+    // The separator if one is due, then the literal name quoted and its colon, at `to`.
+    Char* put_known(Char* to, JsonName name) const;
     // The text quoted, after its separator and followed by `after` (unless 0), when it goes in
     // as it is; false, with nothing written, when it needs the general way.
     template <typename From> bool plain_quoted(std::basic_string_view<From> s, char after);
@@ -146,7 +232,7 @@ public:
     void end_object() override;
     void begin_array() override;
     void end_array() override;
-    void key(std::string_view name) override;
+    void any_key(std::string_view name) override;
     void null() override;
     void boolean(bool b) override;
     void integer(std::int64_t n) override;
