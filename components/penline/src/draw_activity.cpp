@@ -199,8 +199,22 @@ void CVeltaDrawHelper::node_symbol(HDC dc, SHORT style, POINT pt, SHORT mode)
         return;
     }
     if (shape == None) return;
-    GdiOwner<HBRUSH> brush(window ? CreateSolidBrush(GetSysColor(COLOR_WINDOW)) : nullptr);
-    GdiSelection sel(dc, brush.get());
+    GdiOwner<HBRUSH> own_brush;
+    HBRUSH brush = nullptr;
+    if (window) {
+        const COLORREF colour = GetSysColor(COLOR_WINDOW);
+        if (GetObjectType(dc) == OBJ_MEMDC && window_brush_ && window_brush_colour_ == colour) {
+            brush = window_brush_.get();
+        } else {
+            own_brush.reset(CreateSolidBrush(colour));
+            brush = own_brush.get();
+            if (GetObjectType(dc) == OBJ_MEMDC && own_brush) {
+                window_brush_ = std::move(own_brush);
+                window_brush_colour_ = colour;
+            }
+        }
+    }
+    GdiSelection sel(dc, brush);
     switch (shape) {
     case Circle:
         if (on_metafile()) {

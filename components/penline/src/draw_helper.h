@@ -238,6 +238,10 @@ private:
     COLORREF arrow_pen_colour_ = 0;
     platform::GdiOwner<HBRUSH> arrow_brush_;
     COLORREF arrow_brush_colour_ = 0;
+    // The window-coloured fill of the open node symbols, kept for pictures in memory as the
+    // arrowheads' pen and brush are.
+    platform::GdiOwner<HBRUSH> window_brush_;
+    COLORREF window_brush_colour_ = 0;
     platform::ComPtr<IQLine2> line_;
     platform::ComPtr<IQRect2> box_;
     // The pixels a round node symbol of one radius, pen and brush sets about its centre: the
