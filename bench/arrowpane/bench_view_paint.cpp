@@ -12,7 +12,10 @@
 // each has to draw.
 //
 // With BENCH_PICTURE_DIR set, each run's picture (its second paint) is saved there once before it is timed
-// (repaint-<activities>-<middle>.png), so that two builds' pictures can be compared.
+// (repaint-<activities>-<middle>.png), so that two builds' pictures can be compared. BENCH_EXTRA_PAINTS=n
+// paints n more times before the picture is saved: what later paints learn and keep (labels set from
+// what was drawn before, walks kept) shows in the picture too, and a profiler counting only
+// `extra_paints` (callgrind --toggle-collect='*extra_paints*') sees exactly n steady repaints.
 #include <platform/com/com_ptr.h>
 #include <platform/com/object.h>
 #include <platform/com/runtime.h>
@@ -176,6 +179,12 @@ struct PaintedView {
     painted.paint();
 }
 
+[[gnu::noinline]] void extra_paints(PaintedView& painted, int count)
+{
+    for (int i = 0; i < count; ++i)
+        painted.paint();
+}
+
 void BM_RepaintView(benchmark::State& state)
 {
     schedra_bench::GeneratedProject* project = generated_project(static_cast<int>(state.range(0)));
@@ -205,6 +214,8 @@ void BM_RepaintView(benchmark::State& state)
         painted.paint();
     }
     painted.paint();  // the saved picture is one drawn with what the first paint kept
+    if (const char* extra = std::getenv("BENCH_EXTRA_PAINTS"); extra && *extra)
+        extra_paints(painted, std::max(0, std::atoi(extra)));
     if (const char* folder = std::getenv("BENCH_PICTURE_DIR"); folder && *folder)
         if (const QImage* image = platform::BitmapImage(painted.picture.get()))
             image->save(QString::fromStdString(std::string(folder) + "/repaint-" + std::to_string(state.range(0)) +

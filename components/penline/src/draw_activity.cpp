@@ -199,8 +199,22 @@ void CVeltaDrawHelper::node_symbol(HDC dc, SHORT style, POINT pt, SHORT mode)
         return;
     }
     if (shape == None) return;
-    GdiOwner<HBRUSH> brush(window ? CreateSolidBrush(GetSysColor(COLOR_WINDOW)) : nullptr);
-    GdiSelection sel(dc, brush.get());
+    GdiOwner<HBRUSH> own_brush;
+    HBRUSH brush = nullptr;
+    if (window) {
+        const COLORREF colour = GetSysColor(COLOR_WINDOW);
+        if (GetObjectType(dc) == OBJ_MEMDC && window_brush_ && window_brush_colour_ == colour) {
+            brush = window_brush_.get();
+        } else {
+            own_brush.reset(CreateSolidBrush(colour));
+            brush = own_brush.get();
+            if (GetObjectType(dc) == OBJ_MEMDC && own_brush) {
+                window_brush_ = std::move(own_brush);
+                window_brush_colour_ = colour;
+            }
+        }
+    }
+    GdiSelection sel(dc, brush);
     switch (shape) {
     case Circle:
         if (on_metafile()) {
@@ -310,49 +324,57 @@ bool CVeltaDrawHelper::stamp_circle(HDC dc, POINT pt, int r)
         for (int i = 0; i < size; ++i)
             edge = edge || set(i, 0) || set(i, size - 1) || set(0, i) || set(size - 1, i);
         if (edge) return false;
-        std::vector<COLORREF> colours;
+        // The region of the set pixels, a run of a row at a time, about the centre.
+        GdiOwner<HRGN> shape(CreateRectRgn(0, 0, 0, 0));
+        if (!shape) return false;
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size;) {
                 if (!set(x, y)) {
                     ++x;
                     continue;
                 }
-                const COLORREF colour = over[0][static_cast<std::size_t>(y) * size + x];
                 int end = x + 1;
-                while (end < size && set(end, y) && over[0][static_cast<std::size_t>(y) * size + end] == colour)
+                while (end < size && set(end, y))
                     ++end;
-                std::size_t part = 0;
-                while (part < colours.size() && colours[part] != colour)
-                    ++part;
                 GdiOwner<HRGN> run(CreateRectRgn(x - c, y - c, end - c, y - c + 1));
                 if (!run) return false;
-                if (part == colours.size()) {
-                    GdiOwner<HBRUSH> fill(CreateSolidBrush(colour));
-                    if (!fill) return false;
-                    colours.push_back(colour);
-                    stamp->parts.emplace_back(std::move(run), std::move(fill));
-                } else {
-                    CombineRgn(stamp->parts[part].first.get(), stamp->parts[part].first.get(), run.get(), RGN_OR);
-                }
+                CombineRgn(shape.get(), shape.get(), run.get(), RGN_OR);
                 x = end;
             }
+        // The picture copied from: a section of colour pixels (copied row by row, as solid fills
+        // are), with the symbol as drawn over white.
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = size;
+        info.bmiHeader.biHeight = -size;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        GdiOwner<HBITMAP> picture(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        GdiOwner<HDC> holder(CreateCompatibleDC(dc));
+        if (!picture || !holder) return false;
+        stamp->before = SelectObject(holder.get(), picture.get());
+        stamp->dc = std::move(holder);
+        stamp->picture = std::move(picture);
+        {
+            GdiSelection from(scratch.get(), bitmap.get());
+            BitBlt(stamp->dc.get(), 0, 0, size, size, scratch.get(), 0, 0, SRCCOPY);
+        }
+        stamp->half = c;
+        stamp->shape = std::move(shape);
         stamp->usable = true;
     }
     if (!stamp->usable) return false;
     const POINT centre{pt.x + map[0].x, pt.y + map[0].y};
-    // Each colour's pixels filled under the context's clip cut to them: solid fills of whole
-    // rows, which the raster takes straight.
-    for (auto& [region, fill] : stamp->parts) {
-        OffsetRgn(region.get(), centre.x - stamp->at.x, centre.y - stamp->at.y);
-        RECT box{};
-        GetRgnBox(region.get(), &box);
-        SaveDC(dc);
-        ExtSelectClipRgn(dc, region.get(), RGN_AND);
-        SelectObject(dc, fill.get());
-        PatBlt(dc, box.left - map[0].x, box.top - map[0].y, box.right - box.left, box.bottom - box.top, PATCOPY);
-        RestoreDC(dc, -1);
-    }
+    // The picture copied under the context's clip cut to the symbol's pixels.
+    OffsetRgn(stamp->shape.get(), centre.x - stamp->at.x, centre.y - stamp->at.y);
     stamp->at = centre;
+    SaveDC(dc);
+    ExtSelectClipRgn(dc, stamp->shape.get(), RGN_AND);
+    const int size = 2 * stamp->half + 1;
+    BitBlt(dc, pt.x - stamp->half, pt.y - stamp->half, size, size, stamp->dc.get(), 0, 0, SRCCOPY);
+    RestoreDC(dc, -1);
     // Where the path's drawing leaves the current position.
     MoveToEx(dc, pt.x - r, pt.y, nullptr);
     return true;

@@ -238,19 +238,36 @@ private:
     COLORREF arrow_pen_colour_ = 0;
     platform::GdiOwner<HBRUSH> arrow_brush_;
     COLORREF arrow_brush_colour_ = 0;
+    // The window-coloured fill of the open node symbols, kept for pictures in memory as the
+    // arrowheads' pen and brush are.
+    platform::GdiOwner<HBRUSH> window_brush_;
+    COLORREF window_brush_colour_ = 0;
     platform::ComPtr<IQLine2> line_;
     platform::ComPtr<IQRect2> box_;
-    // The pixels a round node symbol of one radius, pen and brush sets about its centre, by
-    // colour: each colour's pixels as a region of device pixels, with a brush of that colour.
-    // A network draws hundreds of like symbols a paint, each through a filled and outlined curve.
+    // The pixels a round node symbol of one radius, pen and brush sets about its centre: the
+    // symbol drawn once on a picture of its own (`half` pixels each side of the centre) and the
+    // region of device pixels it set. A network draws hundreds of like symbols a paint, each
+    // through a filled and outlined curve; a copy of the picture through the region is one
+    // transfer.
     struct NodeStamp {
         int radius = 0;
         LOGPEN pen{};
         LOGBRUSH brush{};
         int fill_mode = 0;
         bool usable = false;  // false: the symbol reached the stamp's edge, it is drawn as before
-        POINT at{0, 0};       // where the regions stand: the device point of the centre
-        std::vector<std::pair<platform::GdiOwner<HRGN>, platform::GdiOwner<HBRUSH>>> parts;
+        POINT at{0, 0};       // where the region stands: the device point of the centre
+        int half = 0;
+        platform::GdiOwner<HRGN> shape;
+        platform::GdiOwner<HDC> dc;  // holds `picture` while both live
+        platform::GdiOwner<HBITMAP> picture;
+        HGDIOBJ before = nullptr;
+        NodeStamp() = default;
+        NodeStamp(NodeStamp&&) = default;
+        NodeStamp& operator=(NodeStamp&&) = default;
+        ~NodeStamp()
+        {
+            if (dc && before) SelectObject(dc.get(), before);
+        }
     };
     std::vector<NodeStamp> node_stamps_;
     bool stamp_nodes_ = true;

@@ -384,10 +384,12 @@ TermNetwork::Critical TermNetwork::critical(const Scale& scale, bool days_counte
     layer_box_ = nullptr;
     layer_->note_node_marks();
     CProjNode* start = nodes_[static_cast<std::size_t>(start_)].object;
-    start->critical_acts_->ClearActs();
-    start->critical_list_held_ = true;
-    for (IUnknown* act : out.acts)
-        start->critical_acts_->add_member(act);
+    if (CProjActs* const list = start->critical_list()) {
+        list->ClearActs();
+        start->critical_list_held_ = true;
+        for (IUnknown* act : out.acts)
+            list->add_member(act);
+    }
     return out;
 }
 

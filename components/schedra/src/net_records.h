@@ -6,13 +6,43 @@
 // The extension-data block is read past and dropped: its length is checked against what the
 // stream holds, and no class is created because a record names it. The embedded object's block
 // is read by EmbeddedObject (embedded_object.h), which creates only the suite's file objects.
+#include <common/stream_io.h>
 #include <platform/com/com_ptr.h>
 #include <platform/storage/font.h>
 #include <platform/storage/stream.h>
 
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <schedra/iprojleader.h>
+#include <type_traits>
 
 namespace schedra {
+
+// A run of fixed-width little-endian fields read in one call and then taken in their order: a
+// project holds tens of thousands of records, and a stream call for each field of each of them
+// was a good part of reading one.
+template <std::size_t N> class FieldRun {
+public:
+    HRESULT read(IStream* stream) { return common::read_exact(stream, bytes_); }
+    template <typename T> T take()
+    {
+        static_assert(std::is_arithmetic_v<T>);
+        using U = std::conditional_t<sizeof(T) == 8, std::uint64_t,
+                                     std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint16_t>>;
+        static_assert(sizeof(U) == sizeof(T));
+        U v = 0;
+        for (std::size_t i = 0; i < sizeof(U); ++i)
+            v |= static_cast<U>(static_cast<U>(bytes_[at_ + i]) << (8 * i));
+        at_ += sizeof(U);
+        return std::bit_cast<T>(v);
+    }
+
+private:
+    std::array<std::uint8_t, N> bytes_{};
+    std::size_t at_ = 0;
+};
 
 // The variant form of the font (an object of the standard font class).
 HRESULT WriteFontVariant(IStream* stream, IFontDisp* font);

@@ -509,15 +509,17 @@ HRESULT CProjNode::GetCriticalTerm(IUnknown* pTarget, LONG* pnNeed, LONG* pnWork
         // Answers the memo list: spelled out for a caller outside the walk, as it stands (not
         // looked at) for the walk's own calls.
         auto answer_list = [&] {
+            CProjActs* const list = critical_list();
+            if (!list) return;
             if (outermost) {
                 std::vector<IUnknown*> acts;
                 expand_critical(acts);
-                critical_acts_->ClearActs();
+                list->ClearActs();
                 for (IUnknown* act : acts)
-                    critical_acts_->add_member(act);
+                    list->add_member(act);
             }
             critical_list_held_ = true;
-            critical_acts_->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppActs));
+            list->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(ppActs));
         };
         bool examined = false;
 
@@ -592,7 +594,7 @@ HRESULT CProjNode::GetCriticalTerm(IUnknown* pTarget, LONG* pnNeed, LONG* pnWork
         }
         note_mark();
         is_mark_ = 1;
-        if (outermost) return critical_acts_->members().empty() ? S_FALSE : S_OK;
+        if (outermost) return !critical_acts_ || critical_acts_->members().empty() ? S_FALSE : S_OK;
         return has_critical_acts() ? S_OK : S_FALSE;
     });
 }

@@ -773,15 +773,20 @@ HRESULT CProjAct::load_stream(IStream* pStm)
     std::int32_t id = 0, work = 0;
     double cost = 0;
     common::CountedText name, url;
-    HRESULT hr = common::read_u16(pStm, flags);
-    if (SUCCEEDED(hr)) hr = common::read_i32(pStm, id);
-    if (SUCCEEDED(hr)) hr = common::read_i32(pStm, work);
-    if (SUCCEEDED(hr)) hr = common::read_u16(pStm, ratio);
-    if (SUCCEEDED(hr)) hr = common::read_u16(pStm, days);
-    if (SUCCEEDED(hr)) hr = common::read_u16(pStm, workdays);
-    if (SUCCEEDED(hr)) hr = common::read_u16(pStm, start);
-    if (SUCCEEDED(hr)) hr = common::read_u16(pStm, end);
-    if (SUCCEEDED(hr)) hr = common::read_f64(pStm, cost);
+    // flags, id, work, ratio, days, workdays, start, end, cost
+    FieldRun<28> head;
+    HRESULT hr = head.read(pStm);
+    if (SUCCEEDED(hr)) {
+        flags = head.take<std::uint16_t>();
+        id = head.take<std::int32_t>();
+        work = head.take<std::int32_t>();
+        ratio = head.take<std::uint16_t>();
+        days = head.take<std::uint16_t>();
+        workdays = head.take<std::uint16_t>();
+        start = head.take<std::uint16_t>();
+        end = head.take<std::uint16_t>();
+        cost = head.take<double>();
+    }
     if (SUCCEEDED(hr)) hr = common::ReadCountedString(pStm, name);
     if (SUCCEEDED(hr)) hr = common::ReadCountedString(pStm, url);
     if (FAILED(hr)) return hr;
@@ -814,11 +819,12 @@ HRESULT CProjAct::load_stream(IStream* pStm)
     const bool has_block = (flags & kActRevision) != 0;
     if (has_block) {
         std::uint16_t revision = 0;
-        std::int16_t row = 0, sub = 0;
         if (FAILED(hr = common::read_u16(pStm, revision))) return hr;
         if ((revision & 7) > 2) return RefuseNewerRecord();
-        if (FAILED(hr = common::read_i16(pStm, row))) return hr;
-        if (FAILED(hr = common::read_i16(pStm, sub))) return hr;
+        FieldRun<4> place;
+        if (FAILED(hr = place.read(pStm))) return hr;
+        const auto row = place.take<std::int16_t>();
+        const auto sub = place.take<std::int16_t>();
         if (FAILED(hr = LoadDrawAttributes(pStm, attrs))) return hr;
         common::CountedText ext;
         if (FAILED(hr = common::ReadCountedString(pStm, ext))) return hr;

@@ -356,6 +356,11 @@ public:
         }
         take(std::move(loaded));
         on_after_load();
+        if (members_start_clean()) {
+            // Each member started itself afresh at the end of its own record: only the list is.
+            this->dirty_ = false;
+            return S_OK;
+        }
         return this->InitNew();
     }
 
@@ -415,6 +420,10 @@ protected:
         doc_version_ = 0;
         obj_version_ = 0;
     }
+    // Whether every member Load makes ends its own record started afresh (InitNew), and reading
+    // a later member leaves the earlier ones as they were: the list then need not start each of
+    // them afresh again after the load, a walk over every member of a large project.
+    virtual bool members_start_clean() const { return false; }
     // Lets a removed member go (Remove and RemoveAll with release).
     virtual void release_member(IUnknown* member) { member->Release(); }
     virtual HRESULT create_member(REFCLSID clsid, IUnknown** out)

@@ -156,12 +156,17 @@ HRESULT CProjNode::final_construct()
 {
     prev_acts_ = CProjActs::make();
     next_acts_ = CProjActs::make();
-    critical_acts_ = CProjActs::make();
-    if (!prev_acts_ || !next_acts_ || !critical_acts_) return E_OUTOFMEMORY;
+    if (!prev_acts_ || !next_acts_) return E_OUTOFMEMORY;
     prev_acts_->hold_links();
     next_acts_->hold_links();
     dirty_ = true;
     return S_OK;
+}
+
+CProjActs* CProjNode::critical_list()
+{
+    if (!critical_acts_) critical_acts_ = CProjActs::make();
+    return critical_acts_.get();
 }
 
 void CProjNode::final_release()
@@ -664,7 +669,7 @@ HRESULT CProjNode::put_IsMark(LONG newVal)
     if (newVal == 0) {
         // A cleared mark starts a new walk: the critical memo is forgotten with it.
         critical_need_ = critical_work_ = -32000;
-        if (critical_list_held_) critical_acts_->ClearActs();
+        if (critical_list_held_ && critical_acts_) critical_acts_->ClearActs();
         critical_list_held_ = false;
         critical_steps_.clear();
         critical_error_ = 0;
@@ -819,11 +824,14 @@ HRESULT CProjNode::load_stream(IStream* pStm)
     std::int16_t row = 0;
     HRESULT hr = common::read_f64(pStm, date);
     if (SUCCEEDED(hr)) hr = common::ReadCountedString(pStm, name);
-    if (SUCCEEDED(hr)) hr = common::read_u16(pStm, flags);
-    if (SUCCEEDED(hr)) hr = common::read_u16(pStm, column);
-    if (SUCCEEDED(hr)) hr = common::read_u16(pStm, sub);
-    if (SUCCEEDED(hr)) hr = common::read_i16(pStm, row);
+    // flags, column, sub, row
+    FieldRun<8> fields;
+    if (SUCCEEDED(hr)) hr = fields.read(pStm);
     if (FAILED(hr)) return hr;
+    flags = fields.take<std::uint16_t>();
+    column = fields.take<std::uint16_t>();
+    sub = fields.take<std::uint16_t>();
+    row = fields.take<std::int16_t>();
     v.date = date;
     v.name = name.value_or(u"");
     v.is_fix = (flags & kNodeFix) ? 1 : 0;

@@ -246,7 +246,11 @@ private:
     platform::ComPtr<IProjLeader> leader_;
     platform::ComPtr<IFontDisp> font_;
     platform::ComPtr<IUnknown> sysquote_;
-    platform::ComPtr<CProjActs> prev_acts_, next_acts_, critical_acts_;
+    platform::ComPtr<CProjActs> prev_acts_, next_acts_;
+    // Made when a critical walk first answers from this node: most nodes of a project loaded and
+    // closed again never hold one, and a list made and taken apart for each would cost both.
+    platform::ComPtr<CProjActs> critical_acts_;
+    CProjActs* critical_list();
     // One step of the critical memo: the list of a successor (a plain node of this library,
     // referred to, or a list copied as it stood) followed by an activity, either may be missing.
     struct CriticalStep {

@@ -37,6 +37,7 @@ private:
     HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override { return collection_save(pStm, fClearDirty); }
     HRESULT attach_item(IUnknown* member) override;
     HRESULT create_member(REFCLSID clsid, IUnknown** out) override;
+    bool members_start_clean() const override { return true; }
     void release_member(IUnknown* member) override;
     void clone_hook(IUnknown* copy) override;
 };

@@ -220,6 +220,10 @@ TEST_F(NetworkListsTest, ALayerStreamReadsBackWithItsLinks)
     EXPECT_EQ(in->position(), bytes.size());
     ASSERT_EQ(count_of(copy->nodes->controlling_unknown()), 3);
     ASSERT_EQ(count_of(copy->acts->controlling_unknown()), 2);
+    // Read, the lists and every member in them start clean, the nodes though the activities
+    // read after them were linked to them.
+    EXPECT_EQ(copy->nodes->IsDirty(), S_FALSE);
+    EXPECT_EQ(copy->acts->IsDirty(), S_FALSE);
 
     // Each activity names the copy's nodes, and each node lists its activities.
     const auto& nodes = copy->nodes->members();
