@@ -2,6 +2,7 @@
 
 #include <zstd.h>
 
+#include <memory>
 #include <new>
 #include <system_error>
 
@@ -20,11 +21,13 @@ std::vector<std::uint8_t> deflate_text(std::u16string_view text)
     std::vector<std::uint8_t> out;
     if (text.empty()) return out;
     const std::size_t in_bytes = text.size() * sizeof(char16_t);
-    out.resize(ZSTD_compressBound(in_bytes));
-    const std::size_t used = ZSTD_compress(out.data(), out.size(), text.data(), in_bytes, kPackLevel);
+    // The room for the worst case is left unfilled: a JSON text packs to a small part of it, so
+    // only the pages the packer writes are ever touched. A vector would zero all of it first.
+    const std::size_t room = ZSTD_compressBound(in_bytes);
+    const auto packed = std::make_unique_for_overwrite<std::uint8_t[]>(room);
+    const std::size_t used = ZSTD_compress(packed.get(), room, text.data(), in_bytes, kPackLevel);
     if (ZSTD_isError(used)) throw std::bad_alloc();
-    out.resize(used);
-    out.shrink_to_fit();
+    out.assign(packed.get(), packed.get() + used);
     return out;
 }
 
