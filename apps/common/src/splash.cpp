@@ -125,7 +125,9 @@ void CSplash::SetStatusText(std::u16string_view text)
 void CSplash::drop_labelled_picture()
 {
     if (labelled_) DeleteObject(labelled_);
+    if (canvas_) DeleteObject(canvas_);
     labelled_ = nullptr;
+    canvas_ = nullptr;
 }
 
 HBITMAP CSplash::labelled_picture(HDC dc)
@@ -154,11 +156,21 @@ void CSplash::Paint(HDC dc)
     const HBITMAP labelled = labelled_picture(dc);
     const QImage* picture = labelled ? platform::BitmapImage(labelled) : nullptr;
     if (!picture) return;
-    platform::GdiOwner<HBITMAP> canvas(platform::CreateBitmapFromImage(*picture));
     platform::GdiOwner<HDC> mem(CreateCompatibleDC(dc));
-    if (!canvas || !mem) return;
+    if (!mem) return;
+    // The copy is kept and the picture copied back into it for each line: a new copy per line
+    // would be a fresh picture-sized image, every page of it faulted in again.
+    if (canvas_) {
+        platform::GdiOwner<HDC> from(CreateCompatibleDC(dc));
+        if (!from) return;
+        platform::GdiSelection source(from.get(), labelled);
+        platform::GdiSelection picked(mem.get(), canvas_);
+        BitBlt(mem.get(), 0, 0, width_, height_, from.get(), 0, 0, SRCCOPY);
+    } else if (!(canvas_ = platform::CreateBitmapFromImage(*picture))) {
+        return;
+    }
     {
-        platform::GdiSelection picked(mem.get(), canvas.get());
+        platform::GdiSelection picked(mem.get(), canvas_);
         platform::GdiSelection font(mem.get(), font_);
         SetBkMode(mem.get(), TRANSPARENT);
         TextOut(mem.get(), kStatusTextAt.x, kStatusTextAt.y, status_text_.c_str(),

@@ -53,6 +53,7 @@ private:
     HBITMAP bitmap_ = nullptr;
     HFONT font_ = nullptr;
     HBITMAP labelled_ = nullptr;
+    HBITMAP canvas_ = nullptr;  // the labelled picture with the status line, drawn into a window
     int width_ = 0, height_ = 0;
     std::u16string build_text_;
     std::u16string status_text_;

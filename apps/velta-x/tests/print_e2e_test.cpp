@@ -6,6 +6,8 @@
 // asking to save.
 #include <platform/testing/process.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
@@ -30,13 +32,31 @@ int differing_pixels(const QImage& a, const QImage& b)
     return n;
 }
 
-QString sample_copy(const QTemporaryDir& home)
+QString sample_copy(const QString& folder)
 {
-    const QString file = home.filePath(QStringLiteral("駅前ビル.veltax"));
+    const QString file = QDir(folder).filePath(QStringLiteral("駅前ビル.veltax"));
     EXPECT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), file));
     EXPECT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     return file;
 }
+
+QString sample_copy(const QTemporaryDir& home)
+{
+    return sample_copy(home.path());
+}
+
+// A folder whose path is short and of one width whatever the run: a printed field shows as much of
+// a path as its box holds, and a temporary folder's random letters differ in width. The process id
+// (digits are of one width) keeps runs at the same time apart.
+struct ShortFolder {
+    const QString path = QStringLiteral("/tmp/vx%1").arg(QCoreApplication::applicationPid());
+    ShortFolder()
+    {
+        QDir(path).removeRecursively();  // left by a run that ended early under the same id
+        EXPECT_TRUE(QDir().mkpath(path)) << path.toStdString();
+    }
+    ~ShortFolder() { QDir(path).removeRecursively(); }
+};
 
 }  // namespace
 
@@ -81,7 +101,8 @@ TEST(PrintInTheProgram, ThePrintPanelPrintsPagesOneToTwoToThePdfPrinter)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString file = sample_copy(home);
+    const ShortFolder folder;
+    const QString file = sample_copy(folder.path);
     const QString pdf = home.filePath(QStringLiteral("工程表.pdf"));
     // Ctrl+P shows the print panes; in the panel 208 asks for pages by number, 209 and 210 hold
     // them, 201 prints. The PDF printer (the only printer without a print system) asks for its
@@ -117,12 +138,12 @@ TEST(PrintInTheProgram, ThePrintPanelPrintsPagesOneToTwoToThePdfPrinter)
     ASSERT_TRUE(QFile::exists(pdf)) << run.ui_log.toStdString();
     EXPECT_EQ(veltax_test::pdf_pages(pdf.toStdString()), 2);
     EXPECT_EQ(veltax_test::pdf_paper_mm(pdf.toStdString()), (std::pair<int, int>{297, 210}));
-    // The form's file-name field shows the project file's path on every page (as far as its box
-    // reaches: the test's folder at least), where it printed only its caption.
+    // The form's file-name field shows the project file's whole path on every page, where it
+    // printed only its caption.
     const auto text = platform::testing::run_process({"pdftotext", pdf.toStdString(), "-"});
     ASSERT_EQ(text.exit_code, 0) << text.output;
     const QString printed = QString::fromStdString(text.output).remove(QRegularExpression(QStringLiteral("\\s")));
-    EXPECT_EQ(printed.count(QStringLiteral("ファイル名：") + home.path()), 2) << text.output;
+    EXPECT_EQ(printed.count(QStringLiteral("ファイル名：") + file), 2) << text.output;
 
     // Page 1 as the form draws it.
     const auto ppm =

@@ -159,9 +159,25 @@ bool paint_blend_in_place(HDC target)
     return clipped == 0 || (clipped == 1 && GetRgnBox(clip.get(), &box) != COMPLEXREGION);
 }
 
-HDC paint_work_surface(const ViewPaintState& state, HDC hdc, LONG w, LONG h, PaintWorkSurface& own)
+// The work context with the scratch picture, of the off-screen picture's size, selected. The
+// scratch is made when a paint first needs it: most paints never do, and a full-size picture
+// made and cleared with every grown one would cost its memory for nothing.
+HDC paint_scratch(ViewPaintState& state)
 {
-    if (hdc == state.memory_dc.get() && state.work() && w <= state.size.cx && h <= state.size.cy) return state.work();
+    if (!state.memory_dc || !state.picture || !state.work()) return nullptr;
+    if (!state.scratch) {
+        platform::GdiOwner<HBITMAP> scratch(
+            CreateCompatibleBitmap(state.memory_dc.get(), state.size.cx, state.size.cy));
+        if (!scratch) return nullptr;
+        state.set_scratch(std::move(scratch));
+    }
+    return state.work();
+}
+
+HDC paint_work_surface(ViewPaintState& state, HDC hdc, LONG w, LONG h, PaintWorkSurface& own)
+{
+    if (hdc == state.memory_dc.get() && w <= state.size.cx && h <= state.size.cy)
+        if (HDC work = paint_scratch(state)) return work;
     own.dc.reset(CreateCompatibleDC(hdc));
     own.bitmap.reset(CreateCompatibleBitmap(hdc, w, h));
     if (!own.dc || !own.bitmap) return nullptr;
@@ -313,13 +329,12 @@ HDC CProjView::paint_surface(HDC target, const RECT& bounds)
     if (!paint_.picture || w > paint_.size.cx || h > paint_.size.cy) {
         const SIZE size{std::max(w, paint_.size.cx), std::max(h, paint_.size.cy)};
         platform::GdiOwner<HBITMAP> picture(CreateCompatibleBitmap(target, size.cx, size.cy));
-        platform::GdiOwner<HBITMAP> scratch(CreateCompatibleBitmap(target, size.cx, size.cy));
-        if (!picture || !scratch) return paint_.picture ? paint_.memory_dc.get() : nullptr;
+        if (!picture) return paint_.picture ? paint_.memory_dc.get() : nullptr;
         const HGDIOBJ before = SelectObject(paint_.memory_dc.get(), picture.get());
         if (!paint_.picture) paint_.picture_before = before;
         paint_.picture = std::move(picture);
         if (!paint_.work_dc) paint_.work_dc.reset(CreateCompatibleDC(target));
-        paint_.set_scratch(std::move(scratch));
+        paint_.set_scratch({});  // made again, at the new size, when a paint needs it
         paint_.size = size;
     }
     return paint_.memory_dc.get();
@@ -391,7 +406,7 @@ HRESULT CProjView::OnDraw(platform::ui::ATL_DRAWINFO& di)
                 AlphaBlendOverColor(target, bounds.left, bounds.top, w, h, RGB(0, 0, 0), memory, bounds.left,
                                     bounds.top, kOpacity);
             } else {
-                HDC work = paint_.work();
+                HDC work = paint_scratch(paint_);
                 AlphaBlendOverColor(work, 0, 0, w, h, RGB(0, 0, 0), memory, bounds.left, bounds.top, kOpacity);
                 BitBlt(target, bounds.left, bounds.top, w, h, work, 0, 0, SRCCOPY);
             }

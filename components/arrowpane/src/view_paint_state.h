@@ -223,7 +223,8 @@ struct ViewPaintState {
     ViewPaintState() = default;
     ViewPaintState(const ViewPaintState&) = delete;
     ViewPaintState& operator=(const ViewPaintState&) = delete;
-    // The work context with the scratch picture selected, or null before the first paint.
+    // The work context (its scratch picture is made when a paint first needs one), or null
+    // before the first paint.
     HDC work() const { return work_dc.get(); }
     // Puts a new scratch picture in place (the old one leaves the work context first).
     void set_scratch(platform::GdiOwner<HBITMAP> bitmap)

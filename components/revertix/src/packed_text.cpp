@@ -101,13 +101,16 @@ platform::Bstr PackedText::expand() const
     if (units_ == 0) return platform::Bstr(std::u16string_view(u""));
     if (body_->raw.get()) return body_->raw;  // a copy: deflating it had failed
     if (units_ > 0x7FFFFFFF / sizeof(char16_t)) return {};
-    platform::Bstr text = platform::Bstr::adopt(SysAllocStringLen(nullptr, static_cast<UINT>(units_)));
-    if (!text.get()) return {};
+    // Expanded straight into a text that is not cleared first: the expanding writes all of it.
     const std::vector<std::uint8_t>& bytes = body_->bytes;
     const std::size_t want = units_ * sizeof(char16_t);
-    const std::size_t got = ZSTD_decompress(text.get(), want, bytes.data(), bytes.size());
-    const bool whole = !ZSTD_isError(got) && got == want;
-    if (!whole) return {};
+    bool whole = false;
+    platform::Bstr text = platform::Bstr::adopt(platform::bstr_build(units_, [&](OLECHAR* out) {
+        const std::size_t got = ZSTD_decompress(out, want, bytes.data(), bytes.size());
+        whole = !ZSTD_isError(got) && got == want;
+        return whole ? units_ : std::size_t{0};
+    }));
+    if (!text.get() || !whole) return {};
     return text;
 }
 

@@ -89,15 +89,28 @@ std::optional<QImage> source_pixels(DcObject& dst, DcObject& src, int sx, int sy
     return part;
 }
 
+// The pixels a destination draws on, where they are an image: a memory DC's bitmap, or the
+// image a window or printer DC paints on. Null for other devices (PDF, pictures, recordings).
+const QImage* target_image(DcObject& dc)
+{
+    if (const QImage* img = dc.raster()) return img;
+    if (dc.target == Target::Device && dc.device && dc.device->devType() == QInternal::Image)
+        return static_cast<const QImage*>(dc.device);
+    return nullptr;
+}
+
 // The source pixels read in place, without a copy, when they need no conversion: same size, no
 // mirror, colour on both sides, inside the source surface and not the destination's own pixels.
+// A window's surface takes them so as well: a whole-window copy would otherwise make (and fault
+// in) a new image of the window's size on every paint.
 std::optional<QImage> plain_source(DcObject& dst, DcObject& src, int sx, int sy, int sw, int sh, const QRect& to,
                                    bool mirrored)
 {
     const QImage* img = src.raster();
-    const QImage* out = dst.raster();
+    const QImage* out = target_image(dst);
     if (!img || !out || mirrored || img->format() != QImage::Format_RGB32) return std::nullopt;
-    if ((src.st.bitmap && src.st.bitmap->mono) || (dst.st.bitmap && dst.st.bitmap->mono)) return std::nullopt;
+    if ((src.st.bitmap && src.st.bitmap->mono) || (dst.raster() && dst.st.bitmap && dst.st.bitmap->mono))
+        return std::nullopt;
     if (img->constBits() == out->constBits()) return std::nullopt;
     const QRect from = mirrored_rect(src.st, sx, sy, sw, sh);
     if (from.size() != to.size() || !QRect(QPoint(0, 0), img->size()).contains(from)) return std::nullopt;

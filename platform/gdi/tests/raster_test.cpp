@@ -1042,6 +1042,47 @@ TEST(GdiRaster, SystemColourBrushesAndIndexBrushes)
     EXPECT_EQ(s.px(1, 1), GetSysColor(COLOR_BTNFACE));
 }
 
+// A window's surface reads a memory bitmap in place: the transfers give the truth table's pixels,
+// a source reaching past its bitmap gives black there, and the source keeps its own pixels.
+TEST(GdiRaster, TransfersOntoAnImageDeviceGiveTheTruthTablesPixelsAndLeaveTheSource)
+{
+    const COLORREF a = RGB(0xF0, 0x0F, 0x55), c = RGB(0x12, 0x34, 0x56), b = RGB(0xCC, 0x33, 0xAA);
+    Surface src(4, 4);
+    HBRUSH ba = CreateSolidBrush(a), bc = CreateSolidBrush(c);
+    const RECT left{0, 0, 2, 4}, right{2, 0, 4, 4};
+    FillRect(src.dc, &left, ba);
+    FillRect(src.dc, &right, bc);
+    const auto at = [](const QImage& img, int x, int y) {
+        const QRgb v = img.pixel(x, y);
+        return RGB(qRed(v), qGreen(v), qBlue(v));
+    };
+    const struct {
+        DWORD rop;
+        int sx;
+        COLORREF left, right;
+    } cases[] = {
+        {SRCCOPY, 0, a, c},        {SRCINVERT, 0, a ^ b, c ^ b},
+        {SRCAND, 0, a & b, c & b}, {NOTSRCCOPY, 0, ~a & 0xFFFFFF, ~c & 0xFFFFFF},
+        {SRCCOPY, 2, c, 0},  // the source's right half, then past its edge
+    };
+    for (const auto& k : cases) {
+        QImage img(6, 6, QImage::Format_RGB32);
+        img.fill(QColor(GetRValue(b), GetGValue(b), GetBValue(b)));
+        HDC dc = platform::CreateDCForPaintDevice(&img);
+        ASSERT_NE(dc, nullptr);
+        EXPECT_TRUE(BitBlt(dc, 1, 1, 4, 4, src.dc, k.sx, 0, k.rop)) << std::hex << k.rop;
+        DeleteDC(dc);
+        EXPECT_EQ(at(img, 1, 1), k.left) << std::hex << k.rop << " from " << k.sx;
+        EXPECT_EQ(at(img, 4, 4), k.right) << std::hex << k.rop << " from " << k.sx;
+        EXPECT_EQ(at(img, 0, 0), b) << "outside the destination rectangle";
+        EXPECT_EQ(at(img, 5, 5), b) << "outside the destination rectangle";
+        EXPECT_EQ(src.px(0, 0), a) << "the source changed";
+        EXPECT_EQ(src.px(3, 3), c) << "the source changed";
+    }
+    DeleteObject(ba);
+    DeleteObject(bc);
+}
+
 TEST(GdiRaster, WidgetLikeDeviceUsesQtRasterOperations)
 {
     QImage img(10, 10, QImage::Format_RGB32);

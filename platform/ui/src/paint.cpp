@@ -96,8 +96,11 @@ HFONT font_of(const Window* window)
 void invalidate(Window* window, const QRect& rect)
 {
     if (!window->translate_input()) return;
-    PaintState& s = state_of(window);
-    s.invalid = s.invalid.united(rect.isNull() ? QRect(QPoint(0, 0), s.surface.size()) : rect);
+    // Only the area is noted: the surface is made or resized when something draws on it, so
+    // that a window laid out several times before its first paint makes it once, at its last size.
+    PaintState& s = states()[window];
+    const QRect whole(QPoint(0, 0), window->widget()->size().expandedTo(QSize(1, 1)));
+    s.invalid = s.invalid.united(rect.isNull() ? whole : rect);
 }
 
 bool paint_event(Window* window, QEvent* event)

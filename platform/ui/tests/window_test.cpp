@@ -361,6 +361,43 @@ TEST(Painting, WmPaintDrawsThroughBeginPaintAndGetDcDrawingStays)
     DestroyWindow(h);
 }
 
+// An invalidation made before the window is resized (or before it is first painted) still leads
+// to a paint of the whole window at its new size, whatever part was invalidated.
+TEST(Painting, AWindowResizedAfterAnInvalidationPaintsAllOfItsNewSize)
+{
+    QRect last;
+    COLORREF colour = RGB(0, 0, 255);
+    HWND h = create_window(nullptr, RECT{0, 0, 40, 30}, WS_POPUP, [&](HWND self, UINT msg, WPARAM wp, LPARAM lp) {
+        if (msg != WM_PAINT) return DefWindowProc(self, msg, wp, lp);
+        PAINTSTRUCT ps{};
+        HDC dc = BeginPaint(self, &ps);
+        last = QRect(QPoint(ps.rcPaint.left, ps.rcPaint.top), QPoint(ps.rcPaint.right - 1, ps.rcPaint.bottom - 1));
+        HBRUSH b = CreateSolidBrush(colour);
+        FillRect(dc, &ps.rcPaint, b);
+        DeleteObject(b);
+        EndPaint(self, &ps);
+        return LRESULT{0};
+    });
+    const RECT corner{0, 0, 5, 5};
+    InvalidateRect(h, &corner, TRUE);  // before anything was painted
+    MoveWindow(h, 0, 0, 50, 40, FALSE);
+    ShowWindow(h, SW_SHOW);
+    QImage shot = h->widget()->grab().toImage();
+    EXPECT_EQ(last, QRect(0, 0, 50, 40));
+    EXPECT_EQ(shot.pixelColor(45, 35), QColor(0, 0, 255));
+    for (const RECT* part : {&corner, static_cast<const RECT*>(nullptr)}) {
+        colour = colour == RGB(0, 255, 0) ? RGB(255, 0, 0) : RGB(0, 255, 0);
+        InvalidateRect(h, part, TRUE);
+        MoveWindow(h, 0, 0, 70, 60, FALSE);
+        MoveWindow(h, 0, 0, 80, part ? 65 : 70, FALSE);
+        shot = h->widget()->grab().toImage();
+        EXPECT_EQ(last, QRect(0, 0, 80, part ? 65 : 70));
+        EXPECT_EQ(shot.pixelColor(2, 2), QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+        EXPECT_EQ(shot.pixelColor(75, part ? 60 : 65), QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+    }
+    DestroyWindow(h);
+}
+
 }  // namespace
 #endif
 
