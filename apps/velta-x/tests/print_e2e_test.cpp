@@ -231,3 +231,55 @@ TEST(PrintInTheProgram, APreviewAfterAFormEditShowsItAndLeavesItToSave)
         }
     EXPECT_EQ(boxes, 1);
 }
+
+// The print panes never shown: the program starts with its empty project, opens the sample as the
+// second project, and the quick print prints all its pages through the print panel and the form
+// pane's control, both made for it and bound to the sample then; the preview shows the sample's
+// first page. Shown afterwards, the form pane shows the sample's form.
+TEST(PrintInTheProgram, WithThePanesNeverShownTheQuickPrintAndThePreviewTakeTheProjectOpenedSecond)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = sample_copy(home);
+    const QString pdf = home.filePath(QStringLiteral("工程表.pdf"));
+    const QByteArray script = "size 1920,900\n"
+                              "wait 800\n"
+                              "file \"" +
+                              file.toUtf8() +
+                              "\"\n"
+                              "command 40064\n"
+                              "waitfor \"駅前ビル.veltax - Velta-X\"\n"
+                              "file \"" +
+                              pdf.toUtf8() +
+                              "\"\n"
+                              "command 57608\n"
+                              "wait 3000\n"
+                              "command 57609\n"
+                              "wait 1500\n"
+                              "shot dialog preview\n"
+                              "key escape\n"
+                              "wait 500\n"
+                              "command 32950\n"
+                              "waitfor \"フォーム\"\n"
+                              "shot shown\n"
+                              "quit\n";
+    const auto run =
+        veltax_test::run_program(home, script, {}, {QStringLiteral("CUPS_SERVER=/nonexistent/velta-cups.sock")});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
+    ASSERT_TRUE(QFile::exists(pdf)) << run.ui_log.toStdString();
+    EXPECT_EQ(veltax_test::pdf_pages(pdf.toStdString()), 4);
+    EXPECT_EQ(veltax_test::pdf_paper_mm(pdf.toStdString()), (std::pair<int, int>{297, 210}));
+    const auto text = platform::testing::run_process({"pdftotext", pdf.toStdString(), "-"});
+    ASSERT_EQ(text.exit_code, 0) << text.output;
+    const QString printed = QString::fromStdString(text.output).remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_EQ(printed.count(QStringLiteral("ファイル名：") + home.path()), 4) << text.output;
+
+    const QImage preview(home.filePath(QStringLiteral("preview.png")));
+    ASSERT_FALSE(preview.isNull());
+    expect_golden(preview, "print_preview_page1", preview.width() * preview.height() / 200);
+    const QImage shown(home.filePath(QStringLiteral("shown.png")));
+    ASSERT_FALSE(shown.isNull());
+    const QRect pane(0, 664, 1900, 176);
+    expect_golden(shown.copy(pane), "form_pane_project_form", pane.width() * pane.height() / 200);
+}
