@@ -232,18 +232,23 @@ TEST(PrintInTheProgram, APreviewAfterAFormEditShowsItAndLeavesItToSave)
     EXPECT_EQ(boxes, 1);
 }
 
-// The print panes never shown: the program starts with its empty project, opens the sample as the
-// second project, and the quick print prints all its pages through the print panel and the form
-// pane's control, both made for it and bound to the sample then; the preview shows the sample's
-// first page. Shown afterwards, the form pane shows the sample's form.
+// The print panes never shown: the program starts on one project, closes it and opens the
+// sample as the second; the quick print prints all the sample's pages through the print panel and
+// the form pane's control, both made for it then and bound to the sample; the preview shows the
+// sample's first page. Shown afterwards, the form pane shows the sample's form.
 TEST(PrintInTheProgram, WithThePanesNeverShownTheQuickPrintAndThePreviewTakeTheProjectOpenedSecond)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
+    const QString first = home.filePath(QStringLiteral("first.veltax"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_project.veltax"), first));
+    ASSERT_TRUE(QFile::setPermissions(first, QFile::ReadOwner | QFile::WriteOwner));
     const QString file = sample_copy(home);
     const QString pdf = home.filePath(QStringLiteral("工程表.pdf"));
     const QByteArray script = "size 1920,900\n"
-                              "wait 800\n"
+                              "waitfor \"first.veltax - Velta-X\"\n"
+                              "command 40112\n"
+                              "wait 500\n"
                               "file \"" +
                               file.toUtf8() +
                               "\"\n"
@@ -264,7 +269,7 @@ TEST(PrintInTheProgram, WithThePanesNeverShownTheQuickPrintAndThePreviewTakeTheP
                               "shot shown\n"
                               "quit\n";
     const auto run =
-        veltax_test::run_program(home, script, {}, {QStringLiteral("CUPS_SERVER=/nonexistent/velta-cups.sock")});
+        veltax_test::run_program(home, script, {first}, {QStringLiteral("CUPS_SERVER=/nonexistent/velta-cups.sock")});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
     EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
     ASSERT_TRUE(QFile::exists(pdf)) << run.ui_log.toStdString();
