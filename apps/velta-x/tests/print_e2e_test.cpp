@@ -288,3 +288,73 @@ TEST(PrintInTheProgram, WithThePanesNeverShownTheQuickPrintAndThePreviewTakeTheP
     const QRect pane(0, 664, 1900, 176);
     expect_golden(shown.copy(pane), "form_pane_project_form", pane.width() * pane.height() / 200);
 }
+
+// The print panes never shown: the preview's own 印刷 (Ctrl+P in it) is the print panel's first
+// need; the panel made for it then prints all the sample's pages through the form pane's control.
+TEST(PrintInTheProgram, WithThePanesNeverShownThePreviewsPrintMakesThePanelAndPrints)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = sample_copy(home);
+    const QString pdf = home.filePath(QStringLiteral("工程表.pdf"));
+    const QByteArray script = "size 1920,900\n"
+                              "waitfor \"駅前ビル.veltax - Velta-X\"\n"
+                              "file \"" +
+                              pdf.toUtf8() +
+                              "\"\n"
+                              "command 57609\n"
+                              "wait 1500\n"
+                              "key ctrl+p\n"
+                              "wait 3000\n"
+                              "quit\n";
+    const auto run =
+        veltax_test::run_program(home, script, {file}, {QStringLiteral("CUPS_SERVER=/nonexistent/velta-cups.sock")});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
+    ASSERT_TRUE(QFile::exists(pdf)) << run.ui_log.toStdString();
+    EXPECT_EQ(veltax_test::pdf_pages(pdf.toStdString()), 4);
+    const auto text = platform::testing::run_process({"pdftotext", pdf.toStdString(), "-"});
+    ASSERT_EQ(text.exit_code, 0) << text.output;
+    const QString printed = QString::fromStdString(text.output).remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_EQ(printed.count(QStringLiteral("ファイル名：") + home.path()), 4) << text.output;
+}
+
+// The print settings pane restored from the last session behind another tab gets its panel when
+// its tab is chosen: bound to the open project and the form control then, it prints all the
+// sample's pages.
+TEST(PrintInTheProgram, ThePanelOfAPaneRestoredBehindATabIsMadeWhenItsTabIsChosenAndPrints)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = sample_copy(home);
+    const QString pdf = home.filePath(QStringLiteral("工程表.pdf"));
+    // The form, print settings and sub-item panes shown; the sub-item pane stays in front.
+    const auto first = veltax_test::run_program(home,
+                                                "size 1600,1000\n"
+                                                "waitfor \"駅前ビル.veltax - Velta-X\"\n"
+                                                "command 32950\n"
+                                                "command 32863\n"
+                                                "command 32865\n"
+                                                "waitfor \"補助項目\"\n"
+                                                "quit\n",
+                                                {file});
+    ASSERT_EQ(first.exit_code, 0) << first.output.toStdString() << first.ui_log.toStdString();
+    // The tab 印刷設定 sits at (1419, 693); 201 in the panel prints.
+    const QByteArray script = "size 1600,1000\n"
+                              "waitfor \"駅前ビル.veltax - Velta-X\"\n"
+                              "waitfor \"補助項目\"\n"
+                              "click left 1419,693\n"
+                              "waitfor \"印刷設定\"\n"
+                              "wait 300\n"
+                              "file \"" +
+                              pdf.toUtf8() +
+                              "\"\n"
+                              "click left #201 5,5\n"
+                              "wait 3000\n"
+                              "quit\n";
+    const auto run =
+        veltax_test::run_program(home, script, {file}, {QStringLiteral("CUPS_SERVER=/nonexistent/velta-cups.sock")});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    ASSERT_TRUE(QFile::exists(pdf)) << run.ui_log.toStdString();
+    EXPECT_EQ(veltax_test::pdf_pages(pdf.toStdString()), 4);
+}
