@@ -71,6 +71,24 @@ protected:
     }
 };
 
+// Tells a page whose contents wait for its first showing that it shows.
+class ShowWatch : public QObject {
+public:
+    using QObject::QObject;
+    std::function<void()> on_show;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && on_show) {
+            const auto show = std::move(on_show);
+            on_show = nullptr;
+            show();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // The folder tree's icons and types without a MIME-database or icon-theme lookup for each entry
 // the model reads (it reads every file of the folders it opens, though the tree shows folders
 // only): a drive and a folder take the icons the model's own provider gives them, looked up once.
@@ -120,6 +138,28 @@ BOOL CFileView::Create(HWND parent, UINT id)
     auto* layout = new QVBoxLayout(page_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    if (!contents_when_shown()) {
+        make_contents();
+        return TRUE;
+    }
+    // The tree reads the folders above the current one and the list reads the folder: a page that
+    // may never be shown does that when it first is (or when first asked for).
+    contents_due_ = true;
+    auto* watch = new ShowWatch(page_);
+    watch->on_show = [this] { EnsureContents(); };
+    page_->installEventFilter(watch);
+    return TRUE;
+}
+
+void CFileView::EnsureContents()
+{
+    if (contents_due_ && page_) make_contents();
+}
+
+void CFileView::make_contents()
+{
+    contents_due_ = false;
+    auto* layout = static_cast<QVBoxLayout*>(page_->layout());
 
     // The folder tree: folders only, selection always shown.
     dir_model_ = new QFileSystemModel(page_);
@@ -206,9 +246,13 @@ BOOL CFileView::Create(HWND parent, UINT id)
     // The tree and the list are the page's controls 4 and 5.
     platform::ui::attach_window(dir_view_, {}, kFileViewTreeId);
     platform::ui::attach_window(content_view_, {}, kFileViewListId);
+    // Made while the page shows, its widgets show at once (a layout would show them later).
+    if (page_->isVisible())
+        for (QWidget* w : {static_cast<QWidget*>(browse_bar_), static_cast<QWidget*>(toolbar_),
+                           static_cast<QWidget*>(dir_view_), static_cast<QWidget*>(content_view_)})
+            if (w) w->show();
     SelectPath(m_strCurrentFolder);
     LayoutChildren();
-    return TRUE;
 }
 
 void CFileView::reveal_current_folder()
@@ -246,6 +290,11 @@ void CFileView::LayoutChildren()
 
 bool CFileView::SelectPath(const std::u16string& path)
 {
+    if (contents_due_) {
+        // The page selects the folder when its tree is made.
+        m_strCurrentFolder = path;
+        return true;
+    }
     if (!dir_view_ || !dir_view_->isEnabled()) return false;
     const QModelIndex index = path.empty() ? QModelIndex() : dir_model_->index(file_view_q(path));
     if (!index.isValid()) {

@@ -32,8 +32,11 @@ public:
     ~CFileView() override;
 
     // The tree (control 4) over the list (control 5), the toolbar on top; the current folder
-    // is selected.
+    // is selected. A page made with its contents when shown has only its window until then.
     BOOL Create(HWND parent, UINT id) override;
+    // Makes the tree, the list and the toolbars of a page that waits for its first showing.
+    void EnsureContents();
+    bool ContentsDue() const { return contents_due_; }
 
     // Opens a file chosen in the list through the application; true when a document opened.
     virtual BOOL OpenFile(const std::u16string& path);
@@ -58,6 +61,9 @@ public:
 protected:
     // The toolbar's extra controls (the folder page's kind box).
     virtual void BuildToolbar() {}
+    // Whether the page makes its tree and list at its first showing rather than at its creation
+    // (a page hidden at start). Until then the filter and the folder to select are only kept.
+    virtual bool contents_when_shown() const { return false; }
     // The tree selected a folder.
     virtual void OnFolderSelected(const std::u16string& path);
     void LayoutChildren();
@@ -79,6 +85,9 @@ private:
     std::unique_ptr<QAbstractFileIconProvider> tree_icons_;
     std::u16string shown_folder_;
     bool opening_ = false;
+    // Set while the page waits for its first showing to make its contents.
+    bool contents_due_ = false;
+    void make_contents();
     // The tree still brings the current folder into view by itself: until the user acts on it.
     bool reveal_pending_ = true;
     bool reveal_queued_ = false;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -90,4 +91,53 @@ TEST(FileViewTest, TheListShowsTheFilesWhoseNamesEndWithTheFilter)
     EXPECT_FALSE(view.SelectPath(folder.u16("missing")));
     EXPECT_TRUE(view.listed_names().empty());
     DestroyWindow(parent);
+}
+
+namespace {
+
+// A page hidden at start, as the library page is.
+class LaterFileView : public CFileView {
+protected:
+    bool contents_when_shown() const override { return true; }
+};
+
+}  // namespace
+
+// A page made with its contents at its first showing has only its window until then; the filter
+// and the folder set meanwhile are what it shows when it first shows (or is asked for them).
+TEST(FileViewTest, APageMadeWhenShownKeepsItsFilterAndFolderUntilItFirstShows)
+{
+    FileViewFolder folder;
+    HWND parent = platform::ui::create_window(nullptr, RECT{0, 0, 300, 700}, WS_POPUP, {});
+    LaterFileView view;
+    ASSERT_TRUE(view.Create(parent, 7));
+    ASSERT_TRUE(IsWindow(view.hwnd()));
+    EXPECT_TRUE(view.ContentsDue());
+    EXPECT_EQ(view.dir_view(), nullptr);
+    EXPECT_EQ(view.content_view(), nullptr);
+    view.SetFilter(u".json");
+    EXPECT_TRUE(view.SelectPath(folder.u16()));
+    view.RefreshList();
+    EXPECT_TRUE(view.listed_names().empty());
+
+    ShowWindow(parent, SW_SHOW);
+    EXPECT_FALSE(view.ContentsDue());
+    ASSERT_NE(view.dir_view(), nullptr);
+    ASSERT_NE(view.content_view(), nullptr);
+    EXPECT_TRUE(view.content_view()->isVisible());
+    EXPECT_EQ(view.current_folder(), folder.u16());
+    EXPECT_EQ(view.listed_names(), (Names{u"a.JSON", u"b.json"}));
+    EXPECT_FALSE(view.SelectPath(folder.u16("missing")));
+    DestroyWindow(parent);
+
+    // Asked for before it shows, the page makes them then.
+    HWND hidden = platform::ui::create_window(nullptr, RECT{0, 0, 300, 700}, WS_POPUP, {});
+    LaterFileView asked;
+    ASSERT_TRUE(asked.Create(hidden, 7));
+    asked.SetFilter(u".veltax");
+    asked.SelectPath(folder.u16());
+    asked.EnsureContents();
+    EXPECT_FALSE(asked.ContentsDue());
+    EXPECT_EQ(asked.listed_names(), (Names{u"c.veltax"}));
+    DestroyWindow(hidden);
 }

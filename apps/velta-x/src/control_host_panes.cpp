@@ -114,6 +114,11 @@ void ControlHostPane::EnsureControl()
     if (control_due_ && IsWindow(hwnd())) make_control();
 }
 
+void ControlHostPane::OnShowWindow(bool shown)
+{
+    if (shown) EnsureControl();
+}
+
 void ControlHostPane::OnSize(int, int)
 {
     const HWND control = m_wndControl.hwnd();
@@ -332,6 +337,21 @@ void CPrintView::release_control()
     host_release(m_pPrintCtrl);
 }
 
+void CPrintView::on_control_made()
+{
+    // The main frame binds a panel only while it exists: one made later takes the open project
+    // and the form control now.
+    CMainFrame* main = host_main_frame();
+    IPlanwork* project = host_active_project();
+    if (!main || !project) return;
+    ComPtr<IUnknown> identity;
+    project->QueryInterface(IID_IUnknown, identity.put_void());
+    Attach(identity.get());
+    const ComPtr<IUnknown> form = main->m_paneLinks.form ? main->m_paneLinks.form->Control() : ComPtr<IUnknown>();
+    SetTablonView(form.get());
+    Repaint();
+}
+
 RECT CPrintView::control_rect(const RECT& c) const
 {
     return RECT{c.left - 1, c.top - 1, c.right + 1, c.bottom + 1};
@@ -377,6 +397,8 @@ void CPrintView::Reflesh()
 
 bool CPrintView::DoPrint()
 {
+    // Printing is the panel's use even while the pane has never been shown.
+    EnsureControl();
     if (!m_pPrintCtrl) return false;
     m_pPrintCtrl->DoPrint();
     return true;

@@ -31,7 +31,8 @@ public:
     int OnCreate() override;
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
     void OnSize(int cx, int cy) override;
-    void OnShowWindow(bool) override {}
+    // A pane made hidden gets its control at its first showing.
+    void OnShowWindow(bool shown) override;
     void OnSetFocus() override;
     // Offers a key message to the control before the window it is meant for; TRUE when it was
     // consumed.
@@ -142,7 +143,9 @@ protected:
     void control_detach() override;
 };
 
-// The print settings pane 印刷設定 with the project print panel; bound by the main frame only.
+// The print settings pane 印刷設定 with the project print panel; bound by the main frame only. A
+// pane made hidden gets its panel when it first shows or first prints, bound then to the active
+// project and the form control as the main frame's binding would have left it.
 class CPrintView final : public ControlHostPane, public PrintPanelLink {
 public:
     ~CPrintView() override;
@@ -172,6 +175,8 @@ protected:
     void release_control() override;
     RECT control_rect(const RECT& client) const override;
     LRESULT erase_answer() const override { return FALSE; }
+    bool made_when_shown() const override { return true; }
+    void on_control_made() override;
 };
 
 }  // namespace veltax

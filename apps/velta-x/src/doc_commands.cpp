@@ -104,7 +104,7 @@ public:
         if (auto panes = PanesOf(frame_); panes && panes->PropertyPaneShown())
             panes->ShowPropertyCategory(category, index);
     }
-    ITablonView* FormControl() override { return frame_->m_wndFormView.m_pTablonView; }
+    ITablonView* FormControl() override { return frame_->m_wndFormView.Control(); }
     void SetZoom(int percent) override { frame_->SetZoom(percent); }
 
 private:

@@ -293,7 +293,7 @@ std::u16string percent_text(int percent)
 
 CMainFrame::ZoomTarget CMainFrame::CurrentZoomTarget() const
 {
-    if (FormPaneLink* form = m_paneLinks.form; form && form->Control() && m_wndFormView.IsVisible())
+    if (FormPaneLink* form = m_paneLinks.form; form && m_wndFormView.IsVisible() && form->Control())
         return ZoomTarget::form;
     CVeltaXView* view = ActiveNetworkView();
     if (view && view->project() && view->m_pProjView) return ZoomTarget::network;

@@ -39,6 +39,10 @@ void CMainFrame::OnIdleUpdateCmdUI()
     if (!form_visible && form_pane_was_visible_) RepaintFrame();
     form_pane_was_visible_ = form_visible;
 
+    // The design tab in front shows the form's commands: the form pane's control answers them.
+    if (m_wndFormView.ControlDue() && m_wndRibbonBar.GetActiveCategory() == m_wndRibbonBar.GetCategory(3))
+        m_wndFormView.Control();
+
     // The tab shown follows its selection: the design tab the form's, the home tab the network's.
     CVeltaXView* view = ActiveNetworkView();
     if (view && view->project()) {
@@ -52,8 +56,8 @@ void CMainFrame::OnIdleUpdateCmdUI()
     }
 
     // The zoom text and the slider show the zoom of what the window shows (the print form's
-    // while its pane stands with its control).
-    if (m_paneLinks.form && m_paneLinks.form->Control()) {
+    // while its pane stands with its control, or waits to make it at its first need).
+    if (m_paneLinks.form && (m_wndFormView.ControlDue() || m_paneLinks.form->Control())) {
         const int percent = CurrentZoom();
         const std::string digits = std::to_string(percent) + "%";
         const std::u16string text(digits.begin(), digits.end());
@@ -101,7 +105,7 @@ void CMainFrame::ApplySystemSettings()
     // takes the form font.
     ComPtr<ITablonSystem> tablon_system;
     system->QueryInterface(IID_ITablonSystem, tablon_system.put_void());
-    if (ITablonView* form = m_wndFormView.m_pTablonView; form && IsWindow(m_wndFormView.hwnd()) && tablon_system) {
+    if (ITablonView* form = m_wndFormView.Control(); form && IsWindow(m_wndFormView.hwnd()) && tablon_system) {
         ComPtr<IUnknown> unknown;
         tablon_system->QueryInterface(IID_IUnknown, unknown.put_void());
         form->SetTablonSystemData(unknown.get());

@@ -98,9 +98,8 @@ void CLibView::BuildToolbar()
     kind_box_->setFixedWidth(200);
     for (const LibraryPageKind& k : kLibraryPageKinds)
         kind_box_->addItem(QString::fromUtf16(k.text));
-    const CVeltaXApp* app = theApp();
-    const int remembered = app ? app->m_nLibVersion : kLibraryKindForms;
-    kind_box_->setCurrentIndex(lib_kind_valid(remembered) ? remembered : kLibraryKindForms);
+    // The kind the page took at its creation (the remembered one) or chosen since.
+    kind_box_->setCurrentIndex(lib_kind_valid(m_nKind) ? m_nKind : kLibraryKindForms);
     toolbar_->addWidget(kind_box_);
     QObject::connect(kind_box_, &QComboBox::currentIndexChanged, [this](int) { OnKindChanged(); });
 }

@@ -55,6 +55,8 @@ public:
 
 protected:
     void BuildToolbar() override;
+    // The page is behind the folder page at start: its tree and list come when it first shows.
+    bool contents_when_shown() const override { return true; }
 
 private:
     QComboBox* kind_box_ = nullptr;

@@ -26,6 +26,7 @@
 #include <array>
 #include <schedra/iplanwork.h>
 
+#include "doc_commands.h"
 #include "globals.h"
 #include "main_frame_images.h"
 #include "shell_helper_source.h"
@@ -434,8 +435,23 @@ platform::frame::Look CMainFrame::LookOfCommand(int command)
 
 BOOL CMainFrame::OnCmdMsg(UINT id, platform::frame::CommandCode code, platform::frame::CommandUI* ui)
 {
-    if (CTablonView::IsFormCommand(id) && IsWindow(m_wndFormView.hwnd()) && m_wndFormView.dispatch_own(id, code, ui))
+    // The update of a command on the form while its control waits for its first need is no
+    // need of it: the design tab showing the command is behind (in front, the control is made
+    // before the updates), and the command shows off as on a pane without a control.
+    const bool form_display = (id >= doc_cmd::kFormFull && id <= doc_cmd::kFormCenterLine) || id == doc_cmd::kFormMultiPaper;
+    if (code == platform::frame::CommandCode::update && m_wndFormView.ControlDue() &&
+        (CTablonView::IsFormCommand(id) || form_display)) {
+        if (ui) {
+            ui->Enable(FALSE);
+            ui->SetCheck(0);
+        }
         return TRUE;
+    }
+    if (CTablonView::IsFormCommand(id) && IsWindow(m_wndFormView.hwnd())) {
+        // Running a form command is its first need.
+        if (code == platform::frame::CommandCode::command) m_wndFormView.Control();
+        if (m_wndFormView.dispatch_own(id, code, ui)) return TRUE;
+    }
     // Ctrl+X, Ctrl+C and Ctrl+V cut, copy and paste on the print form while its pane holds the focus.
     if (HWND pane = m_wndFormView.hwnd(); IsWindow(pane)) {
         const UINT form_id = id == 57635 ? tablon_cmd::kCut : id == 57634 ? tablon_cmd::kCopy
@@ -467,8 +483,9 @@ void CMainFrame::FormViewLink::Detach()
 
 platform::ComPtr<IUnknown> CMainFrame::FormViewLink::Control() const
 {
+    // Asking for the control is its need: a pane made hidden makes it now.
     platform::ComPtr<IUnknown> control;
-    if (pane_.m_pTablonView) pane_.m_pTablonView->QueryInterface(IID_IUnknown, control.put_void());
+    if (ITablonView* view = pane_.Control()) view->QueryInterface(IID_IUnknown, control.put_void());
     return control;
 }
 

@@ -152,9 +152,9 @@ CPropertiesWnd::CPropertiesWnd()
     };
     m_fnFormView = []() -> ITablonView* {
         auto* frame = dynamic_cast<CMainFrame*>(PaneMainWindow());
-        return frame ? frame->m_wndFormView.m_pTablonView : nullptr;
+        return frame ? frame->m_wndFormView.Control() : nullptr;
     };
-    m_fnPrinterService = []() -> IUnknown* { return thePrinterService.get(); };
+    m_fnPrinterService = []() -> IUnknown* { return FormPrinterService(); };
     m_fnFontNameOptions = [](PropertyGridProperty* prop) {
         if (auto* frame = dynamic_cast<CMainFrame*>(PaneMainWindow())) frame->FillFontNameOptions(prop);
     };

@@ -80,11 +80,25 @@ void CSubItemView::release_tree()
 int CSubItemView::OnCreate()
 {
     if (DockingPane::OnCreate() == -1) return -1;
+    // Hidden, the pane shows nothing of the project: its contents (and the tree's library) come
+    // with its first showing.
+    if (!IsWindowVisible(hwnd())) {
+        contents_due_ = true;
+        return 0;
+    }
+    if (make_contents()) return 0;
+    ::DestroyWindow(hwnd());
+    return -1;
+}
+
+bool CSubItemView::make_contents()
+{
+    contents_due_ = false;
     const HWND self = hwnd();
     m_wndList = platform::ui::create_control_px(
         self, platform::ui::ControlKind::ListView, static_cast<int>(kSubItemListId), RECT{0, 0, 0, 0},
         LVS_REPORT | LVS_SHOWSELALWAYS | WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_BORDER);
-    if (!m_wndList) return -1;
+    if (!m_wndList) return false;
     SendMessage(m_wndList, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                 LVS_EX_ONECLICKACTIVATE | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     std::u16string column(kSubItemColumn);
@@ -111,14 +125,15 @@ int CSubItemView::OnCreate()
             m_wndTreeView.CreateControl(CLSID_RostelTreeView, kSubItemTreeName, style, client, self, kSubItemTreeId)))
         if (ComPtr<IRostelTreeView> tree = m_wndTreeView.control<IRostelTreeView>()) m_pTreeView = tree.detach();
     if (!m_pTreeView) {
-        // Without its item tree the pane has nothing to show the masters' items in.
+        // Without its item tree the pane has nothing to show the masters' items in: made at the
+        // frame's creation the pane is not made at all, made at its first showing it stands
+        // with the list alone.
         m_wndTreeView.DestroyWindow();
-        ::DestroyWindow(self);
-        return -1;
+        return false;
     }
     platform::ui::set_pre_translate(self, [this](MSG* msg) { return PreTranslateMessage(msg) != FALSE; });
     AdjustLayout();
-    return 0;
+    return true;
 }
 
 void CSubItemView::AdjustLayout()
@@ -147,6 +162,7 @@ void CSubItemView::OnSize(int, int)
 void CSubItemView::OnShowWindow(bool shown)
 {
     if (!shown) return;
+    if (contents_due_) make_contents();
     // Every showing binds the pane again: it shows the project as it is now.
     AttachDocument();
     fit_shown_size();
@@ -409,6 +425,7 @@ LRESULT CSubItemView::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
         SetFocus(hwnd());
         return 0;
     case WM_DESTROY:
+        contents_due_ = false;
         DetachDocument();
         release_tree();
         m_wndTreeView.DestroyWindow();

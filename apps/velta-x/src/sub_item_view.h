@@ -3,7 +3,8 @@
 // masters below it and an item tree under the list, showing the items of the current master (the
 // project's own items while the primary item 主項目 is current). The pane follows the project
 // through its own change sink; the tree follows the current master only while the pane is
-// visible, and a hidden pane catches up at its next paint.
+// visible, and a hidden pane catches up at its next paint. A pane made hidden gets its toolbar,
+// list and tree when it first shows (every showing binds it again anyway).
 #include <platform/com/com_ptr.h>
 #include <platform/frame/toolbar.h>
 #include <platform/ui/control_site.h>
@@ -78,6 +79,8 @@ protected:
 
 private:
     void register_commands();
+    // The toolbar, the list and the tree; false when the list or the tree cannot be made.
+    bool make_contents();
     void release_tree();
     // The project's current sub-item master, -1 for the primary item (or without a project).
     SHORT current_master() const;
@@ -85,6 +88,8 @@ private:
     void notify_master_changed();
     // The list is being emptied and filled again.
     bool filling_ = false;
+    // Set while a pane made hidden waits to be shown for its contents.
+    bool contents_due_ = false;
 };
 
 }  // namespace veltax

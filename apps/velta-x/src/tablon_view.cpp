@@ -46,6 +46,13 @@ IPlanwork* TablonActiveProject()
     return doc ? doc->m_pPlanwork.get() : nullptr;
 }
 
+IUnknown* FormPrinterService()
+{
+    if (!thePrinterService)
+        if (CMainFrame* main = tablon_main_frame()) main->m_wndFormView.Control();
+    return thePrinterService.get();
+}
+
 HRESULT CTablonView::OnDocumentChanged(DISPID dispid)
 {
     switch (dispid) {
@@ -117,6 +124,26 @@ void CTablonView::create_toolbars()
 int CTablonView::OnCreate()
 {
     if (DockingPane::OnCreate() == -1) return -1;
+    platform::ui::set_pre_translate(hwnd(), [this](MSG* msg) { return PreTranslateMessage(msg) != FALSE; });
+    // Hidden, the pane shows nothing: its control (and the form library behind it) waits for the
+    // first need.
+    if (!IsWindowVisible(hwnd())) {
+        control_due_ = true;
+        return 0;
+    }
+    make_control();
+    return 0;
+}
+
+ITablonView* CTablonView::Control()
+{
+    if (control_due_ && IsWindow(hwnd())) make_control();
+    return m_pTablonView;
+}
+
+void CTablonView::make_control()
+{
+    control_due_ = false;
     const HWND self = hwnd();
     create_toolbars();
 
@@ -141,10 +168,8 @@ int CTablonView::OnCreate()
         m_MultiSel->MarkDirty();
         m_MultiSel->UpdateSelection();
     }
-    platform::ui::set_pre_translate(self, [this](MSG* msg) { return PreTranslateMessage(msg) != FALSE; });
     OnSize(client.right - client.left, client.bottom - client.top);
     AttachDocument();
-    return 0;
 }
 
 void CTablonView::drop_control(bool detach)
@@ -301,6 +326,7 @@ void CTablonView::OnSize(int cx, int cy)
 
 void CTablonView::OnShowWindow(bool shown)
 {
+    if (shown) Control();
     if (m_pTablonView) {
         m_pTablonView->put_IsDraw(shown ? 1 : 0);
         if (shown) m_pTablonView->Refresh();
@@ -345,6 +371,7 @@ LRESULT CTablonView::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
     case WM_DESTROY:
         // The pane goes with the main frame: laying out a frame that is being torn down would
         // touch its dying windows, so only the control is let go here.
+        control_due_ = false;
         UnadviseDocumentSink();
         drop_control(true);
         m_wndTablonView.DestroyWindow();

@@ -6,7 +6,8 @@
 // serve its own toolbars and the main frame's command bar alike.
 //
 // The control is made by class identifier. Where it cannot be made the pane still stands, empty,
-// and every one of its commands is disabled.
+// and every one of its commands is disabled. A pane made hidden gets its toolbars and control at
+// their first need (Control()): its first showing, a form command, printing, the zoom.
 #include <platform/frame/toolbar.h>
 #include <platform/ui/control_site.h>
 
@@ -25,6 +26,9 @@ namespace veltax {
 // The project of the main window's active document; null without a main window, active document
 // or project.
 IPlanwork* TablonActiveProject();
+// The program's printer service (lent): the print-form pane's control gives it, made for it at
+// its first need; null while there is none.
+IUnknown* FormPrinterService();
 
 // Child window ids of the print-form pane.
 inline constexpr UINT kTablonControlId = 0xE900;
@@ -82,6 +86,12 @@ public:
 
     int OnCreate() override;
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+
+    // The pane's control, made (with the toolbars, and attached to the active project) at the
+    // first call when the pane was made hidden; null when it cannot be made.
+    ITablonView* Control();
+    // Whether the control still waits for its first need.
+    bool ControlDue() const { return control_due_; }
 
     // Repaints the form after a selection change while the control is visible, and has the main
     // frame refresh its form controls.
@@ -155,6 +165,8 @@ protected:
 private:
     void register_commands();
     void create_toolbars();
+    // The toolbars and the control, attached to the active project.
+    void make_control();
     // Empties the selection record and lets the control go (shut down with ViewInit(1), and
     // detached from its document and settings when asked).
     void drop_control(bool detach);
@@ -166,6 +178,8 @@ private:
     void apply_format(UINT id, IQDrawObj& element);
     void give_font(IQDrawObj& element);
     BarChoices default_choices();
+    // Set while a pane made hidden waits for the first need of its control.
+    bool control_due_ = false;
 };
 
 }  // namespace veltax

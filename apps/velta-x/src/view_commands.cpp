@@ -244,7 +244,7 @@ void CVeltaXView::register_commands()
     on_update(ID_EDIT_REDO, [this](CommandUI& ui) { update_undo_redo(ui, false); });
 
     // Printing.
-    auto can_print = [this] { return thePrinterService != nullptr && project() != nullptr; };
+    auto can_print = [this] { return project() != nullptr && FormPrinterService() != nullptr; };
     on_command(ID_FILE_PRINT, [this] {
         ViewPanes* p = panes();
         if (!p) {
@@ -263,7 +263,7 @@ void CVeltaXView::register_commands()
     });
     for (UINT id : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT})
         on_update(id, [can_print](CommandUI& ui) { ui.Enable(can_print()); });
-    on_update(ID_FILE_PRINT_SETUP, [](CommandUI& ui) { ui.Enable(thePrinterService != nullptr); });
+    on_update(ID_FILE_PRINT_SETUP, [](CommandUI& ui) { ui.Enable(FormPrinterService() != nullptr); });
     // The preview of the project's printed pages; its 印刷 prints with the print panel's settings.
     on_command(ID_FILE_PRINT_PREVIEW, [this] {
         ComPtr<IUnknown> unknown;

@@ -195,12 +195,13 @@ protected:
         pane.ShowPane(true);
         platform::ui::pump_messages();
     }
-    // The outline and graph panes get their controls as they first show: both shown once.
-    void show_outline_and_graph()
+    // The three panes get their controls as they first show: each shown once.
+    void show_hosted()
     {
         for (platform::frame::DockingPane* pane :
              {static_cast<platform::frame::DockingPane*>(&frame_->m_wndOutlineView),
-              static_cast<platform::frame::DockingPane*>(&frame_->m_wndResView)})
+              static_cast<platform::frame::DockingPane*>(&frame_->m_wndResView),
+              static_cast<platform::frame::DockingPane*>(&frame_->m_wndPrintView)})
             pane->ShowPane(true);
         platform::ui::pump_messages();
     }
@@ -223,7 +224,7 @@ protected:
 TEST_F(ControlHostPanesTest, EachPaneHoldsItsControlUnderItsIdAndWindowName)
 {
     start();
-    show_outline_and_graph();
+    show_hosted();
     for (const Hosted& h : hosted()) {
         SCOPED_TRACE(h.name);
         ASSERT_NE(h.pane->HostedControl(), nullptr);
@@ -240,7 +241,7 @@ TEST_F(ControlHostPanesTest, EachPaneHoldsItsControlUnderItsIdAndWindowName)
 TEST_F(ControlHostPanesTest, OutlineAndGraphAreBoundToTheOpenedProjectAndLetGoWhenItCloses)
 {
     start();
-    show_outline_and_graph();
+    show_hosted();
     // Without a project both are only detached; the print panel is not bound by itself.
     EXPECT_GE(host_count("outline detach"), 1u);
     EXPECT_GE(host_count("graph detach"), 1u);
@@ -274,10 +275,10 @@ TEST_F(ControlHostPanesTest, OutlineAndGraphAreBoundToTheOpenedProjectAndLetGoWh
     EXPECT_LT(view_null, print_detach);
 }
 
-// The outline and graph controls (and their libraries) wait until their panes first show: until
-// then the panes stand without them and binding passes them over; shown, each is made and bound
-// to the project open then, the other still waiting.
-TEST_F(ControlHostPanesTest, HiddenOutlineAndGraphPanesGetTheirControlsBoundToTheOpenProjectWhenFirstShown)
+// The three controls (and their libraries) wait until their panes first show: until then the
+// panes stand without them and binding passes them over; shown, each is made and bound to the
+// project open then, the others still waiting.
+TEST_F(ControlHostPanesTest, HiddenPanesGetTheirControlsBoundToTheOpenProjectWhenFirstShown)
 {
     open_sample();
     ASSERT_NE(project(), nullptr);
@@ -287,7 +288,8 @@ TEST_F(ControlHostPanesTest, HiddenOutlineAndGraphPanesGetTheirControlsBoundToTh
     EXPECT_EQ(frame_->m_wndResView.HostedControl(), nullptr);
     EXPECT_EQ(host_count("outline attach"), 0u);
     EXPECT_EQ(host_count("graph attach"), 0u);
-    EXPECT_NE(frame_->m_wndPrintView.HostedControl(), nullptr);
+    EXPECT_EQ(frame_->m_wndPrintView.HostedControl(), nullptr);
+    EXPECT_EQ(host_count("print attach"), 0u);
 
     g_host_log.clear();
     show(frame_->m_wndOutlineView);
@@ -303,13 +305,26 @@ TEST_F(ControlHostPanesTest, HiddenOutlineAndGraphPanesGetTheirControlsBoundToTh
     frame_->m_wndOutlineView.ShowPane(false, false, false);
     show(frame_->m_wndOutlineView);
     EXPECT_EQ(frame_->m_wndOutlineView.HostedControl(), made);
+
+    // The print panel takes the project and the form control as it is made.
+    g_host_log.clear();
+    show(frame_->m_wndPrintView);
+    ASSERT_NE(frame_->m_wndPrintView.HostedControl(), nullptr);
+    EXPECT_EQ(g_host_log, (std::vector<std::string>{"print attach", "print view"}));
 }
 
-TEST_F(ControlHostPanesTest, ThePrintCommandsReachThePanel)
+// Printing needs the panel though its pane was never shown: the first print makes it, bound to
+// the open project and the form control; a refresh before leaves the missing panel alone.
+TEST_F(ControlHostPanesTest, ThePrintCommandsReachThePanelMadeAtTheFirstPrint)
 {
     open_sample();
     g_host_log.clear();
     auto panes = veltax::MakeFramePanes(frame_);
+    panes->PrintPanelRefresh();
+    EXPECT_TRUE(panes->PrintPanelPrint());
+    EXPECT_FALSE(frame_->m_wndPrintView.IsVisible());
+    EXPECT_EQ(g_host_log, (std::vector<std::string>{"print attach", "print view", "print print"}));
+    g_host_log.clear();
     panes->PrintPanelRefresh();
     EXPECT_TRUE(panes->PrintPanelPrint());
     EXPECT_EQ(g_host_log, (std::vector<std::string>{"print reflesh", "print print"}));
@@ -318,7 +333,7 @@ TEST_F(ControlHostPanesTest, ThePrintCommandsReachThePanel)
 TEST_F(ControlHostPanesTest, APaneOf100By100IsLaidOutAs160By240WithTheControlOverItsClientArea)
 {
     start();
-    show_outline_and_graph();
+    show_hosted();
     const SIZE layout = veltax::ControlPane::LayoutSize(100, 100);
     EXPECT_EQ(layout.cx, 160);
     EXPECT_EQ(layout.cy, 240);
@@ -363,7 +378,7 @@ TEST_F(ControlHostPanesTest, AnOutlineOrGraphPaneShownTooSmallGrowsTo100)
 TEST_F(ControlHostPanesTest, TheWheelGoesToTheControlAndIsAlwaysTakenByThePane)
 {
     start();
-    show_outline_and_graph();
+    show_hosted();
     const WPARAM wp = MAKEWPARAM(MK_CONTROL, static_cast<WORD>(-120));
     const LPARAM lp = MAKELPARAM(30, 40);
     const std::string args = " " + std::to_string(wp) + " " + std::to_string(lp);
@@ -462,7 +477,7 @@ TEST_F(ControlHostPanesTest, ClosingTheOutlineOrGraphPaneLaysTheFrameOutAgainClo
 TEST_F(ControlHostPanesTest, KeysGoToTheControlThenTheFramesShortcutsOrToTheMnemonicThenTheAccelerator)
 {
     start();
-    show_outline_and_graph();
+    show_hosted();
     // A shortcut of the frame for the test: F12 toggles the caption bar.
     const ACCEL f9{FVIRTKEY, VK_F12, static_cast<WORD>(veltax::ID_VIEW_CAPTION_BAR)};
     frame_->LoadAccelTable(CreateAcceleratorTable(&f9, 1));

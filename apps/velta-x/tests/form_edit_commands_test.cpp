@@ -37,7 +37,7 @@ protected:
         }
         return *pane_;
     }
-    ITablonView* control() { return pane().m_pTablonView; }
+    ITablonView* control() { return pane().Control(); }
     platform::frame::CommandUI update(UINT id)
     {
         platform::frame::CommandUI ui(id);

@@ -166,3 +166,42 @@ TEST(FormPaneInTheProgram, CtrlWheelZoomsTheProjectsFormAndTheWholePageComesBack
     EXPECT_GT(veltax_test::differing(first, wheeled, pane, 4), 0);
     EXPECT_EQ(veltax_test::differing(first, back, pane, 1), 0);
 }
+
+// The same switches with the pane never shown: the デザイン tab in front makes the pane's control
+// for its switches, which tick as with the pane shown; shown then, the pane stands at the zoom
+// the steps gave, and the status bar's zoom pane reads it.
+TEST(FormPaneInTheProgram, TheSwitchesWorkWithThePaneNeverShownAndItShowsTheirZoom)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString project = sample_copy(home);
+    const veltax_test::ProgramRun run = veltax_test::run_program(home,
+                                                                 "size 1920,900\n"
+                                                                 "waitfor \"project.veltax - Velta-X\"\n"
+                                                                 "click left 267,14\n"
+                                                                 "wait 500\n"
+                                                                 "command 35014\n"
+                                                                 "wait 400\n"
+                                                                 "command 35015\n"
+                                                                 "wait 300\n"
+                                                                 "command 35015\n"
+                                                                 "wait 400\n"
+                                                                 "command 35017\n"
+                                                                 "wait 600\n"
+                                                                 "shot switched\n"
+                                                                 "command 32950\n"
+                                                                 "waitfor \"フォーム\"\n"
+                                                                 "wait 400\n"
+                                                                 "shot shown\n"
+                                                                 "quit\n",
+                                                                 {project});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    const QImage switched(home.filePath(QStringLiteral("switched.png")));
+    const QImage shown(home.filePath(QStringLiteral("shown.png")));
+    ASSERT_FALSE(switched.isNull());
+    ASSERT_FALSE(shown.isNull());
+    const QRect tab(0, 0, 1920, 132);
+    const QRect zoom(1560, 874, 360, 26);
+    expect_golden(switched.copy(tab), "form_pane_project_switched_tab", tab.width() * tab.height() / 200);
+    expect_golden(shown.copy(zoom), "form_pane_project_switched_zoom", zoom.width() * zoom.height() / 50);
+}

@@ -20,7 +20,12 @@ using Names = std::vector<std::u16string>;
 
 class LibViewTest : public LibraryTest {
 protected:
-    CLibView& page() { return frame_->m_wndLibView; }
+    CLibView& page()
+    {
+        // The page makes its tree and list at its first showing; the tests use them without it.
+        frame_->m_wndLibView.EnsureContents();
+        return frame_->m_wndLibView;
+    }
     // A double click on the listed file of that name.
     void double_click(const std::u16string& name)
     {

@@ -24,7 +24,12 @@ namespace library_app_test {
 class LibraryAppTest : public LibraryTest {
 protected:
     void command(UINT id) { app_->OnCmdMsg(id, CommandCode::command, nullptr); }
-    veltax::CLibView& page() { return frame_->m_wndLibView; }
+    veltax::CLibView& page()
+    {
+        // The page makes its tree and list at its first showing; the tests use them without it.
+        frame_->m_wndLibView.EnsureContents();
+        return frame_->m_wndLibView;
+    }
     // The sample opened, its document titled plan.
     void open_plan()
     {

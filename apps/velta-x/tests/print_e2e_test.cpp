@@ -252,3 +252,130 @@ TEST(PrintInTheProgram, APreviewAfterAFormEditShowsItAndLeavesItToSave)
         }
     EXPECT_EQ(boxes, 1);
 }
+
+// The print panes never shown: the program starts on one project, closes it and opens the
+// sample as the second; the quick print prints all the sample's pages through the print panel and
+// the form pane's control, both made for it then and bound to the sample; the preview shows the
+// sample's first page. Shown afterwards, the form pane shows the sample's form.
+TEST(PrintInTheProgram, WithThePanesNeverShownTheQuickPrintAndThePreviewTakeTheProjectOpenedSecond)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString first = home.filePath(QStringLiteral("first.veltax"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_project.veltax"), first));
+    ASSERT_TRUE(QFile::setPermissions(first, QFile::ReadOwner | QFile::WriteOwner));
+    const QString file = sample_copy(home);
+    const QString pdf = home.filePath(QStringLiteral("工程表.pdf"));
+    const QByteArray script = "size 1920,900\n"
+                              "waitfor \"first.veltax - Velta-X\"\n"
+                              "command 40112\n"
+                              "wait 500\n"
+                              "file \"" +
+                              file.toUtf8() +
+                              "\"\n"
+                              "command 40064\n"
+                              "waitfor \"駅前ビル.veltax - Velta-X\"\n"
+                              "file \"" +
+                              pdf.toUtf8() +
+                              "\"\n"
+                              "command 57608\n"
+                              "wait 3000\n"
+                              "command 57609\n"
+                              "wait 1500\n"
+                              "shot dialog preview\n"
+                              "key escape\n"
+                              "wait 500\n"
+                              "command 32950\n"
+                              "waitfor \"フォーム\"\n"
+                              "shot shown\n"
+                              "quit\n";
+    const auto run =
+        veltax_test::run_program(home, script, {first}, {QStringLiteral("CUPS_SERVER=/nonexistent/velta-cups.sock")});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
+    ASSERT_TRUE(QFile::exists(pdf)) << run.ui_log.toStdString();
+    EXPECT_EQ(veltax_test::pdf_pages(pdf.toStdString()), 4);
+    EXPECT_EQ(veltax_test::pdf_paper_mm(pdf.toStdString()), (std::pair<int, int>{297, 210}));
+    const auto text = platform::testing::run_process({"pdftotext", pdf.toStdString(), "-"});
+    ASSERT_EQ(text.exit_code, 0) << text.output;
+    const QString printed = QString::fromStdString(text.output).remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_EQ(printed.count(QStringLiteral("ファイル名：") + home.path()), 4) << text.output;
+
+    const QImage preview(home.filePath(QStringLiteral("preview.png")));
+    ASSERT_FALSE(preview.isNull());
+    expect_golden(preview, "print_preview_page1", preview.width() * preview.height() / 200);
+    const QImage shown(home.filePath(QStringLiteral("shown.png")));
+    ASSERT_FALSE(shown.isNull());
+    const QRect pane(0, 664, 1900, 176);
+    expect_golden(shown.copy(pane), "form_pane_project_form", pane.width() * pane.height() / 200);
+}
+
+// The print panes never shown: the preview's own 印刷 (Ctrl+P in it) is the print panel's first
+// need; the panel made for it then prints all the sample's pages through the form pane's control.
+TEST(PrintInTheProgram, WithThePanesNeverShownThePreviewsPrintMakesThePanelAndPrints)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = sample_copy(home);
+    const QString pdf = home.filePath(QStringLiteral("工程表.pdf"));
+    const QByteArray script = "size 1920,900\n"
+                              "waitfor \"駅前ビル.veltax - Velta-X\"\n"
+                              "file \"" +
+                              pdf.toUtf8() +
+                              "\"\n"
+                              "command 57609\n"
+                              "wait 1500\n"
+                              "key ctrl+p\n"
+                              "wait 3000\n"
+                              "quit\n";
+    const auto run =
+        veltax_test::run_program(home, script, {file}, {QStringLiteral("CUPS_SERVER=/nonexistent/velta-cups.sock")});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
+    ASSERT_TRUE(QFile::exists(pdf)) << run.ui_log.toStdString();
+    EXPECT_EQ(veltax_test::pdf_pages(pdf.toStdString()), 4);
+    const auto text = platform::testing::run_process({"pdftotext", pdf.toStdString(), "-"});
+    ASSERT_EQ(text.exit_code, 0) << text.output;
+    const QString printed = QString::fromStdString(text.output).remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_EQ(printed.count(QStringLiteral("ファイル名：") + home.path()), 4) << text.output;
+}
+
+// The print settings pane restored from the last session behind another tab gets its panel when
+// its tab is chosen: bound to the open project and the form control then, it prints all the
+// sample's pages.
+TEST(PrintInTheProgram, ThePanelOfAPaneRestoredBehindATabIsMadeWhenItsTabIsChosenAndPrints)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = sample_copy(home);
+    const QString pdf = home.filePath(QStringLiteral("工程表.pdf"));
+    // The form, print settings and sub-item panes shown; the sub-item pane stays in front.
+    const auto first = veltax_test::run_program(home,
+                                                "size 1600,1000\n"
+                                                "waitfor \"駅前ビル.veltax - Velta-X\"\n"
+                                                "command 32950\n"
+                                                "command 32863\n"
+                                                "command 32865\n"
+                                                "waitfor \"補助項目\"\n"
+                                                "quit\n",
+                                                {file});
+    ASSERT_EQ(first.exit_code, 0) << first.output.toStdString() << first.ui_log.toStdString();
+    // The tab 印刷設定 sits at (1419, 693); 201 in the panel prints.
+    const QByteArray script = "size 1600,1000\n"
+                              "waitfor \"駅前ビル.veltax - Velta-X\"\n"
+                              "waitfor \"補助項目\"\n"
+                              "click left 1419,693\n"
+                              "waitfor \"印刷設定\"\n"
+                              "wait 300\n"
+                              "file \"" +
+                              pdf.toUtf8() +
+                              "\"\n"
+                              "click left #201 5,5\n"
+                              "wait 3000\n"
+                              "quit\n";
+    const auto run =
+        veltax_test::run_program(home, script, {file}, {QStringLiteral("CUPS_SERVER=/nonexistent/velta-cups.sock")});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    ASSERT_TRUE(QFile::exists(pdf)) << run.ui_log.toStdString();
+    EXPECT_EQ(veltax_test::pdf_pages(pdf.toStdString()), 4);
+}

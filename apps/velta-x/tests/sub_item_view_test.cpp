@@ -349,6 +349,8 @@ TEST_F(SubItemViewTest, TheListAndTheTreeShareTheHeightBelowTheToolbar)
 {
     start();
     veltax::CSubItemView& p = pane();
+    p.ShowPane(true);
+    platform::ui::pump_messages();
     p.m_wndToolBar.SetHeight(26);
     MoveWindow(p.hwnd(), 0, 0, 240, 300, TRUE);
     p.AdjustLayout();
@@ -368,19 +370,52 @@ TEST_F(SubItemViewTest, TheListAndTheTreeShareTheHeightBelowTheToolbar)
     EXPECT_EQ(tree.bottom - tree.top, 138);
 }
 
-TEST_F(SubItemViewTest, APaneWhoseTreeCannotBeMadeIsNotCreated)
+// A pane made shown without its tree is not made; one made hidden meets the missing tree at its
+// first showing and stands with its list alone.
+TEST_F(SubItemViewTest, APaneWhoseTreeCannotBeMadeIsNotCreatedOrStandsWithoutItsTree)
 {
     start();
     g_sub_tree_without_face = true;
-    veltax::CSubItemView extra;
-    EXPECT_FALSE(extra.Create(frame_, u"sub", 0xE970, platform::frame::DOCK_RIGHT, {}, false));
-    EXPECT_EQ(extra.m_pTreeView, nullptr);
-    EXPECT_FALSE(IsWindow(extra.m_wndTreeView.hwnd()));
+    veltax::CSubItemView shown;
+    EXPECT_FALSE(shown.Create(frame_, u"sub", 0xE970, platform::frame::DOCK_RIGHT, {}, true));
+    EXPECT_EQ(shown.m_pTreeView, nullptr);
+    EXPECT_FALSE(IsWindow(shown.m_wndTreeView.hwnd()));
+
+    veltax::CSubItemView hidden;
+    ASSERT_TRUE(hidden.Create(frame_, u"sub", 0xE971, platform::frame::DOCK_RIGHT, {}, false));
+    EXPECT_EQ(hidden.m_wndList, nullptr);
+    hidden.ShowPane(true);
+    platform::ui::pump_messages();
+    EXPECT_TRUE(IsWindow(hidden.hwnd()));
+    EXPECT_TRUE(IsWindow(hidden.m_wndList));
+    EXPECT_EQ(hidden.m_pTreeView, nullptr);
+    EXPECT_FALSE(IsWindow(hidden.m_wndTreeView.hwnd()));
+}
+
+// Hidden since the frame was made, the pane holds no list, toolbar or tree; its first showing
+// makes them and lists the open project's masters.
+TEST_F(SubItemViewTest, AHiddenPaneGetsItsContentsWithTheOpenProjectAtItsFirstShowing)
+{
+    open_sample();
+    veltax::CSubItemView& p = pane();
+    ASSERT_FALSE(p.IsVisible());
+    EXPECT_EQ(p.m_wndList, nullptr);
+    EXPECT_EQ(p.m_pTreeView, nullptr);
+    EXPECT_EQ(p.m_wndToolBar.hwnd(), nullptr);
+    p.ShowPane(true);
+    platform::ui::pump_messages();
+    ASSERT_TRUE(IsWindow(p.m_wndList));
+    ASSERT_NE(p.m_pTreeView, nullptr);
+    EXPECT_TRUE(IsWindow(p.m_wndToolBar.hwnd()));
+    EXPECT_NE(p.m_pPlanwork, nullptr);
+    EXPECT_TRUE(p.m_bTreeShown);
 }
 
 TEST_F(SubItemViewTest, KeysGoToTheTreesMnemonicsFirstAndOnlyThenToItsAccelerators)
 {
     start();
+    pane().ShowPane(true);
+    platform::ui::pump_messages();
     struct Row {
         HRESULT mnemonic, accelerator;
         BOOL consumed;

@@ -115,7 +115,7 @@ protected:
     // The pane's control.
     ITablonView& control()
     {
-        ITablonView* made = pane().m_pTablonView;
+        ITablonView* made = pane().Control();
         EXPECT_NE(made, nullptr);
         return *made;
     }
@@ -148,8 +148,8 @@ protected:
     // The same in the control of another pane (the main frame's own).
     void select_in(veltax::CTablonView& in, std::initializer_list<IQDrawObj*> objects)
     {
-        ASSERT_NE(in.m_pTablonView, nullptr);
-        ITablonView& view = *in.m_pTablonView;
+        ASSERT_NE(in.Control(), nullptr);
+        ITablonView& view = *in.Control();
         ComPtr<ITablonDocument> form;
         ASSERT_EQ(CoCreateInstance(veltax::kTablonDocumentClass, nullptr, CLSCTX_INPROC_SERVER, IID_ITablonDocument,
                                    form.put_void()),
@@ -197,7 +197,7 @@ protected:
     // `target`: the pane whose control shows the form (the test's or the main frame's own).
     std::vector<EditCase> edit_cases(veltax::CTablonView& target, IQDrawObj* a, IQDrawObj* b)
     {
-        ITablonView* view = target.m_pTablonView;
+        ITablonView* view = target.Control();
         const auto empty_clipboard = [] {
             ASSERT_TRUE(OpenClipboard(nullptr));
             EmptyClipboard();
@@ -285,6 +285,8 @@ protected:
             pane_ = std::make_unique<veltax::CTablonView>();
             EXPECT_TRUE(pane_->Create(frame_, u"form", 0xE952, platform::frame::DOCK_BOTTOM, {}, false));
             pane_->m_fnRefreshFormControls = [this] { ++refreshes_; };
+            // Made hidden, the pane's control waits for its first need: the tests' is now.
+            pane_->Control();
         }
         return *pane_;
     }
@@ -361,6 +363,68 @@ TEST_F(TablonPaneTest, CreationConfiguresTheControlThenAttachesItToTheOpenProjec
     ComPtr<IUnknown> again;
     ASSERT_EQ(view.get_PrintService(again.put()), S_OK);
     EXPECT_TRUE(platform::same_object(veltax::thePrinterService.get(), again.get()));
+}
+
+// The frame's pane, hidden since the start, holds no control, toolbars or printer service while
+// nothing needs them; updates of the form commands on the design tab behind pass it over. The
+// printer service is a need: the control is made then, bound to the project opened meanwhile.
+TEST_F(TablonPaneTest, AHiddenPaneMakesItsControlAtItsFirstNeedOnTheProjectOpenThen)
+{
+    start();
+    veltax::CTablonView& form = frame_->m_wndFormView;
+    ASSERT_FALSE(form.IsVisible());
+    EXPECT_TRUE(form.ControlDue());
+    EXPECT_EQ(form.m_pTablonView, nullptr);
+    EXPECT_EQ(form.m_wndFormToolBar.hwnd(), nullptr);
+    frame_->OnIdleUpdateCmdUI();
+    for (UINT id : {cmd::kSelect, cmd::kCopy, cmd::kFontName, UINT(35014), UINT(35015)}) {
+        SCOPED_TRACE(id);
+        platform::frame::CommandUI ui(id);
+        EXPECT_TRUE(frame_->OnCmdMsg(id, platform::frame::CommandCode::update, &ui));
+        EXPECT_TRUE(ui.enable_set());
+        EXPECT_FALSE(ui.enabled());
+    }
+    EXPECT_TRUE(form.ControlDue());
+
+    open_sample();
+    EXPECT_TRUE(form.ControlDue());
+    EXPECT_EQ(veltax::thePrinterService, nullptr);
+    ASSERT_NE(veltax::FormPrinterService(), nullptr);
+    EXPECT_FALSE(form.ControlDue());
+    ASSERT_NE(form.m_pTablonView, nullptr);
+    EXPECT_TRUE(IsWindow(form.m_wndFormToolBar.hwnd()));
+    ComPtr<IUnknown> shown;
+    ASSERT_EQ(form.m_pTablonView->get_TablonDocument(shown.put()), S_OK);
+    ComPtr<ITablonDocument> shown_form, project_form;
+    ASSERT_EQ(shown->QueryInterface(IID_ITablonDocument, shown_form.put_void()), S_OK);
+    ASSERT_EQ(project()->QueryInterface(IID_ITablonDocument, project_form.put_void()), S_OK);
+    EXPECT_TRUE(platform::same_object(shown_form.get(), project_form.get()));
+    ComPtr<IUnknown> service;
+    ASSERT_EQ(form.m_pTablonView->get_PrintService(service.put()), S_OK);
+    EXPECT_TRUE(platform::same_object(veltax::thePrinterService.get(), service.get()));
+
+    // Made once: the design tab in front and its updates reach the same control.
+    ITablonView* made = form.m_pTablonView;
+    frame_->m_wndRibbonBar.SetActiveCategory(frame_->m_wndRibbonBar.GetCategory(3));
+    frame_->OnIdleUpdateCmdUI();
+    EXPECT_EQ(form.Control(), made);
+}
+
+// The design tab brought to the front shows the form's commands: the next idle update makes the
+// hidden pane's control first, and the commands answer from it.
+TEST_F(TablonPaneTest, TheDesignTabInFrontMakesTheHiddenPanesControlForItsCommands)
+{
+    open_sample();
+    veltax::CTablonView& form = frame_->m_wndFormView;
+    ASSERT_TRUE(form.ControlDue());
+    frame_->m_wndRibbonBar.SetActiveCategory(frame_->m_wndRibbonBar.GetCategory(3));
+    frame_->OnIdleUpdateCmdUI();
+    EXPECT_FALSE(form.ControlDue());
+    ASSERT_NE(form.m_pTablonView, nullptr);
+    EXPECT_FALSE(form.IsVisible());
+    platform::frame::CommandUI ui(cmd::kSelect);
+    EXPECT_TRUE(frame_->OnCmdMsg(cmd::kSelect, platform::frame::CommandCode::update, &ui));
+    EXPECT_TRUE(ui.enabled());
 }
 
 TEST_F(TablonPaneTest, WithoutAProjectNothingIsAttachedAndThePrinterServiceIsLetGo)
@@ -853,7 +917,7 @@ TEST_F(TablonPaneTest, TheFocusShowsTheFormatCategoryWhenAProjectIsOpen)
 TEST_F(TablonPaneTest, TheMainFrameHandsTheFormCommandsToItsPanesControl)
 {
     open_sample();
-    ITablonView* control = frame_->m_wndFormView.m_pTablonView;
+    ITablonView* control = frame_->m_wndFormView.Control();
     ASSERT_NE(control, nullptr);
     const auto tool = [control] {
         SHORT t = -1, sys = -1;
@@ -938,7 +1002,7 @@ TEST_F(TablonPaneTest, TheFramesFontAndColourElementsFollowTheSelectionThePaneRe
     using platform::frame::CommandElement;
     start();
     veltax::CTablonView& form = frame_->m_wndFormView;
-    ASSERT_NE(form.m_pTablonView, nullptr);
+    ASSERT_NE(form.Control(), nullptr);
     frame_->main_window()->showNormal();
     frame_->main_window()->resize(900, 700);
     form.ShowPane(true);
@@ -1028,7 +1092,7 @@ protected:
     void ready_design()
     {
         open_sample();
-        ASSERT_NE(frame_->m_wndFormView.m_pTablonView, nullptr);
+        ASSERT_NE(frame_->m_wndFormView.Control(), nullptr);
         SetFocus(view_->hwnd());
     }
     // The design tab shown, and the program idle.
@@ -1043,7 +1107,7 @@ TEST_F(DesignTabTest, EveryCommandOfTheTabReachesTheFormsControlWhileTheNetworkV
 {
     ready_design();
     veltax::CTablonView& form = frame_->m_wndFormView;
-    ITablonView& control = *form.m_pTablonView;
+    ITablonView& control = *form.Control();
     const auto focus_in_network = [this] {
         const HWND focus = GetFocus();
         return (focus == view_->hwnd() || IsChild(view_->hwnd(), focus)) &&
