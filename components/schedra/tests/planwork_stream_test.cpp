@@ -920,29 +920,6 @@ TEST_F(ProjectStreamTest, OnlyTheStandardFontIsMadeFromAStream)
 namespace schedra_test {
 namespace {
 
-// A stream that reads forward only: it cannot seek, not even to tell where it stands, as a pipe
-// or a socket handed in by an embedding caller.
-class ForwardStream final : public platform::ComObject<ForwardStream, IStream> {
-public:
-    explicit ForwardStream(Bytes bytes) : below_(MemStream::make(std::move(bytes))) {}
-    std::size_t position() const { return below_->position(); }
-
-    HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override { return below_->Read(pv, cb, pcbRead); }
-    HRESULT Write(const void*, ULONG, ULONG*) override { return STG_E_ACCESSDENIED; }
-    HRESULT Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return STG_E_INVALIDFUNCTION; }
-    HRESULT SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-    HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-    HRESULT Commit(DWORD) override { return S_OK; }
-    HRESULT Revert() override { return E_NOTIMPL; }
-    HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
-    HRESULT Clone(IStream**) override { return E_NOTIMPL; }
-
-private:
-    ComPtr<MemStream> below_;
-};
-
 // A project embedded in a caller's stream, with the caller's own bytes after it, is read and the
 // stream left just after the project's bytes, where the caller's begin. A stream that cannot tell
 // its position is read to its end, and the project read from what it gave.
@@ -961,7 +938,8 @@ TEST_F(ProjectStreamTest, AProjectIsReadUpToItsOwnEndAndTheBytesAfterItAreLeft)
     EXPECT_TRUE(saved(from_memory.get()) == project);
 
     auto forward_doc = new_document();
-    auto forward = ForwardStream::make(project);
+    auto forward = MemStream::make(project);
+    forward->seekable = false;
     ASSERT_EQ(persist(forward_doc.get())->Load(forward.get()), S_OK);
     EXPECT_EQ(forward->position(), project.size());
     EXPECT_TRUE(saved(forward_doc.get()) == project);
