@@ -69,8 +69,8 @@ struct PropertyExpandState {
 };
 
 // The project's progress totals, which the pane shows as three rates on every refresh: asked of
-// the project once, which walks its activities once for all six. A project without layers, or
-// none, gives zeros.
+// the project once, which walks its activities once for all six (a project that cannot is asked
+// for each). A project without layers, or none, gives zeros.
 ProjTotals ProjectTotalsOf(IPlanwork* project);
 
 class CPropertiesWnd : public apps_common::PropertyPane, public PropertyPaneLink {
