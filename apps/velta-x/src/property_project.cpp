@@ -141,14 +141,8 @@ ProjTotals ProjectTotalsOf(IPlanwork* project)
     ProjTotals totals;
     if (!project) return totals;
     if (auto whole = project_face<IProjTotals>(project); whole && SUCCEEDED(whole->GetTotals(&totals))) return totals;
-    // A project that cannot give them at once gives each on its own.
-    totals = ProjTotals{};
-    project->get_TotalTerm(&totals.TotalTerm);
-    project->get_RatedTerm(&totals.RatedTerm);
-    project->get_TotalWork(&totals.TotalWork);
-    project->get_RatedWork(&totals.RatedWork);
-    project->get_TotalCost(&totals.TotalCost);
-    project->get_RatedCost(&totals.RatedCost);
+    // A project that cannot give them at once gives each it can on its own.
+    ProjTotalsOneByOne(project, &totals);
     return totals;
 }
 

@@ -111,12 +111,9 @@ bool MappedObject::MakeProgressRecord(IUnknown* snapshot, ProgressRecord& record
         if (!layer) continue;
         // A layer that gives its totals at once walks its activities once for all of them.
         ProjTotals totals;
-        if (auto whole = item.query<IProjTotals>(); !whole || FAILED(whole->GetTotals(&totals))) {
-            if (FAILED(layer->get_TotalTerm(&totals.TotalTerm)) || FAILED(layer->get_TotalWork(&totals.TotalWork)) ||
-                FAILED(layer->get_TotalCost(&totals.TotalCost)) || FAILED(layer->get_RatedTerm(&totals.RatedTerm)) ||
-                FAILED(layer->get_RatedWork(&totals.RatedWork)) || FAILED(layer->get_RatedCost(&totals.RatedCost)))
-                continue;
-        }
+        if (auto whole = item.query<IProjTotals>();
+            (!whole || FAILED(whole->GetTotals(&totals))) && FAILED(ProjTotalsOneByOne(layer.get(), &totals)))
+            continue;
         record.TotalWork += totals.TotalWork;
         record.RatedWork += totals.RatedWork;
         record.TotalCost += totals.TotalCost;

@@ -547,15 +547,7 @@ HRESULT CPlanwork::GetTotals(ProjTotals* totals)
         ComPtr<IProjTotals> whole;
         const bool at_once = SUCCEEDED(layer->QueryInterface(IID_IProjTotals, whole.put_void())) && whole &&
                              SUCCEEDED(whole->GetTotals(&part));
-        if (!at_once) {
-            part = ProjTotals{};
-            layer->get_TotalTerm(&part.TotalTerm);
-            layer->get_RatedTerm(&part.RatedTerm);
-            layer->get_TotalWork(&part.TotalWork);
-            layer->get_RatedWork(&part.RatedWork);
-            layer->get_TotalCost(&part.TotalCost);
-            layer->get_RatedCost(&part.RatedCost);
-        }
+        if (!at_once) ProjTotalsOneByOne(layer, &part);
         sum.TotalTerm += part.TotalTerm;
         sum.RatedTerm += part.RatedTerm;
         sum.TotalWork += part.TotalWork;

@@ -20,3 +20,22 @@ PLATFORM_INTERFACE(IProjTotals, IUnknown, "3E3550E5-174E-43CC-94C6-2AAA5E12DE83"
     // A project sums its layers' totals in the order of its layer list.
     virtual HRESULT STDMETHODCALLTYPE GetTotals(ProjTotals * totals) = 0;
 };
+
+// The six totals asked one by one of a layer or a project that cannot give them at once. Each
+// total whose getter fails stays 0; the answer is the first failure, S_OK when none failed.
+template <typename Holder> HRESULT ProjTotalsOneByOne(Holder* holder, ProjTotals* totals)
+{
+    if (!holder || !totals) return E_POINTER;
+    *totals = ProjTotals{};
+    HRESULT first = S_OK;
+    const auto keep = [&first](HRESULT hr) {
+        if (FAILED(hr) && SUCCEEDED(first)) first = hr;
+    };
+    keep(holder->get_TotalTerm(&totals->TotalTerm));
+    keep(holder->get_RatedTerm(&totals->RatedTerm));
+    keep(holder->get_TotalWork(&totals->TotalWork));
+    keep(holder->get_RatedWork(&totals->RatedWork));
+    keep(holder->get_TotalCost(&totals->TotalCost));
+    keep(holder->get_RatedCost(&totals->RatedCost));
+    return first;
+}
