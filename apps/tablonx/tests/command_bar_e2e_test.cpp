@@ -136,6 +136,35 @@ TEST(TablonXCommandBarInTheProgram, ANarrowWindowCollapsesAPanelWhoseDropDownSti
                                 "command_bar_design_400", 200);
 }
 
+// The 要素 drop-down of a 700-pixel window runs past the window's right edge, where its last
+// item, システム日付, stands: the drop-down is a window of its own on the screen, so that item is
+// still reached there. Its face takes the system-date tool, and a drag draws a system date.
+TEST(TablonXCommandBarInTheProgram, TheLastItemOfANarrowWindowsDropDownIsReachedPastTheWindowsEdge)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("様式.lytx"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.lytx"), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    const auto json = [&](const char* name) { return home.filePath(QString::fromLatin1(name) + ".json"); };
+    const auto save_json = [&](const char* name) { return tablonx_test::save_json_lines(home, name); };
+    // The collapsed 要素 button at (444, 45); the drop-down's システム日付 face around (745, 112).
+    const QByteArray script = "size 700,600\nwaitfor ライブラリ\n" + save_json("sample") +
+                              "click left 444,45\nwait 500\n"
+                              "click left 745,112\nwait 300\n"
+                              "drag left 300,380 to 380,430 steps 6\nwait 300\n" +
+                              save_json("drawn") + "answer IDNO\nquit\n";
+    const auto run = tablonx_test::run_tablonx(home, script, {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    const QJsonArray before = form_of(json("sample")).value(QStringLiteral("objs")).toArray();
+    const QJsonArray after = form_of(json("drawn")).value(QStringLiteral("objs")).toArray();
+    ASSERT_GT(before.size(), 0);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    const QJsonObject drawn = after.last().toObject();
+    EXPECT_EQ(drawn.value(QStringLiteral("type")).toInt(), 9);
+    EXPECT_TRUE(drawn.value(QStringLiteral("is_sys")).toBool());
+}
+
 }  // namespace
 
 namespace {

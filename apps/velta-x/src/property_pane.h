@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <schedra/iprojtotals.h>
 
 #include "control_pane.h"
 #include "pane_attach.h"
@@ -67,17 +68,10 @@ struct PropertyExpandState {
     std::int32_t get(int group) const;
 };
 
-// The project's progress totals: terms, work and cost over the activities of all its layers, and
-// each weighted by the activities' progress. The pane shows three rates of them on every refresh:
-// one walk over the activities gives all six, with the same values the project's own six totals
-// give (summed per layer, then over the layers, in the same order). A project without layers
-// gives zeros.
-struct ProjectTotals {
-    LONG total_term = 0, rated_term = 0;
-    LONG total_work = 0, rated_work = 0;
-    double total_cost = 0, rated_cost = 0;
-};
-ProjectTotals ProjectTotalsOf(IPlanwork* project);
+// The project's progress totals, which the pane shows as three rates on every refresh: asked of
+// the project once, which walks its activities once for all six (a project that cannot is asked
+// for each). A project without layers, or none, gives zeros.
+ProjTotals ProjectTotalsOf(IPlanwork* project);
 
 class CPropertiesWnd : public apps_common::PropertyPane, public PropertyPaneLink {
 public:

@@ -11,14 +11,12 @@
 #include <calrest/iwmaster.h>
 #include <calrest/iymaster.h>
 #include <chronoruler/iqtimescale.h>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <schedra/iplanwork.h>
-#include <schedra/iprojact.h>
-#include <schedra/iprojacts.h>
 #include <schedra/iprojlayer.h>
 #include <schedra/iprojlayers.h>
+#include <schedra/iprojtotals.h>
 #include <spanset/iprojtemplate.h>
 #include <string>
 #include <sysquote/iqsysobj.h>
@@ -136,75 +134,15 @@ platform::DateTime period_date(IPlanwork* project, IQTimeScale* scale, bool end)
     return platform::DateTime(date);
 }
 
-// A value weighted by a progress ratio in percent, halves away from zero.
-LONG rated_by(LONG value, SHORT ratio)
-{
-    return static_cast<LONG>(std::lround(static_cast<double>(value) * ratio / 100.0));
-}
-
-// One layer's totals; a dummy that carries no work has no term of its own, and an activity
-// across holidays counts its term without them.
-ProjectTotals layer_totals(IProjLayer* layer)
-{
-    ProjectTotals sums;
-    ComPtr<IUnknown> list_unknown;
-    if (FAILED(layer->get_Activities(list_unknown.put())) || !list_unknown) return sums;
-    auto list = project_face<IProjActs>(list_unknown.get());
-    SHORT count = 0;
-    if (!list || FAILED(list->get_Count(&count))) return sums;
-    for (SHORT i = 0; i < count; ++i) {
-        ComPtr<IDispatch> item;
-        if (list->Item(i, item.put()) != S_OK || !item) continue;
-        auto act = project_face<IProjAct>(item.get());
-        if (!act) continue;
-        SHORT style = 0, ratio = 0;
-        LONG work = 0;
-        DOUBLE cost = 0;
-        act->get_LineStyle(&style);
-        act->get_Work(&work);
-        act->get_Ratio(&ratio);
-        act->get_Cost(&cost);
-        if (!((style == 1 || style == 2) && work == 0)) {
-            LONG across = 0, term = 0;
-            act->get_IsAccrossHoliday(&across);
-            if (across)
-                act->get_TermWithoutHoliday(&term);
-            else
-                act->get_Term(&term);
-            sums.total_term += term;
-            sums.rated_term += rated_by(term, ratio);
-        }
-        sums.total_work += work;
-        sums.rated_work += rated_by(work, ratio);
-        sums.total_cost += cost;
-        sums.rated_cost += ratio * cost * 0.01;
-    }
-    return sums;
-}
-
 }  // namespace
 
-ProjectTotals ProjectTotalsOf(IPlanwork* project)
+ProjTotals ProjectTotalsOf(IPlanwork* project)
 {
-    ProjectTotals totals;
-    ComPtr<IUnknown> layers_unknown;
-    if (!project || FAILED(project->get_Layers(layers_unknown.put())) || !layers_unknown) return totals;
-    auto layers = project_face<IProjLayers>(layers_unknown.get());
-    SHORT count = 0;
-    if (!layers || FAILED(layers->get_Count(&count))) return totals;
-    for (SHORT i = 0; i < count; ++i) {
-        ComPtr<IDispatch> item;
-        if (layers->Item(i, item.put()) != S_OK || !item) continue;
-        auto layer = project_face<IProjLayer>(item.get());
-        if (!layer) continue;
-        const ProjectTotals sums = layer_totals(layer.get());
-        totals.total_term += sums.total_term;
-        totals.rated_term += sums.rated_term;
-        totals.total_work += sums.total_work;
-        totals.rated_work += sums.rated_work;
-        totals.total_cost += sums.total_cost;
-        totals.rated_cost += sums.rated_cost;
-    }
+    ProjTotals totals;
+    if (!project) return totals;
+    if (auto whole = project_face<IProjTotals>(project); whole && SUCCEEDED(whole->GetTotals(&totals))) return totals;
+    // A project that cannot give them at once gives each it can on its own.
+    ProjTotalsOneByOne(project, &totals);
     return totals;
 }
 
@@ -280,12 +218,12 @@ void CPropertiesWnd::FillProjectProperties()
                 option_row(t::kCritical, critical ? t::kOn : t::kOff, {t::kOn, t::kOff}, t::kCriticalHelp, 43));
         }
 
-        const ProjectTotals totals = ProjectTotalsOf(project.get());
-        other->AddSubItem(value_row(t::kCostRate, platform::Variant(rate_text(totals.rated_cost, totals.total_cost)),
+        const ProjTotals totals = ProjectTotalsOf(project.get());
+        other->AddSubItem(value_row(t::kCostRate, platform::Variant(rate_text(totals.RatedCost, totals.TotalCost)),
                                     t::kCostRateHelp, 45, false));
-        other->AddSubItem(value_row(t::kTermRate, platform::Variant(rate_text(totals.rated_term, totals.total_term)),
+        other->AddSubItem(value_row(t::kTermRate, platform::Variant(rate_text(totals.RatedTerm, totals.TotalTerm)),
                                     t::kTermRateHelp, 46, false));
-        other->AddSubItem(value_row(t::kWorkRate, platform::Variant(rate_text(totals.rated_work, totals.total_work)),
+        other->AddSubItem(value_row(t::kWorkRate, platform::Variant(rate_text(totals.RatedWork, totals.TotalWork)),
                                     t::kWorkRateHelp, 47, false));
 
         SHORT size = 0;

@@ -240,6 +240,43 @@ TEST(PlannerWalk, AnActivitySelectedByAClickIsDeletedOrCutAndOneUndoBringsItBack
     }
 }
 
+// In an 800-pixel window with the print pane shown, 仮設工事's item row is dragged below 基礎工事
+// (a real move), then 土工事's row is dragged out over the print pane, which leaves it where it
+// stood: that drag is no undo step, so one Ctrl+Z takes back the real move. It used to record a
+// step that changed nothing, and the Ctrl+Z took that one back instead.
+TEST(PlannerWalk, AnItemRowDraggedOutOverThePrintPaneIsNoUndoStep)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = sample_copy(home);
+    // The item rows' names stand from (288, 230), one row in 56 pixels; the print pane starts at x 500.
+    const auto run = veltax_test::run_program(home,
+                                              "size 800,800\n"
+                                              "waitfor \"駅前ビル.veltax - Velta-X\"\n"
+                                              "command 32863\n"
+                                              "waitfor 印刷設定\n"
+                                              "wait 300\n"
+                                              "shot opened\n"
+                                              "drag left 340,245 to 340,360 steps 8\n"
+                                              "wait 300\n"
+                                              "shot moved\n"
+                                              "drag left 340,300 to 620,300 steps 8\n"
+                                              "wait 300\n"
+                                              "key ctrl+z\n"
+                                              "wait 300\n"
+                                              "shot undone\n"
+                                              "answer IDNO\n"
+                                              "quit\n",
+                                              {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    const QImage opened(home.filePath(QStringLiteral("opened.png"))), moved(home.filePath(QStringLiteral("moved.png"))),
+        undone(home.filePath(QStringLiteral("undone.png")));
+    ASSERT_EQ(opened.size(), QSize(800, 800));
+    const QRect names(288, 230, 110, 160);
+    EXPECT_GT(veltax_test::differing(opened, moved, names), 100) << "the first drag moved no row";
+    EXPECT_EQ(veltax_test::differing(opened, undone, names), 0) << "one undo did not take the move back";
+}
+
 // Ctrl+Z and Ctrl+Y pressed on a project just opened, with nothing to take back or do again, leave
 // it as it was read: the program closes without asking to save and the file is untouched, where
 // the keys marked the project changed (and the question's default answer wrote it again).

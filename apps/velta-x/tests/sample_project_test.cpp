@@ -133,7 +133,7 @@ TEST_F(SampleProject, TheProgressTotalsOfOneWalkAreTheProjectsOwn)
         if (i % 7 == 0) act->put_IsAccrossHoliday(1);
     }
 
-    const veltax::ProjectTotals totals = veltax::ProjectTotalsOf(project);
+    const ProjTotals totals = veltax::ProjectTotalsOf(project);
     LONG term = 0, rated_term = 0, work = 0, rated_work = 0;
     DOUBLE cost = 0, rated_cost = 0;
     project->get_TotalTerm(&term);
@@ -142,21 +142,21 @@ TEST_F(SampleProject, TheProgressTotalsOfOneWalkAreTheProjectsOwn)
     project->get_RatedWork(&rated_work);
     project->get_TotalCost(&cost);
     project->get_RatedCost(&rated_cost);
-    EXPECT_EQ(totals.total_term, term);
-    EXPECT_EQ(totals.rated_term, rated_term);
-    EXPECT_EQ(totals.total_work, work);
-    EXPECT_EQ(totals.rated_work, rated_work);
-    EXPECT_EQ(totals.total_cost, cost);
-    EXPECT_EQ(totals.rated_cost, rated_cost);
+    EXPECT_EQ(totals.TotalTerm, term);
+    EXPECT_EQ(totals.RatedTerm, rated_term);
+    EXPECT_EQ(totals.TotalWork, work);
+    EXPECT_EQ(totals.RatedWork, rated_work);
+    EXPECT_EQ(totals.TotalCost, cost);
+    EXPECT_EQ(totals.RatedCost, rated_cost);
     // The spread reached every total: none of them is a trivial 0.
     EXPECT_GT(rated_term, 0);
     EXPECT_LT(rated_term, term);
     EXPECT_GT(rated_work, 0);
     EXPECT_GT(rated_cost, 0);
     // Without a project (or layers) everything is 0.
-    const veltax::ProjectTotals none = veltax::ProjectTotalsOf(nullptr);
-    EXPECT_EQ(none.total_term, 0);
-    EXPECT_EQ(none.total_cost, 0);
+    const ProjTotals none = veltax::ProjectTotalsOf(nullptr);
+    EXPECT_EQ(none.TotalTerm, 0);
+    EXPECT_EQ(none.TotalCost, 0);
 }
 
 }  // namespace

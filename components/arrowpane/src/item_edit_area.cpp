@@ -169,6 +169,10 @@ void area_move_block(CProjView& view, IUnknown* drop)
         rows.emplace_back(area_index(sheet, row), row);
     std::sort(rows.begin(), rows.end());
     const SHORT drop_index = area_index(sheet, drop);
+    // Each row's place before the move: a drop that leaves every row where it stood is no step.
+    std::vector<SHORT> before;
+    for (const auto& [index, row] : rows)
+        before.push_back(index);
     ItemEditStep step(view.document());
     if (!rows.empty() && rows.front().first < drop_index) {
         // Downwards: after the row above the drop row, first to last.
@@ -187,7 +191,10 @@ void area_move_block(CProjView& view, IUnknown* drop)
             next = it->second;
         }
     }
-    step.close(true);
+    bool moved = false;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        moved = moved || area_index(sheet, rows[i].second) != before[i];
+    step.close(moved);
 }
 
 }  // namespace
@@ -266,10 +273,13 @@ void OnItemAreaClick(CProjView& view, POINT pt, UINT flags)
                 RedrawViewNow(view);
                 return;
             }
+            // A drop that keeps the row in its place (on itself or just below it, as a drag
+            // ending outside the view may find) changes nothing and is no step.
+            const SHORT was = area_index(view.sheet(), item.get());
             ItemEditStep step(view.document());
             if (auto plan = ComPtr<IUnknown>(view.document()).query<IPlanwork>())
                 plan->MoveItemRec(item.get(), tracker.m_pDropItem.get());
-            step.close(true);
+            step.close(area_index(view.sheet(), item.get()) != was);
             return;
         }
         // A range begins: the moves extend it and the release adds it to the row selection.

@@ -16,16 +16,26 @@
 namespace arrowpane_test {
 namespace {
 
-// The document face of the header edit: it records the calendar rows moved.
+// The document face of the header edit: it records the calendar rows moved, and the item rows
+// moved, each taking its base's place among the sheet's rows when a sheet is given.
 class AreaPlan final : public platform::ComObject<AreaPlan, schedra::PlanworkNotImpl<IPlanwork>> {
 public:
     std::vector<std::pair<SHORT, SHORT>> moved;
     std::vector<std::pair<IUnknown*, IUnknown*>> rows_moved;  // (row, base)
+    ItemSheetFake* sheet = nullptr;
     HRESULT MoveCalSet(SHORT from, SHORT to) override { return moved.emplace_back(from, to), S_OK; }
     HRESULT MoveItemRec(IUnknown* row, IUnknown* base) override
     {
         rows_moved.emplace_back(ComPtr<IUnknown>(row).query<IUnknown>().get(),
                                 ComPtr<IUnknown>(base).query<IUnknown>().get());
+        if (sheet) {
+            auto& items = sheet->figures->items;
+            const SHORT from = sheet->FindItemIndex(row), to = sheet->FindItemIndex(base);
+            if (from < 0 || to < 0) return E_INVALIDARG;
+            ComPtr<IUnknown> moving = items[static_cast<std::size_t>(from)];
+            items.erase(items.begin() + from);
+            items.insert(items.begin() + to, moving);
+        }
         return S_OK;
     }
     HRESULT GetTypeInfoCount(UINT* n) override { return *n = 0, S_OK; }
@@ -174,23 +184,47 @@ TEST_F(ItemAreaTest, PressesOnRowsSelectRangesOrEmptyTheRowSelection)
 TEST_F(ItemAreaTest, APlainPressMovesItsRowAndABlockOfSelectedRowsMovesInOneStep)
 {
     auto plan = AreaPlan::make();
+    plan->sheet = sheet_.get();
     shown_->plan = ComPtr<IUnknown>(static_cast<IPlanwork*>(plan.get()));
     // Row 1 (y 60 to 80) dropped on row 4's top.
+    IUnknown* one = row_id(1);
+    IUnknown* four = row_id(4);
     play(drag(POINT{60, 70}, POINT{60, 130}));
-    EXPECT_EQ(plan->rows_moved, (std::vector<std::pair<IUnknown*, IUnknown*>>{{row_id(1), row_id(4)}}));
+    EXPECT_EQ(plan->rows_moved, (std::vector<std::pair<IUnknown*, IUnknown*>>{{one, four}}));
     EXPECT_EQ(step_log(), "+ - commit ");
 
     // Rows 1 and 2 selected by a range just made: pressed on row 2 and dragged three rows down,
     // they follow row 3, first to last, in one step; the press ends there.
     plan->rows_moved.clear();
-    v_->selected_rows() = {row_id(2), row_id(1)};
+    sheet_->set_rows(6, 1, network_sheet(40, 20));
+    one = row_id(1);
+    IUnknown* two = row_id(2);
+    IUnknown* three = row_id(3);
+    v_->selected_rows() = {two, one};
     v_->selection_edits().row_move = true;
     play(drag(POINT{60, 90}, POINT{60, 150}));
-    EXPECT_EQ(plan->rows_moved,
-              (std::vector<std::pair<IUnknown*, IUnknown*>>{{row_id(1), row_id(3)}, {row_id(2), row_id(1)}}));
+    EXPECT_EQ(plan->rows_moved, (std::vector<std::pair<IUnknown*, IUnknown*>>{{one, three}, {two, one}}));
     EXPECT_EQ(step_log(), "+ - commit ");
     EXPECT_TRUE(v_->selected_rows().empty());
     EXPECT_FALSE(v_->selection_edits().row_move);
+    shown_->plan = nullptr;
+}
+
+// A row dropped where it keeps its place (on itself, as a drag that ends outside the view may
+// find) changes nothing and is no step; a real drop still is one.
+TEST_F(ItemAreaTest, ARowDroppedWhereItStandsIsNoStep)
+{
+    auto plan = AreaPlan::make();
+    plan->sheet = sheet_.get();
+    shown_->plan = ComPtr<IUnknown>(static_cast<IPlanwork*>(plan.get()));
+    IUnknown* first = row_id(1);
+    play(drag(POINT{60, 70}, POINT{60, 75}));
+    EXPECT_EQ(sheet_->FindItemIndex(first), 1);
+    EXPECT_EQ(step_log(), "+ revoke commit ");
+
+    play(drag(POINT{60, 70}, POINT{60, 130}));
+    EXPECT_EQ(sheet_->FindItemIndex(first), 4);
+    EXPECT_EQ(step_log(), "+ - commit ");
     shown_->plan = nullptr;
 }
 

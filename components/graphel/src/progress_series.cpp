@@ -8,6 +8,7 @@
 #include <rostelstore/irostel.h>
 #include <rostelstore/irosteldocument.h>
 #include <schedra/iprojlayers.h>
+#include <schedra/iprojtotals.h>
 #include <schedra/isubitems.h>
 
 #include "graph_lock.h"
@@ -108,16 +109,15 @@ bool MappedObject::MakeProgressRecord(IUnknown* snapshot, ProgressRecord& record
         if (FAILED(layers->Item(i, item.put())) || !item) continue;
         auto layer = item.query<IProjLayer>();
         if (!layer) continue;
-        LONG total_term = 0, total_work = 0, rated_term = 0, rated_work = 0;
-        double total_cost = 0, rated_cost = 0;
-        if (FAILED(layer->get_TotalTerm(&total_term)) || FAILED(layer->get_TotalWork(&total_work)) ||
-            FAILED(layer->get_TotalCost(&total_cost)) || FAILED(layer->get_RatedTerm(&rated_term)) ||
-            FAILED(layer->get_RatedWork(&rated_work)) || FAILED(layer->get_RatedCost(&rated_cost)))
+        // A layer that gives its totals at once walks its activities once for all of them.
+        ProjTotals totals;
+        if (auto whole = item.query<IProjTotals>();
+            (!whole || FAILED(whole->GetTotals(&totals))) && FAILED(ProjTotalsOneByOne(layer.get(), &totals)))
             continue;
-        record.TotalWork += total_work;
-        record.RatedWork += rated_work;
-        record.TotalCost += total_cost;
-        record.RatedCost += rated_cost;
+        record.TotalWork += totals.TotalWork;
+        record.RatedWork += totals.RatedWork;
+        record.TotalCost += totals.TotalCost;
+        record.RatedCost += totals.RatedCost;
     }
     if (FAILED(layers->put_Document(nullptr))) return false;
 

@@ -27,6 +27,7 @@
 #include <optional>
 #include <schedra/ids.h>
 #include <schedra/iplanwork.h>
+#include <schedra/iprojtotals.h>
 #include <schedra/iqsheetdc.h>
 #include <schedra/not_implemented_faces.h>
 #include <tablonstore/ids.h>
@@ -97,7 +98,7 @@ class CPlanwork final
           platform::SupportErrorInfoImpl<IID_IPlanwork>, platform::ConnectionPointContainerImpl<CPlanwork>,
           common::IQReleaseCheckImpl<CPlanwork>, common::IQXmlImpl<CPlanwork>, IQJson, PlanworkFileFace,
           PlanworkOleFace, PlanworkSnapshotFace, platform::DispatchImpl<CPlanwork, PlanworkRostelFace>,
-          PlanworkColumnFace> {
+          PlanworkColumnFace, IProjTotals> {
 public:
     static constexpr const CLSID& kClassId = CLSID_Planwork;
     static std::span<const platform::DispMember> dispatch_table(const IPlanwork*);
@@ -248,6 +249,8 @@ public:
     HRESULT get_RatedTerm(LONG* pVal) override;
     HRESULT get_RatedWork(LONG* pVal) override;
     HRESULT get_RatedCost(DOUBLE* pVal) override;
+    // All six totals, each layer's taken in one walk over its activities (IProjTotals).
+    HRESULT GetTotals(ProjTotals* totals) override;
     HRESULT get_Svg(BSTR* pVal) override;
     HRESULT put_ActivityFont(IFontDisp* newVal) override;
     HRESULT get_CalFont(IFontDisp** pVal) override;

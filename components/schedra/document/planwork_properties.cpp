@@ -536,17 +536,36 @@ HRESULT CPlanwork::put_ItemArea_Color(OLE_COLOR newVal)
     return draw_attr_ ? draw_attr_->put_ItemArea(newVal) : S_OK;
 }
 
-// The project's totals: the sum of each layer's.
+// The project's totals: the sum of each layer's, in the order of the layer list. A layer that
+// cannot give all six at once gives each that it can on its own.
+HRESULT CPlanwork::GetTotals(ProjTotals* totals)
+{
+    if (!totals) return E_POINTER;
+    ProjTotals sum;
+    each_layer([&](IProjLayer* layer) {
+        ProjTotals part;
+        ComPtr<IProjTotals> whole;
+        const bool at_once = SUCCEEDED(layer->QueryInterface(IID_IProjTotals, whole.put_void())) && whole &&
+                             SUCCEEDED(whole->GetTotals(&part));
+        if (!at_once) ProjTotalsOneByOne(layer, &part);
+        sum.TotalTerm += part.TotalTerm;
+        sum.RatedTerm += part.RatedTerm;
+        sum.TotalWork += part.TotalWork;
+        sum.RatedWork += part.RatedWork;
+        sum.TotalCost += part.TotalCost;
+        sum.RatedCost += part.RatedCost;
+    });
+    *totals = sum;
+    return S_OK;
+}
+
 #define PLANWORK_TOTAL(Name, Type)                                                                                     \
     HRESULT CPlanwork::get_##Name(Type* pVal)                                                                          \
     {                                                                                                                  \
         if (!pVal) return E_POINTER;                                                                                   \
-        Type sum = 0;                                                                                                  \
-        each_layer([&](IProjLayer* layer) {                                                                            \
-            Type value = 0;                                                                                            \
-            if (SUCCEEDED(layer->get_##Name(&value))) sum += value;                                                    \
-        });                                                                                                            \
-        *pVal = sum;                                                                                                   \
+        ProjTotals totals;                                                                                             \
+        GetTotals(&totals);                                                                                            \
+        *pVal = totals.Name;                                                                                           \
         return S_OK;                                                                                                   \
     }
 PLANWORK_TOTAL(TotalTerm, LONG)

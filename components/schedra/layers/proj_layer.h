@@ -30,6 +30,7 @@
 #include <schedra/iprojlayer.h>
 #include <schedra/iprojnode.h>
 #include <schedra/iprojnodes.h>
+#include <schedra/iprojtotals.h>
 #include <schedra/iqsheetdc.h>
 #include <schedra/iqthunderline.h>
 #include <schedra/not_implemented_faces.h>
@@ -64,8 +65,8 @@ double DateToLinear(DATE d);
 class CProjLayer final
     : public common::PersistentObject<CProjLayer, platform::DispatchImpl<CProjLayer, ProjLayerNotImpl<IProjLayer>>,
                                       platform::SupportErrorInfoImpl<IID_IProjLayer>, IRostelColumn,
-                                      common::IQReleaseCheckImpl<CProjLayer>, common::IQXmlImpl<CProjLayer>,
-                                      IQJsonText>,
+                                      common::IQReleaseCheckImpl<CProjLayer>, common::IQXmlImpl<CProjLayer>, IQJsonText,
+                                      IProjTotals>,
       public CComClone {
 public:
     static constexpr const CLSID& kClassId = CLSID_ProjLayer;
@@ -183,6 +184,9 @@ public:
     HRESULT get_RatedTerm(LONG* pVal) override;
     HRESULT get_RatedWork(LONG* pVal) override;
     HRESULT get_RatedCost(DOUBLE* pVal) override;
+    // All six in one walk over the activities (IProjTotals).
+    HRESULT GetTotals(ProjTotals* totals) override;
+    ProjTotals totals() const;
     HRESULT InitMark() override;
     HRESULT InitNodeMark() override;
     HRESULT InitActivityMark() override;

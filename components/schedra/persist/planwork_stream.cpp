@@ -39,6 +39,7 @@
 #include <spanset/iprojtemplate.h>
 #include <sysquote/ids.h>
 #include <sysquote/iqsysquote.h>
+#include <vector>
 
 #include "by_name.h"
 #include "common_node.h"
@@ -129,6 +130,18 @@ HRESULT planwork_stream_skip(IStream* stream, std::uint32_t n)
     return stream->Seek(by, STREAM_SEEK_CUR, nullptr);
 }
 
+// The bytes between where the stream stands and its end; -1 when the stream cannot tell.
+std::int64_t planwork_stream_left(IStream* stream)
+{
+    LARGE_INTEGER zero{};
+    ULARGE_INTEGER at{};
+    STATSTG st{};
+    if (FAILED(stream->Seek(zero, STREAM_SEEK_CUR, &at)) || FAILED(stream->Stat(&st, STATFLAG_NONAME)) ||
+        st.cbSize.QuadPart < at.QuadPart)
+        return -1;
+    return static_cast<std::int64_t>(st.cbSize.QuadPart - at.QuadPart);
+}
+
 // The system strings an older stream carries: a class identifier, a byte count and a compound
 // file whose "Contents" stream holds the object's own stream. Only the suite's system-strings
 // class is made from it; any other block is stepped over. A block that is cut short fails.
@@ -163,6 +176,35 @@ std::u16string planwork_stream_json_of(IUnknown* object)
         return {};
     return std::u16string(text.view());
 }
+
+namespace {
+
+// What is left of a stream that cannot tell its position (a pipe, a socket), read to its end
+// into memory. The parts' readers check every count against the bytes their stream holds, which
+// such a stream cannot tell; the copy can. The stream is left at its end: bytes after the project
+// cannot be handed back to it.
+HRESULT read_rest(IStream* stream, ComPtr<IStream>& copy)
+{
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t piece[64 * 1024];
+    for (;;) {
+        ULONG got = 0;
+        if (const HRESULT hr = stream->Read(piece, sizeof piece, &got); FAILED(hr)) return hr;
+        if (got == 0) break;
+        bytes.insert(bytes.end(), piece, piece + got);
+    }
+    return platform::create_memory_stream(bytes.data(), bytes.size(), copy.put());
+}
+
+// Whether the stream can tell where it stands.
+bool tells_position(IStream* stream)
+{
+    LARGE_INTEGER zero{};
+    ULARGE_INTEGER at{};
+    return SUCCEEDED(stream->Seek(zero, STREAM_SEEK_CUR, &at));
+}
+
+}  // namespace
 
 // ---- IPersistStreamInit ----
 
@@ -322,6 +364,10 @@ HRESULT CPlanwork::load_stream(IStream* s)
         hr = read_project_stream(buffered.get(), true, true);
         const HRESULT given_back = buffered->finish();
         if (SUCCEEDED(hr) && FAILED(given_back)) hr = given_back;
+    } else if (!tells_position(s)) {
+        ComPtr<IStream> copy;
+        hr = read_rest(s, copy);
+        if (SUCCEEDED(hr)) hr = read_project_stream(copy.get(), true, true);
     } else {
         hr = read_project_stream(s, true, true);
     }
@@ -581,9 +627,11 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool with_form, 
             }
         }
         // Older writers left the two month flags at the very end; a stream without them keeps
-        // the flags the view word gave.
+        // the flags the view word gave. Nothing marks the pair, so it is taken only where it ends
+        // the stream: bytes a caller put after a project are the caller's, and are left unread.
         std::uint32_t prev = 0, next = 0;
-        if (SUCCEEDED(common::read_u32(s, prev)) && SUCCEEDED(common::read_u32(s, next))) {
+        if (planwork_stream_left(s) == 8 && SUCCEEDED(common::read_u32(s, prev)) &&
+            SUCCEEDED(common::read_u32(s, next))) {
             is_prev_month_ = static_cast<LONG>(prev);
             is_next_month_ = static_cast<LONG>(next);
         }

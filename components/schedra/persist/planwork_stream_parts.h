@@ -24,6 +24,8 @@ HRESULT planwork_stream_read_font(IStream* stream, VARIANT* out);
 HRESULT planwork_stream_put_font(const VARIANT& value, const std::function<HRESULT(IFontDisp*)>& put);
 HRESULT planwork_stream_write_font(IStream* stream, IFontDisp* font);
 
+// The bytes left between where the stream stands and its end; -1 when it cannot tell.
+std::int64_t planwork_stream_left(IStream* stream);
 // Steps over n bytes after checking that the stream holds them.
 HRESULT planwork_stream_skip(IStream* stream, std::uint32_t n);
 // The system strings an older stream carries (made only for the suite's own class).

@@ -12,6 +12,7 @@
 #include <regex>
 #include <schedra/iprojact.h>
 #include <schedra/iprojacts.h>
+#include <schedra/iprojtotals.h>
 #include <spanset/iprojtemplate.h>
 #include <sysquote/ids.h>
 #include <sysquote/iqsysquote.h>
@@ -428,6 +429,26 @@ TEST_F(PlanworkProperties, TotalsSumTheActivitiesOfEveryLayer)
     EXPECT_EQ(work, 10);
     EXPECT_DOUBLE_EQ(cost, 2000.5);
     EXPECT_DOUBLE_EQ(rated_cost, 500 + 33 * 1000.5 * 0.01);
+
+    // All six at once, of the project and of a layer, are the values each total gives alone.
+    const auto expect_six = [](auto* holder) {
+        ProjTotals all, each;
+        ASSERT_EQ(ComPtr<IUnknown>(holder).template query<IProjTotals>()->GetTotals(&all), S_OK);
+        holder->get_TotalTerm(&each.TotalTerm);
+        holder->get_RatedTerm(&each.RatedTerm);
+        holder->get_TotalWork(&each.TotalWork);
+        holder->get_RatedWork(&each.RatedWork);
+        holder->get_TotalCost(&each.TotalCost);
+        holder->get_RatedCost(&each.RatedCost);
+        EXPECT_EQ(all.TotalTerm, each.TotalTerm);
+        EXPECT_EQ(all.RatedTerm, each.RatedTerm);
+        EXPECT_EQ(all.TotalWork, each.TotalWork);
+        EXPECT_EQ(all.RatedWork, each.RatedWork);
+        EXPECT_EQ(all.TotalCost, each.TotalCost);
+        EXPECT_EQ(all.RatedCost, each.RatedCost);
+    };
+    expect_six(doc.get());
+    expect_six(first.get());
 }
 
 }  // namespace

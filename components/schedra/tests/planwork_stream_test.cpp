@@ -916,3 +916,50 @@ TEST_F(ProjectStreamTest, OnlyTheStandardFontIsMadeFromAStream)
 
 }  // namespace
 }  // namespace schedra_test
+
+namespace schedra_test {
+namespace {
+
+// A project embedded in a caller's stream, with the caller's own bytes after it, is read and the
+// stream left just after the project's bytes, where the caller's begin. A stream that cannot tell
+// its position is read to its end, and the project read from what it gave.
+TEST_F(ProjectStreamTest, AProjectIsReadUpToItsOwnEndAndTheBytesAfterItAreLeft)
+{
+    auto doc = sample_document();
+    const Bytes project = saved(doc.get());
+    Bytes embedded = project;
+    const Bytes after{0x5A, 0xA5, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A};
+    append(embedded, after);
+
+    auto from_memory = new_document();
+    auto memory = MemStream::make(embedded);
+    ASSERT_EQ(persist(from_memory.get())->Load(memory.get()), S_OK);
+    EXPECT_EQ(memory->position(), project.size());
+    EXPECT_TRUE(saved(from_memory.get()) == project);
+
+    auto forward_doc = new_document();
+    auto forward = MemStream::make(project);
+    forward->seekable = false;
+    ASSERT_EQ(persist(forward_doc.get())->Load(forward.get()), S_OK);
+    EXPECT_EQ(forward->position(), project.size());
+    EXPECT_TRUE(saved(forward_doc.get()) == project);
+    EXPECT_TRUE(ui_->boxes.empty());
+
+    // The two month flags older writers left at the very end are still taken where they end
+    // the stream.
+    Bytes older = project;
+    append(older, u32_bytes(2));
+    append(older, u32_bytes(1));
+    auto with_flags = new_document();
+    auto flagged = MemStream::make(older);
+    ASSERT_EQ(persist(with_flags.get())->Load(flagged.get()), S_OK);
+    EXPECT_EQ(flagged->position(), older.size());
+    LONG prev = -1, next = -1;
+    with_flags->get_IsPrevMonth(&prev);
+    with_flags->get_IsNextMonth(&next);
+    EXPECT_EQ(prev, 2);
+    EXPECT_EQ(next, 1);
+}
+
+}  // namespace
+}  // namespace schedra_test

@@ -89,6 +89,21 @@ TEST(Dialog, EndDialogDuringInitialisationSkipsTheLoopAndOnOkCanRefuse)
     EXPECT_EQ(dlg.refusals, 1);
 }
 
+// A repeated test (--gtest_repeat) is the same test to gtest: the watchdog of a dialog already
+// closed must not cancel a later dialog of the same test.
+TEST(Dialog, TheWatchdogOfAClosedDialogLeavesALaterOneOfTheSameTestOpen)
+{
+    ProbeDialog first(text_input_template());
+    when_shown([](QDialog* d) { d->findChild<QPushButton*>(QString::number(IDOK))->click(); },
+               std::chrono::milliseconds(150));
+    EXPECT_EQ(first.DoModal(), IDOK);
+    ProbeDialog later(text_input_template());
+    when_shown([](QDialog* d) {
+        QTimer::singleShot(400, d, [d] { d->findChild<QPushButton*>(QString::number(IDOK))->click(); });
+    });
+    EXPECT_EQ(later.DoModal(), IDOK);
+}
+
 TEST(Dialog, ControlsSitAtTheirDialogUnits)
 {
     ProbeDialog dlg(text_input_template());

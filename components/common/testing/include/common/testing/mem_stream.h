@@ -25,6 +25,9 @@ public:
     HRESULT fail_with = S_OK;
     // Writes that would take the stream past this size are refused (STG_E_MEDIUMFULL).
     std::size_t room = SIZE_MAX;
+    // Off: a stream that reads and writes forward only, as a pipe: it can neither seek nor tell
+    // where it stands or its size.
+    bool seekable = true;
 
     HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override
     {
@@ -51,6 +54,7 @@ public:
     }
     HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* pos) override
     {
+        if (!seekable) return STG_E_INVALIDFUNCTION;
         const LONGLONG base = origin == STREAM_SEEK_SET   ? 0
                               : origin == STREAM_SEEK_CUR ? static_cast<LONGLONG>(pos_)
                                                           : static_cast<LONGLONG>(bytes_.size());
@@ -72,6 +76,7 @@ public:
     HRESULT Stat(STATSTG* st, DWORD) override
     {
         if (!st) return E_POINTER;
+        if (!seekable) return E_NOTIMPL;
         *st = STATSTG{};
         st->type = STGTY_STREAM;
         st->cbSize.QuadPart = bytes_.size();

@@ -44,10 +44,17 @@ inline void when_shown(std::function<void(QDialog*)> step,
         poll->stop();
         poll->deleteLater();
         if (!d || stale) return;
-        QTimer::singleShot(watchdog, [test] {
+        // The watchdog lives with this dialog and is stopped when it closes: a run of the same
+        // test repeated (--gtest_repeat) is the same test to gtest, and a watchdog left running
+        // from an earlier repeat cancelled the dialog of a later one before its step could run.
+        auto* guard = new QTimer(d);
+        guard->setSingleShot(true);
+        QObject::connect(guard, &QTimer::timeout, guard, [test] {
             if (test != ::testing::UnitTest::GetInstance()->current_test_info()) return;
             if (QDialog* open = visible_dialog()) open->reject();
         });
+        QObject::connect(d, &QDialog::finished, guard, [guard] { guard->stop(); });
+        guard->start(watchdog);
         step(d);
     });
     poll->start();
