@@ -4,6 +4,7 @@
 #include <common/object_json.h>
 #include <common/text_convert.h>
 #include <platform/com/com_ptr.h>
+#include <platform/com/large_pages.h>
 
 #include <algorithm>
 #include <array>
@@ -12,10 +13,6 @@
 #include <cstring>
 #include <type_traits>
 #include <utility>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 namespace common {
 
@@ -71,24 +68,12 @@ platform::ComPtr<IQJsonText> json_text_face(IUnknown* member)
 // megabytes asks for large pages, which fault once per 2 MB: the writer grows its text itself,
 // before each addition that needs room, so that every new block is asked. Where the system
 // declines, nothing changes.
-void json_text_large_pages([[maybe_unused]] void* block, [[maybe_unused]] std::size_t size) noexcept
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
-    if (size < 2 * kLargePage) return;
-    const auto start = reinterpret_cast<std::uintptr_t>(block);
-    const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
-    const std::uintptr_t last = (start + size) & ~(kLargePage - 1);
-    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#endif
-}
-
 template <typename Char> [[gnu::noinline]] void json_text_grow(std::basic_string<Char>& out, std::size_t more)
 {
     // The new block is asked before the text so far is copied into it.
     std::basic_string<Char> bigger;
     bigger.reserve(std::max(out.size() + more, out.capacity() * 2));
-    json_text_large_pages(bigger.data(), (bigger.capacity() + 1) * sizeof(Char));
+    platform::ask_for_large_pages(bigger.data(), (bigger.capacity() + 1) * sizeof(Char));
     bigger.append(out);
     out.swap(bigger);
 }
@@ -771,7 +756,7 @@ BSTR JsonTextOf(const JsonDescription& write, std::size_t* size_hint)
     text.clear();
     if (size_hint && *size_hint > text.capacity()) {
         text.reserve(*size_hint);
-        json_text_large_pages(text.data(), (text.capacity() + 1) * sizeof(char16_t));
+        platform::ask_for_large_pages(text.data(), (text.capacity() + 1) * sizeof(char16_t));
     }
     JsonText16Writer out(text);
     write(out);

@@ -1,3 +1,4 @@
+#include <platform/com/large_pages.h>
 #include <platform/com/memory.h>
 
 #include <cstdint>
@@ -33,22 +34,6 @@ BSTR alloc_bytes(const void* src, std::size_t bytes)
     block[kHeader + bytes] = 0;
     block[kHeader + bytes + 1] = 0;
     return reinterpret_cast<BSTR>(block + kHeader);
-}
-
-// A text built in place runs to megabytes (a whole document's JSON) and is written once from
-// start to end: on fresh memory every 4 KB page of it faults on its own, which costs more than
-// the writing. Large pages take a fault per 2 MB. Only the whole large pages inside the block
-// are asked for; where the system declines, nothing changes.
-void ask_for_large_pages([[maybe_unused]] void* block, [[maybe_unused]] std::size_t size) noexcept
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
-    if (size < 2 * kLargePage) return;
-    const auto start = reinterpret_cast<std::uintptr_t>(block);
-    const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
-    const std::uintptr_t last = (start + size) & ~(kLargePage - 1);
-    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#endif
 }
 
 unsigned char* block_of(BSTR b) { return reinterpret_cast<unsigned char*>(b) - kHeader; }
@@ -100,6 +85,18 @@ UINT SysStringByteLen(BSTR bstr)
 UINT SysStringLen(BSTR bstr) { return SysStringByteLen(bstr) / sizeof(OLECHAR); }
 
 namespace platform {
+
+void ask_for_large_pages([[maybe_unused]] void* block, [[maybe_unused]] std::size_t size) noexcept
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+    if (size < 2 * kLargePage) return;
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t last = (start + size) & ~(kLargePage - 1);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
+}
 
 namespace detail {
 
