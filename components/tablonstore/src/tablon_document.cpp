@@ -2,6 +2,7 @@
 
 #include <common/memory_storage.h>
 #include <common/stream_io.h>
+#include <common/stream_read_buffer.h>
 #include <common/stream_room.h>
 #include <platform/com/runtime.h>
 #include <platform/ui/service.h>
@@ -812,7 +813,7 @@ HRESULT read_pair(IStream* stm, LONG& a, LONG& b)
 HRESULT CTablonDocument::load_stream(IStream* pStm)
 {
     if (!pStm) return E_POINTER;
-    auto buffer = ReadBuffer::over(pStm);
+    auto buffer = common::StreamReadBuffer::over(pStm);
     if (!buffer) return load_records(pStm);
     const HRESULT hr = load_records(buffer.get());
     const HRESULT given_back = buffer->finish();
