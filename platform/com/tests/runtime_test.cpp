@@ -291,6 +291,43 @@ TEST_F(Runtime, UnregisteringRemovesTheClassAndTheToolRefusesBadPaths)
     EXPECT_EQ(CLSIDFromProgID(u"PlatformTest.Widget", &c), CO_E_CLASSSTRING);
 }
 
+// Answers are kept between look-ups, but every change to the registrations shows at the next one:
+// those this process makes and those another process makes while it runs.
+TEST_F(Runtime, LookUpsSeeEachChangeOfTheRegistrations)
+{
+    const auto lookups = [] {
+        CLSID c = GUID_NULL;
+        const HRESULT by_prog_id = CLSIDFromProgID(u"PlatformTest.Widget", &c);
+        ComPtr<IUnknown> factory;
+        const HRESULT by_clsid =
+            CoGetClassObject(CLSID_TestWidget, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, factory.put_void());
+        return std::pair{by_prog_id, by_clsid};
+    };
+    const auto registered = std::pair{S_OK, S_OK};
+    const auto unregistered = std::pair{CO_E_CLASSSTRING, REGDB_E_CLASSNOTREG};
+    EXPECT_EQ(lookups(), registered);
+    EXPECT_EQ(lookups(), registered);
+
+    // Another process.
+    ASSERT_EQ(regsvr({"-u", library_}), 0);
+    EXPECT_EQ(lookups(), unregistered);
+    EXPECT_EQ(lookups(), unregistered);
+    ASSERT_EQ(regsvr({library_}), 0);
+    EXPECT_EQ(lookups(), registered);
+
+    // This process: the class moved to a library that is not there, then gone.
+    const std::u16string key = u"CLSID\\" + platform::guid_to_u16string(CLSID_TestWidget);
+    ASSERT_TRUE(write_default(key + u"\\InprocServer32", u"/nonexistent/libgone.so"));
+    ComPtr<IUnknown> factory;
+    EXPECT_EQ(CoGetClassObject(CLSID_TestWidget, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, factory.put_void()),
+              CO_E_DLLNOTFOUND);
+    ASSERT_EQ(RegDeleteTree(HKEY_CLASSES_ROOT, key.c_str()), ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteTree(HKEY_CLASSES_ROOT, u"PlatformTest.Widget"), ERROR_SUCCESS);
+    EXPECT_EQ(lookups(), unregistered);
+    ASSERT_EQ(regsvr({library_}), 0);
+    EXPECT_EQ(lookups(), registered);
+}
+
 TEST_F(Runtime, TheToolRefusesALibraryWhoseImportsDoNotResolve)
 {
     // The runtime binds a library's calls lazily, when first made; registration is where a library

@@ -1,5 +1,6 @@
 // The registry functions: handles, path walking, access checks and error codes over the two
 // stores.
+#include <platform/registry/generation.h>
 #include <platform/registry/registry.h>
 
 #include <climits>
@@ -49,6 +50,11 @@ struct State {
     // Handles are numbers that are never reused, so a closed or stale handle is always refused.
     std::unordered_map<std::uintptr_t, Handle> handles;
     std::uintptr_t next_handle = 0x10000;
+    // The machine store's generation: bumped whenever its change count moves or another store
+    // object takes its place, and never reset, so that a number once answered is never reused.
+    std::uint64_t machine_generation = 0;
+    const Store* counted_store = nullptr;  // the store whose change count was seen last
+    std::uint64_t counted_changes = 0;
 };
 
 // Set once the process-wide state is destroyed at exit: a handle closed by another library's
@@ -113,6 +119,9 @@ Store& store(Hive h)
     }
     std::unique_ptr<Store>& slot = h == Hive::machine ? st.machine : st.user;
     if (!slot) {
+        // A new store may be allocated where an old one was: its count must not be taken for
+        // the old one's.
+        if (h == Hive::machine) st.counted_store = nullptr;
         const std::string path = open_path(h);
         make_directories(parent_dir(path), h == Hive::user ? 0700 : 0755);
         slot = std::make_unique<Store>(path);
@@ -583,6 +592,26 @@ void registry_reset_for_tests()
         (void)st.user.release();
     }
     st.classes = 0;
+    st.counted_store = nullptr;
+}
+
+std::uint64_t registry_machine_generation()
+{
+    if (state_gone) return 0;
+    try {
+        State& st = state();
+        std::lock_guard lock(st.mutex);
+        Store& s = machine_store();
+        const std::uint64_t changes = s.change_count();
+        if (&s != st.counted_store || changes != st.counted_changes) {
+            st.counted_store = &s;
+            st.counted_changes = changes;
+            ++st.machine_generation;
+        }
+        return st.machine_generation;
+    } catch (...) {
+        return 0;
+    }
 }
 
 std::string registry_machine_store_path()

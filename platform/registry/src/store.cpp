@@ -265,7 +265,7 @@ constexpr char commit_sql[] = "COMMIT";
 constexpr char rollback_sql[] = "ROLLBACK";
 }  // namespace
 
-Store::Transaction::Transaction(Store& s, bool write) : s_(s)
+Store::Transaction::Transaction(Store& s, bool write) : s_(s), write_(write)
 {
     s_.run(write ? begin_write_sql : begin_read_sql);
 }
@@ -284,6 +284,23 @@ void Store::Transaction::commit()
 {
     s_.run(commit_sql);
     done_ = true;
+    // SQLite's data version leaves out the connection's own commits.
+    if (write_) ++s_.changes_;
+}
+
+std::uint64_t Store::change_count()
+{
+    static const char sql[] = "PRAGMA data_version";
+    sqlite3_stmt* s = prepare(sql);
+    Reset r(s);
+    const int rc = sqlite3_step(s);
+    if (rc != SQLITE_ROW) fail(rc);
+    const std::int64_t version = sqlite3_column_int64(s, 0);
+    if (version != data_version_) {
+        data_version_ = version;
+        ++changes_;
+    }
+    return changes_;
 }
 
 std::optional<KeyId> Store::find_child(KeyId parent, std::u16string_view name)

@@ -58,6 +58,11 @@ public:
 
     bool read_only() const { return read_only_; }
 
+    // Changes whenever the database may have changed since it was last asked: a write committed
+    // through this connection, or a commit by any other connection (which SQLite's data version
+    // shows without reading any of the data).
+    std::uint64_t change_count();
+
     // A transaction: immediate (write lock taken at once) for writers so that two processes
     // never deadlock upgrading a read lock; rolled back unless committed.
     class Transaction {
@@ -68,6 +73,7 @@ public:
 
     private:
         Store& s_;
+        bool write_;
         bool done_ = false;
     };
 
@@ -102,6 +108,8 @@ private:
 
     sqlite3* db_ = nullptr;
     bool read_only_ = false;
+    std::uint64_t changes_ = 0;
+    std::int64_t data_version_ = -1;                   // as last read; no answer of SQLite is negative
     std::map<const char*, sqlite3_stmt*> statements_;  // keyed by the address of the SQL text
 };
 

@@ -1,6 +1,7 @@
 // The registry over its SQLite stores: values, names, keys, handles, the narrow forms, and two
 // processes (or a killed one) writing into one store.
 #include <platform/registry.h>
+#include <platform/registry/generation.h>
 #include <platform/text.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <link.h>
 #include <optional>
 #include <set>
@@ -396,6 +398,50 @@ TEST_F(Registry, RootsLiveInTheirStores)
     // A root survives the trip through a 32-bit LONG that interfaces pass keys in.
     const LONG narrow = static_cast<LONG>(reinterpret_cast<LONG_PTR>(HKEY_CURRENT_USER));
     EXPECT_EQ(reinterpret_cast<HKEY>(static_cast<LONG_PTR>(narrow)), HKEY_CURRENT_USER);
+}
+
+// The generation lets callers keep what they read from the machine store: it holds still while
+// only reads happen, and moves on every change, whoever makes it.
+TEST_F(Registry, MachineGenerationMovesOnlyWithAChange)
+{
+    auto cls = create(HKEY_CLASSES_ROOT, u"Velta.Gen\\CLSID");
+    const std::uint64_t start = platform::registry_machine_generation();
+    ASSERT_NE(start, 0u);
+    DWORD type = 0;
+    std::vector<BYTE> data;
+    EXPECT_EQ(read(cls.get(), nullptr, type, data), ERROR_FILE_NOT_FOUND);
+    create(HKEY_CURRENT_USER, u"Software\\OnlyUser");
+    EXPECT_EQ(platform::registry_machine_generation(), start);
+
+    // A write of this process, through either root of the machine store.
+    const auto text = bytes_of(u"x"s);
+    ASSERT_EQ(RegSetValueEx(cls.get(), nullptr, 0, REG_SZ, text.data(), static_cast<DWORD>(text.size())), 0);
+    const std::uint64_t written = platform::registry_machine_generation();
+    EXPECT_GT(written, start);
+    ASSERT_EQ(RegDeleteTree(HKEY_LOCAL_MACHINE, u"Software\\Classes\\Velta.Gen"), 0);
+    const std::uint64_t deleted = platform::registry_machine_generation();
+    EXPECT_GT(deleted, written);
+    EXPECT_EQ(platform::registry_machine_generation(), deleted);
+
+    // A commit by another connection, as another process makes it.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(machine_.c_str(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "UPDATE keys SET modified = modified + 1 WHERE id = 1", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    const std::uint64_t by_other = platform::registry_machine_generation();
+    EXPECT_GT(by_other, deleted);
+
+    // Another store: whatever was kept came from the old one.
+    ::setenv("VELTA_REGISTRY_MACHINE", (dir_ / "other.db").c_str(), 1);
+    platform::registry_reset_for_tests();
+    EXPECT_GT(platform::registry_machine_generation(), by_other);
+
+    // Nothing to keep from a store that cannot be opened.
+    ::setenv("VELTA_REGISTRY_MACHINE", (dir_ / "not-a-db").c_str(), 1);
+    std::ofstream(dir_ / "not-a-db") << "not a database";
+    platform::registry_reset_for_tests();
+    EXPECT_EQ(platform::registry_machine_generation(), 0u);
 }
 
 TEST_F(Registry, DefaultStorePaths)
