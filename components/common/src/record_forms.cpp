@@ -11,6 +11,13 @@
 
 namespace common {
 
+namespace {
+
+// Counted texts longer than this are checked against the stream's room before they are read.
+constexpr std::uint32_t kCheckedCountedStringBytes = 4096;
+
+}  // namespace
+
 HRESULT WriteCountedString(IStream* stream, const CountedText& text)
 {
     if (!text) return write_u32(stream, 0);
@@ -39,7 +46,10 @@ HRESULT ReadCountedString(IStream* stream, CountedText& text)
     }
     if (n == 1) return E_FAIL;
     if (n > kMaxCountedStringBytes) return E_ACCESSDENIED;
-    if (!StreamHolds(stream, n)) return E_FAIL;
+    // A damaged count must not reserve memory for bytes that are not there; a short text (a
+    // name or a note, tens of thousands of them in a project) costs less to read than to ask the
+    // stream for its room first, and a stream that ends early fails the read all the same.
+    if (n > kCheckedCountedStringBytes && !StreamHolds(stream, n)) return E_FAIL;
     if constexpr (std::endian::native == std::endian::little) {
         if (n % 2 == 0) {
             // The units read straight into the text (no buffer of bytes in between: a project

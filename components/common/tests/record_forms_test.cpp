@@ -44,6 +44,7 @@ TEST(CountedString, RefusedCountsLeaveTheTextAlone)
         {"count 1", {1, 0, 0, 0, 0}, E_FAIL},
         {"above the limit", {2, 0, 0x10, 0, 0, 0}, E_ACCESSDENIED},
         {"short", {6, 0, 0, 0, 'A', 0}, E_FAIL},
+        {"long, past the end", {0, 0x20, 0, 0, 'A', 0}, E_FAIL},
         {"no terminator", {4, 0, 0, 0, 'A', 0, 'B', 0}, E_FAIL},
         {"no count", {4, 0}, E_FAIL},
     };

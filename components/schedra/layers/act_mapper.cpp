@@ -64,6 +64,7 @@ void CActMapper::Register(std::uint16_t number, IUnknown* object)
     if (occupant && occupant != object && (!is_member_ || is_member_(occupant))) {
         const std::uint16_t fresh = NextFreeID();
         if (!renumber(occupant, fresh)) return;
+        ++moved_;
         if (fresh != kNone) map_[fresh] = occupant;
         taken = fresh;
     }

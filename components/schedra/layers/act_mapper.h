@@ -40,6 +40,10 @@ public:
     IUnknown* Lookup(std::uint16_t number) const;
     std::size_t size() const { return map_.size(); }
     bool wrapped() const { return wrapped_; }
+    // How many earlier holders Register has moved to a fresh number (each one changed).
+    std::size_t moved() const { return moved_; }
+    // Room for this many numbers, for a registry about to be filled at once.
+    void reserve(std::size_t n) { map_.reserve(n); }
 
 private:
     // Gives the object the fresh number as its ActID (low half) or LayerID; false when it is
@@ -50,6 +54,7 @@ private:
     std::unordered_map<std::uint16_t, IUnknown*> map_;  // borrowed pointers
     bool wrapped_ = false;
     std::uint16_t last_ = 0;
+    std::size_t moved_ = 0;
     MemberTest is_member_;
 };
 

@@ -7,6 +7,7 @@
 #include <schedra/iplanwork.h>
 #include <schedra/iprojlayers.h>
 
+#include "member_access.h"
 #include "proj_layer.h"
 #include "schedra_strings.h"
 
@@ -154,6 +155,9 @@ HRESULT CProjLayer::_GetInternalPointer(void** ppVal)
 
 CProjLayer* CProjLayer::internal(IUnknown* object)
 {
+    // A layer of this library is known by its type at once: every activity and node asks this
+    // of its layer when it is attached, tens of thousands of times as a project is read.
+    if (CProjLayer* const own = OwnObject<CProjLayer>(object)) return own;
     ComPtr<IRostel> item;
     void* self = nullptr;
     if (!object || FAILED(object->QueryInterface(IID_IRostel, item.put_void())) || !item ||

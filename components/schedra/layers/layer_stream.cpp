@@ -252,13 +252,18 @@ HRESULT CProjLayer::read_stream(IStream* stm)
     current_comment_ = item_at<IUnknown>(stream_as<IProjComments>(comments_.get()).get(), indices[2]);
     start_node_ = item_at<IProjNode>(nodes_.get(), indices[3]);
 
-    if (revision < kNewestLayerRevision)
+    const bool converted = revision < kNewestLayerRevision;
+    const std::size_t moved = act_ids_.moved();
+    if (converted)
         renumber_acts();
     else
         InitActID();
     revision_ = kNewestLayerRevision;
     dirty_ = false;
-    on_init_new();
+    // Each list ends its own read clean, its members included, and a layer of the newest revision
+    // is taken as read; an older one was converted and renumbered above, and an activity whose
+    // number another one held was given a new one: those changes are not the user's.
+    if (converted || act_ids_.moved() != moved) on_init_new();
     return S_OK;
 }
 

@@ -623,11 +623,25 @@ HRESULT CProjLayer::GetNewActID(IUnknown* pActUnk, LONG* pnActID)
 HRESULT CProjLayer::InitActID()
 {
     act_ids_.Clear();
-    each_act([&](IProjAct* act) {
+    const auto file = [this](LONG id, IUnknown* act) {
+        act_ids_.Register(static_cast<std::uint16_t>(id & 0xFFFF), act);
+    };
+    const auto other = [&](IProjAct* act) {
         LONG id = 0;
         act->get_ActID(&id);
-        act_ids_.Register(static_cast<std::uint16_t>(id & 0xFFFF), as<IUnknown>(act).get());
-    });
+        file(id, as<IUnknown>(act).get());
+    };
+    // The layer's own activities are numbered without a query each: a project is numbered when
+    // each layer is read and again when the document has read them all.
+    if (const auto* list = dynamic_cast<const CProjActs*>(acts_.get())) act_ids_.reserve(list->members().size());
+    if (!each_own_act(
+            [&](CProjAct* act) {
+                LONG id = 0;
+                act->get_ActID(&id);
+                file(id, act->controlling_unknown());
+            },
+            other))
+        each_act(other);
     return S_OK;
 }
 

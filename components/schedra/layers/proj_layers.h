@@ -168,6 +168,9 @@ private:
     HRESULT load_stream(IStream* pStm) override { return collection_load(pStm); }
     HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override { return collection_save(pStm, fClearDirty); }
     HRESULT attach_item(IUnknown* member) override;
+    // A layer's read ends with the layer and its lists clean, and reading one layer leaves the
+    // others as they were.
+    bool members_start_clean() const override { return true; }
     void release_member(IUnknown* member) override;
     static HRESULT nothing(IUnknown** pVal);
     IUnknown* self() { return controlling_unknown(); }

@@ -2,6 +2,7 @@
 
 #include <schedra/iprojlayer.h>
 
+#include "member_access.h"
 #include "proj_act.h"
 
 namespace schedra {
@@ -77,6 +78,10 @@ HRESULT CProjActs::load_stream(IStream* pStm)
 
 HRESULT CProjActs::attach_item(IUnknown* member)
 {
+    if (CProjAct* const own = OwnObject<CProjAct>(member)) {
+        own->put_Layer(owner_ptr());
+        return S_OK;
+    }
     ComPtr<IProjAct> act;
     if (SUCCEEDED(member->QueryInterface(IID_IProjAct, act.put_void())) && act) act->put_Layer(owner_ptr());
     return S_OK;
@@ -88,10 +93,27 @@ HRESULT CProjActs::create_member(REFCLSID clsid, IUnknown** out)
     return CProjAct::create_instance(nullptr, IID_IUnknown, reinterpret_cast<void**>(out));
 }
 
+IPersistStreamInit* CProjActs::own_stream_face(IUnknown* member) const
+{
+    CProjAct* const own = OwnObject<CProjAct>(member);
+    return own ? static_cast<IPersistStreamInit*>(own) : nullptr;
+}
+
+bool CProjActs::unset_own_member_layer(IUnknown* member)
+{
+    CProjAct* const own = OwnObject<CProjAct>(member);
+    if (own) own->put_Layer(nullptr);
+    return own != nullptr;
+}
+
 void CProjActs::release_member(IUnknown* member)
 {
-    ComPtr<IProjAct> act;
-    if (SUCCEEDED(member->QueryInterface(IID_IProjAct, act.put_void())) && act) act->ObjectRelease();
+    if (CProjAct* const own = OwnObject<CProjAct>(member)) {
+        own->ObjectRelease();
+    } else {
+        ComPtr<IProjAct> act;
+        if (SUCCEEDED(member->QueryInterface(IID_IProjAct, act.put_void())) && act) act->ObjectRelease();
+    }
     member->Release();
 }
 

@@ -343,8 +343,11 @@ public:
             if (FAILED(hr = create_member(MemberClsid, member.put()))) break;
             attach_item(member.get());
             platform::ComPtr<IPersistStreamInit> persist;
-            if (FAILED(member->QueryInterface(IID_IPersistStreamInit, persist.put_void())) || !persist) continue;
-            hr = persist->Load(stream);
+            IPersistStreamInit* face = own_stream_face(member.get());
+            if (!face && SUCCEEDED(member->QueryInterface(IID_IPersistStreamInit, persist.put_void())))
+                face = persist.get();
+            if (!face) continue;
+            hr = face->Load(stream);
             loaded.push_back(member.detach());
             if (FAILED(hr)) break;
         }
@@ -431,14 +434,30 @@ protected:
         return CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(out));
     }
 
+    // The stream face of a member of the list's own class, borrowed without a query; null sends
+    // the caller to QueryInterface. The walks that start every member clean or ask whether any
+    // changed run over all of a layer's members several times when a project opens, and a query
+    // costs them far more than the member's answer does.
+    virtual IPersistStreamInit* own_stream_face(IUnknown*) const { return nullptr; }
+    // Takes the layer from a member of the list's own class without a query; false sends the
+    // caller to QueryInterface.
+    virtual bool unset_own_member_layer(IUnknown*) { return false; }
+
     bool parts_dirty() override
     {
-        return std::any_of(members_.begin(), members_.end(), [](IUnknown* m) { return common::PartIsDirty(m); });
+        return std::any_of(members_.begin(), members_.end(), [this](IUnknown* m) {
+            IPersistStreamInit* const face = m ? own_stream_face(m) : nullptr;
+            return face ? face->IsDirty() == S_OK : common::PartIsDirty(m);
+        });
     }
     void on_init_new() override
     {
-        for (IUnknown* entry : members_)
-            common::InitNewPart(entry);
+        for (IUnknown* entry : members_) {
+            if (IPersistStreamInit* const face = entry ? own_stream_face(entry) : nullptr)
+                face->InitNew();
+            else
+                common::InitNewPart(entry);
+        }
     }
 
     // The keys of a member for the sorted enumeration; the activity collection reads them from

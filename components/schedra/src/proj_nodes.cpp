@@ -2,6 +2,7 @@
 
 #include <schedra/iprojlayer.h>
 
+#include "member_access.h"
 #include "proj_node.h"
 
 namespace schedra {
@@ -57,6 +58,10 @@ HRESULT CProjNodes::GetMinSize(SHORT nRow, SHORT* pnMin)
 
 HRESULT CProjNodes::attach_item(IUnknown* member)
 {
+    if (CProjNode* const own = OwnObject<CProjNode>(member)) {
+        own->put_Layer(owner_ptr());
+        return S_OK;
+    }
     ComPtr<IProjNode> node;
     if (SUCCEEDED(member->QueryInterface(IID_IProjNode, node.put_void())) && node) node->put_Layer(owner_ptr());
     return S_OK;
@@ -68,10 +73,27 @@ HRESULT CProjNodes::create_member(REFCLSID clsid, IUnknown** out)
     return CProjNode::create_instance(nullptr, IID_IUnknown, reinterpret_cast<void**>(out));
 }
 
+IPersistStreamInit* CProjNodes::own_stream_face(IUnknown* member) const
+{
+    CProjNode* const own = OwnObject<CProjNode>(member);
+    return own ? static_cast<IPersistStreamInit*>(own) : nullptr;
+}
+
+bool CProjNodes::unset_own_member_layer(IUnknown* member)
+{
+    CProjNode* const own = OwnObject<CProjNode>(member);
+    if (own) own->put_Layer(nullptr);
+    return own != nullptr;
+}
+
 void CProjNodes::release_member(IUnknown* member)
 {
-    ComPtr<IProjNode> node;
-    if (SUCCEEDED(member->QueryInterface(IID_IProjNode, node.put_void())) && node) node->ObjectRelease();
+    if (CProjNode* const own = OwnObject<CProjNode>(member)) {
+        own->ObjectRelease();
+    } else {
+        ComPtr<IProjNode> node;
+        if (SUCCEEDED(member->QueryInterface(IID_IProjNode, node.put_void())) && node) node->ObjectRelease();
+    }
     member->Release();
 }
 

@@ -38,6 +38,8 @@ private:
     HRESULT attach_item(IUnknown* member) override;
     HRESULT create_member(REFCLSID clsid, IUnknown** out) override;
     bool members_start_clean() const override { return true; }
+    IPersistStreamInit* own_stream_face(IUnknown* member) const override;
+    bool unset_own_member_layer(IUnknown* member) override;
     void release_member(IUnknown* member) override;
     void clone_hook(IUnknown* copy) override;
 };

@@ -209,6 +209,8 @@ TEST_F(LayerStreamTest, OlderRevisionsRenumberTheirActivitiesAndEndAtTheNewest)
         const Bytes bytes = saved_layer(layer.get());
         auto back = new_layer();
         ASSERT_EQ(load_layer(back.get(), bytes), S_OK);
+        // Renumbered or not, the layer and its lists are read clean.
+        EXPECT_EQ(back->IsDirty(), S_FALSE);
         std::vector<LONG> ids;
         schedra::ForEachItem<IProjAct>(member_of(back.get(), &CProjLayer::get_Activities).query<IProjActs>().get(),
                                        [&](IProjAct* a) {
@@ -225,6 +227,30 @@ TEST_F(LayerStreamTest, OlderRevisionsRenumberTheirActivitiesAndEndAtTheNewest)
     auto layer = sample();
     EXPECT_EQ(layer->SetFormatID(3), E_INVALIDARG);  // and the layer stays at its revision
     EXPECT_EQ(saved_layer(layer.get()), expected(layer.get(), 2));
+}
+
+// Two activities stored under one number: the reader gives the earlier one a fresh number, and
+// the layer it reads is unmodified all the same, as when the numbers were apart.
+TEST_F(LayerStreamTest, ActivitiesStoredUnderOneNumberAreNumberedApartAndTheLayerReadsClean)
+{
+    for (const LONG second : {LONG(0x00050003), LONG(0x00050007)}) {
+        SCOPED_TRACE(second);
+        auto layer = sample();
+        act1->put_ActID(second);
+        auto back = new_layer();
+        ASSERT_EQ(load_layer(back.get(), saved_layer(layer.get())), S_OK);
+        EXPECT_EQ(back->IsDirty(), S_FALSE);
+        std::vector<LONG> ids;
+        schedra::ForEachItem<IProjAct>(member_of(back.get(), &CProjLayer::get_Activities).query<IProjActs>().get(),
+                                       [&](IProjAct* a) {
+                                           LONG id = 0;
+                                           a->get_ActID(&id);
+                                           ids.push_back(id);
+                                       });
+        ASSERT_EQ(ids.size(), 2u);
+        EXPECT_NE(ids[0], ids[1]);
+        EXPECT_EQ(ids[1], second);
+    }
 }
 
 TEST_F(LayerStreamTest, AnOlderLayerTakesTheDocumentBoxAndKeepsItsActivitiesLineStyles)

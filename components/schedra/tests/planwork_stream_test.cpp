@@ -729,6 +729,52 @@ TEST_F(ProjectStreamRepair, AnActivityNodeIndexNamingNoNodeIsRepairedWithTheNoti
     }
 }
 
+// A document that reads a project over another one keeps nothing of the first: no member, no
+// change mark, no layer number; it answers and writes what a new document reading the same
+// project does.
+TEST_F(ProjectStreamTest, AProjectReadOverAnotherIsTheProjectAsANewDocumentReadsIt)
+{
+    auto big = sample_document();
+    add_layer(big.get());
+    auto layer = current(big.get()).query<IProjLayer>();
+    ASSERT_TRUE(layer);
+    ComPtr<IUnknown> from;
+    ASSERT_EQ(layer->AddNode(0, 0, 1, from.put()), S_OK);
+    for (LONG i = 1; i <= 40; ++i) {
+        ComPtr<IUnknown> to, act;
+        ASSERT_EQ(layer->AddNode(40 * i, 30 * (i % 5), 1, to.put()), S_OK);
+        ASSERT_EQ(layer->AddAct(from.get(), to.get(), act.put()), S_OK);
+        from = to;
+    }
+    auto small = new_document();
+    ASSERT_EQ(load(small.get(), saved(sample_document().get())), S_OK);
+    const Bytes project = saved(small.get());
+
+    auto doc = new_document();
+    ASSERT_EQ(load(doc.get(), saved(big.get())), S_OK);
+    doc->put_Name(bstr("改").get());
+    layer_at(doc.get(), 0)->put_Offset(3);
+    ASSERT_EQ(persist(doc.get())->IsDirty(), S_OK);
+    ASSERT_EQ(load(doc.get(), project), S_OK);
+    auto fresh = new_document();
+    ASSERT_EQ(load(fresh.get(), project), S_OK);
+
+    EXPECT_EQ(persist(doc.get())->IsDirty(), S_FALSE);
+    ASSERT_EQ(layer_count(doc.get()), layer_count(fresh.get()));
+    for (SHORT i = 0; i < layer_count(doc.get()); ++i) {
+        SCOPED_TRACE(i);
+        for (IPlanwork* d : {doc.get(), fresh.get()})
+            EXPECT_EQ(part(layer_at(d, i).get(), IID_IPersistStreamInit).query<IPersistStreamInit>()->IsDirty(),
+                      S_FALSE);
+    }
+    EXPECT_TRUE(saved(doc.get()) == project);
+    // The next layer is numbered as in the new document: no number of the first project is held.
+    SHORT next_id = -1, fresh_id = -2;
+    add_layer(doc.get())->get_LayerID(&next_id);
+    add_layer(fresh.get())->get_LayerID(&fresh_id);
+    EXPECT_EQ(next_id, fresh_id);
+}
+
 TEST_F(ProjectStreamTest, IsDirtyAsksTheDocumentItsPartsAndItsRowLines)
 {
     auto doc = new_document();
