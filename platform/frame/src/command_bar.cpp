@@ -1594,6 +1594,26 @@ constexpr int kCollapsedMargin = 3;
 // Small elements of a compact panel stack in columns of at most this many rows.
 constexpr int kCompactRows = 3;
 
+// The grid a panel's elements stack in, added to its items; none for a single row.
+QGridLayout* add_stack(QHBoxLayout* items, int rows)
+{
+    if (rows <= 1) return nullptr;
+    auto* stack = new QGridLayout;
+    stack->setSpacing(1);
+    items->addLayout(stack);
+    return stack;
+}
+
+// A panel's caption: a shrunk panel is as wide as its elements, and a caption wider than they
+// are takes two lines where it may break.
+QString panel_caption(const QLabel* label, const QString& name, int shrink, QLayout* items)
+{
+    if (shrink <= 0) return name;
+    invalidate_tree(items);
+    return measured(Measure::advance, label, name).toInt() > items->sizeHint().width() ? broken_caption(label, name)
+                                                                                       : name;
+}
+
 }  // namespace
 
 void CommandPanel::SetImage(QIcon icon)
@@ -1873,12 +1893,7 @@ public:
         items->setSpacing(1);
         col_->insertLayout(0, items, 1);
         const int rows = shrink > 0 ? std::max(panel.rows(), compact_rows) : panel.rows();
-        QGridLayout* stack = nullptr;
-        if (rows > 1) {
-            stack = new QGridLayout;
-            stack->setSpacing(1);
-            items->addLayout(stack);
-        }
+        QGridLayout* stack = add_stack(items, rows);
         int at = 0;
         for (const auto& e : panel.elements()) {
             const Qt::Alignment align = stack ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignTop;
@@ -1894,13 +1909,7 @@ public:
             ++at;
         }
         items->addStretch();
-        const QString name = detail::qstr(panel.name());
-        QString caption = name;
-        if (shrink > 0) {
-            invalidate_tree(items);
-            if (measured(Measure::advance, caption_, name).toInt() > items->sizeHint().width())
-                caption = broken_caption(caption_, name);
-        }
+        const QString caption = panel_caption(caption_, detail::qstr(panel.name()), shrink, items);
         if (caption_->text() != caption) caption_->setText(caption);
         invalidate_tree(col_);
         const QSize size = box_->sizeHint();
@@ -2052,12 +2061,7 @@ void CommandBar::arrange(CommandPanel& panel, int shrink, int compact_rows)
     while (QLayoutItem* item = items->takeAt(0))
         delete item;
     const int rows = shrink > 0 ? std::max(panel.rows(), compact_rows) : panel.rows();
-    QGridLayout* stack = nullptr;
-    if (rows > 1) {
-        stack = new QGridLayout;
-        stack->setSpacing(1);
-        items->addLayout(stack);
-    }
+    QGridLayout* stack = add_stack(items, rows);
     int at = 0;
     for (const auto& e : panel.elements()) {
         if (stack)
@@ -2067,16 +2071,8 @@ void CommandBar::arrange(CommandPanel& panel, int shrink, int compact_rows)
         ++at;
     }
     items->addStretch();
-    // A shrunk panel is as wide as its elements: a caption wider than they are takes two lines
-    // where it may break.
     if (panel.caption_) {
-        const QString name = detail::qstr(panel.name());
-        QString caption = name;
-        if (shrink > 0) {
-            invalidate_tree(items);
-            if (measured(Measure::advance, panel.caption_, name).toInt() > items->sizeHint().width())
-                caption = broken_caption(panel.caption_, name);
-        }
+        const QString caption = panel_caption(panel.caption_, detail::qstr(panel.name()), shrink, items);
         if (panel.caption_->text() != caption) panel.caption_->setText(caption);
     }
     invalidate_tree(box->layout());
