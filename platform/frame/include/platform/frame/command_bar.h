@@ -363,7 +363,7 @@ public:
     // Opens the collapsed panel's drop-down as a click on its button does.
     void ShowDropDown();
     bool visible = true;
-    // The panel's place in the bar (hidden with the panel).
+    // The panel's place in the bar (hidden with the panel; null until its category is built).
     QWidget* widget = nullptr;
 
 private:
