@@ -230,6 +230,23 @@ TEST_F(MainFrameTest, CommandBarElementsBuiltInCodeAreFoundById)
     EXPECT_EQ(bar.FindByIDAs<GalleryElement>(35064)->GetSelectedItem(), -1);
 }
 
+// The bar is built with the category in front alone; each other one is built as it first shows,
+// measuring then the height kept for it from the start: the bar keeps its height throughout.
+TEST_F(MainFrameTest, EachCategoryMeasuresBuiltTheHeightKeptForItBeforeItFirstShows)
+{
+    CMainFrame& frame = start_sized(1200, 800);
+    CommandBar& bar = frame.m_wndRibbonBar;
+    const int height = bar.widget()->height();
+    for (int i = 1; i < bar.GetCategoryCount(); ++i)
+        EXPECT_EQ(bar.category_height(i).built, -1) << i;
+    for (int i = 0; i < bar.GetCategoryCount(); ++i) {
+        bar.SetActiveCategory(bar.GetCategory(i));
+        platform::ui::pump_messages();
+        EXPECT_EQ(bar.category_height(i).built, bar.category_height(i).kept) << i;
+        EXPECT_EQ(bar.widget()->height(), height) << i;
+    }
+}
+
 // When the window is too narrow for it, each panel folds into a button with a picture of its own:
 // none is without one, and no two panels of a category share one.
 TEST_F(MainFrameTest, EveryPanelFoldsIntoAButtonWithAPictureOfItsOwn)

@@ -216,6 +216,17 @@ CommandElement::CommandElement(Kind kind, UINT id, std::u16string text) : kind_(
 
 CommandElement::~CommandElement() = default;
 
+QWidget* CommandElement::widget() const
+{
+    if (!widget_) {
+        const CommandElement* placed = holder_ ? holder_ : this;
+        if (CommandCategory* category = placed->panel_ ? placed->panel_->category_ : nullptr;
+            category && category->bar_)
+            category->bar_->build_pending(category);
+    }
+    return widget_.data();
+}
+
 void CommandElement::SetText(std::u16string_view text)
 {
     if (text_ == text) return;
@@ -731,7 +742,7 @@ void ListButtonElement::prepare_drop_down(QMenu* menu)
 
 void ListButtonElement::ShowDropDown()
 {
-    auto* b = qobject_cast<QToolButton*>(widget_.data());
+    auto* b = qobject_cast<QToolButton*>(widget());
     if (!b || !b->menu()) return;
     b->menu()->popup(b->mapToGlobal(QPoint(0, b->height())));
 }
@@ -778,6 +789,7 @@ MenuButtonElement::MenuButtonElement(UINT id, std::u16string text, int small_ima
 ButtonElement* MenuButtonElement::AddButton(UINT id, std::u16string text, int image)
 {
     auto button = std::make_unique<ButtonElement>(id, std::move(text), image, -1);
+    button->holder_ = this;
     ButtonElement* raw = button.get();
     buttons_.push_back(std::move(button));
     return raw;
@@ -973,6 +985,7 @@ QWidget* SliderElement::build(QWidget* parent)
 CommandPanel* CommandCategory::AddPanel(std::u16string name)
 {
     panels_.push_back(std::make_unique<CommandPanel>(std::move(name)));
+    panels_.back()->category_ = this;
     return panels_.back().get();
 }
 
@@ -1324,16 +1337,6 @@ std::vector<std::u16string> CommandBar::ShownKeyTips() const
     return keytips_ ? keytips_->shown_tips() : std::vector<std::u16string>{};
 }
 
-CommandBar::CommandBar() = default;
-
-CommandBar::~CommandBar()
-{
-    keytips_.reset();
-    // The bar's widgets may outlive it: their handlers no longer reach it.
-    *alive_ = false;
-    if (frame_) frame_->remove_command_ui_client(this);
-}
-
 BOOL CommandBar::Create(FrameWindow* frame)
 {
     if (!frame || !frame->top_area()) return FALSE;
@@ -1361,6 +1364,7 @@ QWidget* CommandBar::widget() const
 CommandCategory* CommandBar::AddCategory(std::u16string name)
 {
     categories_.push_back(std::make_unique<CommandCategory>(std::move(name)));
+    categories_.back()->bar_ = this;
     return categories_.back().get();
 }
 
@@ -1590,6 +1594,26 @@ constexpr int kCollapsedMargin = 3;
 // Small elements of a compact panel stack in columns of at most this many rows.
 constexpr int kCompactRows = 3;
 
+// The grid a panel's elements stack in, added to its items; none for a single row.
+QGridLayout* add_stack(QHBoxLayout* items, int rows)
+{
+    if (rows <= 1) return nullptr;
+    auto* stack = new QGridLayout;
+    stack->setSpacing(1);
+    items->addLayout(stack);
+    return stack;
+}
+
+// A panel's caption: a shrunk panel is as wide as its elements, and a caption wider than they
+// are takes two lines where it may break.
+QString panel_caption(const QLabel* label, const QString& name, int shrink, QLayout* items)
+{
+    if (shrink <= 0) return name;
+    invalidate_tree(items);
+    return measured(Measure::advance, label, name).toInt() > items->sizeHint().width() ? broken_caption(label, name)
+                                                                                       : name;
+}
+
 }  // namespace
 
 void CommandPanel::SetImage(QIcon icon)
@@ -1600,6 +1624,7 @@ void CommandPanel::SetImage(QIcon icon)
 
 QToolButton* CommandPanel::collapsed_button() const
 {
+    if (!collapsed_ && category_ && category_->bar_) category_->bar_->build_pending(category_);
     return static_cast<QToolButton*>(collapsed_.data());
 }
 
@@ -1610,9 +1635,8 @@ void CommandPanel::ShowDropDown()
     b->menu()->popup(b->mapToGlobal(QPoint(0, b->height())));
 }
 
-void CommandBar::build_category(int index)
+QWidget* CommandBar::build_page(CommandCategory* cat)
 {
-    CommandCategory* cat = categories_[static_cast<std::size_t>(index)].get();
     auto* page = new QWidget;
     auto* row = new QHBoxLayout(page);
     row->setContentsMargins(kRowMargin, kRowMargin, kRowMargin, kRowMargin);
@@ -1702,8 +1726,70 @@ void CommandBar::build_category(int index)
         row->addWidget(slot);
     }
     row->addStretch();
+    return page;
+}
+
+int CommandBar::page_height(CommandCategory* cat, QWidget* page)
+{
+    int height = page->sizeHint().height();
+    if (compact_rows_ > 0)
+        for (const auto& panel : cat->panels()) {
+            set_layout(*panel, CommandPanel::Layout::compact, compact_rows_);
+            invalidate_tree(panel->box_->layout());
+            height = std::max(height, panel->box_->sizeHint().height() + 2 * kRowMargin);
+            set_layout(*panel, CommandPanel::Layout::full, 0);
+        }
+    return height;
+}
+
+namespace {
+
+// A category's tab: builds the category's widgets before it first shows.
+class CategoryScroller : public QScrollArea {
+public:
+    void setVisible(bool visible) override
+    {
+        if (visible && before_show) before_show();
+        QScrollArea::setVisible(visible);
+    }
+    std::function<void()> before_show;
+};
+
+// The page of a category not built yet: as large as its panels will be, so that the bar is as
+// high, and asks for as much room, as with them.
+class PendingPage : public QWidget {
+public:
+    explicit PendingPage(QSize hint) : hint_(hint) {}
+    QSize sizeHint() const override { return hint_; }
+
+private:
+    QSize hint_;
+};
+
+}  // namespace
+
+void CommandBar::build_category(int index, bool lazily)
+{
+    CommandCategory* cat = categories_[static_cast<std::size_t>(index)].get();
+    for (const auto& panel : cat->panels()) {
+        // What the widgets of an earlier build left (they went with its tab).
+        panel->widget = nullptr;
+        panel->items_ = nullptr;
+        panel->layout_ = CommandPanel::Layout::full;
+    }
+    cat->built_height_ = -1;
+    cat->pending_ = lazily;
+    QWidget* page = nullptr;
+    if (lazily) {
+        bind(cat);
+        int height = 0;
+        page = new PendingPage(predict_page(cat, &height));
+        cat->kept_height_ = height;
+    } else {
+        page = build_page(cat);
+    }
     // Even at its smallest a category may be wider than the window: it scrolls sideways then.
-    auto* scroller = new QScrollArea;
+    auto* scroller = new CategoryScroller;
     scroller->setObjectName(QStringLiteral("category-%1").arg(index));
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidgetResizable(true);
@@ -1714,15 +1800,8 @@ void CommandBar::build_category(int index)
     scroller->viewport()->setAutoFillBackground(false);
     // The panels keep their height, in full or (when the program sets the rows of compact panels)
     // compact; a scroll bar, when one is needed, comes below them.
-    int height = page->sizeHint().height();
-    if (compact_rows_ > 0)
-        for (const auto& panel : cat->panels()) {
-            set_layout(*panel, CommandPanel::Layout::compact, compact_rows_);
-            invalidate_tree(panel->box_->layout());
-            height = std::max(height, panel->box_->sizeHint().height() + 2 * kRowMargin);
-            set_layout(*panel, CommandPanel::Layout::full, 0);
-        }
-    scroller->setMinimumHeight(height + scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
+    if (!lazily) cat->kept_height_ = cat->built_height_ = page_height(cat, page);
+    scroller->setMinimumHeight(cat->kept_height_ + scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
     scroller->installEventFilter(new WidthWatch(
         scroller,
         [this, alive = alive_, cat](int width) {
@@ -1731,6 +1810,9 @@ void CommandBar::build_category(int index)
                 if (GetCategory(i) == cat) fit_category(i, width);
         },
         true));
+    scroller->before_show = [this, alive = alive_, cat] {
+        if (*alive && !rebuilding_) build_pending(cat);
+    };
     if (tabs_->count() > index) {
         QWidget* old = tabs_->widget(index);
         tabs_->removeTab(index);
@@ -1738,6 +1820,230 @@ void CommandBar::build_category(int index)
     }
     tabs_->insertTab(index, scroller, detail::qstr(cat->GetName()));
     apply_tab_state(index);
+}
+
+namespace {
+
+// Holds an element's place in a layout being measured: the sizes the element's widget answers
+// there, without the widget.
+class StandIn : public QLayoutItem {
+public:
+    explicit StandIn(const QLayoutItem& measured)
+        : QLayoutItem(measured.alignment()), hint_(measured.sizeHint()), min_(measured.minimumSize()),
+          max_(measured.maximumSize()), expanding_(measured.expandingDirections())
+    {}
+    QSize sizeHint() const override { return hint_; }
+    QSize minimumSize() const override { return min_; }
+    QSize maximumSize() const override { return max_; }
+    Qt::Orientations expandingDirections() const override { return expanding_; }
+    bool isEmpty() const override { return false; }
+    void setGeometry(const QRect& rect) override { rect_ = rect; }
+    QRect geometry() const override { return rect_; }
+
+private:
+    QSize hint_, min_, max_;
+    Qt::Orientations expanding_;
+    QRect rect_;
+};
+
+}  // namespace
+
+// Measures a panel's box as build_page and arrange lay it out, with one widget of each kind
+// dressed in turn as each element's would be. The buttons' measures are shared with the built
+// bar's (BarButton), so a category shown later measures its texts no more.
+class CommandBar::Measurer {
+public:
+    Measurer()
+    {
+        // Without a parent, as a page is while it is built: the application's font and style.
+        box_ = new QFrame(&root_);
+        box_->setFrameShape(QFrame::StyledPanel);
+        col_ = new QVBoxLayout(box_);
+        col_->setContentsMargins(3, 3, 3, 1);
+        col_->setSpacing(1);
+        caption_ = new QLabel(box_);
+        caption_->setAlignment(Qt::AlignHCenter);
+        col_->addWidget(caption_);
+        menu_ = new QMenu(&root_);
+        // The three ways a bar's button drops a list: none, a click anywhere, the arrow.
+        for (int i = 0; i < 3; ++i) {
+            buttons_[i] = new BarButton(&root_);
+            buttons_[i]->setAutoRaise(true);
+        }
+        buttons_[1]->setPopupMode(QToolButton::InstantPopup);
+        buttons_[1]->setMenu(menu_);
+        buttons_[2]->setPopupMode(QToolButton::MenuButtonPopup);
+        buttons_[2]->setMenu(menu_);
+        icon_size_ = buttons_[0]->iconSize();
+        check_ = new QCheckBox(&root_);
+        for (int i = 0; i < 2; ++i) {
+            combos_[i] = new QComboBox(&root_);
+            combos_[i]->setEditable(i == 1);
+        }
+        slider_ = new QSlider(Qt::Horizontal, &root_);
+        for (QWidget* w : root_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            w->setSizePolicy(QSizePolicy::Fixed, w->sizePolicy().verticalPolicy());
+    }
+
+    // The size of the panel's box with its elements' faces for `shrink`, stacked as arrange
+    // stacks them.
+    QSize box(CommandPanel& panel, int shrink, int compact_rows)
+    {
+        auto* items = new QHBoxLayout;
+        items->setSpacing(1);
+        col_->insertLayout(0, items, 1);
+        const int rows = shrink > 0 ? std::max(panel.rows(), compact_rows) : panel.rows();
+        QGridLayout* stack = add_stack(items, rows);
+        int at = 0;
+        for (const auto& e : panel.elements()) {
+            const Qt::Alignment align = stack ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignTop;
+            QWidgetItem measured(dress(*e, shrink));
+            measured.setAlignment(align);
+            auto* stand_in = new StandIn(measured);
+            if (stack) {
+                stack->addItem(stand_in, at % rows, at / rows, 1, 1, align);
+            } else {
+                items->addItem(stand_in);
+                stand_in->setAlignment(align);
+            }
+            ++at;
+        }
+        items->addStretch();
+        const QString caption = panel_caption(caption_, detail::qstr(panel.name()), shrink, items);
+        if (caption_->text() != caption) caption_->setText(caption);
+        invalidate_tree(col_);
+        const QSize size = box_->sizeHint();
+        col_->removeItem(items);
+        delete items;
+        return size;
+    }
+
+private:
+    // A widget of the element's kind with the face the element's own widget takes at `shrink`.
+    QWidget* dress(CommandElement& e, int shrink)
+    {
+        using Kind = CommandElement::Kind;
+        switch (e.kind()) {
+        case Kind::check_box:
+            check_->setText(label_of(e.GetText()));
+            return check_;
+        case Kind::combo_box: {
+            const auto& c = static_cast<const ComboBoxElement&>(e);
+            // Its items make it no higher, and its width is fixed.
+            QComboBox* box = combos_[c.editable_ ? 1 : 0];
+            box->setFixedWidth(c.width_);
+            return box;
+        }
+        case Kind::slider:
+            slider_->setFixedWidth(static_cast<const SliderElement&>(e).width_);
+            return slider_;
+        default:
+            break;
+        }
+        const bool split = e.kind() == Kind::menu_button && static_cast<const MenuButtonElement&>(e).default_command_;
+        QToolButton* b = buttons_[e.kind() == Kind::button ? 0 : split ? 2 : 1];
+        // What build sets before the element refreshes its face.
+        if (e.kind() == Kind::color_button) {
+            b->setText(label_of(e.GetText()));
+            b->setIconSize(icon_size_);
+            b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            b->setIcon(e.icon(false));
+        } else if (e.kind() == Kind::gallery || e.kind() == Kind::list_button) {
+            b->setText(label_of(e.GetText()));
+        }
+        const int shrunk = e.shrink_;
+        e.shrink_ = shrink;
+        e.widget_ = b;
+        e.refresh();
+        e.widget_ = nullptr;
+        e.shrink_ = shrunk;
+        return b;
+    }
+
+    QWidget root_;
+    QFrame* box_;
+    QVBoxLayout* col_;
+    QLabel* caption_;
+    QMenu* menu_;
+    // Bar buttons, which share their measures with the bar's.
+    std::array<QToolButton*, 3> buttons_{};
+    QSize icon_size_;
+    QCheckBox* check_;
+    std::array<QComboBox*, 2> combos_{};
+    QSlider* slider_;
+};
+
+QSize CommandBar::predict_page(CommandCategory* cat, int* height)
+{
+    if (!measurer_) measurer_ = std::make_unique<Measurer>();
+    int width = 0, tallest = 0, shown = 0;
+    for (const auto& panel : cat->panels()) {
+        if (!panel->visible) continue;
+        const QSize full = measurer_->box(*panel, 0, 0);
+        width += full.width();
+        tallest = std::max(tallest, full.height());
+        ++shown;
+    }
+    const QSize page(2 * kRowMargin + width + kPanelSpacing * std::max(0, shown - 1), 2 * kRowMargin + tallest);
+    *height = page.height();
+    if (compact_rows_ > 0)
+        for (const auto& panel : cat->panels())
+            *height = std::max(*height, measurer_->box(*panel, 1, compact_rows_).height() + 2 * kRowMargin);
+    return page;
+}
+
+void CommandBar::build_pending(CommandCategory* category)
+{
+    if (!category || !category->pending_ || !tabs_) return;
+    int index = -1;
+    for (int i = 0; i < GetCategoryCount() && index < 0; ++i)
+        if (GetCategory(i) == category) index = i;
+    auto* scroller = qobject_cast<QScrollArea*>(index >= 0 ? tabs_->widget(index) : nullptr);
+    if (!scroller) return;
+    category->pending_ = false;
+    QWidget* page = build_page(category);
+    category->built_height_ = page_height(category, page);
+    // The tab keeps the height it was laid out with: the bar stays as high as it was.
+    scroller->setWidget(page);
+    page->setAutoFillBackground(false);
+    fit_collapsed_buttons(category);
+}
+
+void CommandBar::bind(CommandCategory* cat)
+{
+    for (const auto& panel : cat->panels())
+        for (const auto& e : panel->elements()) {
+            e->bar_ = this;
+            e->small_list_ = cat->small_images();
+            e->large_list_ = cat->large_images();
+            e->icons_ = &cat->icons();
+            e->shrink_ = 0;
+            for (const auto& child : e->children()) {
+                child->bar_ = this;
+                child->small_list_ = e->small_list_;
+                child->large_list_ = e->large_list_;
+                child->icons_ = e->icons_;
+            }
+        }
+}
+
+CommandBar::CategoryHeight CommandBar::category_height(int index) const
+{
+    const CommandCategory* cat = GetCategory(index);
+    return cat ? CategoryHeight{cat->kept_height_, cat->built_height_} : CategoryHeight{-1, -1};
+}
+
+void CommandBar::fit_collapsed_buttons(const CommandCategory* cat)
+{
+    // A bar too low for a collapsed panel's large picture over its caption (one of text buttons
+    // alone) shows the small picture beside the caption: the button shows whole, and the bar
+    // keeps its height whatever the window's width.
+    for (const auto& panel : cat->panels()) {
+        auto* button = static_cast<QToolButton*>(panel->collapsed_.data());
+        if (!button || button->parentWidget()->sizeHint().height() + 2 * kRowMargin <= collapsed_room_) continue;
+        button->setIconSize(QSize(16, 16));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
 }
 
 void CommandBar::arrange(CommandPanel& panel, int shrink, int compact_rows)
@@ -1755,12 +2061,7 @@ void CommandBar::arrange(CommandPanel& panel, int shrink, int compact_rows)
     while (QLayoutItem* item = items->takeAt(0))
         delete item;
     const int rows = shrink > 0 ? std::max(panel.rows(), compact_rows) : panel.rows();
-    QGridLayout* stack = nullptr;
-    if (rows > 1) {
-        stack = new QGridLayout;
-        stack->setSpacing(1);
-        items->addLayout(stack);
-    }
+    QGridLayout* stack = add_stack(items, rows);
     int at = 0;
     for (const auto& e : panel.elements()) {
         if (stack)
@@ -1770,16 +2071,8 @@ void CommandBar::arrange(CommandPanel& panel, int shrink, int compact_rows)
         ++at;
     }
     items->addStretch();
-    // A shrunk panel is as wide as its elements: a caption wider than they are takes two lines
-    // where it may break.
     if (panel.caption_) {
-        const QString name = detail::qstr(panel.name());
-        QString caption = name;
-        if (shrink > 0) {
-            invalidate_tree(items);
-            if (measured(Measure::advance, panel.caption_, name).toInt() > items->sizeHint().width())
-                caption = broken_caption(panel.caption_, name);
-        }
+        const QString caption = panel_caption(panel.caption_, detail::qstr(panel.name()), shrink, items);
         if (panel.caption_->text() != caption) panel.caption_->setText(caption);
     }
     invalidate_tree(box->layout());
@@ -1818,7 +2111,7 @@ void CommandBar::fit_category(int index, int width)
 {
     using Layout = CommandPanel::Layout;
     CommandCategory* cat = GetCategory(index);
-    if (!cat || width <= 0 || fitting_) return;
+    if (!cat || cat->pending_ || width <= 0 || fitting_) return;
     fitting_ = true;
     std::vector<CommandPanel*> shown;
     for (const auto& p : cat->panels())
@@ -2067,25 +2360,23 @@ void CommandBar::RecalcLayout()
 {
     if (!tabs_) return;
     const int current = tabs_->currentIndex();
+    // Only the category that shows is built now; the others are built as they first show (a
+    // program's bar holds hundreds of widgets, most in tabs a session may never open). Tabs
+    // passing through the front while the bar is rebuilt are not built for it.
+    const int shown = current >= 0 && current < GetCategoryCount() ? current : 0;
+    rebuilding_ = true;
     for (int i = 0; i < GetCategoryCount(); ++i)
-        build_category(i);
-    // A bar too low for a collapsed panel's large picture over its caption (one of text buttons
-    // alone) shows the small picture beside the caption: the button shows whole, and the bar
-    // keeps its height whatever the window's width. The bar is as high as its highest category.
-    int room = 0;
-    for (int i = 0; i < tabs_->count(); ++i)
-        if (QWidget* scroller = tabs_->widget(i))
-            room = std::max(room,
-                            scroller->minimumHeight() - scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 2);
+        build_category(i, i != shown);
+    rebuilding_ = false;
+    // The bar is as high as its highest category.
+    collapsed_room_ = 0;
     for (const auto& c : categories_)
-        for (const auto& panel : c->panels()) {
-            QToolButton* button = panel->collapsed_button();
-            if (!button || button->parentWidget()->sizeHint().height() + 2 * kRowMargin <= room) continue;
-            button->setIconSize(QSize(16, 16));
-            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        }
+        collapsed_room_ = std::max(collapsed_room_, c->kept_height_);
+    for (const auto& c : categories_)
+        fit_collapsed_buttons(c.get());
     build_corners();
     if (current >= 0 && current < tabs_->count()) tabs_->setCurrentIndex(current);
+    if (tabs_->currentIndex() >= 0) build_pending(GetCategory(tabs_->currentIndex()));
 }
 
 void CommandBar::SetApplicationMenu(HMENU menu, std::u16string text)
@@ -2339,6 +2630,16 @@ void CommandBar::ShowCustomizeDialog()
     for (const auto& c : categories_)
         for (const auto& p : c->panels())
             SetPanelVisible(c->GetName(), p->name(), list->item(row++)->checkState() == Qt::Checked);
+}
+
+CommandBar::CommandBar() = default;
+
+CommandBar::~CommandBar()
+{
+    keytips_.reset();
+    // The bar's widgets may outlive it: their handlers no longer reach it.
+    *alive_ = false;
+    if (frame_) frame_->remove_command_ui_client(this);
 }
 
 }  // namespace platform::frame

@@ -1063,6 +1063,58 @@ TEST_F(FurnitureTest, AMenuButtonsOwnPicturesGoBeforeTheCategorysAtTheSameIndex)
 // A context category starts hidden and shows only while its context is shown; hidden, its
 // elements are not among the shown ones. A gallery tells the bar its id before it drops down and
 // shows the selected item pressed. A collapsed bar keeps only its tabs.
+// Only the category in front is built with the bar; another is built as it first shows, or when
+// one of its widgets is asked for. Until then its tab keeps the height its panels will take,
+// predicted without their widgets: the height they measure once built, for panels of every kind,
+// side by side or stacked, shown or hidden, full or (where the bar keeps room for them) compact.
+// The bar asks for as much room before as after.
+TEST_F(FurnitureTest, ACategoryIsBuiltAsItFirstShowsAtTheHeightKeptForIt)
+{
+    CommandBar& bar = frame_->bar;
+    CommandCategory* design = bar.GetCategory(1);
+    CommandPanel* stacked = design->AddPanel(u"配置");
+    stacked->SetRows(4);
+    for (UINT id = 41100; id < 41104; ++id)
+        stacked->Add(std::make_unique<CheckBoxElement>(id, u"グリッドに合わせる"));
+    auto* split = stacked->Add(std::make_unique<MenuButtonElement>(41110, u"整列", 1, 1));
+    split->SetDefaultCommand(true);
+    split->AddButton(41111, u"左揃え");
+    design->AddPanel(u"隠す")->Add(std::make_unique<ButtonElement>(41120, u"隠れたパネル", 0, 1));
+    CommandCategory* view = bar.AddCategory(u"表示");
+    view->SetImages(frame_->strips[0], frame_->strips[1]);
+    CommandPanel* zoom = view->AddPanel(u"ズーム");
+    zoom->Add(std::make_unique<ButtonElement>(41130, u"拡大", 0, 1));
+    zoom->Add(std::make_unique<ComboBoxElement>(41131, u"", false, 90));
+    zoom->Add(std::make_unique<SliderElement>(41132, 120, 10, 400, 100));
+    bar.SetPanelVisible(u"デザイン", u"隠す", false);
+    auto* tabs = qobject_cast<QTabWidget*>(bar.widget());
+    ASSERT_NE(tabs, nullptr);
+    for (const int compact_rows : {0, 2}) {
+        SCOPED_TRACE(compact_rows);
+        bar.SetCompactRows(compact_rows);
+        bar.RecalcLayout();
+        const QSize hint = tabs->sizeHint(), least = tabs->minimumSizeHint();
+        for (int i = 1; i < bar.GetCategoryCount(); ++i)
+            EXPECT_EQ(bar.category_height(i).built, -1) << i;
+        EXPECT_EQ(tabs->findChild<QWidget*>(QStringLiteral("41130")), nullptr);
+        // One shown, one asked for.
+        bar.SetActiveCategory(view);
+        EXPECT_NE(tabs->findChild<QWidget*>(QStringLiteral("41130")), nullptr);
+        EXPECT_EQ(tabs->findChild<QWidget*>(QStringLiteral("41100")), nullptr);
+        ASSERT_NE(bar.FindByID(41111)->widget(), nullptr);
+        EXPECT_NE(tabs->findChild<QWidget*>(QStringLiteral("41100")), nullptr);
+        for (int i = 0; i < bar.GetCategoryCount(); ++i) {
+            EXPECT_EQ(bar.category_height(i).built, bar.category_height(i).kept) << i;
+            EXPECT_GT(bar.category_height(i).kept, 0) << i;
+        }
+        // The stacked check boxes make the hidden category the highest: the bar is as high as it.
+        EXPECT_GT(bar.category_height(1).kept, bar.category_height(0).kept);
+        EXPECT_EQ(tabs->sizeHint(), hint);
+        EXPECT_EQ(tabs->minimumSizeHint(), least);
+        bar.SetActiveCategory(bar.GetCategory(0));
+    }
+}
+
 TEST_F(FurnitureTest, AContextCategoryShowsWithItsContextAndGalleriesAnnounceTheirDropDown)
 {
     CommandBar& bar = frame_->bar;
@@ -1216,6 +1268,9 @@ TEST_F(NarrowBarTest, PanelsShrinkFromTheRightAndCollapseAsTheWindowNarrows)
 // in its place and state.
 TEST_F(NarrowBarTest, EveryButtonMeasuresAsQtsOwnToolButtonInItsState)
 {
+    // Every category built, not only the one in front.
+    for (int i = 0; i < frame_->bar.GetCategoryCount(); ++i)
+        frame_->bar.GetCategory(i)->panels().front()->collapsed_button();
     int compared = 0;
     for (int width : {1400, 1000, 700, 550, 400, 300, 250, 1400}) {
         set_width(width);

@@ -33,6 +33,8 @@ class QToolButton;
 namespace platform::frame {
 
 class CommandBar;
+class CommandCategory;
+class CommandPanel;
 
 // A named colour of a colour button (0x00BBGGRR).
 struct NamedColor {
@@ -71,8 +73,9 @@ public:
     // at the same index. A menu button hands them to the buttons of its list.
     void SetOwnIcons(std::map<int, QIcon> icons);
 
-    // The element's widget (made when the panel is built into the bar).
-    QWidget* widget() const { return widget_.data(); }
+    // The element's widget. A category is built into the bar when it first shows; asking for one
+    // of its widgets before that builds it.
+    QWidget* widget() const;
     // Elements inside this one (a menu button's buttons): found by id and updated at idle too.
     virtual std::span<const std::unique_ptr<CommandElement>> children() const { return {}; }
 
@@ -80,6 +83,9 @@ protected:
     friend class CommandBar;
     friend class CommandPanel;
     friend class MenuButtonElement;
+    // Where the element sits: its panel, or the menu button whose list holds it.
+    CommandPanel* panel_ = nullptr;
+    const CommandElement* holder_ = nullptr;
     // Sends the element's command (or another one) to the bar's owner.
     void send(UINT id) const;
     virtual QWidget* build(QWidget* parent);
@@ -280,6 +286,7 @@ protected:
     void refresh() override;
 
 private:
+    friend class CommandBar;
     std::vector<std::unique_ptr<CommandElement>> buttons_;
     bool default_command_ = false;
 };
@@ -300,6 +307,7 @@ protected:
     void refresh() override;
 
 private:
+    friend class CommandBar;
     bool editable_;
     int width_;
     std::vector<std::u16string> items_;
@@ -319,6 +327,7 @@ protected:
     QWidget* build(QWidget* parent) override;
 
 private:
+    friend class CommandBar;
     int width_, min_, max_, pos_;
 };
 
@@ -336,6 +345,7 @@ public:
     template <typename E> E* Add(std::unique_ptr<E> element)
     {
         E* raw = element.get();
+        static_cast<CommandElement*>(raw)->panel_ = this;
         elements_.push_back(std::move(element));
         return raw;
     }
@@ -353,12 +363,16 @@ public:
     // Opens the collapsed panel's drop-down as a click on its button does.
     void ShowDropDown();
     bool visible = true;
-    // The panel's place in the bar (hidden with the panel).
+    // The panel's place in the bar (hidden with the panel; null until its category is built).
     QWidget* widget = nullptr;
 
 private:
     friend class CommandBar;
+    friend class CommandCategory;
+    friend class CommandElement;
     std::u16string name_;
+    // The category holding the panel (none beside the tabs).
+    CommandCategory* category_ = nullptr;
     int rows_ = 1;
     std::shared_ptr<QIcon> image_;
     Layout layout_ = Layout::full;
@@ -402,7 +416,15 @@ public:
 
 private:
     friend class CommandBar;
+    friend class CommandElement;
+    friend class CommandPanel;
     std::u16string name_;
+    CommandBar* bar_ = nullptr;
+    // Laid out with the height its panels will take, its widgets not made yet.
+    bool pending_ = false;
+    // Its panels' height: kept by the bar, and measured from the widgets once built (-1 before).
+    int kept_height_ = 0;
+    int built_height_ = -1;
     int context_ = 0;
     std::u16string context_name_;
     COLORREF context_color_ = 0;
@@ -508,6 +530,15 @@ public:
     void update_command_ui(CommandTarget& target) override;
     HWND owner() const { return owner_; }
 
+    // The height the bar keeps for a category's panels (the bar is as high as the highest), and
+    // the height its widgets measure once built (-1 before). A category not shown yet keeps the
+    // height predicted from its elements without making their widgets; the two must agree.
+    struct CategoryHeight {
+        int kept;
+        int built;
+    };
+    CategoryHeight category_height(int index) const;
+
 private:
     void add_recent_files(QMenu* menu, const QString& title);
 
@@ -523,7 +554,25 @@ private:
     std::unique_ptr<KeyTips> keytips_;
     CommandPanel quick_{u"quick"};
     CommandPanel tab_row_{u"tab-row"};
-    void build_category(int index);
+    // Builds a category's widgets into its tab, or (lazily) leaves its tab holding only the height
+    // its panels will take until it first shows.
+    void build_category(int index, bool lazily);
+    // Builds the widgets of a category laid out lazily (when it first shows or one is asked for).
+    void build_pending(CommandCategory* category);
+    QWidget* build_page(CommandCategory* cat);
+    // The height of a page of full panels (and compact ones, when the bar keeps room for them).
+    int page_height(CommandCategory* cat, QWidget* page);
+    // A collapsed panel's button too high for the bar's room shows its picture beside its caption.
+    void fit_collapsed_buttons(const CommandCategory* cat);
+    // Binds a category's elements to the bar and its pictures without making their widgets.
+    void bind(CommandCategory* cat);
+    // Predicts a page of full panels (and its height with compact ones) from one measure of each
+    // element state, without making the elements' widgets.
+    QSize predict_page(CommandCategory* cat, int* height);
+    class Measurer;
+    std::unique_ptr<Measurer> measurer_;
+    bool rebuilding_ = false;
+    int collapsed_room_ = 0;
     void build_corners();
     // Hides the quick commands the tabs need the room of, from the right (each is in the
     // application menu or a category as well).
@@ -553,6 +602,7 @@ private:
     // Closes the drop-down of a collapsed panel that is open (a command chosen in it).
     void close_drop_downs() const;
     friend class CommandElement;
+    friend class CommandPanel;
 };
 
 }  // namespace platform::frame
