@@ -6,19 +6,19 @@
 
 namespace common {
 
+namespace {
+constexpr JsonNames kColorChannels{"b", "g", "r"};
+constexpr JsonNames kDateFields{"day", "hour", "min", "month", "sec", "year"};
+}  // namespace
+
 void WriteColorJson(JsonWriter& out, OLE_COLOR color)
 {
     out.begin_object();
     COLORREF rgb = 0;
-    if (FAILED(OleTranslateColor(color, nullptr, &rgb))) {
-        out.member("b", 0);
-        out.member("g", 0);
-        out.member("r", 0);
-    } else {
-        out.member("b", GetBValue(rgb));
-        out.member("g", GetGValue(rgb));
-        out.member("r", GetRValue(rgb));
-    }
+    if (FAILED(OleTranslateColor(color, nullptr, &rgb)))
+        out.members(kColorChannels, 0, 0, 0);
+    else
+        out.members(kColorChannels, GetBValue(rgb), GetGValue(rgb), GetRValue(rgb));
     out.end_object();
 }
 
@@ -56,17 +56,10 @@ void WriteDateJson(JsonWriter& out, DATE date)
 {
     out.begin_object();
     SYSTEMTIME st{};
-    if (!VariantTimeToSystemTime(date, &st)) {
-        for (const char* name : {"day", "hour", "min", "month", "sec", "year"})
-            out.member(name, -1);
-    } else {
-        out.member("day", st.wDay);
-        out.member("hour", st.wHour);
-        out.member("min", st.wMinute);
-        out.member("month", st.wMonth);
-        out.member("sec", st.wSecond);
-        out.member("year", st.wYear);
-    }
+    if (!VariantTimeToSystemTime(date, &st))
+        out.members(kDateFields, -1, -1, -1, -1, -1, -1);
+    else
+        out.members(kDateFields, st.wDay, st.wHour, st.wMinute, st.wMonth, st.wSecond, st.wYear);
     out.end_object();
 }
 

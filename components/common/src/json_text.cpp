@@ -95,6 +95,42 @@ template <typename Char> inline void json_text_put(std::basic_string<Char>& out,
     out.push_back(c);
 }
 
+// The digits of a number, two at a time from a table of the hundred pairs.
+constexpr std::array<char, 200> kJsonTextDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// The decimal digits of `n` at `to` (room for 20), and where they end: counted first, then
+// written from the last, two at a time.
+template <typename Char> Char* json_text_digits(Char* to, std::uint64_t n)
+{
+    std::size_t length = 1;
+    for (std::uint64_t bound = 10; length < 20 && n >= bound; bound *= 10)
+        ++length;
+    Char* const end = to + length;
+    Char* at = end;
+    while (n >= 100) {
+        const auto pair = static_cast<std::size_t>(n % 100) * 2;
+        n /= 100;
+        at -= 2;
+        at[0] = static_cast<Char>(kJsonTextDigitPairs[pair]);
+        at[1] = static_cast<Char>(kJsonTextDigitPairs[pair + 1]);
+    }
+    if (n >= 10) {
+        const auto pair = static_cast<std::size_t>(n) * 2;
+        at[-2] = static_cast<Char>(kJsonTextDigitPairs[pair]);
+        at[-1] = static_cast<Char>(kJsonTextDigitPairs[pair + 1]);
+    } else {
+        at[-1] = static_cast<Char>('0' + n);
+    }
+    return end;
+}
+
 }  // namespace
 
 // ---- the description ----
@@ -111,6 +147,25 @@ void JsonWriter::string16(std::u16string_view text)
         return string(std::string_view(ascii, text.size()));
     }
     string(std::string_view(ToUtf8(text)));
+}
+
+void JsonWriter::known_members(JsonRun run, const JsonScalar* values)
+{
+    for (std::size_t i = 0; i < run.count; ++i) {
+        any_key(run.names[i].name);
+        const JsonScalar& v = values[i];
+        switch (v.kind) {
+        case JsonScalar::Kind::Boolean:
+            boolean(v.bits != 0);
+            break;
+        case JsonScalar::Kind::Integer:
+            integer(static_cast<std::int64_t>(v.bits));
+            break;
+        case JsonScalar::Kind::Unsigned:
+            unsigned_integer(v.bits);
+            break;
+        }
+    }
 }
 
 // ---- text ----
@@ -449,10 +504,16 @@ namespace {
 template <typename Char, typename Number>
 void json_text_known_number(std::basic_string<Char>& out, Char* piece, Char* to, Number n)
 {
-    char digits[24];
-    const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    for (const char* c = digits; c != end; ++c)
-        *to++ = static_cast<Char>(*c);
+    if constexpr (std::is_signed_v<Number>) {
+        if (n < 0) {
+            *to++ = Char('-');
+            to = json_text_digits(to, 0 - static_cast<std::uint64_t>(n));
+        } else {
+            to = json_text_digits(to, static_cast<std::uint64_t>(n));
+        }
+    } else {
+        to = json_text_digits(to, n);
+    }
     json_text_add(out, piece, static_cast<std::size_t>(to - piece));
 }
 
@@ -489,6 +550,63 @@ template <typename Char> void BasicJsonTextWriter<Char>::known_boolean(JsonName 
     for (const char* c = b ? "true" : "false"; *c; ++c)
         *to++ = static_cast<Char>(*c);
     json_text_add(out_, piece, static_cast<std::size_t>(to - piece));
+}
+
+namespace {
+
+// A run's scalar at `to` (room for 20), as the library writes its value.
+template <typename Char> Char* json_text_scalar_at(Char* to, const JsonScalar& v)
+{
+    switch (v.kind) {
+    case JsonScalar::Kind::Boolean: {
+        // The whole room of the longer word is copied, then the end of the word taken.
+        static constexpr Char kWords[2][5] = {{'f', 'a', 'l', 's', 'e'}, {'t', 'r', 'u', 'e', 0}};
+        const Char* word = kWords[v.bits != 0];
+        for (std::size_t i = 0; i < 5; ++i)
+            to[i] = word[i];
+        return to + (v.bits != 0 ? 4 : 5);
+    }
+    case JsonScalar::Kind::Integer: {
+        const auto n = static_cast<std::int64_t>(v.bits);
+        if (n >= 0) return json_text_digits(to, v.bits);
+        *to++ = Char('-');
+        return json_text_digits(to, 0 - v.bits);
+    }
+    case JsonScalar::Kind::Unsigned:
+        break;
+    }
+    return json_text_digits(to, v.bits);
+}
+
+}  // namespace
+
+// A run goes into a piece on the stack, member after member, each name's quoted text copied whole
+// from the room the run made for it when the program was compiled, and the piece into the text
+// with one addition (a few, for a long run).
+template <typename Char> void BasicJsonTextWriter<Char>::known_members(JsonRun run, const JsonScalar* values)
+{
+    constexpr std::size_t kEach = 1 + JsonRunName::kRoom + 20;
+    constexpr std::size_t kRoom = 16 * kEach;
+    Char piece[kRoom];
+    bool comma = after_value();
+    std::size_t i = 0;
+    while (i < run.count) {
+        Char* to = piece;
+        for (; i < run.count && static_cast<std::size_t>(to - piece) + kEach <= kRoom; ++i) {
+            if (comma) *to++ = Char(',');
+            comma = true;
+            const JsonRunName& name = run.names[i];
+            const auto* text = [&name] {
+                if constexpr (sizeof(Char) == 1)
+                    return name.narrow;
+                else
+                    return name.wide;
+            }();
+            std::memcpy(to, text, JsonRunName::kRoom * sizeof(Char));
+            to = json_text_scalar_at(to + name.size, values[i]);
+        }
+        json_text_add(out_, piece, static_cast<std::size_t>(to - piece));
+    }
 }
 
 namespace {
@@ -535,6 +653,20 @@ template <typename Char> void BasicJsonTextWriter<Char>::unsigned_integer(std::u
 
 template <typename Char> void BasicJsonTextWriter<Char>::number(double d)
 {
+    // A whole number below 10^15 (costs, work, most numbers of a project) is its own shortest
+    // digits, which the library writes in full with ".0" after them: written here without the
+    // library's search for the digits. Zero, with its sign, takes the library's way.
+    if (d == std::trunc(d) && std::fabs(d) < 1e15 && d != 0) {
+        Char piece[1 + 1 + 20 + 2];
+        Char* to = piece;
+        if (after_value()) *to++ = Char(',');
+        if (d < 0) *to++ = Char('-');
+        to = json_text_digits(to, static_cast<std::uint64_t>(std::fabs(d)));
+        *to++ = Char('.');
+        *to++ = Char('0');
+        json_text_add(out_, piece, static_cast<std::size_t>(to - piece));
+        return;
+    }
     separate();
     if (!std::isfinite(d)) return ascii("null");
     // The library's own shortest form (and its "1.0", "1e+100" and "-0.0").

@@ -14,6 +14,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -409,6 +410,82 @@ TEST(JsonTextWriter, LiteralNamesAndTheirMembersAsDumpWritesThem)
     EXPECT_EQ(text, tree.dump());
     const Bstr wide = Bstr::adopt(common::JsonTextOf(json_text_describe_literal_names));
     EXPECT_EQ(std::u16string(wide.view()), json_text_plain(tree));
+}
+
+// Runs of members written in one call: at the start of an object and after another member, with
+// booleans, the ends of both integer ranges and the numbers around each count of digits, and a run
+// of long names longer than the writer's piece. The text is dump()'s in both writers; the tree
+// takes each value with the type member() gives it.
+constexpr common::JsonNames kJsonTextShortRun{"a", "b", "c", "d"};
+constexpr common::JsonNames kJsonTextLongRun{
+    "run_00_aaaaaaaaaaaaaaaaaaaaaaaaa", "run_01_aaaaaaaaaaaaaaaaaaaaaaaaa", "run_02_aaaaaaaaaaaaaaaaaaaaaaaaa",
+    "run_03_aaaaaaaaaaaaaaaaaaaaaaaaa", "run_04_aaaaaaaaaaaaaaaaaaaaaaaaa", "run_05_aaaaaaaaaaaaaaaaaaaaaaaaa",
+    "run_06_aaaaaaaaaaaaaaaaaaaaaaaaa", "run_07_aaaaaaaaaaaaaaaaaaaaaaaaa", "run_08_aaaaaaaaaaaaaaaaaaaaaaaaa",
+    "run_09_aaaaaaaaaaaaaaaaaaaaaaaaa", "run_10_aaaaaaaaaaaaaaaaaaaaaaaaa", "run_11_aaaaaaaaaaaaaaaaaaaaaaaaa",
+    "run_12_aaaaaaaaaaaaaaaaaaaaaaaaa", "run_13_aaaaaaaaaaaaaaaaaaaaaaaaa", "run_14_aaaaaaaaaaaaaaaaaaaaaaaaa",
+    "run_15_aaaaaaaaaaaaaaaaaaaaaaaaa", "run_16_aaaaaaaaaaaaaaaaaaaaaaaaa", "run_17_aaaaaaaaaaaaaaaaaaaaaaaaa",
+    "run_18_aaaaaaaaaaaaaaaaaaaaaaaaa", "run_19_aaaaaaaaaaaaaaaaaaaaaaaaa"};
+
+void json_text_describe_runs(common::JsonWriter& out)
+{
+    constexpr std::uint64_t kUmax = 18446744073709551615ULL;
+    out.begin_array();
+    out.begin_object();
+    out.members(kJsonTextShortRun, true, false, short{-7}, static_cast<unsigned char>(255));
+    out.end_object();
+    out.begin_object();
+    out.member("_", 0);
+    out.members(kJsonTextLongRun, std::int64_t{-9223372036854775807LL - 1}, std::int64_t{9223372036854775807LL}, kUmax,
+                0, 9, 10, 99, 100, 999, 1000, -1, -10, -99, -100, 12345678901234LL, kUmax / 10, kUmax / 10 + 1, true,
+                false, 7u);
+    out.member("z", true);
+    out.end_object();
+    out.end_array();
+}
+
+TEST(JsonTextWriter, RunsOfMembersAsDumpWritesThem)
+{
+    const Json tree = common::JsonTreeOf(json_text_describe_runs);
+    ASSERT_EQ(tree.size(), 2u);
+    EXPECT_TRUE(tree[0]["a"].is_boolean());
+    EXPECT_TRUE(tree[0]["c"].is_number_integer() && !tree[0]["c"].is_number_unsigned());
+    EXPECT_TRUE(tree[0]["d"].is_number_unsigned());
+    EXPECT_EQ(tree[1].size(), 22u);
+    EXPECT_EQ(tree[1]["run_02_aaaaaaaaaaaaaaaaaaaaaaaaa"], std::uint64_t{18446744073709551615ULL});
+    EXPECT_EQ(tree[1]["run_00_aaaaaaaaaaaaaaaaaaaaaaaaa"], std::int64_t{-9223372036854775807LL - 1});
+    std::string text;
+    common::JsonTextWriter out(text);
+    json_text_describe_runs(out);
+    EXPECT_EQ(text, tree.dump());
+    const Bstr wide = Bstr::adopt(common::JsonTextOf(json_text_describe_runs));
+    EXPECT_EQ(std::u16string(wide.view()), json_text_plain(tree));
+}
+
+// Whole numbers as the library writes them ("5.0", "-0.0", "1e+15"), in both writers: every one
+// near zero, and on each side of each power of ten and of two up to where the library changes form.
+TEST(JsonTextWriter, WholeNumbersAsDumpWritesThem)
+{
+    std::vector<double> values;
+    for (int i = -2000; i <= 2000; ++i)
+        values.push_back(i);
+    values.push_back(-0.0);
+    for (double p = 10; p <= 1e17; p *= 10)
+        for (double v : {p - 1, p, p + 1, -p, -(p - 1)})
+            values.push_back(v);
+    for (int bits = 10; bits <= 60; ++bits) {
+        const double p = std::ldexp(1.0, bits);
+        for (double v : {p - 1, p, p + 1, -p})
+            values.push_back(v);
+    }
+    std::mt19937_64 random(20261216);
+    for (int i = 0; i < 20000; ++i)
+        values.push_back(static_cast<double>(random() % 1000000000000000ULL) * (i % 2 ? 1 : -1));
+    for (const double d : values) {
+        const Json value(d);
+        const std::string dumped = value.dump();
+        ASSERT_EQ(json_text_streamed_or_error(value), dumped) << dumped;
+        ASSERT_EQ(json_text_streamed16_or_error(value), dumped) << dumped;
+    }
 }
 
 // A text of megabytes, grown many times over by the writer itself (into blocks that ask for

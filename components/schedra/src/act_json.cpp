@@ -28,6 +28,14 @@ int node_index(IProjNode* node)
 
 }  // namespace
 
+// The members written together, between those that come and go: each run in one call.
+constexpr common::JsonNames kActFlags{"id",     "is_acholiday", "is_critical", "is_ext", "is_extjson",
+                                      "is_fix", "is_font",      "is_leader",   "is_obj", "is_object"};
+constexpr common::JsonNames kActFlagsAfterObject{"is_sysquote", "is_vert"};
+constexpr common::JsonNames kActNodes{"n1", "n2"};
+constexpr common::JsonNames kActWork{"need", "ratio"};
+constexpr common::JsonNames kActLook{"shape", "std_kid", "std_y", "style"};
+
 void CProjAct::write_json(common::JsonWriter& out) const
 {
     const bool ext = v_.ext_json && !v_.ext_json->empty();
@@ -48,35 +56,21 @@ void CProjAct::write_json(common::JsonWriter& out) const
         out.key("font");
         common::WriteFontJson(out, font_.get());
     }
-    out.member("id", v_.act_id);
-    out.member("is_acholiday", v_.is_accross_holiday != 0);
-    out.member("is_critical", v_.is_critical != 0);
-    out.member("is_ext", false);
-    out.member("is_extjson", ext);
-    out.member("is_fix", v_.is_fix != 0);
-    out.member("is_font", static_cast<bool>(font_));
-    out.member("is_leader", static_cast<bool>(leader_));
     const std::string object = const_cast<EmbeddedObject&>(embed_).json_image();
-    out.member("is_obj", !object.empty());
-    out.member("is_object", false);
+    out.members(kActFlags, v_.act_id, v_.is_accross_holiday != 0, v_.is_critical != 0, false, ext, v_.is_fix != 0,
+                static_cast<bool>(font_), static_cast<bool>(leader_), !object.empty(), false);
     if (!object.empty()) out.member("object", object);
-    out.member("is_sysquote", false);
-    out.member("is_vert", v_.is_vert != 0);
+    out.members(kActFlagsAfterObject, false, v_.is_vert != 0);
     if (leader_) {
         out.key("leader");
         out.value(common::JsonFromSubObject(leader_.get()));
     }
-    out.member("n1", node_index(start_node_.get()));
-    out.member("n2", node_index(end_node_.get()));
+    out.members(kActNodes, node_index(start_node_.get()), node_index(end_node_.get()));
     out.member("name", v_.name);
-    out.member("need", v_.work);
-    out.member("ratio", v_.ratio);
+    out.members(kActWork, v_.work, v_.ratio);
     out.key("renderdata");
     WriteDrawAttributesJson(out, attrs_);
-    out.member("shape", v_.shape);
-    out.member("std_kid", v_.heading_position);
-    out.member("std_y", v_.heading_position_y);
-    out.member("style", v_.old_line_style);
+    out.members(kActLook, v_.shape, v_.heading_position, v_.heading_position_y, v_.old_line_style);
     out.key("textcolor");
     common::WriteColorJson(out, v_.text_color);
     out.member("url", v_.url);

@@ -52,6 +52,10 @@ void part_from_json(const common::Json& j, const char* key, IUnknown* part)
 
 }  // namespace
 
+// The flags, always written together: one call.
+constexpr common::JsonNames kDrawFlags{"is_bar1", "is_bar2",  "is_barnet",  "is_net1",
+                                       "is_net2", "is_slant", "is_workdays"};
+
 void WriteDrawAttributesJson(common::JsonWriter& out, const DrawAttributeSet& set)
 {
     out.begin_object();
@@ -69,13 +73,8 @@ void WriteDrawAttributesJson(common::JsonWriter& out, const DrawAttributeSet& se
         out.member("barleft", set.bar_left);
         out.member("barright", set.bar_right);
     }
-    out.member("is_bar1", static_cast<bool>(set.box1));
-    out.member("is_bar2", static_cast<bool>(set.box2));
-    out.member("is_barnet", set.is_barnet != 0);
-    out.member("is_net1", static_cast<bool>(set.line1));
-    out.member("is_net2", static_cast<bool>(set.line2));
-    out.member("is_slant", set.is_slant != 0);
-    out.member("is_workdays", set.is_workdays != 0);
+    out.members(kDrawFlags, static_cast<bool>(set.box1), static_cast<bool>(set.box2), set.is_barnet != 0,
+                static_cast<bool>(set.line1), static_cast<bool>(set.line2), set.is_slant != 0, set.is_workdays != 0);
     if (set.line1) {
         out.key("net1");
         out.value(common::JsonFromSubObject(set.line1.get()));

@@ -881,6 +881,11 @@ HRESULT CProjNode::load_stream(IStream* pStm)
 
 // ---- JSON ----
 
+// The members written together, between those that come and go: each run in one call.
+constexpr common::JsonNames kNodeFlags{"is_event", "is_extjson", "is_fix", "is_font", "is_leader", "is_obj"};
+constexpr common::JsonNames kNodeFlagsAfterObject{"is_sysquote", "is_vert", "kid"};
+constexpr common::JsonNames kNodePlace{"x", "y"};
+
 void CProjNode::write_json(common::JsonWriter& out)
 {
     // The values the form cannot carry are put right first, in the node itself.
@@ -905,17 +910,11 @@ void CProjNode::write_json(common::JsonWriter& out)
         out.key("font");
         common::WriteFontJson(out, font_.get());
     }
-    out.member("is_event", v_.is_event != 0);
-    out.member("is_extjson", ext);
-    out.member("is_fix", v_.is_fix != 0);
-    out.member("is_font", static_cast<bool>(font_));
-    out.member("is_leader", leader_stored_);
     const std::string object = embed_.json_image();
-    out.member("is_obj", !object.empty());
+    out.members(kNodeFlags, v_.is_event != 0, ext, v_.is_fix != 0, static_cast<bool>(font_), leader_stored_,
+                !object.empty());
     if (!object.empty()) out.member("object", object);
-    out.member("is_sysquote", 0);
-    out.member("is_vert", v_.is_vert != 0);
-    out.member("kid", v_.heading_position);
+    out.members(kNodeFlagsAfterObject, 0, v_.is_vert != 0, v_.heading_position);
     if (kid_error) out.member("kid_error", strings::kIllegalKidPosition);
     if (leader_stored_) {
         out.key("leader");
@@ -926,8 +925,7 @@ void CProjNode::write_json(common::JsonWriter& out)
     out.key("textcolor");
     common::WriteColorJson(out, v_.text_color);
     out.member("url", v_.url);
-    out.member("x", v_.horz_id);
-    out.member("y", v_.vert_id);
+    out.members(kNodePlace, v_.horz_id, v_.vert_id);
     out.end_object();
 }
 

@@ -69,6 +69,81 @@ private:
     bool plain_ = false;
 };
 
+// The names of a run of members that a description always writes together, one after another,
+// each with a boolean or an integer (JsonWriter::members). Checked when the program is compiled:
+// each name goes into the text as it is, and the run keeps the library's order. Each name's
+// quoted text and colon is made here too, as bytes and as UTF-16, so that the text writer puts a
+// whole run into its text with one addition and no look at a name's characters.
+struct JsonRunName {
+    // The longest quoted name with its colon: "name":
+    static constexpr std::size_t kRoom = JsonName::kPlainLimit + 3;
+    std::string_view name;
+    std::size_t size = 0;  // of the quoted name and its colon
+    char narrow[kRoom]{};
+    char16_t wide[kRoom]{};
+};
+
+// A run's names as the writers take them.
+struct JsonRun {
+    const JsonRunName* names;
+    std::size_t count;
+};
+
+template <std::size_t N> class JsonNames {
+public:
+    template <std::size_t... L>
+    requires(sizeof...(L) == N) consteval JsonNames(const char (&... names)[L])
+    {
+        const std::string_view views[] = {std::string_view(names, L - 1)...};
+        for (std::size_t i = 0; i < N; ++i) {
+            const std::string_view name = views[i];
+            if (name.size() != std::char_traits<char>::length(name.data()) || name.size() > JsonName::kPlainLimit)
+                throw "a run's names are short literals";
+            if (i > 0 && !(views[i - 1] < name)) throw "a run's names keep the library's order";
+            JsonRunName& at = names_[i];
+            at.name = name;
+            at.size = name.size() + 3;
+            at.narrow[0] = '"';
+            for (std::size_t c = 0; c < name.size(); ++c) {
+                const auto unit = static_cast<unsigned char>(name[c]);
+                if (unit < 0x20 || unit >= 0x80 || unit == '"' || unit == '\\')
+                    throw "a run's names go into the text as they are";
+                at.narrow[c + 1] = name[c];
+            }
+            at.narrow[name.size() + 1] = '"';
+            at.narrow[name.size() + 2] = ':';
+            for (std::size_t c = 0; c < at.size; ++c)
+                at.wide[c] = static_cast<char16_t>(at.narrow[c]);
+        }
+    }
+    constexpr JsonRun run() const { return {names_, N}; }
+
+private:
+    JsonRunName names_[N];
+};
+template <std::size_t... L> JsonNames(const char (&... names)[L]) -> JsonNames<sizeof...(L)>;
+
+// A value of such a run, with the kind member() gives a value of its type.
+struct JsonScalar {
+    enum class Kind : std::uint8_t { Boolean, Integer, Unsigned };
+    template <std::integral T> constexpr JsonScalar(T v)
+    {
+        static_assert(!std::same_as<T, char> && !std::same_as<T, char16_t>, "a run's values are numbers");
+        if constexpr (std::same_as<T, bool>) {
+            kind = Kind::Boolean;
+            bits = v ? 1 : 0;
+        } else if constexpr (std::is_signed_v<T>) {
+            kind = Kind::Integer;
+            bits = static_cast<std::uint64_t>(static_cast<std::int64_t>(v));
+        } else {
+            kind = Kind::Unsigned;
+            bits = static_cast<std::uint64_t>(v);
+        }
+    }
+    std::uint64_t bits;
+    Kind kind;
+};
+
 class JsonWriter {
 public:
     virtual ~JsonWriter() = default;
@@ -102,6 +177,15 @@ public:
         known_key(name);
         boolean(b);
     }
+
+    // A run of members, each named by its run and valued by its scalar, in one call.
+    template <std::size_t N, typename... T>
+    requires(sizeof...(T) == N) void members(const JsonNames<N>& names, const T&... values)
+    {
+        const JsonScalar scalars[N] = {JsonScalar(values)...};
+        known_members(names.run(), scalars);
+    }
+    virtual void known_members(JsonRun run, const JsonScalar* values);
 
     virtual void null() = 0;
     virtual void boolean(bool b) = 0;
@@ -181,6 +265,7 @@ public:
     void known_integer(JsonName name, std::int64_t n) override;
     void known_unsigned(JsonName name, std::uint64_t n) override;
     void known_boolean(JsonName name, bool b) override;
+    void known_members(JsonRun run, const JsonScalar* values) override;
     void null() override;
     void boolean(bool b) override;
     void integer(std::int64_t n) override;
