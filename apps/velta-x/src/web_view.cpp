@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QSignalBlocker>
+#include <QToolBar>
 
 #include "about_dlg.h"
 #include "globals.h"
@@ -158,6 +159,8 @@ bool CWebView::EnsureToolBar()
     if (!IsWindow(hwnd())) return false;
     m_bToolBarDue = false;
     if (!create_toolbar()) return false;
+    // Made while the pane shows, the bar shows at once (it would have come up with the pane).
+    if (QToolBar* bar = m_wndToolBar.bar(); bar && bar->parentWidget() && bar->parentWidget()->isVisible()) bar->show();
     // The box shows the address kept meanwhile, as it would have when it was selected then: the
     // selection is no choice of the user's.
     if (QComboBox* box = m_wndToolBar.AddressBox(); box && !m_wndToolBar.shown().empty()) {
