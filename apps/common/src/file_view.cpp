@@ -174,10 +174,12 @@ void CFileView::make_contents()
     dir_model_->setRootPath(QString());
     dir_view_ = new QTreeView(page_);
     dir_view_->setObjectName(QString::number(kFileViewTreeId));
+    // The header goes before the model comes: each column hidden lays the tree out again, and a
+    // shown header would measure its captions for each of those layouts.
+    dir_view_->setHeaderHidden(true);
     dir_view_->setModel(dir_model_);
     for (int c = 1; c < dir_model_->columnCount(); ++c)
         dir_view_->hideColumn(c);
-    dir_view_->setHeaderHidden(true);
     dir_view_->setSelectionMode(QAbstractItemView::SingleSelection);
     dir_view_->setAutoScroll(false);
     // The folders above the current one are read in the background and their rows come in
@@ -301,14 +303,16 @@ bool CFileView::SelectPath(const std::u16string& path)
         show_folder({});
         return false;
     }
+    const unsigned shows_before = shows_;
     dir_view_->setCurrentIndex(index);
     note_loading(index);
     for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
         dir_view_->expand(p);
     dir_view_->scrollTo(index);
-    // Selecting the folder that is already selected changes nothing in the tree: show it anyway.
+    // A new selection showed the folder as the tree told of it; selecting the folder that is
+    // already selected changes nothing in the tree: show it anyway.
     m_strCurrentFolder = dir_model_->filePath(index).toStdU16String();
-    show_folder(m_strCurrentFolder);
+    if (shows_ == shows_before || shown_folder_ != m_strCurrentFolder) show_folder(m_strCurrentFolder);
     return true;
 }
 
@@ -338,9 +342,12 @@ void CFileView::show_folder(const std::u16string& folder)
 {
     shown_folder_ = folder;
     if (!content_view_) return;
+    ++shows_;
     content_view_->clear();
     if (folder.empty()) return;
-    const QFileIconProvider icons;
+    // The provider keeps the icons it has made: the list is shown again at each folder and filter.
+    if (!list_icons_) list_icons_ = std::make_unique<QFileIconProvider>();
+    const QFileIconProvider& icons = *list_icons_;
     const QMimeDatabase mimes;
     const QLocale locale;
     const QFileInfoList files =

@@ -15,6 +15,7 @@
 #include "nav_page.h"
 
 class QAbstractFileIconProvider;
+class QFileIconProvider;
 class QFileSystemModel;
 class QToolBar;
 class QTreeView;
@@ -83,6 +84,10 @@ protected:
 private:
     // The tree model's icon provider: outlives the model, which the page owns.
     std::unique_ptr<QAbstractFileIconProvider> tree_icons_;
+    // The list's icons, made at its first showing.
+    std::unique_ptr<QFileIconProvider> list_icons_;
+    // How many times the list was filled: a selection that showed its folder is not shown again.
+    unsigned shows_ = 0;
     std::u16string shown_folder_;
     bool opening_ = false;
     // Set while the page waits for its first showing to make its contents.

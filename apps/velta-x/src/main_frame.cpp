@@ -270,23 +270,33 @@ void CMainFrame::PlacePanesByDefault()
     m_wndProperties.dock_widget()->raise();
 }
 
+bool CMainFrame::PlacedBefore() const
+{
+    std::vector<BYTE> stored;
+    const platform::frame::Application* app = platform::frame::Application::current();
+    return app && !app->profile_key().empty() && app->GetProfileBinary(app->layout_section(), u"Placement", stored) &&
+           !stored.empty();
+}
+
+void CMainFrame::PlaceForFirstStart()
+{
+    // The first start fills the work area of the screen the window is on.
+    QMainWindow* window = main_window();
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (screen) window->setGeometry(screen->availableGeometry());
+}
+
 void CMainFrame::ShowAtStart()
 {
     QMainWindow* window = main_window();
     if (!window) return;
-    std::vector<BYTE> stored;
-    const platform::frame::Application* app = platform::frame::Application::current();
-    const bool placed = app && !app->profile_key().empty() &&
-                        app->GetProfileBinary(app->layout_section(), u"Placement", stored) && !stored.empty();
-    if (placed) {
+    if (PlacedBefore()) {
         // A later start: the placement of the last session (restored with the layout), maximised or
         // not as it was.
         window->show();
         return;
     }
-    // The first start fills the work area of the screen the window is on.
-    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (screen) window->setGeometry(screen->availableGeometry());
+    PlaceForFirstStart();
     window->showMaximized();
 }
 
@@ -310,6 +320,11 @@ void CMainFrame::InitialUpdateFrame(platform::frame::Document* doc, BOOL make_vi
             platform::Bstr name;
             if (SUCCEEDED(project->get_Name(name.put())) && !name.view().empty()) doc->SetTitle(name.view());
         }
+    // The window shown here for the first time at a first start is laid out at once in the size
+    // it is shown in then (ShowAtStart), not first in its own size and then in that one.
+    if (QMainWindow* window = main_window();
+        make_visible && window && !window->isVisible() && g_bStartup && !PlacedBefore())
+        PlaceForFirstStart();
     FrameWindow::InitialUpdateFrame(doc, make_visible);
     AttachPanesToDocument();
     DockOffscreenPanes();

@@ -95,6 +95,10 @@ public:
     // Shows the main window at start: a first start fills the screen's work area (maximised),
     // later starts keep the placement stored by the last session.
     void ShowAtStart();
+    // Whether the last session stored the window's placement (a later start).
+    bool PlacedBefore() const;
+    // Gives the window the first start's place: the work area of its screen.
+    void PlaceForFirstStart();
 
     // ---- members, in the order they are built ----
     std::vector<platform::frame::NamedColor> m_lstMainColors;

@@ -111,9 +111,13 @@ void CFolderView::Reload()
 
 BOOL CFolderView::Create(HWND parent, UINT id)
 {
-    if (!CFileView::Create(parent, id)) return FALSE;
+    // The list first shows the remembered kind's files: it is not read again for the kind.
     const CVeltaXApp* app = theApp();
-    SetFileVersion(app ? app->m_nFileVersion : 0);
+    const int kind = app ? app->m_nFileVersion : 0;
+    const bool known = kind >= 0 && kind < static_cast<int>(std::size(kFolderFileKinds));
+    if (known) m_strFilter = kFolderFileKinds[kind].extension;
+    if (!CFileView::Create(parent, id)) return FALSE;
+    if (known) use_kind(kind);
     return TRUE;
 }
 
@@ -172,10 +176,17 @@ void CFolderView::OnKindChanged()
 void CFolderView::SetFileVersion(int kind)
 {
     if (kind < 0 || kind >= static_cast<int>(std::size(kFolderFileKinds))) return;
+    // The folder is selected again and its list shown once, with the kind's filter.
+    m_strFilter = kFolderFileKinds[kind].extension;
+    if (!SelectPath(m_strCurrentFolder)) RefreshList();
+    use_kind(kind);
+}
+
+void CFolderView::use_kind(int kind)
+{
     m_nKind = kind;
     m_strExtension = kFolderFileKinds[kind].extension;
-    SetFilter(m_strExtension);
-    SelectPath(m_strCurrentFolder);
+    m_strFilter = m_strExtension;
     if (kind_box_ && kind_box_->currentIndex() != kind) {
         const QSignalBlocker quiet(kind_box_);
         kind_box_->setCurrentIndex(kind);

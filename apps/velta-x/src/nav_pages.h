@@ -83,6 +83,8 @@ protected:
 private:
     std::u16string m_strExtension = u".veltax";
     QComboBox* kind_box_ = nullptr;
+    // Takes a known kind whose files the list shows: the kind box, the application and the profile.
+    void use_kind(int kind);
 };
 
 // What a page of shortcut trees shows: the window text, the first command id, the kinds of

@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QSignalBlocker>
+#include <QToolBar>
 
 #include "about_dlg.h"
 #include "globals.h"
@@ -127,7 +129,13 @@ int CWebView::OnCreate()
         return true;
     });
     if (QWidget* client = hwnd()->widget()) client->setMinimumSize(kMinWidth, kMinHeight);
-    if (!create_toolbar()) return -1;
+    // A pane hidden at start makes its toolbar when it first shows (or is first asked for it):
+    // until then the address it shows is only kept.
+    if (IsWindowVisible(hwnd())) {
+        if (!create_toolbar()) return -1;
+    } else {
+        m_bToolBarDue = true;
+    }
     m_history.Reset(web_start_address());
     m_history.SetLocked(false);
     show_address(web_start_address());
@@ -145,8 +153,36 @@ bool CWebView::create_toolbar()
     return m_wndToolBar.Create(hwnd(), this, frame(), kWebBar, items);
 }
 
-QComboBox* CWebView::AddressBox() const
+bool CWebView::EnsureToolBar()
 {
+    if (!m_bToolBarDue) return IsWindow(m_wndToolBar.hwnd());
+    if (!IsWindow(hwnd())) return false;
+    m_bToolBarDue = false;
+    if (!create_toolbar()) return false;
+    // Made while the pane shows, the bar shows at once (it would have come up with the pane).
+    if (QToolBar* bar = m_wndToolBar.bar(); bar && bar->parentWidget() && bar->parentWidget()->isVisible()) bar->show();
+    // The box shows the address kept meanwhile, as it would have when it was selected then: the
+    // selection is no choice of the user's.
+    if (QComboBox* box = m_wndToolBar.AddressBox(); box && !m_wndToolBar.shown().empty()) {
+        const QSignalBlocker quiet(box);
+        const std::u16string shown = m_wndToolBar.shown();
+        show_address(shown);
+    }
+    // Made after start, the buttons take the commands' state now, not at the next idle.
+    m_wndToolBar.update_command_ui(*this);
+    layout();
+    return true;
+}
+
+platform::frame::ToolBar& CWebView::toolbar()
+{
+    EnsureToolBar();
+    return m_wndToolBar;
+}
+
+QComboBox* CWebView::AddressBox()
+{
+    EnsureToolBar();
     return m_wndToolBar.AddressBox();
 }
 
@@ -159,6 +195,8 @@ bool CWebView::MakeBrowserNow()
 {
     if (m_pBrowser) return true;
     if (m_bBrowserTried || !IsWindow(hwnd())) return false;
+    // The browser goes under the toolbar.
+    EnsureToolBar();
     m_bBrowserTried = true;
     m_pBrowser = CreateBrowser();
     if (!m_pBrowser) return false;
@@ -204,6 +242,7 @@ LRESULT CWebView::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
         break;
     case WM_SHOWWINDOW: {
         const LRESULT r = DockingPane::WindowProc(msg, wp, lp);
+        if (wp != 0) EnsureToolBar();
         // Shown for the first time: the browser is made with the next messages.
         if (wp != 0 && !m_pBrowser && !m_bBrowserTried && !m_bMakePosted) {
             m_bMakePosted = true;

@@ -6,7 +6,7 @@
 // version page) through the program's own scheme.
 //
 // The browser engine is heavy to start: the pane makes its browser when it is first shown, not
-// with the main window. Until then a navigation is remembered
+// with the main window, and its toolbar then too. Until then a navigation is remembered
 // and shown by the browser when it comes.
 #include <platform/com/com_ptr.h>
 #include <platform/com/connection.h>
@@ -117,9 +117,14 @@ public:
     platform::ComPtr<IUnknown> BrowserUnknown() const;
     // The address the browser shows first (the start address unless a navigation came earlier).
     const std::u16string& PendingAddress() const { return m_strPending; }
-    platform::frame::ToolBar& toolbar() { return m_wndToolBar; }
-    // The address box of the toolbar (none before the pane's window is made).
-    QComboBox* AddressBox() const;
+    // The toolbar, made now when the pane waits for its first showing to make it.
+    platform::frame::ToolBar& toolbar();
+    // The address box of the toolbar, made now like the toolbar (none before the pane's window
+    // is made).
+    QComboBox* AddressBox();
+    // Makes the toolbar of a pane that waits for its first showing; false without a toolbar.
+    bool EnsureToolBar();
+    bool ToolBarDue() const { return m_bToolBarDue; }
     // The address the pane last showed in its address box.
     const std::u16string& ShownAddress() const { return m_wndToolBar.shown(); }
     void SetLocked(bool locked) { m_history.SetLocked(locked); }
@@ -157,6 +162,8 @@ private:
     bool m_bBrowserTried = false;
     bool m_bMakePosted = false;
     bool m_bRefocus = false;
+    // Set while a pane hidden at start waits for its first showing to make its toolbar.
+    bool m_bToolBarDue = false;
     int m_bLinked = 0;
     platform::ComPtr<IUnknown> m_pHeldDoc;
     DWORD m_dwCookie = 0;

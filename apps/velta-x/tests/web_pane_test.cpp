@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -341,6 +342,28 @@ TEST_F(WebPaneTest, ASecondPostWhileOneRunsIsRefused)
     EXPECT_FALSE(failed.Reload());
     EXPECT_FALSE(failed.PostWebMessageAsJson(u"{}"));
     EXPECT_FALSE(failed.PostWebMessageAsString(u"x"));
+}
+
+// Hidden at start, the pane makes its toolbar at its first showing; its box then shows the start
+// address as it would have shown it from the start, a start page named by the profile taken into
+// the list.
+TEST_F(WebPaneTest, TheToolbarIsMadeAtTheFirstShowingWithTheStartAddressShown)
+{
+    write_profile_text(u"StartPage", u"velta://start/?from=profile");
+    start();
+    platform::ui::pump_messages();
+    EXPECT_TRUE(pane().ToolBarDue());
+    frame_->main_window()->showNormal();
+    pane().ShowPane(true);
+    EXPECT_FALSE(pane().ToolBarDue());
+    QComboBox* box = pane().AddressBox();
+    ASSERT_NE(box, nullptr);
+    // Shown with the pane, not left hidden as a child made after its parent showed.
+    EXPECT_TRUE(pane().toolbar().bar()->isVisible());
+    ASSERT_EQ(box->count(), 3);
+    EXPECT_EQ(box->itemText(2), QStringLiteral("velta://start/?from=profile"));
+    EXPECT_EQ(box->currentIndex(), 2);
+    EXPECT_EQ(pane().ShownAddress(), u"velta://start/?from=profile");
 }
 
 }  // namespace
