@@ -289,7 +289,11 @@ struct TextLayouts {
             int y, x, n;
         };
         std::vector<Run> covered;
-        size_t pixels = 0;  // in all the runs
+        // Each row's covered runs as one span, from the first's start to the last's end: a label
+        // is set and checked span by span, where a run or two pixels long cost more to visit
+        // than their pixels. The gaps' pixels are kept as they were and must be as they were.
+        std::vector<Run> spans;
+        size_t pixels = 0;  // in all the spans
         struct Shown {
             QPoint at;  // the reference point it was drawn at
             QRgb colour = 0;
@@ -569,9 +573,16 @@ TextLayouts::Ink* label_ink(const FontCache& f, const std::vector<Glyph>& glyphs
                 while (x <= box.right() && qAlpha(row[x]))
                     ++x;
                 ink.covered.push_back({y - box.top(), start - box.left(), x - start});
-                ink.pixels += static_cast<size_t>(x - start);
             }
         }
+        for (const TextLayouts::Ink::Run& r : ink.covered) {
+            if (!ink.spans.empty() && ink.spans.back().y == r.y)
+                ink.spans.back().n = r.x + r.n - ink.spans.back().x;
+            else
+                ink.spans.push_back(r);
+        }
+        for (const TextLayouts::Ink::Run& r : ink.spans)
+            ink.pixels += static_cast<size_t>(r.n);
     }
     return keep(std::move(ink));
 }
@@ -643,13 +654,13 @@ bool set_known_label(QImage& img, const DcObject& dc, QPoint at, TextLayouts::In
         size_t index = 0;
         if (whole) {
             uchar* const corner = bits + box.top() * stride + box.left() * qsizetype(sizeof(QRgb));
-            for (const TextLayouts::Ink::Run& r : ink.covered) {
+            for (const TextLayouts::Ink::Run& r : ink.spans) {
                 if (!fn(reinterpret_cast<QRgb*>(corner + r.y * stride) + r.x, index, r.n)) return false;
                 index += static_cast<size_t>(r.n);
             }
             return true;
         }
-        for (const TextLayouts::Ink::Run& r : ink.covered) {
+        for (const TextLayouts::Ink::Run& r : ink.spans) {
             const int y = box.top() + r.y, x = box.left() + r.x;
             for (const QRect& a : pieces) {
                 if (y < a.top() || y > a.bottom()) continue;
@@ -739,7 +750,7 @@ void learn_label(const QImage& img, const LabelLesson& lesson, TextLayouts::Ink&
     shown.under.reserve(ink.pixels);
     shown.after.reserve(ink.pixels);
     const bool whole = lesson.shown.size() == 1 && lesson.shown.front() == box;
-    for (const TextLayouts::Ink::Run& r : ink.covered) {
+    for (const TextLayouts::Ink::Run& r : ink.spans) {
         const QRgb* under = lesson.under.data() + size_t(r.y) * box.width() + r.x;
         const int y = box.top() + r.y, x = box.left() + r.x;
         for (int k = 0; k < r.n; ++k) {
