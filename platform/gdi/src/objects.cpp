@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <pthread.h>
 #include <unordered_map>
 
 #include "internal.h"
@@ -79,6 +80,31 @@ struct LiveHandles {
     }
 };
 thread_local LiveHandles t_live;
+
+// The drawing thread's cache lives outside thread-local storage: the library is loaded at run
+// time, so each thread-local access is a call into the dynamic linker, and the handle checks are
+// among the most frequent calls of a paint. The first thread to check a handle owns it; any
+// other thread keeps its own thread-local cache as before. Only the owner touches the shared
+// one, and a thread that reuses a finished owner's identity cannot run beside it.
+LiveHandles g_owner_live;
+std::atomic<pthread_t> g_owner{};
+std::atomic<bool> g_owned{false};
+
+inline LiveHandles& live_handles()
+{
+    const pthread_t self = pthread_self();
+    if (g_owned.load(std::memory_order_acquire)) [[likely]] {
+        if (pthread_equal(g_owner.load(std::memory_order_relaxed), self)) [[likely]]
+            return g_owner_live;
+        return t_live;
+    }
+    static std::once_flag claim;
+    std::call_once(claim, [&] {
+        g_owner.store(self, std::memory_order_relaxed);
+        g_owned.store(true, std::memory_order_release);
+    });
+    return pthread_equal(g_owner.load(std::memory_order_relaxed), self) ? g_owner_live : t_live;
+}
 }  // namespace
 
 void register_object(std::unique_ptr<GdiObjectBase> obj)
@@ -88,7 +114,7 @@ void register_object(std::unique_ptr<GdiObjectBase> obj)
     registry().emplace(key, std::move(obj));
     // Removals only happen under the lock: a cache that has seen them all stays true with the
     // new handle in it, and the calls that select and use the object next find it there.
-    LiveHandles& seen = t_live;
+    LiveHandles& seen = live_handles();
     if (seen.removals == g_removals.load(std::memory_order_relaxed)) seen.add(key);
 }
 
@@ -113,7 +139,7 @@ namespace {
 bool is_live(const GdiObjectBase* h)
 {
     if (!h || g_closed.load(std::memory_order_acquire)) return false;
-    LiveHandles& seen = t_live;
+    LiveHandles& seen = live_handles();
     const std::uint64_t removals = g_removals.load(std::memory_order_acquire);
     if (seen.removals == removals && seen.has(h)) return true;
     return look_up(h, seen, removals);
@@ -130,7 +156,7 @@ void destroy_object(GdiObjectBase* h)
         registry().erase(it);
         const std::uint64_t before = g_removals.fetch_add(1, std::memory_order_release);
         // This thread's cache, true up to this removal, stays true without the removed handle.
-        LiveHandles& seen = t_live;
+        LiveHandles& seen = live_handles();
         if (seen.removals == before) {
             seen.remove(h);
             seen.removals = before + 1;

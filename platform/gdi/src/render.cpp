@@ -442,6 +442,23 @@ void walk_thin_line(QPointF a, QPointF b, const ThinLine& pen, QSize size, const
             }
             return;
         }
+        // Dashes and gaps all of whole pixels from the pattern's start (the common dotted and
+        // dashed lines): which pixels of the pattern are lit is worked out once, and each pixel
+        // only steps through that, where finding each dash's end costs more than its pixels.
+        bool lit[64] = {};
+        int period = 0, first_place = 0;
+        if (pen.dashes && pen.length % 64 == 0 && pen.length / 64 <= 64) {
+            period = pen.length / 64;
+            for (int i = 0; i < pen.dashes && period; ++i)
+                if (ends[i] % 64) period = 0;
+            // A pixel's place in the pattern is at its middle, half a pixel into the start.
+            for (int p = 0, index = 0; p < period; ++p) {
+                while (64 * p + 32 >= ends[index])
+                    ++index;
+                lit[p] = (index + on) & 1;
+            }
+            first_place = static_cast<int>((offset0 - 32) / 64);
+        }
         for (int i = 0; i < count; ++i) {
             const auto [m_lo, m_hi, n_lo, n_hi] = extent(pieces[i]);
             long long lo = std::max(start, m_lo), hi = std::min(end - 1, m_hi);
@@ -454,6 +471,17 @@ void walk_thin_line(QPointF a, QPointF b, const ThinLine& pen, QSize size, const
                 hi = std::min(hi, start + floor_div((n_lo << 16) - n, step) + 1);
             }
             if (lo > hi) continue;
+            if (period) {
+                int place = static_cast<int>((first_place + (lo - start)) % period);
+                for (long long m = lo; m <= hi; ++m) {
+                    if (lit[place]) {
+                        const long long v = minor(m);
+                        if (v >= n_lo && v <= n_hi) set(m, v);
+                    }
+                    if (++place == period) place = 0;
+                }
+                continue;
+            }
             // With dashes and gaps of whole pixels, the pattern's place at a pixel is its place
             // at the start moved on a pixel's length per pixel.
             long long offset = 0;
@@ -1158,6 +1186,70 @@ template <class Op> void rows_opaque_with(QRgb* d, const QRgb* s, int n, Op op)
         d[x] = op(d[x], s[x]) | 0xFF000000u;
 }
 
+// Inverts the piece `a` of the raster by a solid colour, with opaque results. The marks of the
+// network view invert hundreds of thousands of short rows a paint (an activity's line marked
+// row by row down a bend), so the rows are walked here, without a call for each.
+void xor_piece_plain(QImage& img, const QRect& a, QRgb colour)
+{
+    for_each_row(img, a, [&](QRgb* d, int) { rows_opaque(d, d, a.width(), [colour](auto v) { return v ^ colour; }); });
+}
+
+#if defined(__x86_64__)
+// The same eight pixels a step where the processor has the wide registers, then four, then one.
+[[gnu::target("avx2")]] void xor_piece_avx2(QImage& img, const QRect& a, QRgb colour)
+{
+    using Pixels8 = std::uint32_t __attribute__((vector_size(32)));
+    const QRgb opaque = 0xFF000000u;
+    const Pixels8 alpha8 = {opaque, opaque, opaque, opaque, opaque, opaque, opaque, opaque};
+    const Pixels8 by8 = {colour, colour, colour, colour, colour, colour, colour, colour};
+    const Pixels4 alpha4 = {opaque, opaque, opaque, opaque};
+    const Pixels4 by4 = {colour, colour, colour, colour};
+    const int n = a.width();
+    // The rows as for_each_row walks them, written out here: a lambda would not take on this
+    // function's instruction set.
+    constexpr int kAhead = 6, kNarrow = 64;
+    const qsizetype stride = img.bytesPerLine();
+    const qsizetype last = 4 * (qsizetype(n) - 1);
+    const int ahead_until = n < kNarrow ? a.bottom() - kAhead : a.top() - 1;
+    uchar* row = img.bits() + a.top() * stride + 4 * qsizetype(a.left());
+    for (int y = a.top(); y <= a.bottom(); ++y, row += stride) {
+        if (y <= ahead_until) {
+            __builtin_prefetch(row + kAhead * stride, 1);
+            __builtin_prefetch(row + kAhead * stride + last, 1);
+        }
+        QRgb* const d = reinterpret_cast<QRgb*>(row);
+        int x = 0;
+        for (; x + 8 <= n; x += 8) {
+            Pixels8 v;
+            std::memcpy(&v, d + x, sizeof v);
+            v = (v ^ by8) | alpha8;
+            std::memcpy(d + x, &v, sizeof v);
+        }
+        if (x + 4 <= n) {
+            Pixels4 v;
+            std::memcpy(&v, d + x, sizeof v);
+            v = (v ^ by4) | alpha4;
+            std::memcpy(d + x, &v, sizeof v);
+            x += 4;
+        }
+        for (; x < n; ++x)
+            d[x] = (d[x] ^ colour) | opaque;
+    }
+}
+#endif
+
+using XorPiece = void (*)(QImage&, const QRect&, QRgb);
+
+XorPiece xor_piece()
+{
+#if defined(__x86_64__)
+    static const XorPiece kernel = __builtin_cpu_supports("avx2") ? xor_piece_avx2 : xor_piece_plain;
+    return kernel;
+#else
+    return xor_piece_plain;
+#endif
+}
+
 // Calls `fn` with each piece of the device rectangle `r` that lies on the raster and inside the
 // context's clip. The clip's rectangles do not overlap, so every pixel comes once, as it would
 // from the region the three make, without building that region.
@@ -1229,16 +1321,17 @@ bool raster_fast_path(DcObject& dc, const QRect& r, const QImage* src, DWORD rop
         const bool pattern = rop == PATINVERT;
         if (pattern && (!brush || brush->style != BS_SOLID)) return false;
         if (!pattern && (!src || src->depth() != 32 || src->size() != r.size())) return false;
-        const QRgb colour = pattern ? solid_brush_rgb(dc, brush) : 0;
+        if (pattern) {
+            const QRgb colour = solid_brush_rgb(dc, brush);
+            const XorPiece invert = xor_piece();
+            for_each_piece(dc, *img, r, [&](const QRect& a) { invert(*img, a, colour); });
+            return true;
+        }
         for_each_piece(dc, *img, r, [&](const QRect& a) {
             for_each_row(*img, a, [&](QRgb* d, int y) {
-                if (pattern) {
-                    rows_opaque(d, d, a.width(), [colour](auto v) { return v ^ colour; });
-                } else {
-                    const QRgb* from =
-                        reinterpret_cast<const QRgb*>(src->constScanLine(y - r.top())) + (a.left() - r.left());
-                    rows_opaque_with(d, from, a.width(), [](auto v, auto w) { return v ^ (w & 0xFFFFFFu); });
-                }
+                const QRgb* from =
+                    reinterpret_cast<const QRgb*>(src->constScanLine(y - r.top())) + (a.left() - r.left());
+                rows_opaque_with(d, from, a.width(), [](auto v, auto w) { return v ^ (w & 0xFFFFFFu); });
             });
         });
         return true;

@@ -289,14 +289,18 @@ struct TextLayouts {
             int y, x, n;
         };
         std::vector<Run> covered;
-        size_t pixels = 0;  // in all the runs
-        struct Pixel {
-            QRgb under, shown;
-        };
+        // Each row's covered runs as one span, from the first's start to the last's end: a label
+        // is set and checked span by span, where a run or two pixels long cost more to visit
+        // than their pixels. The gaps' pixels are kept as they were and must be as they were.
+        std::vector<Run> spans;
+        size_t pixels = 0;  // in all the spans
         struct Shown {
             QPoint at;  // the reference point it was drawn at
             QRgb colour = 0;
-            std::vector<Pixel> pixels;  // each covered pixel, run by run, before and after
+            // Each covered pixel, run by run, before and after, in two lists: a run's pixels are
+            // then compared and set as whole rows of words.
+            std::vector<QRgb> under;
+            std::vector<QRgb> after;
             // Pixels the clip kept Qt from showing when it was learnt, by index; empty when none.
             std::vector<bool> unshown;
         };
@@ -318,14 +322,14 @@ struct TextLayouts {
         }
         // A showing learnt over `under`: it replaces the place's showing over the same pixels, its
         // placeholder, or, when the place holds kShowings, the place's oldest.
-        Shown& learnt(QPoint at, QRgb colour, const std::vector<Pixel>& over)
+        Shown& learnt(QPoint at, QRgb colour, const std::vector<QRgb>& over)
         {
             constexpr size_t kShowings = 3;
             Shown* oldest = nullptr;
             size_t count = 0;
             for (Shown& s : shown) {
                 if (s.at != at || s.colour != colour) continue;
-                if (s.pixels.empty() || same_under(s.pixels, over)) return s;
+                if (s.under.empty() || s.under == over) return s;
                 if (!oldest) oldest = &s;
                 ++count;
             }
@@ -342,15 +346,8 @@ struct TextLayouts {
         {
             constexpr size_t kPlaces = 64;
             if (shown.size() >= kPlaces) shown.erase(shown.begin());
-            shown.push_back({at, colour, {}, {}});
+            shown.push_back({at, colour, {}, {}, {}});
             return shown.back();
-        }
-        static bool same_under(const std::vector<Pixel>& a, const std::vector<Pixel>& b)
-        {
-            if (a.size() != b.size()) return false;
-            for (size_t i = 0; i < a.size(); ++i)
-                if (a[i].under != b[i].under) return false;
-            return true;
         }
     };
     using Inks = std::unordered_map<quint64, Ink>;
@@ -576,9 +573,16 @@ TextLayouts::Ink* label_ink(const FontCache& f, const std::vector<Glyph>& glyphs
                 while (x <= box.right() && qAlpha(row[x]))
                     ++x;
                 ink.covered.push_back({y - box.top(), start - box.left(), x - start});
-                ink.pixels += static_cast<size_t>(x - start);
             }
         }
+        for (const TextLayouts::Ink::Run& r : ink.covered) {
+            if (!ink.spans.empty() && ink.spans.back().y == r.y)
+                ink.spans.back().n = r.x + r.n - ink.spans.back().x;
+            else
+                ink.spans.push_back(r);
+        }
+        for (const TextLayouts::Ink::Run& r : ink.spans)
+            ink.pixels += static_cast<size_t>(r.n);
     }
     return keep(std::move(ink));
 }
@@ -597,6 +601,38 @@ void clip_pieces(const DcObject& dc, const QRect& area, std::vector<QRect>& piec
         const QRect a = r.intersected(area);
         if (!a.isEmpty()) pieces.push_back(a);
     }
+}
+
+// Runs are some ten pixels long: four at a time in the compilers' generic vectors (plain loops
+// are not vectorised at the default optimisation level), without a call's cost.
+using LabelPixels4 = std::uint32_t __attribute__((vector_size(16)));
+
+bool same_label_pixels(const QRgb* d, const QRgb* kept, int n)
+{
+    LabelPixels4 differ4 = {0, 0, 0, 0};
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        LabelPixels4 a, b;
+        std::memcpy(&a, d + k, sizeof a);
+        std::memcpy(&b, kept + k, sizeof b);
+        differ4 |= a ^ b;
+    }
+    QRgb differ = differ4[0] | differ4[1] | differ4[2] | differ4[3];
+    for (; k < n; ++k)
+        differ |= d[k] ^ kept[k];
+    return differ == 0;
+}
+
+void copy_label_pixels(QRgb* d, const QRgb* from, int n)
+{
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        LabelPixels4 v;
+        std::memcpy(&v, from + k, sizeof v);
+        std::memcpy(d + k, &v, sizeof v);
+    }
+    for (; k < n; ++k)
+        d[k] = from[k];
 }
 
 // Sets a label from what Qt showed of it before in the same colour on the same pixels; false, and
@@ -618,13 +654,13 @@ bool set_known_label(QImage& img, const DcObject& dc, QPoint at, TextLayouts::In
         size_t index = 0;
         if (whole) {
             uchar* const corner = bits + box.top() * stride + box.left() * qsizetype(sizeof(QRgb));
-            for (const TextLayouts::Ink::Run& r : ink.covered) {
+            for (const TextLayouts::Ink::Run& r : ink.spans) {
                 if (!fn(reinterpret_cast<QRgb*>(corner + r.y * stride) + r.x, index, r.n)) return false;
                 index += static_cast<size_t>(r.n);
             }
             return true;
         }
-        for (const TextLayouts::Ink::Run& r : ink.covered) {
+        for (const TextLayouts::Ink::Run& r : ink.spans) {
             const int y = box.top() + r.y, x = box.left() + r.x;
             for (const QRect& a : pieces) {
                 if (y < a.top() || y > a.bottom()) continue;
@@ -644,25 +680,18 @@ bool set_known_label(QImage& img, const DcObject& dc, QPoint at, TextLayouts::In
                 std::find(s.unshown.begin() + std::ptrdiff_t(i), s.unshown.begin() + std::ptrdiff_t(i) + n, true) !=
                     s.unshown.begin() + std::ptrdiff_t(i) + n)
                 return false;
-            // Runs are a few pixels long: a loop, not a call.
-            const TextLayouts::Ink::Pixel* p = s.pixels.data() + i;
-            QRgb differ = 0;
-            for (int k = 0; k < n; ++k)
-                differ |= d[k] ^ p[k].under;
-            return differ == 0;
+            return same_label_pixels(d, s.under.data() + i, n);
         });
     };
     const TextLayouts::Ink::Shown* it = nullptr;
     for (const TextLayouts::Ink::Shown& s : ink.shown) {
-        if (s.at != at || s.colour != colour || s.pixels.empty() || !same(s)) continue;
+        if (s.at != at || s.colour != colour || s.under.empty() || !same(s)) continue;
         it = &s;
         break;
     }
     if (!it) return false;
     each_part(img.bits(), [&](QRgb* d, size_t i, int n) {
-        const TextLayouts::Ink::Pixel* p = it->pixels.data() + i;
-        for (int k = 0; k < n; ++k)
-            d[k] = p[k].shown;
+        copy_label_pixels(d, it->after.data() + i, n);
         return true;
     });
     return true;
@@ -718,9 +747,10 @@ void learn_label(const QImage& img, const LabelLesson& lesson, TextLayouts::Ink&
     TextLayouts::Ink::Shown shown;
     shown.at = at;
     shown.colour = colour;
-    shown.pixels.reserve(ink.pixels);
+    shown.under.reserve(ink.pixels);
+    shown.after.reserve(ink.pixels);
     const bool whole = lesson.shown.size() == 1 && lesson.shown.front() == box;
-    for (const TextLayouts::Ink::Run& r : ink.covered) {
+    for (const TextLayouts::Ink::Run& r : ink.spans) {
         const QRgb* under = lesson.under.data() + size_t(r.y) * box.width() + r.x;
         const int y = box.top() + r.y, x = box.left() + r.x;
         for (int k = 0; k < r.n; ++k) {
@@ -729,15 +759,17 @@ void learn_label(const QImage& img, const LabelLesson& lesson, TextLayouts::Ink&
                 std::none_of(lesson.shown.begin(), lesson.shown.end(), [&](const QRect& a) { return a.contains(p); })) {
                 // Left as it was: what Qt would show there is not known.
                 shown.unshown.resize(ink.pixels, false);
-                shown.unshown[shown.pixels.size()] = true;
-                shown.pixels.push_back({under[k], under[k]});
+                shown.unshown[shown.under.size()] = true;
+                shown.under.push_back(under[k]);
+                shown.after.push_back(under[k]);
                 continue;
             }
-            shown.pixels.push_back({under[k], reinterpret_cast<const QRgb*>(img.constScanLine(y))[x + k]});
+            shown.under.push_back(under[k]);
+            shown.after.push_back(reinterpret_cast<const QRgb*>(img.constScanLine(y))[x + k]);
         }
     }
-    t.shown_pixels += shown.pixels.size();
-    TextLayouts::Ink::Shown& kept = ink.learnt(at, colour, shown.pixels);
+    t.shown_pixels += shown.under.size();
+    TextLayouts::Ink::Shown& kept = ink.learnt(at, colour, shown.under);
     kept = std::move(shown);
 }
 

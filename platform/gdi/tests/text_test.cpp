@@ -253,6 +253,39 @@ TEST(GdiText, LabelsDrawnAgainShowWhatQtsOwnDrawingShows)
         DeleteObject(f);
 }
 
+TEST(GdiText, ALabelOverNewPixelsBetweenItsGlyphsShowsThem)
+{
+    // A label comes back from what it showed before over the same pixels between its glyphs as
+    // well as under them: a line drawn since through a gap, or through a glyph, still shows.
+    constexpr int kW = 120, kH = 40;
+    const HFONT font = make_font(u"Arial", -14);
+    const std::u16string text = u"I   I  l";
+    const auto scene = [&](HDC dc, int line_x) {
+        RECT all{0, 0, kW, kH};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        if (line_x >= 0) {
+            MoveToEx(dc, line_x, 0, nullptr);
+            LineTo(dc, line_x, kH);
+        }
+        const HGDIOBJ old = SelectObject(dc, font);
+        SetTextColor(dc, RGB(0, 0, 0));
+        SetBkMode(dc, TRANSPARENT);
+        TextOutW(dc, 10, 10, reinterpret_cast<LPCWSTR>(text.c_str()), len(text));
+        SelectObject(dc, old);
+    };
+    Surface kept(kW, kH);
+    for (int x = 8; x < 64; ++x) {
+        SCOPED_TRACE(x);
+        scene(kept.dc, -1);  // learnt without the line
+        scene(kept.dc, -1);
+        scene(kept.dc, x);
+        Surface fresh(kW, kH);  // a context that has learnt nothing
+        scene(fresh.dc, x);
+        EXPECT_EQ(kept.image(), fresh.image());
+    }
+    DeleteObject(font);
+}
+
 TEST(GdiText, ExtentsAreInLogicalUnits)
 {
     Surface s(10, 10);
