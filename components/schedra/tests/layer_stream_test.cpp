@@ -133,6 +133,19 @@ protected:
         return b;
     }
 
+    // The numbers of a layer's activities in list order.
+    static std::vector<LONG> act_ids(CProjLayer* layer)
+    {
+        std::vector<LONG> ids;
+        schedra::ForEachItem<IProjAct>(member_of(layer, &CProjLayer::get_Activities).query<IProjActs>().get(),
+                                       [&](IProjAct* a) {
+                                           LONG id = 0;
+                                           a->get_ActID(&id);
+                                           ids.push_back(id);
+                                       });
+        return ids;
+    }
+
     schedra::CProjNode* node0 = nullptr;
     schedra::CProjNode* node1 = nullptr;
     schedra::CProjAct* act0 = nullptr;
@@ -211,13 +224,7 @@ TEST_F(LayerStreamTest, OlderRevisionsRenumberTheirActivitiesAndEndAtTheNewest)
         ASSERT_EQ(load_layer(back.get(), bytes), S_OK);
         // Renumbered or not, the layer and its lists are read clean.
         EXPECT_EQ(back->IsDirty(), S_FALSE);
-        std::vector<LONG> ids;
-        schedra::ForEachItem<IProjAct>(member_of(back.get(), &CProjLayer::get_Activities).query<IProjActs>().get(),
-                                       [&](IProjAct* a) {
-                                           LONG id = 0;
-                                           a->get_ActID(&id);
-                                           ids.push_back(id);
-                                       });
+        const std::vector<LONG> ids = act_ids(back.get());
         const std::vector<LONG> want =
             revision == 2 ? std::vector<LONG>{0x00050007, 0x00050003} : std::vector<LONG>{0x00050001, 0x00050002};
         EXPECT_EQ(ids, want);
@@ -240,13 +247,7 @@ TEST_F(LayerStreamTest, ActivitiesStoredUnderOneNumberAreNumberedApartAndTheLaye
         auto back = new_layer();
         ASSERT_EQ(load_layer(back.get(), saved_layer(layer.get())), S_OK);
         EXPECT_EQ(back->IsDirty(), S_FALSE);
-        std::vector<LONG> ids;
-        schedra::ForEachItem<IProjAct>(member_of(back.get(), &CProjLayer::get_Activities).query<IProjActs>().get(),
-                                       [&](IProjAct* a) {
-                                           LONG id = 0;
-                                           a->get_ActID(&id);
-                                           ids.push_back(id);
-                                       });
+        const std::vector<LONG> ids = act_ids(back.get());
         ASSERT_EQ(ids.size(), 2u);
         EXPECT_NE(ids[0], ids[1]);
         EXPECT_EQ(ids[1], second);
