@@ -264,7 +264,8 @@ TEST(PrintInTheProgram, WithThePanesNeverShownTheQuickPrintAndThePreviewTakeTheP
     const QString first = home.filePath(QStringLiteral("first.veltax"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_project.veltax"), first));
     ASSERT_TRUE(QFile::setPermissions(first, QFile::ReadOwner | QFile::WriteOwner));
-    const QString file = sample_copy(home);
+    const ShortFolder folder;
+    const QString file = sample_copy(folder.path);
     const QString pdf = home.filePath(QStringLiteral("工程表.pdf"));
     const QByteArray script = "size 1920,900\n"
                               "waitfor \"first.veltax - Velta-X\"\n"
@@ -299,7 +300,7 @@ TEST(PrintInTheProgram, WithThePanesNeverShownTheQuickPrintAndThePreviewTakeTheP
     const auto text = platform::testing::run_process({"pdftotext", pdf.toStdString(), "-"});
     ASSERT_EQ(text.exit_code, 0) << text.output;
     const QString printed = QString::fromStdString(text.output).remove(QRegularExpression(QStringLiteral("\\s")));
-    EXPECT_EQ(printed.count(QStringLiteral("ファイル名：") + home.path()), 4) << text.output;
+    EXPECT_EQ(printed.count(QStringLiteral("ファイル名：") + file), 4) << text.output;
 
     const QImage preview(home.filePath(QStringLiteral("preview.png")));
     ASSERT_FALSE(preview.isNull());
@@ -316,7 +317,8 @@ TEST(PrintInTheProgram, WithThePanesNeverShownThePreviewsPrintMakesThePanelAndPr
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString file = sample_copy(home);
+    const ShortFolder folder;
+    const QString file = sample_copy(folder.path);
     const QString pdf = home.filePath(QStringLiteral("工程表.pdf"));
     const QByteArray script = "size 1920,900\n"
                               "waitfor \"駅前ビル.veltax - Velta-X\"\n"
@@ -337,7 +339,7 @@ TEST(PrintInTheProgram, WithThePanesNeverShownThePreviewsPrintMakesThePanelAndPr
     const auto text = platform::testing::run_process({"pdftotext", pdf.toStdString(), "-"});
     ASSERT_EQ(text.exit_code, 0) << text.output;
     const QString printed = QString::fromStdString(text.output).remove(QRegularExpression(QStringLiteral("\\s")));
-    EXPECT_EQ(printed.count(QStringLiteral("ファイル名：") + home.path()), 4) << text.output;
+    EXPECT_EQ(printed.count(QStringLiteral("ファイル名：") + file), 4) << text.output;
 }
 
 // The print settings pane restored from the last session behind another tab gets its panel when
