@@ -312,7 +312,8 @@ HRESULT CProjAct::get_StartNode(IUnknown** pVal)
 }
 ComPtr<IUnknown> CProjAct::node_at(int index, bool& named) const
 {
-    const auto layer = layer_ ? layer_.query<IProjLayer>() : ComPtr<IProjLayer>();
+    // The face found when the layer was set: every activity of a project read asks it twice.
+    IProjLayer* const layer = layer_face_;
     if (index == -1 || !layer) return {};
     ComPtr<IUnknown> node;
     // Indexes past what a node list can hold must not wrap round onto a node that exists.
