@@ -7,9 +7,11 @@
 #include <schedra/iprojact.h>
 #include <schedra/iprojnode.h>
 
+#include "member_access.h"
 #include "proj_act.h"
 #include "proj_collection.h"
 #include "proj_layer.h"
+#include "proj_node.h"
 
 namespace schedra {
 
@@ -62,21 +64,36 @@ bool CProjLayer::ensure_index()
         sub(vert);
         cell = CellArea{col, col, row, row};
     };
+    // Members of this library are reached as their class: the index is built over every node
+    // and activity of a project at its first paint, and queries cost more than the cells.
     for (IUnknown* member : nodes) {
-        ComPtr<IProjNode> node;
-        if (FAILED(member->QueryInterface(IID_IProjNode, node.put_void())) || !node) return false;
+        ComPtr<IProjNode> queried;
+        IProjNode* node = OwnObject<CProjNode>(member);
+        if (!node) {
+            if (FAILED(member->QueryInterface(IID_IProjNode, queried.put_void())) || !queried) return false;
+            node = queried.get();
+        }
         node_cells.emplace_back();
-        cell_of(node.get(), node_cells.back());
+        cell_of(node, node_cells.back());
     }
     std::vector<NetworkIndex::ActCells> act_cells;
     act_cells.reserve(acts.size());
     for (IUnknown* member : acts) {
+        CProjAct* const own = OwnObject<CProjAct>(member);
         ComPtr<IProjAct> act;
-        if (FAILED(member->QueryInterface(IID_IProjAct, act.put_void())) || !act) return false;
-        ComPtr<IUnknown> start_unk, end_unk;
-        act->get_StartNode(start_unk.put());
-        act->get_EndNode(end_unk.put());
-        ComPtr<IProjNode> start = start_unk.query<IProjNode>(), end = end_unk.query<IProjNode>();
+        ComPtr<IProjNode> start, end;
+        if (own) {
+            act = ComPtr<IProjAct>(own);
+            start = ComPtr<IProjNode>(own->start_node());
+            end = ComPtr<IProjNode>(own->end_node());
+        } else {
+            if (FAILED(member->QueryInterface(IID_IProjAct, act.put_void())) || !act) return false;
+            ComPtr<IUnknown> start_unk, end_unk;
+            act->get_StartNode(start_unk.put());
+            act->get_EndNode(end_unk.put());
+            start = start_unk.query<IProjNode>();
+            end = end_unk.query<IProjNode>();
+        }
         NetworkIndex::ActCells a;
         act->get_Shape(&a.shape);
         {
@@ -88,7 +105,7 @@ bool CProjLayer::ensure_index()
             act->get_IsVert(&vertical);
             a.free_text = leader || font || vertical;
         }
-        if (const auto* own = dynamic_cast<const CProjAct*>(act.get())) a.name = &own->values().name;
+        if (own) a.name = &own->values().name;
         if (!start || !end) {
             // Without both ends the painter passes it over; it shows nowhere.
             a.shape = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <schedra/iprojact.h>
 
+#include "proj_act.h"
 #include "proj_layer.h"
 
 namespace schedra {
@@ -16,24 +17,56 @@ LONG rated(LONG value, SHORT ratio)
     return static_cast<LONG>(std::lround(static_cast<double>(value) * ratio / 100.0));
 }
 
-void add_act(IProjAct* act, ProjTotals& sums)
+// What the totals read of an activity, through its face.
+class FaceInputs {
+public:
+    explicit FaceInputs(IProjAct* act) : act_(act) {}
+    SHORT line_style() const { return get(&IProjAct::get_LineStyle, SHORT{0}); }
+    LONG work() const { return get(&IProjAct::get_Work, LONG{0}); }
+    SHORT ratio() const { return get(&IProjAct::get_Ratio, SHORT{0}); }
+    DOUBLE cost() const { return get(&IProjAct::get_Cost, DOUBLE{0}); }
+    LONG across() const { return get(&IProjAct::get_IsAccrossHoliday, LONG{0}); }
+    LONG term(bool without_holiday) const
+    {
+        return get(without_holiday ? &IProjAct::get_TermWithoutHoliday : &IProjAct::get_Term, LONG{0});
+    }
+
+private:
+    template <typename T> T get(HRESULT (STDMETHODCALLTYPE IProjAct::*getter)(T*), T value) const
+    {
+        (act_->*getter)(&value);
+        return value;
+    }
+    IProjAct* act_;
+};
+
+// The same straight from an activity of this library, what it reads of its layer found once for
+// the walk: a project opened shows its totals at once, over every activity.
+class OwnInputs {
+public:
+    OwnInputs(CProjAct* act, CProjAct::LayerWalk& walk) : act_(act), walk_(walk) {}
+    SHORT line_style() const { return act_->walk_line_style(walk_); }
+    LONG work() const { return act_->walk_work(walk_); }
+    SHORT ratio() const { return act_->values().ratio; }
+    DOUBLE cost() const { return act_->values().cost; }
+    LONG across() const { return act_->values().is_accross_holiday; }
+    LONG term(bool without_holiday) const { return act_->walk_term(walk_, without_holiday); }
+
+private:
+    CProjAct* act_;
+    CProjAct::LayerWalk& walk_;
+};
+
+template <typename Inputs> void add_act(const Inputs& act, ProjTotals& sums)
 {
-    SHORT style = 0, ratio = 0;
-    LONG work = 0;
-    DOUBLE cost = 0;
-    act->get_LineStyle(&style);
-    act->get_Work(&work);
-    act->get_Ratio(&ratio);
-    act->get_Cost(&cost);
+    const SHORT style = act.line_style();
+    const LONG work = act.work();
+    const SHORT ratio = act.ratio();
+    const DOUBLE cost = act.cost();
     // A dummy that carries no work has no term of its own; an activity across holidays counts
     // its term without them.
     if (!((style == 1 || style == 2) && work == 0)) {
-        LONG across = 0, term = 0;
-        act->get_IsAccrossHoliday(&across);
-        if (across)
-            act->get_TermWithoutHoliday(&term);
-        else
-            act->get_Term(&term);
+        const LONG term = act.term(act.across() != 0);
         sums.TotalTerm += term;
         sums.RatedTerm += rated(term, ratio);
     }
@@ -48,7 +81,9 @@ void add_act(IProjAct* act, ProjTotals& sums)
 ProjTotals CProjLayer::totals() const
 {
     ProjTotals sums;
-    each_act([&](IProjAct* act) { add_act(act, sums); });
+    CProjAct::LayerWalk walk;
+    const auto face = [&](IProjAct* act) { add_act(FaceInputs(act), sums); };
+    if (!each_own_act([&](CProjAct* act) { add_act(OwnInputs(act, walk), sums); }, face)) each_act(face);
     return sums;
 }
 

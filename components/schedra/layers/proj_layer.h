@@ -187,6 +187,8 @@ public:
     // All six in one walk over the activities (IProjTotals).
     HRESULT GetTotals(ProjTotals* totals) override;
     ProjTotals totals() const;
+    // The layer's node list, borrowed: what a query of the layer for IProjNodes hands out.
+    IProjNodes* node_list() const { return nodes_.get(); }
     HRESULT InitMark() override;
     HRESULT InitNodeMark() override;
     HRESULT InitActivityMark() override;

@@ -101,6 +101,24 @@ SHORT CProjAct::line_style_over(IProjLayer* layer, IUnknown* layer_box)
     return style;
 }
 
+SHORT CProjAct::walk_line_style(LayerWalk& walk)
+{
+    SHORT style = 0;
+    if (attrs_.box1) {
+        attrs_.box1->get_LineStyle(&style);
+        return style;
+    }
+    if (!layer_face_) return 0;
+    if (!walk.box_found || walk.box_layer != layer_face_) {
+        walk.box_layer = layer_face_;
+        walk.box_found = true;
+        walk.layer_box = nullptr;
+        walk.box_answer = layer_face_->get_DrawAttribute(0, walk.layer_box.put());
+    }
+    // The layer's box is taken as get_DrawAttribute takes it: a copy of its own when it has one.
+    return FAILED(walk.box_answer) ? SHORT{0} : line_style_over(layer_face_, walk.layer_box.get());
+}
+
 HRESULT CProjAct::get_LineStyle(SHORT* pVal)
 {
     if (!pVal) return E_INVALIDARG;

@@ -228,6 +228,40 @@ HRESULT CProjAct::get_Work(LONG* pVal)
     return S_OK;
 }
 
+namespace {
+
+// The walk's scale for the activity's layer, found through the document once per layer.
+template <typename Document>
+const CProjAct::LayerWalk& scale_of_walk(CProjAct::LayerWalk& walk, IProjLayer* layer, const Document& document)
+{
+    if (!walk.scale_found || walk.scale_layer != layer) {
+        walk.scale_layer = layer;
+        walk.scale_found = true;
+        walk.scale = DocumentTimeScale(document().get());
+        walk.per_column = walk.scale ? per_column(walk.scale.get()) : SHORT{0};
+    }
+    return walk;
+}
+
+}  // namespace
+
+LONG CProjAct::walk_work(LayerWalk& walk)
+{
+    const SHORT n = scale_of_walk(walk, layer_face_, [this] { return object_document(); }).per_column;
+    return n != 0 ? n * v_.work : v_.work;
+}
+
+LONG CProjAct::walk_term(LayerWalk& walk, bool without_holiday)
+{
+    const LayerWalk& held = scale_of_walk(walk, layer_face_, [this] { return object_document(); });
+    if (held.per_column == 0) return 0;
+    if (!without_holiday) return held.per_column * v_.days;
+    LONG workdays = 0;
+    if (start_node_ && end_node_)
+        held.scale->GetWorkDays(date_of(start_node_.get()), date_of(end_node_.get()), &workdays);
+    return held.per_column * workdays;
+}
+
 HRESULT CProjAct::put_Work(LONG newVal)
 {
     ComPtr<IUnknown> doc;

@@ -21,6 +21,7 @@
 #include "net_geometry.h"
 #include "net_records.h"
 #include "proj_layer.h"
+#include "proj_node.h"
 #include "proj_leader.h"
 #include "schedra_strings.h"
 #include "system_defaults.h"
@@ -294,10 +295,17 @@ HRESULT CProjAct::set_node(ComPtr<IProjNode>& slot, IUnknown*& identity, IUnknow
     NoteNetworkGeometryChanged();
     NoteNetworkLinksChanged();
     if (!node) return S_OK;
-    ComPtr<IProjNode> next = node_of(node);
-    if (!next) return S_OK;
-    slot = next;
-    identity = unknown_of(slot.get());
+    // A node of this library standing alone is its own face and identity: every activity of a
+    // project read links both its ends, and the two queries cost more than the link.
+    if (CProjNode* const own = OwnObject<CProjNode>(node); own && !own->aggregated()) {
+        slot = ComPtr<IProjNode>(own);
+        identity = own->controlling_unknown();
+    } else {
+        ComPtr<IProjNode> next = node_of(node);
+        if (!next) return S_OK;
+        slot = next;
+        identity = unknown_of(slot.get());
+    }
     if (start)
         slot->AddNext(self);
     else
@@ -312,7 +320,8 @@ HRESULT CProjAct::get_StartNode(IUnknown** pVal)
 }
 ComPtr<IUnknown> CProjAct::node_at(int index, bool& named) const
 {
-    const auto layer = layer_ ? layer_.query<IProjLayer>() : ComPtr<IProjLayer>();
+    // The face found when the layer was set: every activity of a project read asks it twice.
+    IProjLayer* const layer = layer_face_;
     if (index == -1 || !layer) return {};
     ComPtr<IUnknown> node;
     // Indexes past what a node list can hold must not wrap round onto a node that exists.

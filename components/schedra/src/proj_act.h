@@ -82,6 +82,26 @@ public:
     SHORT line_style_over(IProjLayer* layer, IUnknown* layer_box);
     // The activity's layer when it is one of this library's, else null.
     CProjLayer* layer_impl() const { return layer_impl_; }
+
+    // What a walk over many activities (a layer's totals) reads of their layer once rather than
+    // for each activity: the document's time scale, as the terms and work read it, and the
+    // layer's answer to get_DrawAttribute(0), which an activity without a box of its own shows.
+    // Found again only for an activity of another layer.
+    struct LayerWalk {
+        const IProjLayer* scale_layer = nullptr;  // whose document's scale is held; compared only
+        bool scale_found = false;
+        platform::ComPtr<IQTimeScale> scale;
+        SHORT per_column = 0;  // 0: no usable scale
+        const IProjLayer* box_layer = nullptr;
+        bool box_found = false;
+        HRESULT box_answer = S_OK;
+        platform::ComPtr<IUnknown> layer_box;
+    };
+    // What get_LineStyle, get_Work, get_Term and get_TermWithoutHoliday answer, with what they
+    // read of the layer taken from `walk`.
+    SHORT walk_line_style(LayerWalk& walk);
+    LONG walk_work(LayerWalk& walk);
+    LONG walk_term(LayerWalk& walk, bool without_holiday);
     const DrawAttributeSet& draw_attributes() const { return attrs_; }
     SHORT record_revision() const { return revision_; }
 

@@ -681,8 +681,14 @@ HRESULT CProjNode::GetNodeID(SHORT* pnID)
 {
     if (!pnID) return E_POINTER;
     *pnID = -1;
-    ComPtr<IProjNodes> nodes;
-    if (!layer_ || FAILED(layer_->QueryInterface(IID_IProjNodes, nodes.put_void())) || !nodes) return S_FALSE;
+    // A layer of this library lends its list: every activity's ends ask for their numbers when
+    // a project is written, and the query cost more than the look-up.
+    ComPtr<IProjNodes> queried;
+    IProjNodes* nodes = layer_impl_ ? layer_impl_->node_list() : nullptr;
+    if (!nodes) {
+        if (!layer_ || FAILED(layer_->QueryInterface(IID_IProjNodes, queried.put_void())) || !queried) return S_FALSE;
+        nodes = queried.get();
+    }
     SHORT at = -1;
     const HRESULT hr = nodes->FindIndex(controlling_unknown(), &at);
     *pnID = SUCCEEDED(hr) ? at : -1;

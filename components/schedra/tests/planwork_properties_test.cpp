@@ -6,6 +6,8 @@
 #include <chronoruler/ids.h>
 #include <chronoruler/iqtimescale.h>
 #include <functional>
+#include <penline/ids.h>
+#include <penline/iqrect2.h>
 #include <platform/text/convert.h>
 #include <presetta/iveltadrawattr.h>
 #include <presetta/iveltasystem.h>
@@ -449,6 +451,72 @@ TEST_F(PlanworkProperties, TotalsSumTheActivitiesOfEveryLayer)
     };
     expect_six(doc.get());
     expect_six(first.get());
+}
+
+// An activity without a box of its own counts with the line style its layer shows (a dummy
+// without work has no term) and keeps the copy of that box that reading its style makes; an
+// activity listed in one layer but set to another counts with the other's, and the walk comes
+// back to the first layer's box after it.
+TEST_F(PlanworkProperties, TotalsReadEachActivityWithTheBoxOfItsOwnLayer)
+{
+    auto doc = new_document();
+    auto first = add_layer(doc.get());
+    auto second = add_layer(doc.get());
+    const auto give_box = [](IProjLayer* layer, SHORT style) {
+        ComPtr<IQRect2> box;
+        ASSERT_EQ(CoCreateInstance(CLSID_QRect2, nullptr, CLSCTX_INPROC_SERVER, IID_IQRect2, box.put_void()), S_OK);
+        box->put_LineStyle(style);
+        ASSERT_EQ(layer->put_DrawAttribute(0, box.get()), S_OK);
+    };
+    give_box(first.get(), 1);
+    give_box(second.get(), 0);
+    ComPtr<IUnknown> nodes, acts;
+    first->get_Nodes(nodes.put());
+    first->get_Activities(acts.put());
+    const auto node_on = [&](DATE date) {
+        auto node = schedra::CProjNode::make();
+        node->put_Layer(first.get());
+        node->put_Date(date);
+        IUnknown* n = node->controlling_unknown();
+        n->AddRef();
+        nodes.query<IProjNodes>()->Add(pointer_variant(n));
+        return n;
+    };
+    // Listed in the first layer, set to `layer`, without a box of its own.
+    const auto act_of = [&](IProjLayer* layer, LONG work, LONG days) {
+        auto act = schedra::CProjAct::make();
+        act->put_Layer(layer);
+        act->put_StartNode(node_on(45352));
+        act->put_EndNode(node_on(45352 + days));
+        act->RecalcDays();
+        act->put_Work(work);
+        IUnknown* a = act->controlling_unknown();
+        a->AddRef();
+        acts.query<IProjActs>()->Add(pointer_variant(a));
+        return act;
+    };
+    const auto dummy = act_of(first.get(), 0, 3);
+    const auto counted = act_of(first.get(), 2, 4);
+    const auto other = act_of(second.get(), 0, 5);
+    const auto dummy_after = act_of(first.get(), 0, 6);
+
+    LONG counted_term = 0, other_term = 0, counted_work = 0;
+    counted->get_Term(&counted_term);
+    other->get_Term(&other_term);
+    counted->get_Work(&counted_work);
+    ASSERT_GT(counted_term, 0);
+    ASSERT_GT(other_term, counted_term);
+    ProjTotals totals;
+    ASSERT_EQ(first.query<IProjTotals>()->GetTotals(&totals), S_OK);
+    EXPECT_EQ(totals.TotalTerm, counted_term + other_term);
+    EXPECT_EQ(totals.TotalWork, counted_work);
+    for (const auto& act : {dummy, dummy_after}) {
+        ComPtr<IQRect2> own = act->draw_attributes().box1;
+        ASSERT_TRUE(own);
+        SHORT style = 0;
+        own->get_LineStyle(&style);
+        EXPECT_EQ(style, 1);
+    }
 }
 
 }  // namespace
