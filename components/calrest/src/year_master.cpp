@@ -162,16 +162,20 @@ void CYMaster::add_json(common::Json& j) const
         j["happymondays"] = nullptr;
         return;
     }
-    common::Json& list = j["happymondays"] = common::Json::array();
-    list.get_ref<common::Json::array_t&>().reserve(moved_.size());
+    common::Json::array_t list;
+    list.reserve(moved_.size());
     // The key names do not name their contents: "month" carries the year, "week" the month
-    // and "org" the day.
+    // and "org" the day. Each entry's members are placed in their sorted order, each at the end,
+    // so that no member is searched for: the list is the process-wide one, some 540 entries, in
+    // every yearly master's value (and the system's defaults state takes it at each load).
     for (const MovedHolidayEntry& e : moved_) {
-        common::Json& item = list.emplace_back(common::Json::value_t::object);
-        item["month"] = e.year;
-        item["week"] = e.month;
-        item["org"] = e.day;
+        common::Json::object_t item;
+        item.emplace_hint(item.end(), "month", e.year);
+        item.emplace_hint(item.end(), "org", e.day);
+        item.emplace_hint(item.end(), "week", e.month);
+        list.emplace_back(std::move(item));
     }
+    j["happymondays"] = std::move(list);
 }
 
 // "happymondays" must be null, missing or an array; entries without all three values, or with
