@@ -30,7 +30,7 @@ bool fits16(int v)
 CYMaster::CYMaster()
 {
     LoadMovedHolidays();
-    if (const auto list = moved_holidays()) fill_from(*list);
+    append_dated_moved_holidays(moved_, kMaxEntries);
 }
 
 std::span<const platform::DispMember> CYMaster::dispatch_table(const IYMaster*)
@@ -54,14 +54,6 @@ std::span<const platform::DispMember> CYMaster::dispatch_table(const IYMaster*)
     return table;
 }
 
-void CYMaster::fill_from(const MovedHolidayList& list)
-{
-    for (const auto& element : list.elements) {
-        if (moved_.size() >= kMaxEntries) break;
-        if (element) moved_.push_back(*element);
-    }
-}
-
 // ---- moved holidays -------------------------------------------------------------------------
 
 HRESULT CYMaster::Clear()
@@ -80,10 +72,9 @@ HRESULT CYMaster::get_HappyCount(SHORT* pVal)
 
 HRESULT CYMaster::AddHappyMonday(SHORT, SHORT, SHORT)
 {
-    const auto list = moved_holidays();
-    if (!list) return S_FALSE;
+    if (!moved_holidays_present()) return S_FALSE;
     if (!moved_.empty()) return S_OK;
-    fill_from(*list);
+    append_dated_moved_holidays(moved_, kMaxEntries);
     return S_OK;
 }
 
@@ -108,10 +99,9 @@ HRESULT CYMaster::RemoveHappyMonday(SHORT)
 HRESULT CYMaster::ReloadHappyMonday()
 {
     ReloadMovedHolidays();
-    const auto list = moved_holidays();
-    if (!list) return S_FALSE;
+    if (!moved_holidays_present()) return S_FALSE;
     moved_.clear();
-    fill_from(*list);
+    append_dated_moved_holidays(moved_, kMaxEntries);
     return S_OK;
 }
 
