@@ -109,15 +109,19 @@ void CSplash::release_drawing_state()
 
 void CSplash::SetStatusText(std::u16string_view text)
 {
-    if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
     status_text_ = std::u16string(text);
     history_.push_back(status_text_);
+    // The new line is drawn on the window at once, whole picture and all: invalidating the window
+    // as well would only have it painted a second time, the same, by the events below.
+    bool drawn = false;
     if (hwnd_ && bitmap_) {
         if (HDC dc = GetDC(hwnd_)) {
             Paint(dc);
             ReleaseDC(hwnd_, dc);
+            drawn = true;
         }
     }
+    if (hwnd_ && !drawn) InvalidateRect(hwnd_, nullptr, TRUE);
     // Lets a desktop session show the new line before the next step of start-up runs.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

@@ -6,6 +6,7 @@
 #include <platform/ui/window.h>
 
 #include <QImage>
+#include <QPixmap>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -75,6 +76,25 @@ TEST(Splash, ShowsCentredAndPaintsUntilHidden)
     EXPECT_EQ(splash.size().cx, 401);
     splash.Hide();
     EXPECT_EQ(splash.size().cx, 0);
+}
+
+// Each status line shows on the window as soon as it is set, the whole picture as a paint of the
+// splash makes it.
+TEST(Splash, TheWindowShowsEachStatusLineAsSoonAsItIsSet)
+{
+    apps_common::CSplash splash;
+    splash.Reset();
+    ASSERT_TRUE(splash.SetBitmap(apps_common::CreateSplashBitmap()));
+    splash.SetBuildText(u"ビルド番号：1234");
+    HWND hwnd = splash.Show();
+    ASSERT_NE(hwnd, nullptr);
+    const auto shown = [hwnd] { return hwnd->widget()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const std::u16string_view lines[] = {u"設定読み込み中...", u"ブラウザ初期化中...", u""};
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
+        splash.SetStatusText(lines[i]);
+        EXPECT_EQ(shown(), painted(splash)) << "line " << i;
+    }
+    splash.Hide();
 }
 
 // The picture with its build number is kept between paints: what each paint shows is still what a

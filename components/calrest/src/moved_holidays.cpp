@@ -8,6 +8,7 @@
 #include <platform/text/convert.h>
 #include <platform/xml/dom.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -141,6 +142,18 @@ std::optional<MovedHolidayList> moved_holidays()
 {
     std::lock_guard lock(g_lock);
     return g_list;
+}
+
+bool append_dated_moved_holidays(std::vector<MovedHolidayEntry>& out, std::size_t limit)
+{
+    std::lock_guard lock(g_lock);
+    if (!g_list) return false;
+    out.reserve(std::min(out.size() + g_list->elements.size(), std::max(limit, out.size())));
+    for (const auto& element : g_list->elements) {
+        if (out.size() >= limit) break;
+        if (element) out.push_back(*element);
+    }
+    return true;
 }
 
 bool moved_holidays_present()

@@ -41,6 +41,9 @@ HRESULT ReloadMovedHolidays();
 
 // The list, or nullopt while it is absent.
 std::optional<MovedHolidayList> moved_holidays();
+// Appends the list's dated entries to `out` while it holds fewer than `limit`, without a copy of
+// the list; false (and nothing appended) while the list is absent.
+bool append_dated_moved_holidays(std::vector<MovedHolidayEntry>& out, std::size_t limit);
 // Whether the list is present, and its element count (0 while absent), without copying it.
 bool moved_holidays_present();
 std::size_t moved_holiday_count();

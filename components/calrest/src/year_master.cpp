@@ -30,7 +30,7 @@ bool fits16(int v)
 CYMaster::CYMaster()
 {
     LoadMovedHolidays();
-    if (const auto list = moved_holidays()) fill_from(*list);
+    append_dated_moved_holidays(moved_, kMaxEntries);
 }
 
 std::span<const platform::DispMember> CYMaster::dispatch_table(const IYMaster*)
@@ -54,14 +54,6 @@ std::span<const platform::DispMember> CYMaster::dispatch_table(const IYMaster*)
     return table;
 }
 
-void CYMaster::fill_from(const MovedHolidayList& list)
-{
-    for (const auto& element : list.elements) {
-        if (moved_.size() >= kMaxEntries) break;
-        if (element) moved_.push_back(*element);
-    }
-}
-
 // ---- moved holidays -------------------------------------------------------------------------
 
 HRESULT CYMaster::Clear()
@@ -80,10 +72,9 @@ HRESULT CYMaster::get_HappyCount(SHORT* pVal)
 
 HRESULT CYMaster::AddHappyMonday(SHORT, SHORT, SHORT)
 {
-    const auto list = moved_holidays();
-    if (!list) return S_FALSE;
+    if (!moved_holidays_present()) return S_FALSE;
     if (!moved_.empty()) return S_OK;
-    fill_from(*list);
+    append_dated_moved_holidays(moved_, kMaxEntries);
     return S_OK;
 }
 
@@ -108,10 +99,9 @@ HRESULT CYMaster::RemoveHappyMonday(SHORT)
 HRESULT CYMaster::ReloadHappyMonday()
 {
     ReloadMovedHolidays();
-    const auto list = moved_holidays();
-    if (!list) return S_FALSE;
+    if (!moved_holidays_present()) return S_FALSE;
     moved_.clear();
-    fill_from(*list);
+    append_dated_moved_holidays(moved_, kMaxEntries);
     return S_OK;
 }
 
@@ -162,16 +152,20 @@ void CYMaster::add_json(common::Json& j) const
         j["happymondays"] = nullptr;
         return;
     }
-    common::Json& list = j["happymondays"] = common::Json::array();
-    list.get_ref<common::Json::array_t&>().reserve(moved_.size());
+    common::Json::array_t list;
+    list.reserve(moved_.size());
     // The key names do not name their contents: "month" carries the year, "week" the month
-    // and "org" the day.
+    // and "org" the day. Each entry's members are placed in their sorted order, each at the end,
+    // so that no member is searched for: the list is the process-wide one, some 540 entries, in
+    // every yearly master's value (and the system's defaults state takes it at each load).
     for (const MovedHolidayEntry& e : moved_) {
-        common::Json& item = list.emplace_back(common::Json::value_t::object);
-        item["month"] = e.year;
-        item["week"] = e.month;
-        item["org"] = e.day;
+        common::Json::object_t item;
+        item.emplace_hint(item.end(), "month", e.year);
+        item.emplace_hint(item.end(), "org", e.day);
+        item.emplace_hint(item.end(), "week", e.month);
+        list.emplace_back(std::move(item));
     }
+    j["happymondays"] = std::move(list);
 }
 
 // "happymondays" must be null, missing or an array; entries without all three values, or with

@@ -76,9 +76,6 @@ private:
     void add_json(common::Json& j) const override;
     bool take_json(common::Json& j) override;
 
-    // Appends every dated element of the process-wide list (the list must be present).
-    void fill_from(const MovedHolidayList& list);
-
     std::vector<MovedHolidayEntry> moved_;
 };
 

@@ -373,6 +373,8 @@ int FavoritesIconForExtension(const std::u16string& extension)
     if (extension.empty() || type.isDefault()) type = mimes.mimeTypeForName(QStringLiteral("text/html"));
     QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
     if (icon.isNull()) icon = QFileIconProvider().icon(QFileIconProvider::File);
+    // The folder's image is always the first, whichever entry asks for an image first.
+    FavoritesFolderIcon();
     const int index = icons.add(type.name(), icon);
     if (index < 0) return 0;  // an icon that cannot be found stays at the first image
     icons.by_extension.emplace(extension, index);
@@ -470,7 +472,8 @@ void CFavoritesManager::LoadPath(const std::u16string& folder, EntryKind kind, u
     int cx = 0, cy = 0;
     ImageList_GetIconSize(m_hImageList, &cx, &cy);
     m_sizeIcon = {cx, cy};
-    FavoritesFolderIcon();
+    // The images are made as the first entry needs one: an empty folder (the usual start) makes
+    // none, and the folder's image, read from the style's picture files, is the dearest of them.
     m_root.LoadFolder(folder, 0, kind, owner);
 }
 

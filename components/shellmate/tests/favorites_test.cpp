@@ -2,6 +2,7 @@
 // numbering the shell helper's menus share.
 #include <platform/com/unknown.h>
 #include <platform/ui/controls.h>
+#include <platform/ui/imagelist.h>
 #include <platform/ui/window.h>
 
 #include <gtest/gtest.h>
@@ -100,6 +101,30 @@ TEST_F(FavoritesTest, FoldersComeFirstThenShortcutsNamedWithoutTheirExtension)
     ASSERT_TRUE(SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&item)));
     EXPECT_EQ(reinterpret_cast<const CFavorit*>(item.lParam), a.m_lstChildren[0].get());
     DestroyWindow(parent);
+}
+
+// The images are shared by the whole process and made as entries first need them: an empty folder
+// makes none, and the folder's image is the first whichever entry asks first. Run in a process of
+// its own, where no image is made yet.
+TEST_F(FavoritesTest, ImagesAreMadeAsEntriesNeedThemTheFoldersFirst)
+{
+    folder("empty");
+    shortcut("home/VeltaFavorites/x.url", "https://example.org/x.html");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            CFavoritesManager empty;
+            empty.LoadPath(at("empty"));
+            if (ImageList_GetImageCount(shellmate::FavoritesImageList()) != 0) std::_Exit(1);
+            CFavoritesManager manager;
+            manager.Load(&owner_, shellmate::kFavoritesUser);
+            if (manager.m_root.m_lstChildren.size() != 1 || manager.m_root.m_lstChildren[0]->m_nImage != 1)
+                std::_Exit(2);
+            if (shellmate::FavoritesFolderIcon() != 0) std::_Exit(3);
+            if (ImageList_GetImageCount(shellmate::FavoritesImageList()) != 2) std::_Exit(4);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FavoritesTest, LoadingAnswersForTheOwnerAndTheKindNotForTheFolder)
