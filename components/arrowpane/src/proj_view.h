@@ -345,8 +345,8 @@ public:
     HGDIOBJ SelectScaledVerticalFont(HDC hdc, IFontDisp* font);
     HGDIOBJ SelectDefaultVerticalFont(HDC hdc);
     // Selects back what a font helper answered (the device default font for null) and deletes
-    // the font the helper created.
-    static void RestoreFont(HDC hdc, HGDIOBJ previous);
+    // the font the helper created, unless it is one the view keeps for its paints.
+    void RestoreFont(HDC hdc, HGDIOBJ previous);
     RECT ClipToPrintRange(const RECT& rect) const;
     void DrawCorner(HDC hdc, const RECT& rect);
     void DrawCornerBitmap(HDC hdc, const RECT& rect);

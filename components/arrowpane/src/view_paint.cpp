@@ -251,7 +251,9 @@ LOGFONTW ScaledLogFont(LOGFONTW lf, int dpi, bool screen, SHORT size, bool verti
 
 namespace {
 
-HGDIOBJ paint_select_font(HDC hdc, IFontDisp* font, SHORT screen_size, bool vertical)
+// Selects the scaled form of the font; during a paint (`kept` set) the font made is one kept
+// for the next paints, else the caller's to delete (RestoreFont does).
+HGDIOBJ paint_select_font(HDC hdc, IFontDisp* font, SHORT screen_size, bool vertical, ViewPaintState::KeptFonts* kept)
 {
     const HFONT handle = paint_font_handle(font);
     if (!handle) return nullptr;
@@ -260,21 +262,40 @@ HGDIOBJ paint_select_font(HDC hdc, IFontDisp* font, SHORT screen_size, bool vert
     const bool display = paint_is_display(hdc);
     const int dpi = display ? GetDeviceCaps(hdc, LOGPIXELSY) : 96;
     const LOGFONTW scaled = ScaledLogFont(lf, dpi, display, screen_size, vertical);
-    const HFONT made = CreateFontIndirectW(&scaled);
+    const HFONT made = kept ? kept->font(scaled) : CreateFontIndirectW(&scaled);
     if (!made) return nullptr;
     return SelectObject(hdc, made);
 }
 
 }  // namespace
 
+HFONT ViewPaintState::KeptFonts::font(const LOGFONTW& lf)
+{
+    for (const Kept& k : fonts)
+        if (std::memcmp(&k.lf, &lf, sizeof lf) == 0) return k.font.get();
+    platform::GdiOwner<HFONT> made(CreateFontIndirectW(&lf));
+    if (!made) return nullptr;
+    fonts.push_back(Kept{lf, std::move(made)});
+    return fonts.back().font.get();
+}
+
+bool ViewPaintState::KeptFonts::holds(HGDIOBJ font) const
+{
+    for (const Kept& k : fonts)
+        if (k.font.get() == font) return true;
+    return false;
+}
+
 HGDIOBJ CProjView::SelectScaledFont(HDC hdc, IFontDisp* font)
 {
-    return paint_select_font(hdc, font, screen_font_size_, false);
+    return paint_select_font(hdc, font, screen_font_size_, false,
+                             paint_.nodes_seen.active() ? &paint_.kept_fonts : nullptr);
 }
 
 HGDIOBJ CProjView::SelectScaledVerticalFont(HDC hdc, IFontDisp* font)
 {
-    return paint_select_font(hdc, font, screen_font_size_, true);
+    return paint_select_font(hdc, font, screen_font_size_, true,
+                             paint_.nodes_seen.active() ? &paint_.kept_fonts : nullptr);
 }
 
 HGDIOBJ CProjView::SelectDefaultVerticalFont(HDC hdc)
@@ -289,7 +310,7 @@ void CProjView::RestoreFont(HDC hdc, HGDIOBJ previous)
 {
     if (!previous) return;  // the helper selected nothing
     const HGDIOBJ created = SelectObject(hdc, previous);
-    if (created && created != previous) DeleteObject(created);
+    if (created && created != previous && !paint_.kept_fonts.holds(created)) DeleteObject(created);
 }
 
 RECT CProjView::ClipToPrintRange(const RECT& rect) const
@@ -372,6 +393,8 @@ HRESULT CProjView::OnDraw(platform::ui::ATL_DRAWINFO& di)
                 {
                     state.nodes_seen.begin();
                     ++state.mark_serial;
+                    // No kept font is selected between paints: a paint may let them all go.
+                    if (state.kept_fonts.fonts.size() > 32) state.kept_fonts.fonts.clear();
                     state.sheet_map_made = false;
                     state.nodes_to_draw.clear();
                     state.acts_seen.clear();

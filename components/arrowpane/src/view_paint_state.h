@@ -252,6 +252,21 @@ struct ViewPaintState {
         unsigned serial = 0;              // the paint that last marked with it
     };
     std::unordered_map<IUnknown*, MarkRegion> mark_regions;
+    // The fonts paints selected (the scaled forms of the document's and the objects' fonts), by
+    // the logical font each was made of, kept from one paint to the next: the context keeps the
+    // glyphs and the pixels of labels it learnt for a font object, which a font made afresh for
+    // every paint would lose. Only the view's paints take them; RestoreFont leaves them be.
+    struct KeptFonts {
+        struct Kept {
+            LOGFONTW lf{};
+            platform::GdiOwner<HFONT> font;
+        };
+        std::vector<Kept> fonts;
+        // The kept font of the logical font, made now when none is kept; null when none can be made.
+        HFONT font(const LOGFONTW& lf);
+        bool holds(HGDIOBJ font) const;
+    };
+    KeptFonts kept_fonts;
     unsigned mark_serial = 0;
     // Whether paints keep the marks' regions (off: each mark's region is made afresh, as a check).
     bool keep_mark_regions = true;

@@ -1182,5 +1182,45 @@ TEST_F(ViewRealProjectPaintTest, MarksOfRegionsKeptFromTheLastPaintFollowEveryCh
     EXPECT_GT(moved, 0) << "no change moved the picture";
 }
 
+TEST_F(ViewRealProjectPaintTest, FontsKeptFromOnePaintToTheNextAreTheViewsAloneAndFollowTheDocumentsFont)
+{
+    // Paints keep the fonts they select, so that the context keeps what it learnt of each; a
+    // font selected outside a paint is still the caller's, and a new document font shows.
+    arrowpane::ViewPaintState& state = v_->paint_state();
+    painted();
+    std::vector<HFONT> kept;
+    for (const auto& k : state.kept_fonts.fonts)
+        kept.push_back(k.font.get());
+    ASSERT_FALSE(kept.empty()) << "no font was kept";
+    painted();
+    std::vector<HFONT> again;
+    for (const auto& k : state.kept_fonts.fonts)
+        again.push_back(k.font.get());
+    EXPECT_EQ(again, kept) << "a paint made fonts again";
+    for (const HFONT font : kept)
+        EXPECT_EQ(GetObjectType(font), static_cast<DWORD>(OBJ_FONT)) << "a kept font was deleted";
+
+    platform::GdiOwner<HDC> dc(platform::CreateRecordingDC(8, 8));
+    SelectObject(dc.get(), GetStockObject(SYSTEM_FONT));
+    const ComPtr<IFontDisp> font = sans(100000, 400);
+    ASSERT_TRUE(font);
+    const HGDIOBJ before = v_->SelectScaledFont(dc.get(), font.get());
+    ASSERT_TRUE(before);
+    const HGDIOBJ made = GetCurrentObject(dc.get(), OBJ_FONT);
+    EXPECT_FALSE(state.kept_fonts.holds(made)) << "a font selected outside a paint was one kept";
+    v_->RestoreFont(dc.get(), before);
+    EXPECT_EQ(GetObjectType(made), 0u) << "the font selected outside a paint was not deleted";
+
+    ASSERT_EQ(doc_->put_ActivityFont(sans(160000, 700).get()), S_OK);
+    const std::vector<COLORREF> after = pixels_of(painted().get());
+    auto fresh_view = host(RECT{0, 0, kWidth, kHeight});
+    ASSERT_EQ(fresh_view->Attach(&attachable(doc_.get())), S_OK);
+    platform::GdiOwner<HDC> fresh(platform::CreateRecordingDC(kWidth, kHeight));
+    PatBlt(fresh.get(), 0, 0, kWidth, kHeight, BLACKNESS);
+    draw(impl(fresh_view.get()), fresh.get(), RECT{0, 0, kWidth, kHeight});
+    fresh_view->Detach();
+    EXPECT_TRUE(after == pixels_of(fresh.get())) << "the new activity font did not show as a new view shows it";
+}
+
 }  // namespace
 }  // namespace arrowpane_test
