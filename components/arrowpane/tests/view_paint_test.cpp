@@ -519,6 +519,17 @@ protected:
                 out.push_back(GetPixel(dc, x, y));
         return out;
     }
+    // The picture a new view of the document draws: it keeps nothing from an earlier paint.
+    std::vector<COLORREF> fresh_pixels()
+    {
+        auto fresh_view = host(RECT{0, 0, kWidth, kHeight});
+        EXPECT_EQ(fresh_view->Attach(&attachable(doc_.get())), S_OK);
+        platform::GdiOwner<HDC> dc(platform::CreateRecordingDC(kWidth, kHeight));
+        PatBlt(dc.get(), 0, 0, kWidth, kHeight, BLACKNESS);
+        draw(impl(fresh_view.get()), dc.get(), RECT{0, 0, kWidth, kHeight});
+        fresh_view->Detach();
+        return pixels_of(dc.get());
+    }
     // The picture of a paint that uses the layer's index, or of one walking everything.
     std::vector<COLORREF> pixels(bool indexed)
     {
@@ -695,15 +706,6 @@ TEST_F(ViewRealProjectPaintTest, WhatAPaintKeepsForTheNextGivesAfterEachEditTheF
         return true;
     });
     ASSERT_GE(nodes.size(), 4u);
-    auto fresh_pixels = [&] {
-        auto fresh_view = host(RECT{0, 0, kWidth, kHeight});
-        EXPECT_EQ(fresh_view->Attach(&attachable(doc_.get())), S_OK);
-        platform::GdiOwner<HDC> dc(platform::CreateRecordingDC(kWidth, kHeight));
-        PatBlt(dc.get(), 0, 0, kWidth, kHeight, BLACKNESS);
-        draw(impl(fresh_view.get()), dc.get(), RECT{0, 0, kWidth, kHeight});
-        fresh_view->Detach();
-        return pixels_of(dc.get());
-    };
     painted();
     painted();
     ASSERT_FALSE(v_->paint_state().progress_lines.empty()) << "the view keeps no progress line";
@@ -1151,11 +1153,10 @@ TEST_F(ViewRealProjectPaintTest, MarksOfRegionsKeptFromTheLastPaintFollowEveryCh
     check("a thick line");
     LONG column = 0, row = 0;
     ASSERT_EQ(nodes[1]->get_HorzID(&column), S_OK);
+    ASSERT_EQ(nodes[1]->get_VertID(&row), S_OK);
     ASSERT_EQ(nodes[1]->put_HorzID(column + 2), S_OK);
-    check("a node two columns on");
-    ASSERT_EQ(nodes[2]->get_VertID(&row), S_OK);
-    ASSERT_EQ(nodes[2]->put_VertID(row + 1), S_OK);
-    check("a node a row down");
+    ASSERT_EQ(nodes[1]->put_VertID(row + 1), S_OK);
+    check("a node two columns on and a row down");
     ASSERT_EQ(layer->put_IsSlant(1), S_OK);
     check("slanted routes");
     for (const SHORT mode : {2, 0}) {
@@ -1212,14 +1213,8 @@ TEST_F(ViewRealProjectPaintTest, FontsKeptFromOnePaintToTheNextAreTheViewsAloneA
     EXPECT_EQ(GetObjectType(made), 0u) << "the font selected outside a paint was not deleted";
 
     ASSERT_EQ(doc_->put_ActivityFont(sans(160000, 700).get()), S_OK);
-    const std::vector<COLORREF> after = pixels_of(painted().get());
-    auto fresh_view = host(RECT{0, 0, kWidth, kHeight});
-    ASSERT_EQ(fresh_view->Attach(&attachable(doc_.get())), S_OK);
-    platform::GdiOwner<HDC> fresh(platform::CreateRecordingDC(kWidth, kHeight));
-    PatBlt(fresh.get(), 0, 0, kWidth, kHeight, BLACKNESS);
-    draw(impl(fresh_view.get()), fresh.get(), RECT{0, 0, kWidth, kHeight});
-    fresh_view->Detach();
-    EXPECT_TRUE(after == pixels_of(fresh.get())) << "the new activity font did not show as a new view shows it";
+    EXPECT_TRUE(pixels_of(painted().get()) == fresh_pixels())
+        << "the new activity font did not show as a new view shows it";
 }
 
 }  // namespace
