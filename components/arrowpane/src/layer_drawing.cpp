@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <limits>
 #include <mutex>
 #include <penline/iqline2.h>
 #include <penline/iqrect2.h>
@@ -1584,7 +1585,10 @@ std::vector<LONG> CProjView::sheet_mapping() const
     if (!sheet_) return out;
     auto probe = [&](SHORT direction, LONG segment, LONG offset) {
         LONG at = 0;
-        out.push_back(SUCCEEDED(sheet_->_SHtoLP(direction, segment, offset, &at, 0)) ? at : LONG_MIN);
+        // A failed probe stands apart from every answer: LONG is 32 bits here, LONG_MIN the 64-bit
+        // long's (which would come out as 0).
+        out.push_back(
+            SUCCEEDED(sheet_->_SHtoLP(direction, segment, offset, &at, 0)) ? at : std::numeric_limits<LONG>::min());
     };
     probe(0, 0, 0);
     probe(0, 1, 0);
