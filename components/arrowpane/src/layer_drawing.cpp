@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <limits>
 #include <mutex>
 #include <penline/iqline2.h>
 #include <penline/iqrect2.h>
@@ -353,10 +354,10 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
         } recording(paint_, key.inputs ? &placing : nullptr);
         std::vector<LONG> gaps, name_lengths;
         if (index &&
-            index->FindInRectSplit(0, &rect, ActivityReachBound(layer), &shown, &found, &kinds, &gaps,
-                                   &name_lengths) == S_OK &&
-            gaps.size() == found.size() && name_lengths.size() == found.size() &&
-            kinds.size() == found.size() && SUCCEEDED(index->get_Generation(&generation))) {
+            index->FindInRectSplit(0, &rect, ActivityReachBound(layer), &shown, &found, &kinds, &gaps, &name_lengths) ==
+                S_OK &&
+            gaps.size() == found.size() && name_lengths.size() == found.size() && kinds.size() == found.size() &&
+            SUCCEEDED(index->get_Generation(&generation))) {
             ViewPaintState::LayerPlacement& before = paint_.placements[layer_identity(layer)];
             const bool kept = before.generation == generation && before.rect.left == rect.left &&
                               before.rect.top == rect.top && before.rect.right == rect.right &&
@@ -405,9 +406,9 @@ void CProjView::UpdateNodeVisibility(IProjLayer* layer, const RECT& rect)
             // walked it is walked too (it draws nothing on the network).
             std::vector<IUnknown*> scanned;
             if (IUnknown* last = LastShownActivity(found, walked_at, rect, &scanned)) {
-                const auto at = std::upper_bound(walked_at.begin(), walked_at.end(),
-                                                 static_cast<std::size_t>(std::find(found.begin(), found.end(), last) -
-                                                                          found.begin()));
+                const auto at = std::upper_bound(
+                    walked_at.begin(), walked_at.end(),
+                    static_cast<std::size_t>(std::find(found.begin(), found.end(), last) - found.begin()));
                 acts.insert(acts.begin() + (at - walked_at.begin()), last);
             }
             // (The last shown activity, when it was added, has its ends among the scanned.)
@@ -558,8 +559,8 @@ LONG CProjView::ActivityReachBound(IProjLayer* layer) const
     // texts about their anchor at the usual sizes.
     SHORT bar_height = 50;
     if (layer) layer->get_BarHeight1(&bar_height);
-    const LONG bars = 2 * MulDiv(layout_.bar_offset, std::max<LONG>(std::abs(bar_height), 100), 100) +
-                      std::abs(paint_.bar_height2);
+    const LONG bars =
+        2 * MulDiv(layout_.bar_offset, std::max<LONG>(std::abs(bar_height), 100), 100) + std::abs(paint_.bar_height2);
     return 2 * layout_.row_height + layout_.column_width + 2 * layout_.bar_offset + bars + 96;
 }
 
@@ -719,9 +720,8 @@ void CProjView::draw_layer_nodes(HDC hdc, IProjLayer* layer, const RECT& rect, b
         }
     };
     // During a paint the layer's visibility update left the nodes that can show, in order.
-    const auto listed = paint_.nodes_seen.active()
-                            ? paint_.nodes_to_draw.find(layer_identity(layer))
-                            : paint_.nodes_to_draw.end();
+    const auto listed =
+        paint_.nodes_seen.active() ? paint_.nodes_to_draw.find(layer_identity(layer)) : paint_.nodes_to_draw.end();
     if (listed != paint_.nodes_to_draw.end()) {
         for (const ComPtr<IUnknown>& id : listed->second)
             if (auto node = layer_face<IProjNode>(id.get())) draw_one(id.get(), node.get());
@@ -995,8 +995,8 @@ bool layer_activity_reaches(CProjView& view, HDC hdc, IProjAct* act, const Activ
     const LONG pen = 2 * std::abs(width) + 4;
     // Within a row: bulges, bends and double or wavy lines; within a column and two arrow
     // lengths: arrowheads and corners; bars of either height with their shadows.
-    const LONG bars_reach = MulDiv(l.bar_offset, std::abs(bar_height), 100) +
-                            std::abs(view.paint_state().bar_height2) + std::abs(shadow_x) + std::abs(shadow_y);
+    const LONG bars_reach = MulDiv(l.bar_offset, std::abs(bar_height), 100) + std::abs(view.paint_state().bar_height2) +
+                            std::abs(shadow_x) + std::abs(shadow_y);
     const LONG reach = l.row_height + l.column_width + 2 * l.bar_offset + bars_reach + pen + 16;
     const RECT grown{route.left - reach, route.top - reach, route.right + reach, route.bottom + reach};
     if (layer_boxes_meet(grown, cull.clip)) return true;
@@ -1318,10 +1318,60 @@ void CProjView::highlight_activity(HDC hdc, int type, IProjAct* act, POINT p1, P
     // The region of the activity's line as CreateActivityRegion makes it, of what the pass knows
     // already: its ends, its stored line style and shape, and its own attribute's line width.
     if (!draw_helper_) return;
+    IVeltaDrawHelper* h = draw_helper_.get();
     set_region_line(act, p1, p2, line_style, shape, width);
-    HRGN region = nullptr;
-    if (FAILED(draw_helper_->CreateActivityRgnEx(hdc, p1, p2, static_cast<SHORT>(c + 4), &region))) return;
-    invert_region_in_place(hdc, region, brush, origin.y);
+    const SHORT grown = static_cast<SHORT>(c + 4);
+    POINT device{0, 0};
+    const bool in_place = mark_inverts_in_place(hdc, brush, &device);
+    // A region kept by an earlier paint serves while every setting the helper makes it of stands.
+    ViewPaintState::MarkRegion* kept = nullptr;
+    ViewPaintState::MarkRegion::Key key;
+    if (in_place && paint_.keep_mark_regions && paint_.nodes_seen.active()) {
+        key.p1 = p1;
+        key.p2 = p2;
+        key.grown = grown;
+        key.device = device;
+        key.dy = origin.y;
+        h->get_LineStyle(&key.line_style);
+        h->get_LineShape(&key.line_shape);
+        h->get_ArrowWeight(&key.arrow_weight);
+        h->get_DispMode(&key.disp_mode);
+        h->get_NodeRadius(&key.node_radius);
+        h->get_BarOffset(&key.bar_offset);
+        h->get_BarHeight1(&key.bar_height);
+        h->get_UnitHeight(&key.unit_height);
+        h->get_IsSlant(&key.slant);
+        h->get_STDx(&key.std_x);
+        h->get_STDy(&key.std_y);
+        kept = &paint_.mark_regions[act];
+        if (kept->region && kept->key == key) {
+            kept->serial = paint_.mark_serial;
+            // The helper leaves its settings as making the region would have.
+            if (kept->line_shape_after != key.line_shape) h->put_LineShape(kept->line_shape_after);
+            invert_mark_clipped(hdc, kept->region.get(), kept->box, kept->kind, brush, origin.y);
+            return;
+        }
+    }
+    HRGN made = nullptr;
+    const bool has_region = SUCCEEDED(h->CreateActivityRgnEx(hdc, p1, p2, grown, &made)) && made;
+    platform::GdiOwner<HRGN> region(made);
+    if (!has_region || !in_place) {
+        if (kept) paint_.mark_regions.erase(act);
+        if (has_region) invert_region_mark(hdc, region.release(), brush, origin.y);
+        return;
+    }
+    RECT box{};
+    const int kind = GetRgnBox(region.get(), &box);
+    OffsetRgn(region.get(), device.x, device.y + origin.y);
+    invert_mark_clipped(hdc, region.get(), box, kind, brush, origin.y);
+    if (!kept) return;
+    kept->key = key;
+    kept->region = std::move(region);
+    kept->box = box;
+    kept->kind = kind;
+    kept->line_shape_after = key.line_shape;
+    h->get_LineShape(&kept->line_shape_after);
+    kept->serial = paint_.mark_serial;
 }
 
 void CProjView::draw_comment(HDC hdc, IProjComment* comment)
@@ -1535,7 +1585,10 @@ std::vector<LONG> CProjView::sheet_mapping() const
     if (!sheet_) return out;
     auto probe = [&](SHORT direction, LONG segment, LONG offset) {
         LONG at = 0;
-        out.push_back(SUCCEEDED(sheet_->_SHtoLP(direction, segment, offset, &at, 0)) ? at : LONG_MIN);
+        // A failed probe stands apart from every answer: LONG is 32 bits here, LONG_MIN the 64-bit
+        // long's (which would come out as 0).
+        out.push_back(
+            SUCCEEDED(sheet_->_SHtoLP(direction, segment, offset, &at, 0)) ? at : std::numeric_limits<LONG>::min());
     };
     probe(0, 0, 0);
     probe(0, 1, 0);

@@ -21,9 +21,9 @@
 #include <span>
 #include <vector>
 
+#include "commands_state.h"
 #include "net_state.h"
 #include "selection_state.h"
-#include "commands_state.h"
 #include "view_input.h"
 #include "view_layout.h"
 #include "view_paint_state.h"
@@ -166,15 +166,14 @@ public:
     HRESULT STDMETHODCALLTYPE GetSelectedBarStyle(SHORT* pnLeft, SHORT* pnRight, SHORT* pnHeight,
                                                   LONG* pbEnable) override;
     HRESULT STDMETHODCALLTYPE GetDefaultBarStyle(SHORT* pnLeft, SHORT* pnRight, SHORT* pnHeight) override;
-    HRESULT STDMETHODCALLTYPE ChangeSelectedNodeStyle(SHORT nShape, SHORT nAlign, SHORT nVert, SHORT nEvent,
-                                                      SHORT nFix, SHORT nDate, BSTR bstrFormat,
-                                                      LONG bUpdate) override;
+    HRESULT STDMETHODCALLTYPE ChangeSelectedNodeStyle(SHORT nShape, SHORT nAlign, SHORT nVert, SHORT nEvent, SHORT nFix,
+                                                      SHORT nDate, BSTR bstrFormat, LONG bUpdate) override;
     HRESULT STDMETHODCALLTYPE GetSelectedNodeStyle(SHORT* pnShape, SHORT* pnAlign, SHORT* pnVert, SHORT* pnEvent,
                                                    SHORT* pnFix, SHORT* pnDate, BSTR* pbstrFormat) override;
     HRESULT STDMETHODCALLTYPE GetDefaultNodeStyle(SHORT* pnShape, SHORT* pnAlign, SHORT* pnVert, SHORT* pnEvent,
                                                   SHORT* pnFix) override;
-    HRESULT STDMETHODCALLTYPE ChangeSelectedCmtStyle(SHORT nLeft, SHORT nRight, SHORT nAlign, SHORT nTrans,
-                                                     LONG bColor, OLE_COLOR crFill, LONG bUpdate) override;
+    HRESULT STDMETHODCALLTYPE ChangeSelectedCmtStyle(SHORT nLeft, SHORT nRight, SHORT nAlign, SHORT nTrans, LONG bColor,
+                                                     OLE_COLOR crFill, LONG bUpdate) override;
     HRESULT STDMETHODCALLTYPE GetSelectedCmtStyle(SHORT* pnLeft, SHORT* pnRight, SHORT* pnAlign, SHORT* pnTrans,
                                                   LONG* pbColor, OLE_COLOR* pcrFill) override;
     HRESULT STDMETHODCALLTYPE GetDefaultCmtStyle(SHORT* pnLeft, SHORT* pnRight, SHORT* pnAlign, SHORT* pnTrans,
@@ -346,8 +345,8 @@ public:
     HGDIOBJ SelectScaledVerticalFont(HDC hdc, IFontDisp* font);
     HGDIOBJ SelectDefaultVerticalFont(HDC hdc);
     // Selects back what a font helper answered (the device default font for null) and deletes
-    // the font the helper created.
-    static void RestoreFont(HDC hdc, HGDIOBJ previous);
+    // the font the helper created, unless it is one the view keeps for its paints.
+    void RestoreFont(HDC hdc, HGDIOBJ previous);
     RECT ClipToPrintRange(const RECT& rect) const;
     void DrawCorner(HDC hdc, const RECT& rect);
     void DrawCornerBitmap(HDC hdc, const RECT& rect);
@@ -507,9 +506,13 @@ private:
     // Inverts the region filled with the brush onto the context, moved down by dy; the region
     // is taken over.
     void invert_region_mark(HDC hdc, HRGN region, HBRUSH brush, LONG dy);
-    // The same inverted in place under the region as a clip, for a context of colour pixels whose
-    // mapping only moves: no work surface the size of the region's box is filled and copied.
-    void invert_region_in_place(HDC hdc, HRGN region, HBRUSH brush, LONG dy);
+    // Whether a mark filled with the brush can be inverted in place under its region as a clip:
+    // a context of colour pixels whose mapping only moves (by `device`, set then), and a solid
+    // brush. No work surface the size of the region's box is then filled and copied.
+    static bool mark_inverts_in_place(HDC hdc, HBRUSH brush, POINT* device);
+    // Inverts in place the part of the context under `region` (moved already to the device as
+    // the clip takes it) whose box the helper made as `box` (GetRgnBox's `kind`), moved down by dy.
+    static void invert_mark_clipped(HDC hdc, HRGN region, const RECT& box, int kind, HBRUSH brush, LONG dy);
     // Darkens a rectangle of the context (alpha 236 over black).
     void darken_rect(HDC hdc, const RECT& rect);
     // Prepares the sheet's calendar rows for the rectangle; false when there is nothing to draw.

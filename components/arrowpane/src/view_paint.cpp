@@ -251,7 +251,9 @@ LOGFONTW ScaledLogFont(LOGFONTW lf, int dpi, bool screen, SHORT size, bool verti
 
 namespace {
 
-HGDIOBJ paint_select_font(HDC hdc, IFontDisp* font, SHORT screen_size, bool vertical)
+// Selects the scaled form of the font; during a paint (`kept` set) the font made is one kept
+// for the next paints, else the caller's to delete (RestoreFont does).
+HGDIOBJ paint_select_font(HDC hdc, IFontDisp* font, SHORT screen_size, bool vertical, ViewPaintState::KeptFonts* kept)
 {
     const HFONT handle = paint_font_handle(font);
     if (!handle) return nullptr;
@@ -260,21 +262,40 @@ HGDIOBJ paint_select_font(HDC hdc, IFontDisp* font, SHORT screen_size, bool vert
     const bool display = paint_is_display(hdc);
     const int dpi = display ? GetDeviceCaps(hdc, LOGPIXELSY) : 96;
     const LOGFONTW scaled = ScaledLogFont(lf, dpi, display, screen_size, vertical);
-    const HFONT made = CreateFontIndirectW(&scaled);
+    const HFONT made = kept ? kept->font(scaled) : CreateFontIndirectW(&scaled);
     if (!made) return nullptr;
     return SelectObject(hdc, made);
 }
 
 }  // namespace
 
+HFONT ViewPaintState::KeptFonts::font(const LOGFONTW& lf)
+{
+    for (const Kept& k : fonts)
+        if (std::memcmp(&k.lf, &lf, sizeof lf) == 0) return k.font.get();
+    platform::GdiOwner<HFONT> made(CreateFontIndirectW(&lf));
+    if (!made) return nullptr;
+    fonts.push_back(Kept{lf, std::move(made)});
+    return fonts.back().font.get();
+}
+
+bool ViewPaintState::KeptFonts::holds(HGDIOBJ font) const
+{
+    for (const Kept& k : fonts)
+        if (k.font.get() == font) return true;
+    return false;
+}
+
 HGDIOBJ CProjView::SelectScaledFont(HDC hdc, IFontDisp* font)
 {
-    return paint_select_font(hdc, font, screen_font_size_, false);
+    return paint_select_font(hdc, font, screen_font_size_, false,
+                             paint_.nodes_seen.active() ? &paint_.kept_fonts : nullptr);
 }
 
 HGDIOBJ CProjView::SelectScaledVerticalFont(HDC hdc, IFontDisp* font)
 {
-    return paint_select_font(hdc, font, screen_font_size_, true);
+    return paint_select_font(hdc, font, screen_font_size_, true,
+                             paint_.nodes_seen.active() ? &paint_.kept_fonts : nullptr);
 }
 
 HGDIOBJ CProjView::SelectDefaultVerticalFont(HDC hdc)
@@ -289,7 +310,7 @@ void CProjView::RestoreFont(HDC hdc, HGDIOBJ previous)
 {
     if (!previous) return;  // the helper selected nothing
     const HGDIOBJ created = SelectObject(hdc, previous);
-    if (created && created != previous) DeleteObject(created);
+    if (created && created != previous && !paint_.kept_fonts.holds(created)) DeleteObject(created);
 }
 
 RECT CProjView::ClipToPrintRange(const RECT& rect) const
@@ -371,6 +392,9 @@ HRESULT CProjView::OnDraw(platform::ui::ATL_DRAWINFO& di)
                 explicit Seeing(ViewPaintState& s) : state(s)
                 {
                     state.nodes_seen.begin();
+                    ++state.mark_serial;
+                    // No kept font is selected between paints: a paint may let them all go.
+                    if (state.kept_fonts.fonts.size() > 32) state.kept_fonts.fonts.clear();
                     state.sheet_map_made = false;
                     state.nodes_to_draw.clear();
                     state.acts_seen.clear();
@@ -385,6 +409,10 @@ HRESULT CProjView::OnDraw(platform::ui::ATL_DRAWINFO& di)
                     state.acts_seen.clear();
                     state.acts_to_walk.clear();
                     state.walks_to_keep.clear();
+                    // The marks' regions this paint did not mark with go: their activities
+                    // are out of sight, unmarked or gone.
+                    std::erase_if(state.mark_regions,
+                                  [&](const auto& kept) { return kept.second.serial != state.mark_serial; });
                 }
             } seeing(paint_);
             DrawPanes(dc, bounds);
@@ -680,22 +708,22 @@ void CProjView::invert_region_mark(HDC hdc, HRGN made, HBRUSH brush, LONG dy)
     BitBlt(hdc, shown.left, shown.top, w, h, work, 0, 0, SRCINVERT);
 }
 
-void CProjView::invert_region_in_place(HDC hdc, HRGN made, HBRUSH brush, LONG dy)
+bool CProjView::mark_inverts_in_place(HDC hdc, HBRUSH brush, POINT* device)
 {
-    platform::GdiOwner<HRGN> region(made);
-    if (!region) return;
-    // Where the mark's region lands on the device: a point of it goes to the logical point moved
+    // Where a mark's region lands on the device: a point of it goes to the logical point moved
     // down by dy, as on the work surface; the mapping must only move points for the two to agree.
     POINT moved[2] = {{0, 0}, {1, 1}};
     LPtoDP(hdc, moved, 2);
     LOGBRUSH solid{};
     if (moved[1].x - moved[0].x != 1 || moved[1].y - moved[0].y != 1 || GetDeviceCaps(hdc, BITSPIXEL) != 32 ||
-        GetObjectW(brush, sizeof solid, &solid) != static_cast<int>(sizeof solid) || solid.lbStyle != BS_SOLID) {
-        invert_region_mark(hdc, region.release(), brush, dy);
-        return;
-    }
-    RECT box{};
-    const int kind = GetRgnBox(region.get(), &box);
+        GetObjectW(brush, sizeof solid, &solid) != static_cast<int>(sizeof solid) || solid.lbStyle != BS_SOLID)
+        return false;
+    *device = moved[0];
+    return true;
+}
+
+void CProjView::invert_mark_clipped(HDC hdc, HRGN region, const RECT& box, int kind, HBRUSH brush, LONG dy)
+{
     RECT clip{}, shown{};
     const RECT placed{box.left, box.top + dy, box.right, box.bottom + dy};
     if (GetClipBox(hdc, &clip) == NULLREGION || !paint_intersect(&shown, &placed, &clip)) return;
@@ -707,9 +735,8 @@ void CProjView::invert_region_in_place(HDC hdc, HRGN made, HBRUSH brush, LONG dy
         SelectObject(hdc, before);
         return;
     }
-    OffsetRgn(region.get(), moved[0].x, moved[0].y + dy);
     SaveDC(hdc);
-    ExtSelectClipRgn(hdc, region.get(), RGN_AND);
+    ExtSelectClipRgn(hdc, region, RGN_AND);
     SelectObject(hdc, brush);
     PatBlt(hdc, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top, PATINVERT);
     RestoreDC(hdc, -1);

@@ -219,6 +219,57 @@ struct ViewPaintState {
     bool heads_in_main_pass_only = true;
     // While a visibility update is kept: every node it placed, as placed.
     std::vector<std::pair<IUnknown*, NodeSeen>>* placing = nullptr;
+    // Kept from one paint to the next, for each activity marked (by the pointer of its face):
+    // the region of its status mark, ready to clip the inversion, with everything the helper
+    // made it of. Making the region (a polygon turned into rectangles) costs more than the
+    // inversion itself on a dense network, and nearly every mark comes again unchanged: a paint
+    // takes a kept region whose inputs all stand, and drops the regions it did not mark.
+    struct MarkRegion {
+        // The helper's settings that shape the region, the ends, the mark's grown width and
+        // where the context puts its logical points (device offset and window origin).
+        struct Key {
+            POINT p1{0, 0}, p2{0, 0};
+            SHORT line_style = 0, line_shape = 0, arrow_weight = 0, grown = 0;
+            SHORT disp_mode = 0, node_radius = 0, bar_offset = 0, bar_height = 0;
+            LONG unit_height = 0, slant = 0, std_x = 0, std_y = 0;
+            POINT device{0, 0};
+            LONG dy = 0;
+            bool operator==(const Key& o) const
+            {
+                return p1.x == o.p1.x && p1.y == o.p1.y && p2.x == o.p2.x && p2.y == o.p2.y &&
+                       line_style == o.line_style && line_shape == o.line_shape && arrow_weight == o.arrow_weight &&
+                       grown == o.grown && disp_mode == o.disp_mode && node_radius == o.node_radius &&
+                       bar_offset == o.bar_offset && bar_height == o.bar_height && unit_height == o.unit_height &&
+                       slant == o.slant && std_x == o.std_x && std_y == o.std_y && device.x == o.device.x &&
+                       device.y == o.device.y && dy == o.dy;
+            }
+        };
+        Key key;
+        platform::GdiOwner<HRGN> region;  // moved to where the clip takes it
+        RECT box{0, 0, 0, 0};             // the region's box as the helper made it
+        int kind = 0;                     // GetRgnBox's answer for it
+        SHORT line_shape_after = 0;       // the helper's route shape once it made the region
+        unsigned serial = 0;              // the paint that last marked with it
+    };
+    std::unordered_map<IUnknown*, MarkRegion> mark_regions;
+    // The fonts paints selected (the scaled forms of the document's and the objects' fonts), by
+    // the logical font each was made of, kept from one paint to the next: the context keeps the
+    // glyphs and the pixels of labels it learnt for a font object, which a font made afresh for
+    // every paint would lose. Only the view's paints take them; RestoreFont leaves them be.
+    struct KeptFonts {
+        struct Kept {
+            LOGFONTW lf{};
+            platform::GdiOwner<HFONT> font;
+        };
+        std::vector<Kept> fonts;
+        // The kept font of the logical font, made now when none is kept; null when none can be made.
+        HFONT font(const LOGFONTW& lf);
+        bool holds(HGDIOBJ font) const;
+    };
+    KeptFonts kept_fonts;
+    unsigned mark_serial = 0;
+    // Whether paints keep the marks' regions (off: each mark's region is made afresh, as a check).
+    bool keep_mark_regions = true;
 
     ViewPaintState() = default;
     ViewPaintState(const ViewPaintState&) = delete;

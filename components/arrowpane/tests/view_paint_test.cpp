@@ -519,6 +519,17 @@ protected:
                 out.push_back(GetPixel(dc, x, y));
         return out;
     }
+    // The picture a new view of the document draws: it keeps nothing from an earlier paint.
+    std::vector<COLORREF> fresh_pixels()
+    {
+        auto fresh_view = host(RECT{0, 0, kWidth, kHeight});
+        EXPECT_EQ(fresh_view->Attach(&attachable(doc_.get())), S_OK);
+        platform::GdiOwner<HDC> dc(platform::CreateRecordingDC(kWidth, kHeight));
+        PatBlt(dc.get(), 0, 0, kWidth, kHeight, BLACKNESS);
+        draw(impl(fresh_view.get()), dc.get(), RECT{0, 0, kWidth, kHeight});
+        fresh_view->Detach();
+        return pixels_of(dc.get());
+    }
     // The picture of a paint that uses the layer's index, or of one walking everything.
     std::vector<COLORREF> pixels(bool indexed)
     {
@@ -695,15 +706,6 @@ TEST_F(ViewRealProjectPaintTest, WhatAPaintKeepsForTheNextGivesAfterEachEditTheF
         return true;
     });
     ASSERT_GE(nodes.size(), 4u);
-    auto fresh_pixels = [&] {
-        auto fresh_view = host(RECT{0, 0, kWidth, kHeight});
-        EXPECT_EQ(fresh_view->Attach(&attachable(doc_.get())), S_OK);
-        platform::GdiOwner<HDC> dc(platform::CreateRecordingDC(kWidth, kHeight));
-        PatBlt(dc.get(), 0, 0, kWidth, kHeight, BLACKNESS);
-        draw(impl(fresh_view.get()), dc.get(), RECT{0, 0, kWidth, kHeight});
-        fresh_view->Detach();
-        return pixels_of(dc.get());
-    };
     painted();
     painted();
     ASSERT_FALSE(v_->paint_state().progress_lines.empty()) << "the view keeps no progress line";
@@ -1008,8 +1010,8 @@ TEST_F(ViewRealProjectPaintTest, TheIndexedPaintAndHitTestsAnswerAsAWalkOverEver
             EXPECT_TRUE(walked.pixels == indexed.pixels) << "column " << left << ", row " << top;
             EXPECT_EQ(walked.helper, indexed.helper) << "column " << left << ", row " << top;
             EXPECT_TRUE(walked.hits == indexed.hits) << "column " << left << ", row " << top;
-            hits += static_cast<int>(std::count_if(indexed.hits.begin(), indexed.hits.end(),
-                                                   [](IUnknown* hit) { return hit != nullptr; }));
+            hits += static_cast<int>(
+                std::count_if(indexed.hits.begin(), indexed.hits.end(), [](IUnknown* hit) { return hit != nullptr; }));
         }
     EXPECT_GT(hits, 0);
     v_->paint_state().use_layer_index = true;
@@ -1097,6 +1099,122 @@ TEST_F(ViewRealProjectPaintTest, ARenameOrANewActivityFontAfterAPaintShowsInTheN
     EXPECT_EQ(back, pixels(false)) << "font given back";
     EXPECT_EQ(back, before) << "font given back";
     v_->paint_state().use_layer_index = true;
+}
+
+TEST_F(ViewRealProjectPaintTest, MarksOfRegionsKeptFromTheLastPaintFollowEveryChangeOfTheirActivities)
+{
+    // A paint keeps the region of each activity's status mark for the next: after each change
+    // made after a paint that used them, the picture must be the one regions made afresh give.
+    auto layer = v_->CurrentLayer();
+    ASSERT_TRUE(layer);
+    const std::vector<ComPtr<IProjAct>> acts = layer_acts();
+    ASSERT_GE(acts.size(), 6u);
+    for (const auto& act : acts)
+        ASSERT_EQ(act->put_IsCritical(1), S_OK);
+    std::vector<ComPtr<IProjNode>> nodes;
+    arrowpane::ForEachMember<IProjNodes>(layer.get(), [&](IUnknown* member) {
+        nodes.push_back(ComPtr<IUnknown>(member).query<IProjNode>());
+        return true;
+    });
+    ASSERT_GE(nodes.size(), 3u);
+    arrowpane::ViewPaintState& state = v_->paint_state();
+    painted();
+    ASSERT_FALSE(state.mark_regions.empty()) << "no mark's region was kept";
+    const std::size_t marked = state.mark_regions.size();
+    const std::vector<COLORREF> first = pixels_of(painted().get());
+    int moved = 0;
+    auto check = [&](const std::string& what) {
+        const std::vector<COLORREF> kept = pixels_of(painted().get());
+        state.keep_mark_regions = false;
+        const std::vector<COLORREF> afresh = pixels_of(painted().get());
+        state.keep_mark_regions = true;
+        int differing = 0;
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            differing += kept[i] != afresh[i];
+        EXPECT_EQ(differing, 0) << what;
+        moved += kept != first;
+        painted();  // keeps the regions again for the next change
+    };
+    for (SHORT shape = 0; shape <= 6; ++shape) {
+        ASSERT_EQ(acts[1]->put_Shape(shape), S_OK);
+        check("route shape " + std::to_string(shape));
+    }
+    for (const SHORT style : {1, 5, 0}) {
+        ASSERT_EQ(acts[2]->put_LineStyle(style), S_OK);
+        check("line style " + std::to_string(style));
+    }
+    ComPtr<IUnknown> attribute;
+    ASSERT_EQ(acts[3]->get_DrawAttribute(0, attribute.put()), S_OK);
+    auto box = attribute.query<IQRect2>();
+    ASSERT_TRUE(box);
+    ASSERT_EQ(
+        box->SetProperty(0, 9, RGB(0, 0, 200), RGB(250, 200, 0), RGB(255, 255, 255), 0, 0, VARIANT_FALSE, 0, 0, 0),
+        S_OK);
+    check("a thick line");
+    LONG column = 0, row = 0;
+    ASSERT_EQ(nodes[1]->get_HorzID(&column), S_OK);
+    ASSERT_EQ(nodes[1]->get_VertID(&row), S_OK);
+    ASSERT_EQ(nodes[1]->put_HorzID(column + 2), S_OK);
+    ASSERT_EQ(nodes[1]->put_VertID(row + 1), S_OK);
+    check("a node two columns on and a row down");
+    ASSERT_EQ(layer->put_IsSlant(1), S_OK);
+    check("slanted routes");
+    for (const SHORT mode : {2, 0}) {
+        ASSERT_EQ(layer->put_ActivityStyle(mode), S_OK);
+        check("activity style " + std::to_string(mode));
+        ASSERT_EQ(layer->put_ActivityStyle(2), S_OK);
+        ASSERT_EQ(layer->put_BarHeight1(100), S_OK);
+        check("bars twice as high");
+    }
+    LONG width = 0, height = 0;
+    ASSERT_EQ(v_->sheet()->get_ColumnUnitWidth(0, &width), S_OK);
+    ASSERT_EQ(v_->sheet()->get_RowUnitHeight(0, &height), S_OK);
+    ASSERT_EQ(v_->sheet()->put_ColumnUnitWidth(0, width + 6), S_OK);
+    ASSERT_EQ(v_->sheet()->put_RowUnitHeight(0, height + 6), S_OK);
+    check("zoomed in");
+    ASSERT_EQ(v_->sheet()->put_LeftColumn(0, 3), S_OK);
+    ASSERT_EQ(v_->sheet()->put_TopRow(0, 1), S_OK);
+    check("scrolled");
+    for (const auto& act : acts)
+        ASSERT_EQ(act->put_IsCritical(0), S_OK);
+    check("no critical mark");
+    // Only the activities running late keep their marks.
+    EXPECT_LT(state.mark_regions.size(), marked) << "regions of marks no longer drawn were kept";
+    EXPECT_GT(moved, 0) << "no change moved the picture";
+}
+
+TEST_F(ViewRealProjectPaintTest, FontsKeptFromOnePaintToTheNextAreTheViewsAloneAndFollowTheDocumentsFont)
+{
+    // Paints keep the fonts they select, so that the context keeps what it learnt of each; a
+    // font selected outside a paint is still the caller's, and a new document font shows.
+    arrowpane::ViewPaintState& state = v_->paint_state();
+    painted();
+    std::vector<HFONT> kept;
+    for (const auto& k : state.kept_fonts.fonts)
+        kept.push_back(k.font.get());
+    ASSERT_FALSE(kept.empty()) << "no font was kept";
+    painted();
+    std::vector<HFONT> again;
+    for (const auto& k : state.kept_fonts.fonts)
+        again.push_back(k.font.get());
+    EXPECT_EQ(again, kept) << "a paint made fonts again";
+    for (const HFONT font : kept)
+        EXPECT_EQ(GetObjectType(font), static_cast<DWORD>(OBJ_FONT)) << "a kept font was deleted";
+
+    platform::GdiOwner<HDC> dc(platform::CreateRecordingDC(8, 8));
+    SelectObject(dc.get(), GetStockObject(SYSTEM_FONT));
+    const ComPtr<IFontDisp> font = sans(100000, 400);
+    ASSERT_TRUE(font);
+    const HGDIOBJ before = v_->SelectScaledFont(dc.get(), font.get());
+    ASSERT_TRUE(before);
+    const HGDIOBJ made = GetCurrentObject(dc.get(), OBJ_FONT);
+    EXPECT_FALSE(state.kept_fonts.holds(made)) << "a font selected outside a paint was one kept";
+    v_->RestoreFont(dc.get(), before);
+    EXPECT_EQ(GetObjectType(made), 0u) << "the font selected outside a paint was not deleted";
+
+    ASSERT_EQ(doc_->put_ActivityFont(sans(160000, 700).get()), S_OK);
+    EXPECT_TRUE(pixels_of(painted().get()) == fresh_pixels())
+        << "the new activity font did not show as a new view shows it";
 }
 
 }  // namespace
