@@ -186,15 +186,8 @@ const BendPixels* CVeltaDrawHelper::bend_pixels(HDC dc, const BendKey& key)
     const int half = std::max(std::abs(key.span.x), std::abs(key.span.y)) + reach + 2 * kBendMargin;
     if (half > 128) return nullptr;
     const int n = 2 * half + 1;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = n;
-    info.bmiHeader.biHeight = -n;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    GdiOwner<HBITMAP> picture(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    GdiOwner<HBITMAP> picture(colour_section(dc, n, n, &bits));
     GdiOwner<HDC> scratch(CreateCompatibleDC(dc));
     const LOGBRUSH black{BS_SOLID, RGB(0, 0, 0), 0};
     GdiOwner<HPEN> pen(key.extended_pen

@@ -69,6 +69,8 @@ POINT curve_control(POINT pt1, POINT pt2, int offset);
 void bend_curve(POINT g, POINT h, int r, bool down_first, POINT out[4]);
 // The outline of a comment box or bar with shaped ends (codes 0..3).
 std::vector<POINT> box_outline(const RECT& rc, int left, int right, int unit_width, bool attribute);
+// A top-down section of 32-bit colour pixels, w by h; `bits` points at its bytes, row after row.
+HBITMAP colour_section(HDC dc, int w, int h, void** bits);
 // A two-colour gradient with white, by kind 0..7.
 void paint_gradient(HDC dc, RECT rc, int kind, COLORREF colour);
 
