@@ -343,15 +343,8 @@ bool CVeltaDrawHelper::stamp_circle(HDC dc, POINT pt, int r)
             }
         // The picture copied from: a section of colour pixels (copied row by row, as solid fills
         // are), with the symbol as drawn over white.
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = size;
-        info.bmiHeader.biHeight = -size;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
         void* bits = nullptr;
-        GdiOwner<HBITMAP> picture(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        GdiOwner<HBITMAP> picture(colour_section(dc, size, size, &bits));
         GdiOwner<HDC> holder(CreateCompatibleDC(dc));
         if (!picture || !holder) return false;
         stamp->before = SelectObject(holder.get(), picture.get());
@@ -378,6 +371,18 @@ bool CVeltaDrawHelper::stamp_circle(HDC dc, POINT pt, int r)
     // Where the path's drawing leaves the current position.
     MoveToEx(dc, pt.x - r, pt.y, nullptr);
     return true;
+}
+
+HBITMAP colour_section(HDC dc, int w, int h, void** bits)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return CreateDIBSection(dc, &info, DIB_RGB_COLORS, bits, nullptr, 0);
 }
 
 HRESULT CVeltaDrawHelper::DrawNode(HDC hDC, SHORT nNodeStyle, POINT pt, SHORT nDispMode)

@@ -632,6 +632,14 @@ void CVeltaDrawHelper::curved_route(HDC dc, POINT pt1, POINT pt2, int offset, SH
     arrow_head_scaled(dc, pts[9], pts[10], style == 3 ? 3 : 0);
 }
 
+void bend_curve(POINT g, POINT h, int r, bool down_first, POINT out[4])
+{
+    out[0] = g;
+    out[1] = down_first ? POINT{g.x, g.y + (sign(h.y - g.y) * r) / 2} : POINT{g.x + (h.x - g.x) / 2, g.y};
+    out[2] = down_first ? POINT{h.x - (h.x - g.x) / 2, h.y} : POINT{h.x, h.y - (sign(h.y - g.y) * r) / 2};
+    out[3] = h;
+}
+
 // The rounded corner between the two legs of a bent route, from g to h around `centre`.
 void CVeltaDrawHelper::bent_corner(HDC dc, POINT s, POINT g, POINT h, POINT centre, bool down_first, SHORT style)
 {
@@ -654,9 +662,8 @@ void CVeltaDrawHelper::bent_corner(HDC dc, POINT s, POINT g, POINT h, POINT cent
     }
     static constexpr BYTE kTypes[4] = {PT_MOVETO, PT_BEZIERTO, PT_BEZIERTO, PT_BEZIERTO};
     if (style != 3) {
-        const POINT c1 = down_first ? POINT{g.x, g.y + (sign(h.y - g.y) * r) / 2} : POINT{g.x + (h.x - g.x) / 2, g.y};
-        const POINT c2 = down_first ? POINT{h.x - (h.x - g.x) / 2, h.y} : POINT{h.x, h.y - (sign(h.y - g.y) * r) / 2};
-        const POINT pts[4] = {g, c1, c2, h};
+        POINT pts[4];
+        bend_curve(g, h, r, down_first, pts);
         PolyDraw(dc, pts, kTypes, 4);
         return;
     }
@@ -709,9 +716,7 @@ void CVeltaDrawHelper::bent_down_across(HDC dc, POINT pt1, POINT pt2, bool slant
     const POINT s{pt1.x, pt1.y + start * sy * r};
     const POINT g{slant ? pt1.x + sx * r : pt1.x, pt2.y - sy * r};
     const POINT h{slant ? pt1.x + 2 * sx * r : pt1.x + sx * r, pt2.y};
-    DrawLine(dc, s, g, style);
-    bent_corner(dc, s, g, h, {h.x, g.y}, true, style);
-    DrawArrow(dc, h, {pt2.x - end * sx * r, pt2.y}, style, 0, 0);
+    bent_legs(dc, s, g, h, {pt2.x - end * sx * r, pt2.y}, {h.x, g.y}, true, style);
 }
 
 void CVeltaDrawHelper::bent_across_down(HDC dc, POINT pt1, POINT pt2, bool slant, SHORT style)
@@ -731,9 +736,7 @@ void CVeltaDrawHelper::bent_across_down(HDC dc, POINT pt1, POINT pt2, bool slant
     const POINT s{pt1.x + start * sx * r, pt1.y};
     const POINT g{slant ? pt2.x - 2 * sx * r : pt2.x - sx * r, pt1.y};
     const POINT h{slant ? pt2.x - sx * r : pt2.x, pt1.y + sy * r};
-    DrawLine(dc, s, g, style);
-    bent_corner(dc, s, g, h, {g.x, h.y}, false, style);
-    DrawArrow(dc, h, {pt2.x, pt2.y - end * sy * r}, style, 0, 0);
+    bent_legs(dc, s, g, h, {pt2.x, pt2.y - end * sy * r}, {g.x, h.y}, false, style);
 }
 
 void CVeltaDrawHelper::routed(HDC dc, POINT pt1, POINT pt2, bool slant, SHORT style)

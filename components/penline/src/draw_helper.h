@@ -11,6 +11,7 @@
 #include <platform/com/object.h>
 #include <platform/gdi/owner.h>
 
+#include <array>
 #include <initializer_list>
 #include <penline/penline.h>
 #include <vector>
@@ -63,11 +64,46 @@ bool raster_misses(HDC dc, std::initializer_list<POINT> points, int weight);
 HRGN segment_region(HDC dc, POINT a, POINT b, int t);
 // The control point of the curved route from pt1 to pt2 with the signed offset.
 POINT curve_control(POINT pt1, POINT pt2, int offset);
+// The start, control points and end of the curve of a bent route's bend from g to h, rounded by
+// the node radius r (a single line's).
+void bend_curve(POINT g, POINT h, int r, bool down_first, POINT out[4]);
 // The outline of a comment box or bar with shaped ends (codes 0..3).
 std::vector<POINT> box_outline(const RECT& rc, int left, int right, int unit_width, bool attribute);
+// A top-down section of 32-bit colour pixels, w by h; `bits` points at its bytes, row after row.
+HBITMAP colour_section(HDC dc, int w, int h, void** bits);
 // A two-colour gradient with white, by kind 0..7.
 void paint_gradient(HDC dc, RECT rc, int kind, COLORREF colour);
 
+// A bend as it recurs along a network: its span from g to h, the node radius that rounds it,
+// the way it turns, which of its legs run level (their steps, or none), and the pen's shape.
+struct BendKey {
+    POINT span{0, 0};
+    int radius = 0;
+    bool down_first = false;
+    POINT first_step{0, 0};
+    POINT second_step{0, 0};
+    bool extended_pen = false;
+    DWORD pen_style = 0;
+    DWORD pen_width = 0;
+    DWORD dash_count = 0;
+    std::array<DWORD, 16> dashes{};
+    bool operator==(const BendKey& o) const
+    {
+        return span.x == o.span.x && span.y == o.span.y && radius == o.radius && down_first == o.down_first &&
+               first_step.x == o.first_step.x && first_step.y == o.first_step.y && second_step.x == o.second_step.x &&
+               second_step.y == o.second_step.y && extended_pen == o.extended_pen && pen_style == o.pen_style &&
+               pen_width == o.pen_width && dash_count == o.dash_count && dashes == o.dashes;
+    }
+};
+// What such a bend sets between its legs: how many of its pixels each level leg sets when it
+// is drawn on into the bend, and the rest, from g.
+struct BendPixels {
+    BendKey key;
+    bool usable = false;  // false: the bend is drawn through its curve
+    int first_on = 0;
+    int second_back = 0;
+    std::vector<POINT> rest;
+};
 class CVeltaDrawHelper final
     : public platform::ComObject<CVeltaDrawHelper, IVeltaDrawHelper,
                                  platform::SupportErrorInfoImpl<IID_IVeltaDrawHelper>,
@@ -82,6 +118,15 @@ public:
         stamp_nodes_ = on;
         node_stamps_.clear();
     }
+    // Whether the bends of routes on pictures in memory are set from the pixels one drawing of
+    // their shape left (off: each is drawn through its curve, as a check).
+    void set_bend_pixels(bool on)
+    {
+        bend_pixels_on_ = on;
+        bends_.clear();
+    }
+    // How many bends were set from their pixels.
+    std::size_t bends_set() const { return bends_set_; }
 
     // Settings.
     HRESULT STDMETHODCALLTYPE get_NodeRadius(SHORT* pVal) override;
@@ -196,6 +241,10 @@ private:
     void bent_across_down(HDC dc, POINT pt1, POINT pt2, bool slant, SHORT style);
     void routed(HDC dc, POINT pt1, POINT pt2, bool slant, SHORT style);
     void bent_corner(HDC dc, POINT s, POINT g, POINT h, POINT centre, bool down_first, SHORT style);
+    // The legs s-g and h-e of a bent route with the bend between them (draw_bend.cpp).
+    void bent_legs(HDC dc, POINT s, POINT g, POINT h, POINT e, POINT centre, bool down_first, SHORT style);
+    bool bend_by_pixels(HDC dc, POINT s, POINT g, POINT h, POINT e, bool down_first, SHORT style);
+    const BendPixels* bend_pixels(HDC dc, const BendKey& key);
     void dummy_arrow(HDC dc, POINT pt1, POINT pt2);
     HRESULT arrow_head_scaled(HDC dc, POINT pt1, POINT pt2, SHORT style);
     // The dotted pen of dummy arrows and dotted leaders, in the given colour.
@@ -271,6 +320,10 @@ private:
     };
     std::vector<NodeStamp> node_stamps_;
     bool stamp_nodes_ = true;
+    // The bends of routes by their shape and pen (draw_bend.cpp).
+    std::vector<BendPixels> bends_;
+    bool bend_pixels_on_ = true;
+    std::size_t bends_set_ = 0;
 };
 
 }  // namespace penline

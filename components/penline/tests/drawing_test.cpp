@@ -378,6 +378,112 @@ TEST(Drawing, RoundNodesFromTheirStampsSetWhatTheirPathsSet)
     }
 }
 
+// Bent routes on a picture in memory set their bends from the pixels one drawing of each bend's
+// shape left, with the level legs drawn on into them: in the pens the layers hand out (and pens
+// that keep the curve), every bent shape, radius, slant, direction and line style, near the
+// picture's edges, under a clip of many pieces and with the window origin moved, each activity
+// in turn sets what the activity drawn through its curves sets, and leaves the pen there too.
+TEST(Drawing, BentRoutesFromTheirBendsPixelsSetWhatTheirCurvesSet)
+{
+    constexpr int kW = 200, kH = 150;
+    MemoryCanvas by_pixels(kW, kH), by_curves(kW, kH);
+    auto setting = make_object<CVeltaDrawHelper, IVeltaDrawHelper>();
+    auto drawing = make_object<CVeltaDrawHelper, IVeltaDrawHelper>();
+    static_cast<CVeltaDrawHelper*>(drawing.get())->set_bend_pixels(false);
+    auto make_pen = [](int kind) -> HPEN {
+        const LOGBRUSH lb{BS_SOLID, RGB(0, 0, 255), 0};
+        switch (kind) {
+        case 0:
+            return CreatePen(PS_SOLID, 0, RGB(200, 0, 0));
+        case 1:
+            return CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+        case 2:  // the layers' one-pixel pen: square ends
+            return ExtCreatePen(PS_GEOMETRIC | PS_JOIN_BEVEL | PS_ENDCAP_SQUARE, 1, &lb, 0, nullptr);
+        case 3:
+            return ExtCreatePen(PS_GEOMETRIC | PS_JOIN_BEVEL | PS_ENDCAP_FLAT, 1, &lb, 0, nullptr);
+        case 4:
+            return ExtCreatePen(PS_COSMETIC | PS_SOLID, 1, &lb, 0, nullptr);
+        case 5: {  // the layers' pen of a part hidden by holidays
+            const DWORD dashes[2] = {3, 3};
+            return ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_JOIN_BEVEL | PS_ENDCAP_SQUARE, 1, &lb, 2, dashes);
+        }
+        case 6:
+            return CreatePen(PS_DOT, 0, RGB(0, 120, 0));
+        default:  // wide: through the curve
+            return CreatePen(PS_SOLID, 3, RGB(0, 120, 0));
+        }
+    };
+    unsigned seed = 2468;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+    };
+    const SHORT shapes[] = {3, 5, 6};
+    int inked = 0;
+    for (int round = 0; round < 400; ++round) {
+        const bool clipped = round % 3 == 1, moved = round % 4 == 2;
+        const int kind = next(8);
+        const bool opaque = next(4) == 0;  // a styled pen's gaps in the background colour
+        const SHORT shape = shapes[next(3)], radius = static_cast<SHORT>(2 + next(6));
+        const SHORT style = static_cast<SHORT>(next(4) == 0 ? 3 + 2 * next(2) : 0);
+        const LONG slant = next(2);
+        const LONG start_offset = next(4) != 0, end_offset = next(4) != 0;
+        // Routes inside, across the picture's edges and partly off it, some with short legs.
+        const POINT p1{next(kW + 120) - 60, next(kH + 120) - 60};
+        const int span = next(3) == 0 ? 3 + next(12) : 20 + next(60);
+        const POINT p2{p1.x + (next(2) ? span : -span),
+                       p1.y + (next(2) ? 1 : -1) * (next(3) == 0 ? 2 + next(10) : 14 + next(40))};
+        const std::string what = "round " + std::to_string(round) + " shape " + std::to_string(shape) + " radius " +
+                                 std::to_string(radius) + " style " + std::to_string(style) + " pen " +
+                                 std::to_string(kind) + (opaque ? " opaque" : "") + " from " + std::to_string(p1.x) +
+                                 "," + std::to_string(p1.y) + " to " + std::to_string(p2.x) + "," +
+                                 std::to_string(p2.y);
+        platform::GdiOwner<HPEN> pen(make_pen(kind));
+        platform::GdiOwner<HRGN> clip(CreateRectRgn(0, 0, 0, 0));
+        for (int x = next(9); x < kW; x += 9 + next(9)) {
+            platform::GdiOwner<HRGN> piece(CreateRectRgn(x, -10, x + 3 + next(5), kH + 10));
+            CombineRgn(clip.get(), clip.get(), piece.get(), RGN_OR);
+        }
+        POINT at[2];
+        int i = 0;
+        for (auto [canvas, helper] : {std::pair{&by_pixels, setting.get()}, {&by_curves, drawing.get()}}) {
+            HDC dc = canvas->dc;
+            canvas->clear();
+            SetWindowOrgEx(dc, moved ? 5 : 0, moved ? -3 : 0, nullptr);
+            SelectClipRgn(dc, clipped ? clip.get() : nullptr);
+            SetBkMode(dc, opaque ? OPAQUE : TRANSPARENT);
+            SetBkColor(dc, RGB(250, 250, 0));
+            helper->put_NodeRadius(radius);
+            helper->put_LineShape(shape);
+            helper->put_LineStyle(style);
+            helper->put_DispMode(0);
+            helper->put_IsSlant(slant);
+            helper->put_IsStartNodeOffset(start_offset);
+            helper->put_IsEndNodeOffset(end_offset);
+            helper->put_ArrowColor(RGB(0, 0, 255));
+            helper->put_STDx((p1.x + p2.x) / 2);
+            helper->put_STDy(p1.y + (p2.y - p1.y) / 3);
+            const HGDIOBJ old = SelectObject(dc, pen.get());
+            helper->DrawActivity2(dc, p1, p2, 0);
+            MoveToEx(dc, 0, 0, &at[i++]);
+            SelectObject(dc, old);
+            SelectClipRgn(dc, nullptr);
+            SetWindowOrgEx(dc, 0, 0, nullptr);
+            SetBkMode(dc, OPAQUE);
+        }
+        EXPECT_EQ(at[0].x, at[1].x) << what;
+        EXPECT_EQ(at[0].y, at[1].y) << what;
+        const QImage picture = by_curves.image();
+        ASSERT_TRUE(by_pixels.image() == picture) << what;
+        QImage blank(picture.size(), picture.format());
+        blank.fill(Qt::white);
+        inked += picture != blank ? 1 : 0;
+    }
+    EXPECT_GT(inked, 120);
+    // Most bends were set from their pixels.
+    EXPECT_GT(static_cast<CVeltaDrawHelper*>(setting.get())->bends_set(), 60u);
+}
+
 // Whole activities under a clip of many pieces (as the holiday columns make, or a repaint of part
 // of the view): every route shape, line style, display mode and pen the layers hand out, across
 // the pieces and off the picture, sets what the same activity drawn without a clip and cut to it
