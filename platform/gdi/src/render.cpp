@@ -1033,8 +1033,10 @@ bool draw_stamped(DcObject& dc, const QPainterPath& path, bool fill, bool stroke
         return false;
     const QPen pen = stroke ? make_pen(dc, dc.st.pen) : QPen(Qt::NoPen);
     const QBrush brush = fill ? make_brush(dc, dc.st.brush) : QBrush();
-    if (pen.style() != Qt::NoPen && (pen.style() != Qt::SolidLine || pen.widthF() > 1 ||
-                                     pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255))
+    // A dashed pen's dashes run from the path's start and move with it; its gaps set nothing (the
+    // opaque background mode, which fills them, is drawn by the painter).
+    if (pen.style() != Qt::NoPen &&
+        (pen.widthF() > 1 || pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255))
         return false;
     if (brush.style() != Qt::NoBrush && (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255))
         return false;
@@ -1086,6 +1088,17 @@ void draw_paths(DcObject& dc, const QPainterPath* fill, const QPainterPath* stro
     const bool do_fill = fill && brush_visible(dc, dc.st.brush);
     const bool do_stroke = stroke && pen_visible(dc);
     if (!do_fill && !do_stroke) return;
+    const int margin = stroke_margin(dc, 5);  // miters reach out
+    if (const QImage* img = dc.raster()) {
+        // A figure that misses the raster or the clip sets no pixel, whichever way it would be
+        // drawn: a view passes many such over (the parts of its network scrolled away).
+        QRect reach = (do_fill ? fill : stroke)->controlPointRect().toAlignedRect();
+        if (do_fill && do_stroke && stroke != fill) reach = reach.united(stroke->controlPointRect().toAlignedRect());
+        reach.adjust(-margin, -margin, margin, margin);
+        reach = reach.intersected(QRect(QPoint(0, 0), img->size()));
+        if (dc.st.has_clip) reach = reach.intersected(dc.st.clip.boundingRect());
+        if (reach.isEmpty()) return;
+    }
     if (do_fill && do_stroke && fill != stroke && dc.raster() && dc.st.rop2 != R2_COPYPEN) {
         // Other raster operations combine each drawing with the raster once: the fill and the
         // outline of different paths stay two drawings, as they are two calls.
@@ -1097,7 +1110,6 @@ void draw_paths(DcObject& dc, const QPainterPath* fill, const QPainterPath* stro
     if (!gaps && (do_fill ? (!do_stroke || fill == stroke) && draw_stamped(dc, *fill, true, do_stroke)
                           : draw_stamped(dc, *stroke, false, true)))
         return;
-    const int margin = stroke_margin(dc, 5);  // miters reach out
     const auto draw = [&](QPainter& p) {
         if (do_fill && do_stroke && fill == stroke && !gaps) {
             // One path filled and outlined: the painter fills it, then strokes it, in one call.

@@ -1309,6 +1309,31 @@ TEST(GdiRaster, SmallShapesDrawnAgainSetThePixelsOfThePainterAtEveryPlace)
              return q;
          }()},
         {static_cast<HPEN>(GetStockObject(NULL_PEN)), QPen(Qt::NoPen)},
+        // Dashed outlines (gaps left as they are): dotted, and a geometric pixel-wide pen with
+        // square ends and its own dashes.
+        {CreatePen(PS_DOT, 1, pen_colour),
+         [&] {
+             QPen q{QColor(qRgb(GetRValue(pen_colour), GetGValue(pen_colour), GetBValue(pen_colour)))};
+             q.setWidth(0);
+             q.setCapStyle(Qt::FlatCap);
+             q.setJoinStyle(Qt::MiterJoin);
+             q.setDashPattern({3, 3});
+             return q;
+         }()},
+        {[&] {
+             const LOGBRUSH lb{BS_SOLID, pen_colour, 0};
+             const DWORD dashes[] = {2, 1, 1, 3};
+             return ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_SQUARE | PS_JOIN_MITER, 1, &lb, 4, dashes);
+         }(),
+         [&] {
+             QPen q{QColor(qRgb(GetRValue(pen_colour), GetGValue(pen_colour), GetBValue(pen_colour)))};
+             q.setWidthF(1);
+             q.setCapStyle(Qt::SquareCap);
+             q.setJoinStyle(Qt::MiterJoin);
+             q.setMiterLimit(10);
+             q.setDashPattern({2, 1, 1, 3});
+             return q;
+         }()},
     };
     HBRUSH brush = CreateSolidBrush(brush_colour);
     const QBrush drawn_brush(QColor(qRgb(GetRValue(brush_colour), GetGValue(brush_colour), GetBValue(brush_colour))));
@@ -1330,6 +1355,7 @@ TEST(GdiRaster, SmallShapesDrawnAgainSetThePixelsOfThePainterAtEveryPlace)
             DeleteObject(piece);
         }
         SelectObject(s.dc, brush);
+        SetBkMode(s.dc, TRANSPARENT);
         for (const int fill_mode : {ALTERNATE, WINDING}) {
             SetPolyFillMode(s.dc, fill_mode);
             for (const auto& pen : pens) {
@@ -1339,6 +1365,10 @@ TEST(GdiRaster, SmallShapesDrawnAgainSetThePixelsOfThePainterAtEveryPlace)
                         const bool open = !(shape.types.back() & PT_CLOSEFIGURE);
                         if (open && filled) continue;
                         for (int at = -16; at < length + 16; ++at) {
+                            // The dashed pens at every third place (both kinds of place, odd and
+                            // even, still come), in one fill mode: outlines do not depend on it.
+                            const bool dashed = pen.drawn.style() == Qt::CustomDashLine;
+                            if (dashed && (fill_mode != ALTERNATE || (at + 16) % 3 != 0)) continue;
                             const POINT c = along_x ? POINT{at, across / 2} : POINT{across / 2, at};
                             std::vector<POINT> pts = shape.pts;
                             QPainterPath path;
@@ -1381,8 +1411,7 @@ TEST(GdiRaster, SmallShapesDrawnAgainSetThePixelsOfThePainterAtEveryPlace)
                                     differ += a.pixel(x, y) != painted.pixel(x, y);
                             ASSERT_EQ(differ, 0)
                                 << "shape " << (&shape - shapes.data()) << " at " << c.x << "," << c.y
-                                << (along_x ? " along x" : " along y")
-                                << (pen.drawn.style() == Qt::NoPen ? ", no pen" : "")
+                                << (along_x ? " along x" : " along y") << ", pen " << (&pen - pens)
                                 << (fill_mode == WINDING ? ", winding" : "") << (filled ? "" : ", outlined only")
                                 << (through_bands ? ", through bands" : "");
                             ++compared;
@@ -1399,6 +1428,7 @@ TEST(GdiRaster, SmallShapesDrawnAgainSetThePixelsOfThePainterAtEveryPlace)
         DeleteObject(banded);
     }
     EXPECT_GT(compared, 0);
-    DeleteObject(pens[0].pen);
+    for (const auto& pen : pens)
+        DeleteObject(pen.pen);  // a stock pen stays
     DeleteObject(brush);
 }
