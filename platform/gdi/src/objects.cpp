@@ -148,13 +148,27 @@ namespace {
 }
 }  // namespace
 
-bool is_live(const GdiObjectBase* h)
+namespace {
+// The check of a handle the owner thread's table does not answer, or of another thread.
+[[gnu::noinline]] bool is_live_elsewhere(const GdiObjectBase* h)
 {
     if (!h || g_closed.load(std::memory_order_acquire)) return false;
     LiveHandles& seen = live_handles();
     const std::uint64_t removals = g_removals.load(std::memory_order_acquire);
     if (seen.removals == removals && seen.has(h)) return true;
     return look_up(h, seen, removals);
+}
+}  // namespace
+
+bool is_live(const GdiObjectBase* h)
+{
+    // The owner thread finding the handle in its table, as nearly every check does, without the
+    // set-up the other cases need.
+    if (g_owned.load(std::memory_order_acquire) && g_owner.load(std::memory_order_relaxed) == this_thread() &&
+        !g_closed.load(std::memory_order_acquire) &&
+        g_owner_live.removals == g_removals.load(std::memory_order_acquire) && h && g_owner_live.has(h)) [[likely]]
+        return true;
+    return is_live_elsewhere(h);
 }
 
 void destroy_object(GdiObjectBase* h)

@@ -388,10 +388,12 @@ const ThinLine& thin_line_target(DcObject& dc)
 // piece is walked on its own, over the stretch of the longer axis where the line can be inside
 // it, so a line through a clip of many narrow pieces walks little more than the pixels it sets.
 // A dash of a level line comes as one call, put_run(x, y, n, along_x): n pixels from (x, y) along
-// the row or down the column.
-template <class Put, class PutRun>
+// the row or down the column. A stretch of pixels wholly inside a piece comes as one call too,
+// put_steps(m, n, at, step, along_x): n pixels from m on along the major axis (x when along_x),
+// the minor coordinate of each at >> 16, `at` moving on by `step` from pixel to pixel.
+template <class Put, class PutRun, class PutSteps>
 void walk_thin_line(QPointF a, QPointF b, const ThinLine& pen, QSize size, const QRect* pieces, int count, Put put,
-                    PutRun put_run)
+                    PutRun put_run, PutSteps put_steps)
 {
     const bool caps = pen.caps;
     double x1 = a.x(), y1 = a.y(), x2 = b.x(), y2 = b.y();
@@ -434,7 +436,8 @@ void walk_thin_line(QPointF a, QPointF b, const ThinLine& pen, QSize size, const
     const long long fx1 = fixed(x1), fy1 = fixed(y1), fx2 = fixed(x2), fy2 = fixed(y2);
     // Along the major axis m from m1 to m2, the minor axis n moving from n1 to n2; `extent(r)` is a
     // piece's {first m, last m, first n, last n}.
-    const auto walk = [&](long long m1, long long n1, long long m2, long long n2, auto extent, auto set, auto set_run) {
+    const auto walk = [&](long long m1, long long n1, long long m2, long long n2, auto extent, auto set, auto set_run,
+                          auto set_steps) {
         const bool backwards = m1 > m2;
         if (backwards) {
             std::swap(m1, m2);
@@ -500,6 +503,24 @@ void walk_thin_line(QPointF a, QPointF b, const ThinLine& pen, QSize size, const
         const int first_place = period ? static_cast<int>((offset0 - 32) / 64) : 0;
         for (int i = 0; i < count; ++i) {
             const auto [m_lo, m_hi, n_lo, n_hi] = extent(pieces[i]);
+            // The `count` pixels from `from` on within the piece: the minor coordinate carried
+            // from pixel to pixel, as the stroker adds the step.
+            const auto pixels = [&, n_lo = n_lo, n_hi = n_hi](long long from, long long count) {
+                const unsigned long long across = static_cast<unsigned long long>(n_hi - n_lo);
+                long long at = n + (from - start) * step;
+                // The minor coordinate only rises or only falls: when the first and the last
+                // pixel are inside the piece, so are all between.
+                const long long first = at >> 16, last = (at + (count - 1) * step) >> 16;
+                if (static_cast<unsigned long long>(first - n_lo) <= across &&
+                    static_cast<unsigned long long>(last - n_lo) <= across) {
+                    set_steps(from, count, at, step);
+                    return;
+                }
+                for (long long m = from; m < from + count; ++m, at += step) {
+                    const long long v = at >> 16;
+                    if (static_cast<unsigned long long>(v - n_lo) <= across) set(m, v);
+                }
+            };
             long long lo = std::max(start, m_lo), hi = std::min(end - 1, m_hi);
             // Where the minor coordinate is within the piece, give or take a pixel.
             if (step > 0) {
@@ -520,10 +541,7 @@ void walk_thin_line(QPointF a, QPointF b, const ThinLine& pen, QSize size, const
                         const long long v = minor(m);
                         if (v >= n_lo && v <= n_hi) set_run(m, run, v);
                     } else {
-                        for (long long k = m; k < m + run; ++k) {
-                            const long long v = minor(k);
-                            if (v >= n_lo && v <= n_hi) set(k, v);
-                        }
+                        pixels(m, run);
                     }
                     m += run;
                     place += run;
@@ -545,13 +563,8 @@ void walk_thin_line(QPointF a, QPointF b, const ThinLine& pen, QSize size, const
             for (long long m = lo; m <= hi;) {
                 long long run = hi - m + 1;
                 if (pen.dashes) run = std::min(run, (ends[index] - offset + 63) / 64);
-                if (!pen.dashes || ((index + on) & 1))
-                    for (const long long last = m + run; m < last; ++m) {
-                        const long long v = minor(m);
-                        if (v >= n_lo && v <= n_hi) set(m, v);
-                    }
-                else
-                    m += run;
+                if (!pen.dashes || ((index + on) & 1)) pixels(m, run);
+                m += run;
                 if (pen.dashes) {
                     offset += 64 * run;
                     if (offset >= ends[index] && ++index == pen.dashes) index = 0;
@@ -570,7 +583,8 @@ void walk_thin_line(QPointF a, QPointF b, const ThinLine& pen, QSize size, const
                 return Extent{r.top(), r.bottom(), r.left(), r.right()};
             },
             [&](long long y, long long x) { put(x, y); },
-            [&](long long y, int n, long long x) { put_run(x, y, n, false); });
+            [&](long long y, int n, long long x) { put_run(x, y, n, false); },
+            [&](long long y, long long n, long long at, long long step) { put_steps(y, n, at, step, false); });
     else if (dx > 0)
         walk(
             fx1, fy1, fx2, fy2,
@@ -578,7 +592,8 @@ void walk_thin_line(QPointF a, QPointF b, const ThinLine& pen, QSize size, const
                 return Extent{r.left(), r.right(), r.top(), r.bottom()};
             },
             [&](long long x, long long y) { put(x, y); },
-            [&](long long x, int n, long long y) { put_run(x, y, n, true); });
+            [&](long long x, int n, long long y) { put_run(x, y, n, true); },
+            [&](long long x, long long n, long long at, long long step) { put_steps(x, n, at, step, true); });
 }
 }  // namespace
 
@@ -648,6 +663,16 @@ bool stroke_thin_line(DcObject& dc, const ThinLine& t, QPointF a, QPointF b)
             }
             for (int k = 0; k < n; ++k, at += stride)
                 *reinterpret_cast<QRgb*>(at) = colour;
+        },
+        [&](long long m, long long n, long long at, long long step, bool along_x) {
+            if (along_x) {
+                for (const long long last = m + n; m < last; ++m, at += step)
+                    reinterpret_cast<QRgb*>(bits + (at >> 16) * stride)[m] = colour;
+                return;
+            }
+            uchar* row = bits + m * stride;
+            for (long long k = 0; k < n; ++k, at += step, row += stride)
+                reinterpret_cast<QRgb*>(row)[at >> 16] = colour;
         });
     return true;
 }
