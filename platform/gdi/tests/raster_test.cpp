@@ -1342,30 +1342,24 @@ TEST(GdiRaster, SmallShapesDrawnAgainSetThePixelsOfThePainterAtEveryPlace)
         shapes.push_back(s);
     }
     const COLORREF pen_colour = RGB(20, 30, 200), brush_colour = RGB(250, 200, 40);
+    // The painter's cosmetic pen of that colour, solid or dashed.
+    const auto cosmetic = [&](QList<qreal> dashes) {
+        QPen q{QColor(qRgb(GetRValue(pen_colour), GetGValue(pen_colour), GetBValue(pen_colour)))};
+        q.setWidth(0);
+        q.setCapStyle(Qt::FlatCap);
+        q.setJoinStyle(Qt::MiterJoin);
+        if (!dashes.isEmpty()) q.setDashPattern(dashes);
+        return q;
+    };
     const struct {
         HPEN pen;
         QPen drawn;
     } pens[] = {
-        {CreatePen(PS_SOLID, 1, pen_colour),
-         [&] {
-             QPen q{QColor(qRgb(GetRValue(pen_colour), GetGValue(pen_colour), GetBValue(pen_colour)))};
-             q.setWidth(0);
-             q.setCapStyle(Qt::FlatCap);
-             q.setJoinStyle(Qt::MiterJoin);
-             return q;
-         }()},
+        {CreatePen(PS_SOLID, 1, pen_colour), cosmetic({})},
         {static_cast<HPEN>(GetStockObject(NULL_PEN)), QPen(Qt::NoPen)},
         // Dashed outlines (gaps left as they are): dotted, and a geometric pixel-wide pen with
         // square ends and its own dashes.
-        {CreatePen(PS_DOT, 1, pen_colour),
-         [&] {
-             QPen q{QColor(qRgb(GetRValue(pen_colour), GetGValue(pen_colour), GetBValue(pen_colour)))};
-             q.setWidth(0);
-             q.setCapStyle(Qt::FlatCap);
-             q.setJoinStyle(Qt::MiterJoin);
-             q.setDashPattern({3, 3});
-             return q;
-         }()},
+        {CreatePen(PS_DOT, 1, pen_colour), cosmetic({3, 3})},
         {[&] {
              const LOGBRUSH lb{BS_SOLID, pen_colour, 0};
              const DWORD dashes[] = {2, 1, 1, 3};
