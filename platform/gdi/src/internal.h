@@ -152,6 +152,58 @@ struct FontCache {
     std::shared_ptr<struct TextLayouts> layouts;
 };
 
+// How a line of a one-pixel pen copied onto a colour raster is written straight into the raster
+// (render.cpp): its image and colour, whether its ends are capped (a geometric pen of one pixel
+// with square or round ends), and its dashes. No image when the line must go through the painter.
+struct ThinLine {
+    QImage* img = nullptr;
+    QRgb colour = 0;
+    bool caps = false;
+    bool styled = false;  // a styled pen: its lines are walked, never filled as runs
+    // A styled pen's dashes as the stroker keeps them: the ends of the dashes and gaps from the
+    // pattern's start, in 64ths of a pixel, walked forwards and (for a line drawn backwards)
+    // from the pattern's end. No dashes for a solid line.
+    static constexpr int kMaxDashes = 32;
+    int dashes = 0;
+    int length = 0;
+    int forward[kMaxDashes] = {};
+    int backward[kMaxDashes] = {};
+    bool whole_pixels = true;  // every dash and gap a pixel long or more
+    // Dashes and gaps of whole pixels from the pattern's start, the pattern at most kMaxPeriod
+    // pixels long (the common dotted and dashed lines): `period` pixels, and for each pixel of the
+    // pattern, walked forwards [0] and backwards [1], whether it is lit and how many pixels from
+    // it on, up to the pattern's end, are lit or dark as it is. No period otherwise.
+    static constexpr int kMaxPeriod = 64;
+    int period = 0;
+    std::uint8_t lit[2][kMaxPeriod] = {};
+    std::uint8_t alike[2][kMaxPeriod] = {};
+};
+
+// A context's ThinLine with what it was worked out from: the pen, the raster and its kind, the
+// raster operation, the horizontal scale (a geometric pen's width and dashes) and the pen's colour.
+// A line drawn after another with the same pen, or with a pen made alike (a drawing often makes
+// its pen afresh for each figure, and takes turns with a few), finds it here.
+struct KeptThinLine {
+    bool valid = false;
+    const PenObject* pen = nullptr;
+    std::uint64_t serial = 0;
+    // What the pen was made with, apart from its colour (below).
+    DWORD style = 0;
+    int width = 0;
+    bool extended = false;
+    UINT brush_style = 0;
+    ULONG_PTR hatch = 0;
+    std::vector<DWORD> user_style;
+    bool dc_pen = false;
+    const QImage* img = nullptr;
+    int format = 0;
+    bool mono = false;
+    int rop2 = 0;
+    LONG vp_cx = 0, win_cx = 0;
+    COLORREF colour = 0;
+    ThinLine line;
+};
+
 struct DcObject final : DeviceContextHandle, Tracked {
     DcObject();
     ~DcObject() override;  // ends an open painter before its device goes
@@ -204,6 +256,9 @@ struct DcObject final : DeviceContextHandle, Tracked {
     QRegion kept_clip;
     QPainter& surface_painter();  // the kept painter, opened on the selected bitmap if need be
     void end_painting();
+
+    KeptThinLine thin_lines[4];
+    unsigned next_thin_line = 0;  // the one a new pen replaces: each in turn
 
     // Where strokes with a raster operation are drawn before they combine with the raster; all
     // transparent between calls, so that only the pixels a stroke touched need looking at.

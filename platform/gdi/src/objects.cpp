@@ -64,13 +64,13 @@ namespace {
 struct LiveHandles {
     // One place per handle, chosen by its address: a lookup is one comparison, and a handle that
     // lands on an occupied place only pushes the other out (it is looked up again if asked for).
-    static constexpr unsigned kSize = 64;
+    static constexpr unsigned kSize = 1024;
     const GdiObjectBase* handles[kSize] = {};
     std::uint64_t removals = ~std::uint64_t{0};
     static unsigned place(const GdiObjectBase* h)
     {
         const auto a = reinterpret_cast<std::uintptr_t>(h);
-        return static_cast<unsigned>((a >> 4) ^ (a >> 10)) % kSize;
+        return static_cast<unsigned>((a >> 4) ^ (a >> 14)) % kSize;
     }
     void add(const GdiObjectBase* h) { handles[place(h)] = h; }
     bool has(const GdiObjectBase* h) const { return handles[place(h)] == h; }
@@ -87,14 +87,26 @@ thread_local LiveHandles t_live;
 // other thread keeps its own thread-local cache as before. Only the owner touches the shared
 // one, and a thread that reuses a finished owner's identity cannot run beside it.
 LiveHandles g_owner_live;
-std::atomic<pthread_t> g_owner{};
+std::atomic<std::uintptr_t> g_owner{};
+
+// The calling thread as a number no other running thread has: its thread pointer, read from its
+// register where the compiler offers that (the same value pthread_self gives, without a call).
+inline std::uintptr_t this_thread()
+{
+#if defined(__x86_64__) && defined(__has_builtin)
+#if __has_builtin(__builtin_thread_pointer)
+    return reinterpret_cast<std::uintptr_t>(__builtin_thread_pointer());
+#endif
+#endif
+    return static_cast<std::uintptr_t>(pthread_self());
+}
 std::atomic<bool> g_owned{false};
 
 inline LiveHandles& live_handles()
 {
-    const pthread_t self = pthread_self();
+    const std::uintptr_t self = this_thread();
     if (g_owned.load(std::memory_order_acquire)) [[likely]] {
-        if (pthread_equal(g_owner.load(std::memory_order_relaxed), self)) [[likely]]
+        if (g_owner.load(std::memory_order_relaxed) == self) [[likely]]
             return g_owner_live;
         return t_live;
     }
@@ -103,7 +115,7 @@ inline LiveHandles& live_handles()
         g_owner.store(self, std::memory_order_relaxed);
         g_owned.store(true, std::memory_order_release);
     });
-    return pthread_equal(g_owner.load(std::memory_order_relaxed), self) ? g_owner_live : t_live;
+    return g_owner.load(std::memory_order_relaxed) == self ? g_owner_live : t_live;
 }
 }  // namespace
 
@@ -136,13 +148,27 @@ namespace {
 }
 }  // namespace
 
-bool is_live(const GdiObjectBase* h)
+namespace {
+// The check of a handle the owner thread's table does not answer, or of another thread.
+[[gnu::noinline]] bool is_live_elsewhere(const GdiObjectBase* h)
 {
     if (!h || g_closed.load(std::memory_order_acquire)) return false;
     LiveHandles& seen = live_handles();
     const std::uint64_t removals = g_removals.load(std::memory_order_acquire);
     if (seen.removals == removals && seen.has(h)) return true;
     return look_up(h, seen, removals);
+}
+}  // namespace
+
+bool is_live(const GdiObjectBase* h)
+{
+    // The owner thread finding the handle in its table, as nearly every check does, without the
+    // set-up the other cases need.
+    if (g_owned.load(std::memory_order_acquire) && g_owner.load(std::memory_order_relaxed) == this_thread() &&
+        !g_closed.load(std::memory_order_acquire) &&
+        g_owner_live.removals == g_removals.load(std::memory_order_acquire) && h && g_owner_live.has(h)) [[likely]]
+        return true;
+    return is_live_elsewhere(h);
 }
 
 void destroy_object(GdiObjectBase* h)

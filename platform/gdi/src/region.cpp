@@ -456,7 +456,21 @@ BOOL RectVisible(HDC hdc, const RECT* rc)
 try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !rc) return FALSE;
-    return visible_clip(*dc).intersects(device_rect(dc->st, rc->left, rc->top, rc->right, rc->bottom));
+    const QRect r = device_rect(dc->st, rc->left, rc->top, rc->right, rc->bottom);
+    // Painters ask this for nearly every object they might draw: answered from the surface and
+    // the clip as they stand, without a copy of the clip, and most misses from its bounds alone.
+    // A rectangle meets another as a region's test has it, edges as they are (a rectangle of no
+    // width still meets what its edges reach).
+    const auto meets = [&r](const QRect& a) {
+        return !r.isNull() && r.right() >= a.left() && r.left() <= a.right() && r.bottom() >= a.top() &&
+               r.top() <= a.bottom();
+    };
+    const QRect surface = surface_rect(*dc);
+    if (!dc->st.has_clip) return !surface.isEmpty() && meets(surface);
+    const QRect bounds = dc->st.clip.boundingRect();
+    if (bounds.isEmpty() || !meets(bounds)) return FALSE;
+    if (surface.contains(bounds)) return dc->st.clip.intersects(r);
+    return visible_clip(*dc).intersects(r);
 } catch (...) {
     return FALSE;
 }

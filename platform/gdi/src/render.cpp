@@ -270,26 +270,8 @@ PenGeometry pen_geometry(const DcObject& dc, const PenObject* pen)
 }  // namespace
 
 namespace {
-// Where a line of a one-pixel pen copied onto a colour raster is written straight into the
-// raster: its image and colour, whether its ends are capped (a geometric pen of one pixel with
-// square or round ends), and its dashes (only when `styled_too`; the level-line runs are solid).
-// No image when the line must go through the painter.
-struct ThinLine {
-    QImage* img = nullptr;
-    QRgb colour = 0;
-    bool caps = false;
-    bool styled = false;  // a styled pen: its lines are walked, never filled as runs
-    // A styled pen's dashes as the stroker keeps them: the ends of the dashes and gaps from the
-    // pattern's start, in 64ths of a pixel, walked forwards and (for a line drawn backwards)
-    // from the pattern's end. No dashes for a solid line.
-    static constexpr int kMaxDashes = 32;
-    int dashes = 0;
-    int length = 0;
-    int forward[kMaxDashes] = {};
-    int backward[kMaxDashes] = {};
-};
-
-ThinLine thin_line_target(DcObject& dc, bool styled_too)
+// The context's ThinLine as its pen, raster and raster operation now make it.
+ThinLine make_thin_line(DcObject& dc)
 {
     if (dc.st.rop2 != R2_COPYPEN || !pen_visible(dc)) return {};
     QImage* img = dc.raster();
@@ -302,7 +284,7 @@ ThinLine thin_line_target(DcObject& dc, bool styled_too)
     // Pens of one pixel go through Qt's thin-line stroker: a cosmetic pen, or a geometric one a
     // pixel wide.
     const PenGeometry g = pen_geometry(dc, pen);
-    if ((!g.cosmetic && g.width != 1) || (g.styled && !styled_too)) return {};
+    if (!g.cosmetic && g.width != 1) return {};
     ThinLine t;
     t.styled = g.styled;
     if (g.styled) {
@@ -317,14 +299,80 @@ ThinLine thin_line_target(DcObject& dc, bool styled_too)
             if (forward > (1 << 24) || backward > (1 << 24)) return {};
             t.forward[i] = static_cast<int>(forward);
             t.backward[i] = static_cast<int>(backward);
+            t.whole_pixels = t.whole_pixels && t.forward[i] - (i ? t.forward[i - 1] : 0) >= 64;
         }
         t.length = static_cast<int>(forward);
+        if (t.dashes && t.length % 64 == 0 && t.length / 64 <= ThinLine::kMaxPeriod &&
+            std::all_of(t.forward, t.forward + t.dashes, [](int end) { return end % 64 == 0; })) {
+            t.period = t.length / 64;
+            for (int backwards = 0; backwards < 2; ++backwards) {
+                // A pixel's place in the pattern is at its middle, half a pixel into the start; a
+                // line walked backwards runs through the pattern from its far end.
+                const int* ends = backwards ? t.backward : t.forward;
+                for (int p = 0, index = 0; p < t.period; ++p) {
+                    while (64 * p + 32 >= ends[index])
+                        ++index;
+                    t.lit[backwards][p] = (index + (backwards ? 0 : 1)) & 1;
+                }
+                for (int p = t.period - 1; p >= 0; --p)
+                    t.alike[backwards][p] = p + 1 < t.period && t.lit[backwards][p + 1] == t.lit[backwards][p]
+                                                ? t.alike[backwards][p + 1] + 1
+                                                : 1;
+            }
+        }
     }
     t.img = img;
     // An opaque colour is the same word in each of the formats above.
     t.colour = 0xFF000000u | to_rgb(resolve_color(pen->dc_pen ? dc.st.dc_pen : pen->color));
     t.caps = !g.cosmetic && (pen->style & PS_ENDCAP_MASK) != PS_ENDCAP_FLAT;
     return t;
+}
+
+// The context's ThinLine: kept while what it was made from stays the same, as it does from line
+// to line of a drawing.
+const ThinLine& thin_line_target(DcObject& dc)
+{
+    const PenObject* pen = dc.st.pen;
+    const QImage* img = dc.raster();
+    const int format = img ? static_cast<int>(img->format()) : 0;
+    const bool mono = dc.st.bitmap && dc.st.bitmap->mono;
+    const COLORREF colour = pen ? (pen->dc_pen ? dc.st.dc_pen : pen->color) : 0;
+    const auto same_pen = [&](KeptThinLine& k) {
+        if (k.pen == pen && (!pen || k.serial == pen->serial)) return true;
+        if (!pen || !k.pen || k.style != pen->style || k.width != pen->width || k.extended != pen->extended ||
+            k.brush_style != pen->brush_style || k.hatch != pen->hatch || k.dc_pen != pen->dc_pen ||
+            k.user_style != pen->user_style)
+            return false;
+        k.pen = pen;
+        k.serial = pen->serial;
+        return true;
+    };
+    for (KeptThinLine& k : dc.thin_lines)
+        if (k.valid && k.img == img && k.format == format && k.mono == mono && k.rop2 == dc.st.rop2 &&
+            k.vp_cx == dc.st.vp_ext.cx && k.win_cx == dc.st.win_ext.cx && k.colour == colour && same_pen(k))
+            return k.line;
+    KeptThinLine& k = dc.thin_lines[dc.next_thin_line++ % std::size(dc.thin_lines)];
+    k.line = make_thin_line(dc);
+    k.valid = true;
+    k.pen = pen;
+    k.serial = pen ? pen->serial : 0;
+    if (pen) {
+        k.style = pen->style;
+        k.width = pen->width;
+        k.extended = pen->extended;
+        k.brush_style = pen->brush_style;
+        k.hatch = pen->hatch;
+        k.user_style = pen->user_style;
+        k.dc_pen = pen->dc_pen;
+    }
+    k.img = img;
+    k.format = format;
+    k.mono = mono;
+    k.rop2 = dc.st.rop2;
+    k.vp_cx = dc.st.vp_ext.cx;
+    k.win_cx = dc.st.win_ext.cx;
+    k.colour = colour;
+    return k.line;
 }
 
 // Calls put(x, y) for each pixel Qt's aliased thin-line stroker sets for the single segment a-b
@@ -339,8 +387,13 @@ ThinLine thin_line_target(DcObject& dc, bool styled_too)
 // Only the pixels inside one of the `count` disjoint `pieces` (on the device) are passed on. Each
 // piece is walked on its own, over the stretch of the longer axis where the line can be inside
 // it, so a line through a clip of many narrow pieces walks little more than the pixels it sets.
-template <class Put>
-void walk_thin_line(QPointF a, QPointF b, const ThinLine& pen, QSize size, const QRect* pieces, int count, Put put)
+// A dash of a level line comes as one call, put_run(x, y, n, along_x): n pixels from (x, y) along
+// the row or down the column. A stretch of pixels wholly inside a piece comes as one call too,
+// put_steps(m, n, at, step, along_x): n pixels from m on along the major axis (x when along_x),
+// the minor coordinate of each at >> 16, `at` moving on by `step` from pixel to pixel.
+template <class Put, class PutRun, class PutSteps>
+void walk_thin_line(QPointF a, QPointF b, const ThinLine& pen, QSize size, const QRect* pieces, int count, Put put,
+                    PutRun put_run, PutSteps put_steps)
 {
     const bool caps = pen.caps;
     double x1 = a.x(), y1 = a.y(), x2 = b.x(), y2 = b.y();
@@ -383,7 +436,8 @@ void walk_thin_line(QPointF a, QPointF b, const ThinLine& pen, QSize size, const
     const long long fx1 = fixed(x1), fy1 = fixed(y1), fx2 = fixed(x2), fy2 = fixed(y2);
     // Along the major axis m from m1 to m2, the minor axis n moving from n1 to n2; `extent(r)` is a
     // piece's {first m, last m, first n, last n}.
-    const auto walk = [&](long long m1, long long n1, long long m2, long long n2, auto extent, auto set) {
+    const auto walk = [&](long long m1, long long n1, long long m2, long long n2, auto extent, auto set, auto set_run,
+                          auto set_steps) {
         const bool backwards = m1 > m2;
         if (backwards) {
             std::swap(m1, m2);
@@ -410,15 +464,12 @@ void walk_thin_line(QPointF a, QPointF b, const ThinLine& pen, QSize size, const
         const int* ends = backwards ? pen.backward : pen.forward;
         const int on = backwards ? 0 : 1;
         long long offset0 = 0;
-        bool whole_pixels = true;  // every dash and gap a pixel long or more
         if (pen.dashes) {
             offset0 = backwards ? pen.length - (end - start) * 64 + 32 : 32;
             offset0 %= pen.length;
             if (offset0 < 0) offset0 += pen.length;
-            for (int i = 0; i < pen.dashes; ++i)
-                whole_pixels = whole_pixels && ends[i] - (i ? ends[i - 1] : 0) >= 64;
         }
-        if (pen.dashes && !whole_pixels) {
+        if (pen.dashes && !pen.whole_pixels) {
             // A dash or gap shorter than a pixel holds the pattern back a pixel: walked from the start.
             long long offset = offset0;
             int index = 0;
@@ -443,24 +494,33 @@ void walk_thin_line(QPointF a, QPointF b, const ThinLine& pen, QSize size, const
             return;
         }
         // Dashes and gaps all of whole pixels from the pattern's start (the common dotted and
-        // dashed lines): which pixels of the pattern are lit is worked out once, and each pixel
-        // only steps through that, where finding each dash's end costs more than its pixels.
-        bool lit[64] = {};
-        int period = 0, first_place = 0;
-        if (pen.dashes && pen.length % 64 == 0 && pen.length / 64 <= 64) {
-            period = pen.length / 64;
-            for (int i = 0; i < pen.dashes && period; ++i)
-                if (ends[i] % 64) period = 0;
-            // A pixel's place in the pattern is at its middle, half a pixel into the start.
-            for (int p = 0, index = 0; p < period; ++p) {
-                while (64 * p + 32 >= ends[index])
-                    ++index;
-                lit[p] = (index + on) & 1;
-            }
-            first_place = static_cast<int>((offset0 - 32) / 64);
-        }
+        // dashed lines): which pixels of the pattern are lit is known from the pen, and the walk
+        // goes a dash or a gap at a time through that, where finding each dash's end costs more
+        // than its pixels.
+        const int period = pen.period;
+        const std::uint8_t* lit = pen.lit[backwards ? 1 : 0];
+        const std::uint8_t* alike = pen.alike[backwards ? 1 : 0];
+        const int first_place = period ? static_cast<int>((offset0 - 32) / 64) : 0;
         for (int i = 0; i < count; ++i) {
             const auto [m_lo, m_hi, n_lo, n_hi] = extent(pieces[i]);
+            // The `count` pixels from `from` on within the piece: the minor coordinate carried
+            // from pixel to pixel, as the stroker adds the step.
+            const auto pixels = [&, n_lo = n_lo, n_hi = n_hi](long long from, long long count) {
+                const unsigned long long across = static_cast<unsigned long long>(n_hi - n_lo);
+                long long at = n + (from - start) * step;
+                // The minor coordinate only rises or only falls: when the first and the last
+                // pixel are inside the piece, so are all between.
+                const long long first = at >> 16, last = (at + (count - 1) * step) >> 16;
+                if (static_cast<unsigned long long>(first - n_lo) <= across &&
+                    static_cast<unsigned long long>(last - n_lo) <= across) {
+                    set_steps(from, count, at, step);
+                    return;
+                }
+                for (long long m = from; m < from + count; ++m, at += step) {
+                    const long long v = at >> 16;
+                    if (static_cast<unsigned long long>(v - n_lo) <= across) set(m, v);
+                }
+            };
             long long lo = std::max(start, m_lo), hi = std::min(end - 1, m_hi);
             // Where the minor coordinate is within the piece, give or take a pixel.
             if (step > 0) {
@@ -473,12 +533,19 @@ void walk_thin_line(QPointF a, QPointF b, const ThinLine& pen, QSize size, const
             if (lo > hi) continue;
             if (period) {
                 int place = static_cast<int>((first_place + (lo - start)) % period);
-                for (long long m = lo; m <= hi; ++m) {
-                    if (lit[place]) {
+                for (long long m = lo; m <= hi;) {
+                    const int run = static_cast<int>(std::min<long long>(alike[place], hi - m + 1));
+                    if (!lit[place]) {
+                    } else if (step == 0) {
+                        // A level line's dash: one row or column of pixels.
                         const long long v = minor(m);
-                        if (v >= n_lo && v <= n_hi) set(m, v);
+                        if (v >= n_lo && v <= n_hi) set_run(m, run, v);
+                    } else {
+                        pixels(m, run);
                     }
-                    if (++place == period) place = 0;
+                    m += run;
+                    place += run;
+                    if (place == period) place = 0;
                 }
                 continue;
             }
@@ -496,13 +563,8 @@ void walk_thin_line(QPointF a, QPointF b, const ThinLine& pen, QSize size, const
             for (long long m = lo; m <= hi;) {
                 long long run = hi - m + 1;
                 if (pen.dashes) run = std::min(run, (ends[index] - offset + 63) / 64);
-                if (!pen.dashes || ((index + on) & 1))
-                    for (const long long last = m + run; m < last; ++m) {
-                        const long long v = minor(m);
-                        if (v >= n_lo && v <= n_hi) set(m, v);
-                    }
-                else
-                    m += run;
+                if (!pen.dashes || ((index + on) & 1)) pixels(m, run);
+                m += run;
                 if (pen.dashes) {
                     offset += 64 * run;
                     if (offset >= ends[index] && ++index == pen.dashes) index = 0;
@@ -520,14 +582,18 @@ void walk_thin_line(QPointF a, QPointF b, const ThinLine& pen, QSize size, const
             [](const QRect& r) {
                 return Extent{r.top(), r.bottom(), r.left(), r.right()};
             },
-            [&](long long y, long long x) { put(x, y); });
+            [&](long long y, long long x) { put(x, y); },
+            [&](long long y, int n, long long x) { put_run(x, y, n, false); },
+            [&](long long y, long long n, long long at, long long step) { put_steps(y, n, at, step, false); });
     else if (dx > 0)
         walk(
             fx1, fy1, fx2, fy2,
             [](const QRect& r) {
                 return Extent{r.left(), r.right(), r.top(), r.bottom()};
             },
-            [&](long long x, long long y) { put(x, y); });
+            [&](long long x, long long y) { put(x, y); },
+            [&](long long x, int n, long long y) { put_run(x, y, n, true); },
+            [&](long long x, long long n, long long at, long long step) { put_steps(x, n, at, step, true); });
 }
 }  // namespace
 
@@ -586,16 +652,36 @@ bool stroke_thin_line(DcObject& dc, const ThinLine& t, QPointF a, QPointF b)
     uchar* const bits = img.bits();
     const qsizetype stride = img.bytesPerLine();
     const QRgb colour = t.colour;
-    walk_thin_line(a, b, t, img.size(), pieces.constData(), static_cast<int>(pieces.size()),
-                   [&](long long x, long long y) { reinterpret_cast<QRgb*>(bits + y * stride)[x] = colour; });
+    walk_thin_line(
+        a, b, t, img.size(), pieces.constData(), static_cast<int>(pieces.size()),
+        [&](long long x, long long y) { reinterpret_cast<QRgb*>(bits + y * stride)[x] = colour; },
+        [&](long long x, long long y, int n, bool along_x) {
+            uchar* at = bits + y * stride + x * qsizetype(sizeof(QRgb));
+            if (along_x) {
+                fill_pixels(reinterpret_cast<QRgb*>(at), n, colour);
+                return;
+            }
+            for (int k = 0; k < n; ++k, at += stride)
+                *reinterpret_cast<QRgb*>(at) = colour;
+        },
+        [&](long long m, long long n, long long at, long long step, bool along_x) {
+            if (along_x) {
+                for (const long long last = m + n; m < last; ++m, at += step)
+                    reinterpret_cast<QRgb*>(bits + (at >> 16) * stride)[m] = colour;
+                return;
+            }
+            uchar* row = bits + m * stride;
+            for (long long k = 0; k < n; ++k, at += step, row += stride)
+                reinterpret_cast<QRgb*>(row)[at >> 16] = colour;
+        });
     return true;
 }
 }  // namespace
 
 bool draw_thin_line(DcObject& dc, QPointF a, QPointF b)
 {
-    // What the pen and the raster allow is worked out once for either kind of line.
-    const ThinLine t = thin_line_target(dc, true);
+    // What the pen and the raster allow, as the context keeps it for either kind of line.
+    const ThinLine& t = thin_line_target(dc);
     if (!t.img) return false;
     const QPoint pa = a.toPoint(), pb = b.toPoint();
     if (!t.styled && (pa.x() == pb.x() || pa.y() == pb.y())) return fill_level_line(dc, t, pa, pb);
@@ -1033,8 +1119,10 @@ bool draw_stamped(DcObject& dc, const QPainterPath& path, bool fill, bool stroke
         return false;
     const QPen pen = stroke ? make_pen(dc, dc.st.pen) : QPen(Qt::NoPen);
     const QBrush brush = fill ? make_brush(dc, dc.st.brush) : QBrush();
-    if (pen.style() != Qt::NoPen && (pen.style() != Qt::SolidLine || pen.widthF() > 1 ||
-                                     pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255))
+    // A dashed pen's dashes run from the path's start and move with it; its gaps set nothing (the
+    // opaque background mode, which fills them, is drawn by the painter).
+    if (pen.style() != Qt::NoPen &&
+        (pen.widthF() > 1 || pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255))
         return false;
     if (brush.style() != Qt::NoBrush && (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255))
         return false;
@@ -1086,6 +1174,17 @@ void draw_paths(DcObject& dc, const QPainterPath* fill, const QPainterPath* stro
     const bool do_fill = fill && brush_visible(dc, dc.st.brush);
     const bool do_stroke = stroke && pen_visible(dc);
     if (!do_fill && !do_stroke) return;
+    const int margin = stroke_margin(dc, 5);  // miters reach out
+    if (const QImage* img = dc.raster()) {
+        // A figure that misses the raster or the clip sets no pixel, whichever way it would be
+        // drawn: a view passes many such over (the parts of its network scrolled away).
+        QRect reach = (do_fill ? fill : stroke)->controlPointRect().toAlignedRect();
+        if (do_fill && do_stroke && stroke != fill) reach = reach.united(stroke->controlPointRect().toAlignedRect());
+        reach.adjust(-margin, -margin, margin, margin);
+        reach = reach.intersected(QRect(QPoint(0, 0), img->size()));
+        if (dc.st.has_clip) reach = reach.intersected(dc.st.clip.boundingRect());
+        if (reach.isEmpty()) return;
+    }
     if (do_fill && do_stroke && fill != stroke && dc.raster() && dc.st.rop2 != R2_COPYPEN) {
         // Other raster operations combine each drawing with the raster once: the fill and the
         // outline of different paths stay two drawings, as they are two calls.
@@ -1097,7 +1196,6 @@ void draw_paths(DcObject& dc, const QPainterPath* fill, const QPainterPath* stro
     if (!gaps && (do_fill ? (!do_stroke || fill == stroke) && draw_stamped(dc, *fill, true, do_stroke)
                           : draw_stamped(dc, *stroke, false, true)))
         return;
-    const int margin = stroke_margin(dc, 5);  // miters reach out
     const auto draw = [&](QPainter& p) {
         if (do_fill && do_stroke && fill == stroke && !gaps) {
             // One path filled and outlined: the painter fills it, then strokes it, in one call.

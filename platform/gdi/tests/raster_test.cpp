@@ -385,7 +385,9 @@ TEST(GdiRaster, APenDrawnAgainFollowsTheContextsScaleAndColours)
 {
     // A pen drawn again under another scale, DC pen colour or background colour draws as a pen
     // made afresh for that drawing does: dashed with opaque gaps, geometric user-styled, wide,
-    // and the DC pen (against a plain pen of its colour).
+    // and the DC pen (against a plain pen of its colour). The pen is drawn again on one context
+    // whose state moves on from round to round, each round with a fresh picture, and on a fresh
+    // context each round.
     LOGBRUSH lb{BS_SOLID, RGB(200, 30, 40), 0};
     const DWORD user[] = {3, 2};
     const struct {
@@ -404,21 +406,26 @@ TEST(GdiRaster, APenDrawnAgainFollowsTheContextsScaleAndColours)
     const struct {
         int scale;
         COLORREF dc_pen, background;
+        int rop2 = R2_COPYPEN;
     } rounds[] = {{1, RGB(1, 2, 3), RGB(250, 240, 0)},
                   {3, RGB(90, 0, 90), RGB(250, 240, 0)},
                   {3, RGB(90, 0, 90), RGB(0, 200, 200)},
                   {3, RGB(5, 5, 200), RGB(0, 200, 200)},
+                  {3, RGB(5, 5, 200), RGB(0, 200, 200), R2_NOTCOPYPEN},
                   {2, RGB(1, 2, 3), RGB(250, 240, 0)}};
     for (const auto& pen : pens) {
         const HPEN kept = pen.keep();
+        Surface again(60, 40);
         for (const auto& r : rounds) {
-            Surface again(60, 40), fresh(60, 40);
+            Surface fresh(60, 40);
+            PatBlt(again.dc, 0, 0, 60, 40, WHITENESS);
             const HPEN made = pen.fresh(r.dc_pen);
             for (Surface* s : {&again, &fresh}) {
                 SetMapMode(s->dc, MM_ANISOTROPIC);
                 SetViewportExtEx(s->dc, r.scale, r.scale, nullptr);
                 SetDCPenColor(s->dc, r.dc_pen);
                 SetBkColor(s->dc, r.background);
+                SetROP2(s->dc, r.rop2);
                 SelectObject(s->dc, s == &again ? kept : made);
                 MoveToEx(s->dc, 1, 2, nullptr);
                 LineTo(s->dc, 17, 11);
@@ -426,9 +433,48 @@ TEST(GdiRaster, APenDrawnAgainFollowsTheContextsScaleAndColours)
                 SelectObject(s->dc, GetStockObject(BLACK_PEN));
             }
             DeleteObject(made);
-            EXPECT_EQ(again.image(), fresh.image()) << "scale " << r.scale;
+            EXPECT_EQ(again.image(), fresh.image()) << "round " << (&r - rounds);
         }
         DeleteObject(kept);
+    }
+}
+
+// Pens of one colour made afresh for each line, one after another on one context (as a drawing
+// makes a pen for each figure), each drawing as that pen alone on a fresh context: a pen alike in
+// all but its style, width, end caps or dashes draws as itself.
+TEST(GdiRaster, PensMadeAfreshForEachLineDrawAsThemselves)
+{
+    const COLORREF colour = RGB(20, 90, 160);
+    const LOGBRUSH lb{BS_SOLID, colour, 0};
+    const DWORD dashes_a[] = {2, 2}, dashes_b[] = {4, 1, 1, 1};
+    const std::function<HPEN()> pens[] = {
+        [&] { return CreatePen(PS_SOLID, 1, colour); },
+        [&] { return CreatePen(PS_DOT, 1, colour); },
+        [&] { return CreatePen(PS_DASH, 1, colour); },
+        [&] { return CreatePen(PS_SOLID, 3, colour); },
+        [&] { return ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, 1, &lb, 2, dashes_a); },
+        [&] { return ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, 1, &lb, 4, dashes_b); },
+        [&] { return ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_SQUARE, 1, &lb, 4, dashes_b); },
+        [&] { return ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_SQUARE, 1, &lb, 0, nullptr); },
+        [&] { return CreatePen(PS_DOT, 1, colour); },
+    };
+    Surface shared(40, 30);
+    for (const auto& make : pens) {
+        Surface own(40, 30);
+        PatBlt(shared.dc, 0, 0, 40, 30, WHITENESS);
+        for (Surface* s : {&shared, &own}) {
+            SetBkMode(s->dc, TRANSPARENT);
+            const HPEN pen = make();
+            const HGDIOBJ old = SelectObject(s->dc, pen);
+            for (const auto& [a, b] : {std::pair{POINT{2, 3}, POINT{37, 3}}, std::pair{POINT{5, 1}, POINT{5, 28}},
+                                       std::pair{POINT{1, 27}, POINT{38, 6}}}) {
+                MoveToEx(s->dc, a.x, a.y, nullptr);
+                LineTo(s->dc, b.x, b.y);
+            }
+            SelectObject(s->dc, old);
+            DeleteObject(pen);
+        }
+        EXPECT_EQ(shared.image(), own.image()) << "pen " << (&make - pens);
     }
 }
 
@@ -1296,19 +1342,38 @@ TEST(GdiRaster, SmallShapesDrawnAgainSetThePixelsOfThePainterAtEveryPlace)
         shapes.push_back(s);
     }
     const COLORREF pen_colour = RGB(20, 30, 200), brush_colour = RGB(250, 200, 40);
+    // The painter's cosmetic pen of that colour, solid or dashed.
+    const auto cosmetic = [&](QList<qreal> dashes) {
+        QPen q{QColor(qRgb(GetRValue(pen_colour), GetGValue(pen_colour), GetBValue(pen_colour)))};
+        q.setWidth(0);
+        q.setCapStyle(Qt::FlatCap);
+        q.setJoinStyle(Qt::MiterJoin);
+        if (!dashes.isEmpty()) q.setDashPattern(dashes);
+        return q;
+    };
     const struct {
         HPEN pen;
         QPen drawn;
     } pens[] = {
-        {CreatePen(PS_SOLID, 1, pen_colour),
+        {CreatePen(PS_SOLID, 1, pen_colour), cosmetic({})},
+        {static_cast<HPEN>(GetStockObject(NULL_PEN)), QPen(Qt::NoPen)},
+        // Dashed outlines (gaps left as they are): dotted, and a geometric pixel-wide pen with
+        // square ends and its own dashes.
+        {CreatePen(PS_DOT, 1, pen_colour), cosmetic({3, 3})},
+        {[&] {
+             const LOGBRUSH lb{BS_SOLID, pen_colour, 0};
+             const DWORD dashes[] = {2, 1, 1, 3};
+             return ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_SQUARE | PS_JOIN_MITER, 1, &lb, 4, dashes);
+         }(),
          [&] {
              QPen q{QColor(qRgb(GetRValue(pen_colour), GetGValue(pen_colour), GetBValue(pen_colour)))};
-             q.setWidth(0);
-             q.setCapStyle(Qt::FlatCap);
+             q.setWidthF(1);
+             q.setCapStyle(Qt::SquareCap);
              q.setJoinStyle(Qt::MiterJoin);
+             q.setMiterLimit(10);
+             q.setDashPattern({2, 1, 1, 3});
              return q;
          }()},
-        {static_cast<HPEN>(GetStockObject(NULL_PEN)), QPen(Qt::NoPen)},
     };
     HBRUSH brush = CreateSolidBrush(brush_colour);
     const QBrush drawn_brush(QColor(qRgb(GetRValue(brush_colour), GetGValue(brush_colour), GetBValue(brush_colour))));
@@ -1330,6 +1395,7 @@ TEST(GdiRaster, SmallShapesDrawnAgainSetThePixelsOfThePainterAtEveryPlace)
             DeleteObject(piece);
         }
         SelectObject(s.dc, brush);
+        SetBkMode(s.dc, TRANSPARENT);
         for (const int fill_mode : {ALTERNATE, WINDING}) {
             SetPolyFillMode(s.dc, fill_mode);
             for (const auto& pen : pens) {
@@ -1339,6 +1405,10 @@ TEST(GdiRaster, SmallShapesDrawnAgainSetThePixelsOfThePainterAtEveryPlace)
                         const bool open = !(shape.types.back() & PT_CLOSEFIGURE);
                         if (open && filled) continue;
                         for (int at = -16; at < length + 16; ++at) {
+                            // The dashed pens at every third place (both kinds of place, odd and
+                            // even, still come), in one fill mode: outlines do not depend on it.
+                            const bool dashed = pen.drawn.style() == Qt::CustomDashLine;
+                            if (dashed && (fill_mode != ALTERNATE || (at + 16) % 3 != 0)) continue;
                             const POINT c = along_x ? POINT{at, across / 2} : POINT{across / 2, at};
                             std::vector<POINT> pts = shape.pts;
                             QPainterPath path;
@@ -1381,8 +1451,7 @@ TEST(GdiRaster, SmallShapesDrawnAgainSetThePixelsOfThePainterAtEveryPlace)
                                     differ += a.pixel(x, y) != painted.pixel(x, y);
                             ASSERT_EQ(differ, 0)
                                 << "shape " << (&shape - shapes.data()) << " at " << c.x << "," << c.y
-                                << (along_x ? " along x" : " along y")
-                                << (pen.drawn.style() == Qt::NoPen ? ", no pen" : "")
+                                << (along_x ? " along x" : " along y") << ", pen " << (&pen - pens)
                                 << (fill_mode == WINDING ? ", winding" : "") << (filled ? "" : ", outlined only")
                                 << (through_bands ? ", through bands" : "");
                             ++compared;
@@ -1399,6 +1468,7 @@ TEST(GdiRaster, SmallShapesDrawnAgainSetThePixelsOfThePainterAtEveryPlace)
         DeleteObject(banded);
     }
     EXPECT_GT(compared, 0);
-    DeleteObject(pens[0].pen);
+    for (const auto& pen : pens)
+        DeleteObject(pen.pen);  // a stock pen stays
     DeleteObject(brush);
 }

@@ -177,6 +177,43 @@ TEST(GdiRegion, ClipRegionsLimitDrawingAndAnswerTheirKind)
     DeleteObject(hole);
 }
 
+// A rectangle is visible where it meets the clip on the surface: not in the gap between the clip's
+// pieces, not in its bounds beyond them, not past the surface's edge where the clip reaches on.
+TEST(GdiRegion, RectVisibleWhereTheRectangleMeetsTheClipOnTheSurface)
+{
+    gdi_test::Surface s(40, 40);
+    const struct {
+        RECT clip;   // empty: no clip
+        RECT extra;  // a second piece of the clip, or empty
+        RECT rect;
+        bool visible;
+    } cases[] = {
+        {{}, {}, {5, 5, 10, 10}, true},
+        {{}, {}, {38, 38, 50, 50}, true},  // partly on the surface
+        {{}, {}, {40, 0, 50, 10}, false},  // just past the edge
+        {{0, 0, 10, 10}, {20, 20, 30, 30}, {8, 8, 12, 12}, true},
+        {{0, 0, 10, 10}, {20, 20, 30, 30}, {12, 12, 18, 18}, false},  // between the pieces
+        {{0, 0, 10, 10}, {20, 20, 30, 30}, {29, 29, 35, 35}, true},
+        {{0, 0, 10, 10}, {20, 20, 30, 30}, {30, 0, 40, 40}, false},  // beside both
+        {{30, 30, 60, 60}, {}, {35, 35, 45, 45}, true},
+        {{30, 30, 60, 60}, {}, {45, 45, 50, 50}, false},  // on the clip, past the surface
+    };
+    for (const auto& c : cases) {
+        HRGN clip = nullptr;
+        if (c.clip.right > c.clip.left) {
+            clip = CreateRectRgnIndirect(&c.clip);
+            if (c.extra.right > c.extra.left) {
+                HRGN extra = CreateRectRgnIndirect(&c.extra);
+                CombineRgn(clip, clip, extra, RGN_OR);
+                DeleteObject(extra);
+            }
+        }
+        SelectClipRgn(s.dc, clip);
+        EXPECT_EQ(RectVisible(s.dc, &c.rect) != FALSE, c.visible) << "case " << (&c - cases);
+        if (clip) DeleteObject(clip);
+    }
+}
+
 TEST(GdiRegion, FillFrameAndInvertRegions)
 {
     gdi_test::Surface s(30, 30);
