@@ -2092,19 +2092,47 @@ void CommandBar::set_layout(CommandPanel& panel, CommandPanel::Layout layout, in
 
     const bool was_collapsed = panel.layout_ == Layout::collapsed;
     panel.layout_ = layout;
-    if ((layout == Layout::collapsed) == was_collapsed) return;
     QWidget* folded = button->parentWidget();
     QWidget* dropped = static_cast<QWidgetAction*>(panel.drop_down_->actions().front())->defaultWidget();
+    auto* line = static_cast<QHBoxLayout*>(panel.widget->layout());
+    // A collapsed panel measured in the bar (measure_layout) has its box back in its place,
+    // hidden, and its button still shown.
+    const bool in_bar = line->indexOf(box) >= 0;
     if (layout == Layout::collapsed) {
-        panel.widget->layout()->removeWidget(box);
+        if (was_collapsed && !in_bar) return;
+        line->removeWidget(box);
         dropped->layout()->addWidget(box);
-        folded->show();
+        if (!was_collapsed) folded->show();
     } else {
-        dropped->layout()->removeWidget(box);
+        if (!was_collapsed) return;
+        if (!in_bar) {
+            dropped->layout()->removeWidget(box);
+            line->insertWidget(0, box);
+        }
         folded->hide();
-        static_cast<QHBoxLayout*>(panel.widget->layout())->insertWidget(0, box);
     }
     box->show();
+}
+
+void CommandBar::measure_layout(CommandPanel& panel, int shrink, int compact_rows)
+{
+    QWidget* box = panel.box_.data();
+    if (!box || !panel.items_) return;
+    if (panel.layout_ == CommandPanel::Layout::collapsed) {
+        // Measured in the bar, with the bar's font and style (its drop-down is a window of its
+        // own, which may take another font), but not shown there: showing it, and hiding the
+        // button, would lay the whole window out again for each panel the bar weighs.
+        auto* line = static_cast<QHBoxLayout*>(panel.widget->layout());
+        if (line->indexOf(box) < 0) {
+            box->hide();
+            static_cast<QWidgetAction*>(panel.drop_down_->actions().front())
+                ->defaultWidget()
+                ->layout()
+                ->removeWidget(box);
+            line->insertWidget(0, box);
+        }
+    }
+    arrange(panel, shrink, compact_rows);
 }
 
 void CommandBar::fit_category(int index, int width)
@@ -2130,17 +2158,17 @@ void CommandBar::fit_category(int index, int width)
     std::vector<std::size_t> chosen(shown.size(), 0);
     tighten(shown, chosen, row, false);
     for (std::size_t i = 0; i < shown.size(); ++i) {
-        set_layout(*shown[i], Layout::full, 0);
+        measure_layout(*shown[i], 0, 0);
         widths[i][0] = hint_width(shown[i]->box_);
         height = std::max(height, shown[i]->box_->sizeHint().height());
     }
     for (std::size_t i = 0; i < shown.size(); ++i) {
         for (;; --rows[i]) {
-            set_layout(*shown[i], Layout::compact, rows[i]);
+            measure_layout(*shown[i], 1, rows[i]);
             widths[i][1] = hint_width(shown[i]->box_);
             if (rows[i] == 1 || shown[i]->box_->sizeHint().height() <= height) break;
         }
-        set_layout(*shown[i], Layout::small, rows[i]);
+        measure_layout(*shown[i], 2, rows[i]);
         widths[i][2] = hint_width(shown[i]->box_);
         QToolButton* button = shown[i]->collapsed_button();
         const QString folded = folded_caption(button, detail::qstr(shown[i]->name()));

@@ -595,6 +595,8 @@ private:
     void arrange(CommandPanel& panel, int shrink, int compact_rows);
     // Puts a panel into a layout (the elements' faces, their arrangement, where the box sits).
     void set_layout(CommandPanel& panel, CommandPanel::Layout layout, int compact_rows);
+    // Arranges a panel's elements for a layout only to measure its box, wherever the panel shows.
+    void measure_layout(CommandPanel& panel, int shrink, int compact_rows);
     // Draws a row's panels closer and its collapsed panels' buttons (chosen layout 3) without
     // margins beside them, or puts the usual room back.
     void tighten(const std::vector<CommandPanel*>& shown, const std::vector<std::size_t>& chosen, QLayout* row,
