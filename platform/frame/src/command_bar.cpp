@@ -231,7 +231,7 @@ void CommandElement::SetText(std::u16string_view text)
 {
     if (text_ == text) return;
     text_ = std::u16string(text);
-    refresh();
+    changed();
     // Measured again even when the face shows no text now: the text counts in the fuller
     // layouts the bar weighs.
     resized_since(-1);
@@ -261,21 +261,21 @@ void CommandElement::SetCheck(int check)
 {
     if (check_ == check) return;
     check_ = check;
-    refresh();
+    changed();
 }
 
 void CommandElement::SetImageIndex(int index, bool large)
 {
     const int before = hinted_width();
     (large ? large_image_ : small_image_) = index;
-    refresh();
+    changed();
     resized_since(before);
 }
 
 void CommandElement::SetOwnIcons(std::map<int, QIcon> icons)
 {
     own_icons_ = std::make_shared<const std::map<int, QIcon>>(std::move(icons));
-    refresh();
+    changed();
 }
 
 void CommandElement::SetToolTip(std::u16string_view text)
@@ -299,6 +299,13 @@ QWidget* CommandElement::build(QWidget* parent)
 }
 
 void CommandElement::refresh() {}
+
+void CommandElement::changed()
+{
+    refresh();
+    const CommandElement* placed = holder_ ? holder_ : this;
+    if (placed->panel_) placed->panel_->measures_.valid = false;
+}
 
 QIcon CommandElement::icon(bool large) const
 {
@@ -799,7 +806,7 @@ void MenuButtonElement::SetImage(int index)
 {
     small_image_ = index;
     if (large_image_ >= 0) large_image_ = index;
-    refresh();
+    changed();
 }
 
 QWidget* MenuButtonElement::build(QWidget* parent)
@@ -1619,6 +1626,7 @@ QString panel_caption(const QLabel* label, const QString& name, int shrink, QLay
 void CommandPanel::SetImage(QIcon icon)
 {
     image_ = std::make_shared<QIcon>(std::move(icon));
+    measures_.valid = false;
     if (collapsed_ && !image_->isNull()) collapsed_button()->setIcon(*image_);
 }
 
@@ -1642,6 +1650,8 @@ QWidget* CommandBar::build_page(CommandCategory* cat)
     row->setContentsMargins(kRowMargin, kRowMargin, kRowMargin, kRowMargin);
     row->setSpacing(kPanelSpacing);
     for (const auto& panel : cat->panels()) {
+        panel->measures_ = {};
+        panel->arranged_ = {-1, -1};
         // The panel's place: its box, or the button of the collapsed panel.
         auto* slot = new QWidget(page);
         auto* line = new QHBoxLayout(slot);
@@ -2041,6 +2051,7 @@ void CommandBar::fit_collapsed_buttons(const CommandCategory* cat)
     for (const auto& panel : cat->panels()) {
         auto* button = static_cast<QToolButton*>(panel->collapsed_.data());
         if (!button || button->parentWidget()->sizeHint().height() + 2 * kRowMargin <= collapsed_room_) continue;
+        panel->measures_.valid = false;
         button->setIconSize(QSize(16, 16));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
@@ -2050,6 +2061,11 @@ void CommandBar::arrange(CommandPanel& panel, int shrink, int compact_rows)
 {
     QWidget* box = panel.box_.data();
     if (!box || !panel.items_) return;
+    const int rows = shrink > 0 ? std::max(panel.rows(), compact_rows) : panel.rows();
+    // In a fit, a panel arranged so already with nothing in it changed since the fit's look was
+    // checked stays as it stands.
+    if (fitting_ && panel.measures_.valid && panel.arranged_ == std::pair{shrink, rows}) return;
+    panel.arranged_ = {shrink, rows};
     for (const auto& e : panel.elements())
         if (e->shrink_ != shrink) {
             e->shrink_ = shrink;
@@ -2060,7 +2076,6 @@ void CommandBar::arrange(CommandPanel& panel, int shrink, int compact_rows)
     QHBoxLayout* items = panel.items_;
     while (QLayoutItem* item = items->takeAt(0))
         delete item;
-    const int rows = shrink > 0 ? std::max(panel.rows(), compact_rows) : panel.rows();
     QGridLayout* stack = add_stack(items, rows);
     int at = 0;
     for (const auto& e : panel.elements()) {
@@ -2092,19 +2107,47 @@ void CommandBar::set_layout(CommandPanel& panel, CommandPanel::Layout layout, in
 
     const bool was_collapsed = panel.layout_ == Layout::collapsed;
     panel.layout_ = layout;
-    if ((layout == Layout::collapsed) == was_collapsed) return;
     QWidget* folded = button->parentWidget();
     QWidget* dropped = static_cast<QWidgetAction*>(panel.drop_down_->actions().front())->defaultWidget();
+    auto* line = static_cast<QHBoxLayout*>(panel.widget->layout());
+    // A collapsed panel measured in the bar (measure_layout) has its box back in its place,
+    // hidden, and its button still shown.
+    const bool in_bar = line->indexOf(box) >= 0;
     if (layout == Layout::collapsed) {
-        panel.widget->layout()->removeWidget(box);
+        if (was_collapsed && !in_bar) return;
+        line->removeWidget(box);
         dropped->layout()->addWidget(box);
-        folded->show();
+        if (!was_collapsed) folded->show();
     } else {
-        dropped->layout()->removeWidget(box);
+        if (!was_collapsed) return;
+        if (!in_bar) {
+            dropped->layout()->removeWidget(box);
+            line->insertWidget(0, box);
+        }
         folded->hide();
-        static_cast<QHBoxLayout*>(panel.widget->layout())->insertWidget(0, box);
     }
     box->show();
+}
+
+void CommandBar::measure_layout(CommandPanel& panel, int shrink, int compact_rows)
+{
+    QWidget* box = panel.box_.data();
+    if (!box || !panel.items_) return;
+    if (panel.layout_ == CommandPanel::Layout::collapsed) {
+        // Measured in the bar, with the bar's font and style (its drop-down is a window of its
+        // own, which may take another font), but not shown there: showing it, and hiding the
+        // button, would lay the whole window out again for each panel the bar weighs.
+        auto* line = static_cast<QHBoxLayout*>(panel.widget->layout());
+        if (line->indexOf(box) < 0) {
+            box->hide();
+            static_cast<QWidgetAction*>(panel.drop_down_->actions().front())
+                ->defaultWidget()
+                ->layout()
+                ->removeWidget(box);
+            line->insertWidget(0, box);
+        }
+    }
+    arrange(panel, shrink, compact_rows);
 }
 
 void CommandBar::fit_category(int index, int width)
@@ -2129,23 +2172,48 @@ void CommandBar::fit_category(int index, int width)
         if (QWidget* page = scroller->widget()) row = page->layout();
     std::vector<std::size_t> chosen(shown.size(), 0);
     tighten(shown, chosen, row, false);
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        set_layout(*shown[i], Layout::full, 0);
-        widths[i][0] = hint_width(shown[i]->box_);
-        height = std::max(height, shown[i]->box_->sizeHint().height());
+    // A panel is measured again only when one of its elements changed, or the bar's look or room
+    // did: the window passes through several widths as it first shows, and each label the update
+    // handlers change refits the category.
+    for (CommandPanel* p : shown) {
+        CommandPanel::Measures& m = p->measures_;
+        const QFont font = p->widget->font();
+        const QStyle* look = p->widget->style();
+        const int dpi = p->widget->logicalDpiY();
+        // A style sheet may size a widget by more than the style and font (BarButton).
+        if (m.valid && m.font == font && m.look == look && m.dpi == dpi && !look->inherits("QStyleSheetStyle"))
+            continue;
+        m = {};
+        m.font = font;
+        m.look = look;
+        m.dpi = dpi;
+        measure_layout(*p, 0, 0);
+        m.widths[0] = hint_width(p->box_);
+        m.full_height = p->box_->sizeHint().height();
     }
+    for (CommandPanel* p : shown)
+        height = std::max(height, p->measures_.full_height);
     for (std::size_t i = 0; i < shown.size(); ++i) {
-        for (;; --rows[i]) {
-            set_layout(*shown[i], Layout::compact, rows[i]);
-            widths[i][1] = hint_width(shown[i]->box_);
-            if (rows[i] == 1 || shown[i]->box_->sizeHint().height() <= height) break;
-        }
-        set_layout(*shown[i], Layout::small, rows[i]);
-        widths[i][2] = hint_width(shown[i]->box_);
+        CommandPanel::Measures& m = shown[i]->measures_;
         QToolButton* button = shown[i]->collapsed_button();
         const QString folded = folded_caption(button, detail::qstr(shown[i]->name()));
         if (button->text() != folded) button->setText(folded);
-        widths[i][3] = hint_width(button->parentWidget());
+        if (!m.valid || m.room != height || m.start_rows != rows[i]) {
+            m.room = height;
+            m.start_rows = rows[i];
+            for (;; --rows[i]) {
+                measure_layout(*shown[i], 1, rows[i]);
+                m.widths[1] = hint_width(shown[i]->box_);
+                if (rows[i] == 1 || shown[i]->box_->sizeHint().height() <= height) break;
+            }
+            measure_layout(*shown[i], 2, rows[i]);
+            m.widths[2] = hint_width(shown[i]->box_);
+            m.widths[3] = hint_width(button->parentWidget());
+            m.rows = rows[i];
+            m.valid = true;
+        }
+        rows[i] = m.rows;
+        widths[i] = m.widths;
     }
     // Full panels first. While the row is too wide, panels shrink from the right without
     // collapsing; when that is not enough, panels shrink from the right down to collapsed, the

@@ -42,6 +42,7 @@
 #include <QWidgetAction>
 
 #include <algorithm>
+#include <functional>
 
 #include "frame_test_support.h"
 
@@ -1409,6 +1410,43 @@ TEST_F(NarrowBarTest, AGrowingLabelMakesThePanelsGiveWayInsteadOfScrolling)
     QApplication::processEvents();
     EXPECT_TRUE(fits());
     EXPECT_EQ(home()->panels().back()->layout(), CommandPanel::Layout::full);
+}
+
+// The bar keeps what it measured of each panel until the panel changes: at each width the window
+// passes through, after a label grows, a picture is added and a panel's picture changes, the bar
+// picks the layouts and captions it picks when it is built anew at that width.
+TEST_F(NarrowBarTest, KeptMeasuresPickWhatAFreshMeasurePicks)
+{
+    // Each panel's layout and collapsed caption, and the row's width.
+    const auto state = [this] {
+        QString all;
+        for (const auto& p : home()->panels())
+            all += QString::number(static_cast<int>(p->layout())) + u' ' + p->collapsed_button()->text() + u'|';
+        return (all + QString::number(scroller()->widget()->sizeHint().width())).toStdString();
+    };
+    CommandElement* show = frame_->bar.FindByID(kShow);
+    const std::function<void()> changes[] = {
+        [] {},
+        [show] { show->SetText(u"全体表示と拡大縮小の設定"); },
+        [] {},
+        [show] { show->SetImageIndex(-1, true); },
+        [this] {
+            QPixmap picture(32, 32);
+            picture.fill(Qt::darkRed);
+            home()->panels().back()->SetImage(QIcon(picture));
+        },
+        [show] { show->SetText(u"全体"); },
+    };
+    int step = 0;
+    for (int width : {1400, 900, 620, 480, 380, 700, 1000, 560}) {
+        changes[static_cast<std::size_t>(step++) % std::size(changes)]();
+        set_width(width);
+        const auto kept = state();
+        frame_->bar.RecalcLayout();
+        set_width(width + 1);
+        set_width(width);
+        EXPECT_EQ(kept, state()) << width;
+    }
 }
 
 // A collapsed panel's caption breaks only where a word may: at a space, after a middle dot or a

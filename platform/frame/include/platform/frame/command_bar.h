@@ -7,11 +7,13 @@
 // itself; a menu button drops a list of command buttons.
 #include <platform/frame/frame_window.h>
 
+#include <QFont>
 #include <QIcon>
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,6 +28,7 @@ class QLayout;
 class QLabel;
 class QMenu;
 class QString;
+class QStyle;
 class QWidget;
 class QTabWidget;
 class QToolButton;
@@ -91,6 +94,8 @@ protected:
     virtual QWidget* build(QWidget* parent);
     // Re-reads the element's state into its widget.
     virtual void refresh();
+    // Re-reads a changed state: the widget, and the panel to be measured again.
+    void changed();
     // The widget's wanted width (-1 before it is built), and the bar told to lay its category
     // out again when that width is no longer what it was.
     int hinted_width() const;
@@ -385,6 +390,22 @@ private:
     // The panel's name below its elements.
     QPointer<QLabel> caption_;
     std::vector<std::unique_ptr<CommandElement>> elements_;
+    // What the bar last measured of the panel for its layouts, kept until one of its elements
+    // changes, its widgets are made again, or the bar's look or room for panels changes.
+    struct Measures {
+        bool valid = false;
+        QFont font;
+        const QStyle* look = nullptr;
+        int dpi = 0;
+        int full_height = 0;
+        // The room the compact layout was stacked for, the rows it started from and took.
+        int room = -1, start_rows = 0, rows = 0;
+        // Full, compact, small, collapsed.
+        std::array<int, 4> widths{};
+    };
+    Measures measures_;
+    // The faces (0 full, 1 small, 2 without texts) and rows the elements are arranged in.
+    std::pair<int, int> arranged_{-1, -1};
 };
 
 class CommandCategory {
@@ -595,6 +616,8 @@ private:
     void arrange(CommandPanel& panel, int shrink, int compact_rows);
     // Puts a panel into a layout (the elements' faces, their arrangement, where the box sits).
     void set_layout(CommandPanel& panel, CommandPanel::Layout layout, int compact_rows);
+    // Arranges a panel's elements for a layout only to measure its box, wherever the panel shows.
+    void measure_layout(CommandPanel& panel, int shrink, int compact_rows);
     // Draws a row's panels closer and its collapsed panels' buttons (chosen layout 3) without
     // margins beside them, or puts the usual room back.
     void tighten(const std::vector<CommandPanel*>& shown, const std::vector<std::size_t>& chosen, QLayout* row,
