@@ -193,10 +193,15 @@ HRESULT CProjAct::get_TermWithoutHoliday(LONG* pVal)
     ComPtr<IUnknown> doc;
     ComPtr<IQTimeScale> scale;
     if (!time_scale(doc, scale)) return E_FAIL;
+    *pVal = working_term(scale.get(), per_column(scale.get()));
+    return S_OK;
+}
+
+LONG CProjAct::working_term(IQTimeScale* scale, SHORT n)
+{
     LONG workdays = 0;
     if (start_node_ && end_node_) scale->GetWorkDays(date_of(start_node_.get()), date_of(end_node_.get()), &workdays);
-    *pVal = per_column(scale.get()) * workdays;
-    return S_OK;
+    return n * workdays;
 }
 
 HRESULT CProjAct::put_TermWithoutHoliday(LONG newVal)
@@ -255,11 +260,7 @@ LONG CProjAct::walk_term(LayerWalk& walk, bool without_holiday)
 {
     const LayerWalk& held = scale_of_walk(walk, layer_face_, [this] { return object_document(); });
     if (held.per_column == 0) return 0;
-    if (!without_holiday) return held.per_column * v_.days;
-    LONG workdays = 0;
-    if (start_node_ && end_node_)
-        held.scale->GetWorkDays(date_of(start_node_.get()), date_of(end_node_.get()), &workdays);
-    return held.per_column * workdays;
+    return without_holiday ? working_term(held.scale.get(), held.per_column) : held.per_column * v_.days;
 }
 
 HRESULT CProjAct::put_Work(LONG newVal)

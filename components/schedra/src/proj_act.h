@@ -278,6 +278,9 @@ private:
     // The document and its time scale through the layer; false when either is missing or the
     // scale reports no time units per column.
     bool time_scale(platform::ComPtr<IUnknown>& doc, platform::ComPtr<IQTimeScale>& scale);
+    // The term without holidays over `scale`, `per_column` days to a column: the working days
+    // between the two ends' dates.
+    LONG working_term(IQTimeScale* scale, SHORT per_column);
     // Sets a node link, keeping the node's list in step (AddNext/DeleteNext or AddPrev/DeletePrev).
     HRESULT set_node(platform::ComPtr<IProjNode>& slot, IUnknown*& identity, IUnknown* node, bool start);
     // The layer's node at a stored index: null for -1 (no node, as the writers store a missing
