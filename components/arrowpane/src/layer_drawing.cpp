@@ -788,9 +788,11 @@ void CProjView::draw_node(HDC hdc, IProjNode* node, bool current, bool start, SH
         Ellipse(hdc, pt.x + r + 2, pt.y - r - 4, pt.x + r + 4, pt.y - r - 2);
         SelectObject(hdc, before);
     }
+    // A plain node shows no name: it is not read.
+    if (style == 0) return;
     platform::Bstr name_b;
     node->get_Name(name_b.put());
-    if (style == 0 || name_b.view().empty()) return;
+    if (name_b.view().empty()) return;
     std::u16string name(name_b.view());
     ComPtr<IFontDisp> font;
     SHORT align = 0;

@@ -199,18 +199,26 @@ void CVeltaDrawHelper::node_symbol(HDC dc, SHORT style, POINT pt, SHORT mode)
         return;
     }
     if (shape == None) return;
+    const bool in_memory = GetObjectType(dc) == OBJ_MEMDC;
+    const COLORREF window_colour = window ? GetSysColor(COLOR_WINDOW) : 0;
+    // On a picture in memory, copied onto it, a round symbol is set from its stamp, which needs
+    // no brush selected: the window's fill is told to it as it stands.
+    const bool onto_memory = shape == Circle && !on_metafile() && in_memory && GetROP2(dc) == R2_COPYPEN;
+    if (onto_memory) {
+        const LOGBRUSH window_brush{BS_SOLID, window_colour, 0};
+        if (stamp_circle(dc, pt, r, window ? &window_brush : nullptr)) return;
+    }
     GdiOwner<HBRUSH> own_brush;
     HBRUSH brush = nullptr;
     if (window) {
-        const COLORREF colour = GetSysColor(COLOR_WINDOW);
-        if (GetObjectType(dc) == OBJ_MEMDC && window_brush_ && window_brush_colour_ == colour) {
+        if (in_memory && window_brush_ && window_brush_colour_ == window_colour) {
             brush = window_brush_.get();
         } else {
-            own_brush.reset(CreateSolidBrush(colour));
+            own_brush.reset(CreateSolidBrush(window_colour));
             brush = own_brush.get();
-            if (GetObjectType(dc) == OBJ_MEMDC && own_brush) {
+            if (in_memory && own_brush) {
                 window_brush_ = std::move(own_brush);
-                window_brush_colour_ = colour;
+                window_brush_colour_ = window_colour;
             }
         }
     }
@@ -219,10 +227,9 @@ void CVeltaDrawHelper::node_symbol(HDC dc, SHORT style, POINT pt, SHORT mode)
     case Circle:
         if (on_metafile()) {
             Ellipse(dc, pt.x - r, pt.y - r, pt.x + r, pt.y + r);
-        } else if (GetObjectType(dc) == OBJ_MEMDC && GetROP2(dc) == R2_COPYPEN) {
-            // On a picture in memory, copied onto it, the one path is filled and then outlined
-            // in one call: the same pixels as the two calls below.
-            if (stamp_circle(dc, pt, r)) break;
+        } else if (onto_memory) {
+            // The one path is filled and then outlined in one call: the same pixels as the two
+            // calls below.
             circle_path(dc, pt, r);
             StrokeAndFillPath(dc);
         } else {
@@ -255,10 +262,11 @@ void CVeltaDrawHelper::node_symbol(HDC dc, SHORT style, POINT pt, SHORT mode)
 }
 
 // A round symbol on a colour picture in memory whose mapping only moves points, drawn in a solid
-// pen and a solid or no brush: its pixels are set from the stamp of its radius, pen and brush.
-// The path's points are whole pixels, so the rasteriser sets the same pixels about any centre;
-// copied pixels of fixed colours, cut by the context's clip, are what the path would have set.
-bool CVeltaDrawHelper::stamp_circle(HDC dc, POINT pt, int r)
+// pen and a solid or no brush (`fill`, or the context's when null): its pixels are set from the
+// stamp of its radius, pen and brush. The path's points are whole pixels, so the rasteriser sets
+// the same pixels about any centre; copied pixels of fixed colours, cut by the context's clip,
+// are what the path would have set.
+bool CVeltaDrawHelper::stamp_circle(HDC dc, POINT pt, int r, const LOGBRUSH* fill)
 {
     if (!stamp_nodes_ || r < 0 || r > 64 || GetDeviceCaps(dc, BITSPIXEL) != 32) return false;
     POINT map[3] = {{0, 0}, {1, 0}, {0, 1}};
@@ -267,12 +275,15 @@ bool CVeltaDrawHelper::stamp_circle(HDC dc, POINT pt, int r)
         return false;
     LOGPEN pen{};
     LOGBRUSH brush{};
-    const HGDIOBJ pen_handle = GetCurrentObject(dc, OBJ_PEN), brush_handle = GetCurrentObject(dc, OBJ_BRUSH);
+    const HGDIOBJ pen_handle = GetCurrentObject(dc, OBJ_PEN);
     if (GetObjectType(pen_handle) != OBJ_PEN || GetObjectW(pen_handle, sizeof pen, &pen) != sizeof pen ||
-        (pen.lopnStyle != PS_SOLID && pen.lopnStyle != PS_NULL) ||
-        GetObjectW(brush_handle, sizeof brush, &brush) != sizeof brush ||
-        (brush.lbStyle != BS_SOLID && brush.lbStyle != BS_NULL))
+        (pen.lopnStyle != PS_SOLID && pen.lopnStyle != PS_NULL))
         return false;
+    if (fill)
+        brush = *fill;
+    else if (GetObjectW(GetCurrentObject(dc, OBJ_BRUSH), sizeof brush, &brush) != sizeof brush)
+        return false;
+    if (brush.lbStyle != BS_SOLID && brush.lbStyle != BS_NULL) return false;
     if (brush.lbStyle == BS_NULL) brush.lbColor = 0, brush.lbHatch = 0;
     if (pen.lopnStyle == PS_NULL) pen.lopnColor = 0, pen.lopnWidth = POINT{0, 0};
     const int fill_mode = GetPolyFillMode(dc);
@@ -363,11 +374,18 @@ bool CVeltaDrawHelper::stamp_circle(HDC dc, POINT pt, int r)
     // The picture copied under the context's clip cut to the symbol's pixels.
     OffsetRgn(stamp->shape.get(), centre.x - stamp->at.x, centre.y - stamp->at.y);
     stamp->at = centre;
-    SaveDC(dc);
+    // Only the clip changes for the copy: it alone is put back (a kept region holds it meanwhile),
+    // which costs less than saving and restoring the whole state.
+    if (!held_clip_) held_clip_.reset(CreateRectRgn(0, 0, 0, 0));
+    const int had_clip = held_clip_ ? GetClipRgn(dc, held_clip_.get()) : -1;
+    if (had_clip < 0) SaveDC(dc);
     ExtSelectClipRgn(dc, stamp->shape.get(), RGN_AND);
     const int size = 2 * stamp->half + 1;
     BitBlt(dc, pt.x - stamp->half, pt.y - stamp->half, size, size, stamp->dc.get(), 0, 0, SRCCOPY);
-    RestoreDC(dc, -1);
+    if (had_clip < 0)
+        RestoreDC(dc, -1);
+    else
+        SelectClipRgn(dc, had_clip ? held_clip_.get() : nullptr);
     // Where the path's drawing leaves the current position.
     MoveToEx(dc, pt.x - r, pt.y, nullptr);
     return true;

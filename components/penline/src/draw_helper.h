@@ -257,7 +257,7 @@ private:
     void attribute_bar(HDC dc, POINT pt1, POINT pt2, int mode);
     template <class BarFn> void bar_table(HDC dc, POINT pt1, POINT pt2, LONG bAcross, BarFn bar);
     void node_symbol(HDC dc, SHORT style, POINT pt, SHORT mode);
-    bool stamp_circle(HDC dc, POINT pt, int r);
+    bool stamp_circle(HDC dc, POINT pt, int r, const LOGBRUSH* fill);
     void half_circle(HDC dc, POINT pt, int code);
 
     // Boxes (draw_box.cpp).
@@ -319,6 +319,8 @@ private:
         }
     };
     std::vector<NodeStamp> node_stamps_;
+    // The context's clip while a stamp's copy is cut to its symbol.
+    platform::GdiOwner<HRGN> held_clip_;
     bool stamp_nodes_ = true;
     // The bends of routes by their shape and pen (draw_bend.cpp).
     std::vector<BendPixels> bends_;
