@@ -16,6 +16,7 @@
 #include <penline/iqline2.h>
 #include <penline/iqrect2.h>
 #include <penline/iveltadrawhelper.h>
+#include <penline/iveltanodesymbols.h>
 #include <presetta/iveltadrawattr.h>
 #include <presetta/iveltasystem.h>
 #include <schedra/iplanwork.h>
@@ -683,6 +684,29 @@ void CProjView::DrawLayer(HDC hdc, IProjLayer* layer, const RECT& rect, bool hol
     if (actual) draw_progress_line(hdc, layer, rect);
 }
 
+// Node symbols waiting to be drawn together, in their order, in the context's pen and brush as
+// they stand: the helper sets a run of symbols at less cost than each alone.
+struct NodeSymbolRun {
+    HDC hdc = nullptr;
+    SHORT mode = 0;
+    platform::ComPtr<IVeltaNodeSymbols> symbols;
+    std::vector<SHORT> styles;
+    std::vector<POINT> points;
+
+    void add(SHORT style, POINT pt)
+    {
+        styles.push_back(style);
+        points.push_back(pt);
+    }
+    void draw()
+    {
+        if (!styles.empty())
+            symbols->DrawNodes(hdc, static_cast<ULONG>(styles.size()), styles.data(), points.data(), mode);
+        styles.clear();
+        points.clear();
+    }
+};
+
 void CProjView::draw_layer_nodes(HDC hdc, IProjLayer* layer, const RECT& rect, bool current)
 {
     (void)rect;
@@ -705,9 +729,16 @@ void CProjView::draw_layer_nodes(HDC hdc, IProjLayer* layer, const RECT& rect, b
     const HGDIOBJ old_pen = SelectObject(hdc, pen.get());
     const HGDIOBJ old_brush = SelectObject(hdc, brush.get());
     if (draw_helper_) draw_helper_->put_ArrowColor(rgb);
+    NodeSymbolRun run;
+    run.hdc = hdc;
+    run.mode = act_style;
+    if (draw_helper_) run.symbols = draw_helper_.query<IVeltaNodeSymbols>();
+    NodeSymbolRun* const running = run.symbols ? &run : nullptr;
     auto draw_one = [&](IUnknown* id, IProjNode* node) {
         const bool is_start = start_id && id == start_id.get();
         if (current && current_id && id == current_id.get()) {
+            // The symbols waiting take the layer's pen and brush.
+            if (running) running->draw();
             SelectObject(hdc, mark_pen.get());
             SelectObject(hdc, mark_brush.get());
             if (draw_helper_) draw_helper_->put_ArrowColor(RGB(255, 32, 0));
@@ -716,7 +747,7 @@ void CProjView::draw_layer_nodes(HDC hdc, IProjLayer* layer, const RECT& rect, b
             SelectObject(hdc, brush.get());
             SelectObject(hdc, pen.get());
         } else {
-            draw_node(hdc, node, current, is_start, act_style, text_style);
+            draw_node(hdc, node, current, is_start, act_style, text_style, running);
         }
     };
     // During a paint the layer's visibility update left the nodes that can show, in order.
@@ -737,11 +768,13 @@ void CProjView::draw_layer_nodes(HDC hdc, IProjLayer* layer, const RECT& rect, b
             return true;
         });
     }
+    if (running) running->draw();
     SelectObject(hdc, old_brush ? old_brush : GetStockObject(WHITE_BRUSH));
     SelectObject(hdc, old_pen ? old_pen : GetStockObject(BLACK_PEN));
 }
 
-void CProjView::draw_node(HDC hdc, IProjNode* node, bool current, bool start, SHORT act_style, SHORT text_style)
+void CProjView::draw_node(HDC hdc, IProjNode* node, bool current, bool start, SHORT act_style, SHORT text_style,
+                          NodeSymbolRun* run)
 {
     (void)text_style;
     const POINT pt = NodePoint(node, false);
@@ -753,6 +786,26 @@ void CProjView::draw_node(HDC hdc, IProjNode* node, bool current, bool start, SH
     LONG fixed = 0;
     node->get_Style(&style);
     node->get_IsFix(&fixed);
+    const bool symbol = (style != 0 && style != 1) || current || act_style <= 1;
+    if (run) {
+        // A node without a ring, a half symbol, a shared mark or a name shows its symbol alone:
+        // it waits with the others. Anything else draws after those waiting.
+        bool alone = !fixed && !start && style != 10;
+        if (alone) {
+            ComPtr<IUnknown> common;
+            alone = !(SUCCEEDED(node->get_CommonNode(common.put())) && common);
+        }
+        if (alone && style != 0) {
+            platform::Bstr name;
+            node->get_Name(name.put());
+            alone = name.view().empty();
+        }
+        if (alone) {
+            if (symbol) run->add(style, pt);
+            return;
+        }
+        run->draw();
+    }
     if (fixed || start) {
         LONG d = 0;
         if (style == 0 || style == 1)
@@ -777,7 +830,7 @@ void CProjView::draw_node(HDC hdc, IProjNode* node, bool current, bool start, SH
             SHORT code = 0;
             node->GetHalfNodeCode(&code);
             h->DrawHalfNode(hdc, style, pt, act_style, code);
-        } else if ((style != 0 && style != 1) || current || act_style <= 1) {
+        } else if (symbol) {
             h->DrawNode(hdc, style, pt, act_style);
         }
     }

@@ -53,6 +53,8 @@ struct IFontDisp;
 
 namespace arrowpane {
 
+struct NodeSymbolRun;
+
 // What IProvideClassInfo2 names as the view's event interface: it fires none.
 inline constexpr IID kProjViewNoEvents{};
 
@@ -474,7 +476,10 @@ private:
     void draw_side_backgrounds(HDC hdc, const RECT& bounds);
     void invert_print_range(HDC hdc);
     void draw_layer_nodes(HDC hdc, IProjLayer* layer, const RECT& rect, bool current);
-    void draw_node(HDC hdc, IProjNode* node, bool current, bool start, SHORT act_style, SHORT text_style);
+    // With `run`, a node that shows its symbol alone waits in the run, which is drawn before
+    // anything else of a node.
+    void draw_node(HDC hdc, IProjNode* node, bool current, bool start, SHORT act_style, SHORT text_style,
+                   NodeSymbolRun* run = nullptr);
     void draw_layer_activities(HDC hdc, IProjLayer* layer, const RECT& rect, bool progress_line, bool holiday_pass,
                                bool current);
     // Draws one activity; with `cull`, an activity that could not reach its clip is passed over.

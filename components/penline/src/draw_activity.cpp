@@ -268,37 +268,51 @@ void CVeltaDrawHelper::node_symbol(HDC dc, SHORT style, POINT pt, SHORT mode)
 // are what the path would have set.
 bool CVeltaDrawHelper::stamp_circle(HDC dc, POINT pt, int r, const LOGBRUSH* fill)
 {
-    if (!stamp_nodes_ || r < 0 || r > 64 || GetDeviceCaps(dc, BITSPIXEL) != 32) return false;
+    POINT origin{0, 0};
+    NodeStamp* stamp = node_stamp(dc, r, fill, &origin);
+    if (!stamp) return false;
+    copy_stamp(dc, *stamp, pt, {pt.x + origin.x, pt.y + origin.y});
+    // Where the path's drawing leaves the current position.
+    MoveToEx(dc, pt.x - r, pt.y, nullptr);
+    return true;
+}
+
+// The stamp of a round symbol of radius `r` in the context's pen and `fill` (or its brush), made
+// when first asked; null when the symbol cannot be set from one there. `origin`: the device point
+// of the logical origin.
+CVeltaDrawHelper::NodeStamp* CVeltaDrawHelper::node_stamp(HDC dc, int r, const LOGBRUSH* fill, POINT* origin)
+{
+    if (!stamp_nodes_ || r < 0 || r > 64 || GetDeviceCaps(dc, BITSPIXEL) != 32) return nullptr;
     POINT map[3] = {{0, 0}, {1, 0}, {0, 1}};
     LPtoDP(dc, map, 3);
     if (map[1].x - map[0].x != 1 || map[1].y != map[0].y || map[2].x != map[0].x || map[2].y - map[0].y != 1)
-        return false;
+        return nullptr;
+    *origin = map[0];
     LOGPEN pen{};
     LOGBRUSH brush{};
     const HGDIOBJ pen_handle = GetCurrentObject(dc, OBJ_PEN);
     if (GetObjectType(pen_handle) != OBJ_PEN || GetObjectW(pen_handle, sizeof pen, &pen) != sizeof pen ||
         (pen.lopnStyle != PS_SOLID && pen.lopnStyle != PS_NULL))
-        return false;
+        return nullptr;
     if (fill)
         brush = *fill;
     else if (GetObjectW(GetCurrentObject(dc, OBJ_BRUSH), sizeof brush, &brush) != sizeof brush)
-        return false;
-    if (brush.lbStyle != BS_SOLID && brush.lbStyle != BS_NULL) return false;
+        return nullptr;
+    if (brush.lbStyle != BS_SOLID && brush.lbStyle != BS_NULL) return nullptr;
     if (brush.lbStyle == BS_NULL) brush.lbColor = 0, brush.lbHatch = 0;
     if (pen.lopnStyle == PS_NULL) pen.lopnColor = 0, pen.lopnWidth = POINT{0, 0};
     const int fill_mode = GetPolyFillMode(dc);
     NodeStamp* stamp = nullptr;
-    for (NodeStamp& kept : node_stamps_)
-        if (kept.radius == r && kept.fill_mode == fill_mode && kept.pen.lopnStyle == pen.lopnStyle &&
-            kept.pen.lopnWidth.x == pen.lopnWidth.x && kept.pen.lopnColor == pen.lopnColor &&
-            kept.brush.lbStyle == brush.lbStyle && kept.brush.lbColor == brush.lbColor) {
-            stamp = &kept;
+    for (const std::unique_ptr<NodeStamp>& kept : node_stamps_)
+        if (kept->radius == r && kept->fill_mode == fill_mode && kept->pen.lopnStyle == pen.lopnStyle &&
+            kept->pen.lopnWidth.x == pen.lopnWidth.x && kept->pen.lopnColor == pen.lopnColor &&
+            kept->brush.lbStyle == brush.lbStyle && kept->brush.lbColor == brush.lbColor) {
+            stamp = kept.get();
             break;
         }
     if (!stamp) {
-        if (node_stamps_.size() >= 16) node_stamps_.clear();
-        node_stamps_.emplace_back();
-        stamp = &node_stamps_.back();
+        if (node_stamps_.size() >= kMostNodeStamps) node_stamps_.clear();
+        stamp = node_stamps_.emplace_back(std::make_unique<NodeStamp>()).get();
         stamp->radius = r;
         stamp->pen = pen;
         stamp->brush = brush;
@@ -310,7 +324,7 @@ bool CVeltaDrawHelper::stamp_circle(HDC dc, POINT pt, int r, const LOGBRUSH* fil
         GdiOwner<HBITMAP> bitmap(CreateCompatibleBitmap(dc, size, size));
         GdiOwner<HPEN> own_pen(CreatePenIndirect(&pen));
         GdiOwner<HBRUSH> own_brush(CreateBrushIndirect(&brush));
-        if (!scratch || !bitmap || !own_pen || !own_brush) return false;
+        if (!scratch || !bitmap || !own_pen || !own_brush) return nullptr;
         std::vector<COLORREF> over[2];
         {
             GdiSelection picture(scratch.get(), bitmap.get());
@@ -334,10 +348,10 @@ bool CVeltaDrawHelper::stamp_circle(HDC dc, POINT pt, int r, const LOGBRUSH* fil
         bool edge = false;
         for (int i = 0; i < size; ++i)
             edge = edge || set(i, 0) || set(i, size - 1) || set(0, i) || set(size - 1, i);
-        if (edge) return false;
+        if (edge) return nullptr;
         // The region of the set pixels, a run of a row at a time, about the centre.
         GdiOwner<HRGN> shape(CreateRectRgn(0, 0, 0, 0));
-        if (!shape) return false;
+        if (!shape) return nullptr;
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size;) {
                 if (!set(x, y)) {
@@ -348,7 +362,7 @@ bool CVeltaDrawHelper::stamp_circle(HDC dc, POINT pt, int r, const LOGBRUSH* fil
                 while (end < size && set(end, y))
                     ++end;
                 GdiOwner<HRGN> run(CreateRectRgn(x - c, y - c, end - c, y - c + 1));
-                if (!run) return false;
+                if (!run) return nullptr;
                 CombineRgn(shape.get(), shape.get(), run.get(), RGN_OR);
                 x = end;
             }
@@ -357,7 +371,7 @@ bool CVeltaDrawHelper::stamp_circle(HDC dc, POINT pt, int r, const LOGBRUSH* fil
         void* bits = nullptr;
         GdiOwner<HBITMAP> picture(colour_section(dc, size, size, &bits));
         GdiOwner<HDC> holder(CreateCompatibleDC(dc));
-        if (!picture || !holder) return false;
+        if (!picture || !holder) return nullptr;
         stamp->before = SelectObject(holder.get(), picture.get());
         stamp->dc = std::move(holder);
         stamp->picture = std::move(picture);
@@ -365,30 +379,54 @@ bool CVeltaDrawHelper::stamp_circle(HDC dc, POINT pt, int r, const LOGBRUSH* fil
             GdiSelection from(scratch.get(), bitmap.get());
             BitBlt(stamp->dc.get(), 0, 0, size, size, scratch.get(), 0, 0, SRCCOPY);
         }
+        // Its pixels as a copy sets them, for the runs of symbols set together.
+        if (!bits) return nullptr;
+        const auto* drawn = static_cast<const std::uint32_t*>(bits);
+        stamp->box = RECT{c, c, -c, -c};
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                if (set(x, y)) {
+                    stamp->pixels.push_back(
+                        StampPixel{x - c, y - c, drawn[static_cast<std::size_t>(y) * size + x] | 0xFF000000u});
+                    stamp->box.left = std::min<LONG>(stamp->box.left, x - c);
+                    stamp->box.top = std::min<LONG>(stamp->box.top, y - c);
+                    stamp->box.right = std::max<LONG>(stamp->box.right, x - c + 1);
+                    stamp->box.bottom = std::max<LONG>(stamp->box.bottom, y - c + 1);
+                }
         stamp->half = c;
         stamp->shape = std::move(shape);
         stamp->usable = true;
     }
-    if (!stamp->usable) return false;
-    const POINT centre{pt.x + map[0].x, pt.y + map[0].y};
-    // The picture copied under the context's clip cut to the symbol's pixels.
-    OffsetRgn(stamp->shape.get(), centre.x - stamp->at.x, centre.y - stamp->at.y);
-    stamp->at = centre;
-    // Only the clip changes for the copy: it alone is put back (a kept region holds it meanwhile),
-    // which costs less than saving and restoring the whole state.
-    if (!held_clip_) held_clip_.reset(CreateRectRgn(0, 0, 0, 0));
-    const int had_clip = held_clip_ ? GetClipRgn(dc, held_clip_.get()) : -1;
-    if (had_clip < 0) SaveDC(dc);
-    ExtSelectClipRgn(dc, stamp->shape.get(), RGN_AND);
-    const int size = 2 * stamp->half + 1;
-    BitBlt(dc, pt.x - stamp->half, pt.y - stamp->half, size, size, stamp->dc.get(), 0, 0, SRCCOPY);
-    if (had_clip < 0)
-        RestoreDC(dc, -1);
+    return stamp->usable ? stamp : nullptr;
+}
+
+// The stamp's picture copied about `pt` (device point `centre`) under the context's clip cut to
+// the symbol's pixels.
+void CVeltaDrawHelper::copy_stamp(HDC dc, NodeStamp& stamp, POINT pt, POINT centre)
+{
+    OffsetRgn(stamp.shape.get(), centre.x - stamp.at.x, centre.y - stamp.at.y);
+    stamp.at = centre;
+    const ClipHold hold(*this, dc);
+    ExtSelectClipRgn(dc, stamp.shape.get(), RGN_AND);
+    const int size = 2 * stamp.half + 1;
+    BitBlt(dc, pt.x - stamp.half, pt.y - stamp.half, size, size, stamp.dc.get(), 0, 0, SRCCOPY);
+}
+
+// Only the clip changes while a copy is cut to symbols: it alone is put back (a kept region holds
+// it meanwhile), which costs less than saving and restoring the whole state.
+CVeltaDrawHelper::ClipHold::ClipHold(CVeltaDrawHelper& helper, HDC dc) : dc_(dc), held_(helper.held_clip_)
+{
+    if (!held_) held_.reset(CreateRectRgn(0, 0, 0, 0));
+    had_ = held_ ? GetClipRgn(dc, held_.get()) : -1;
+    if (had_ < 0) SaveDC(dc);
+}
+
+CVeltaDrawHelper::ClipHold::~ClipHold()
+{
+    if (had_ < 0)
+        RestoreDC(dc_, -1);
     else
-        SelectClipRgn(dc, had_clip ? held_clip_.get() : nullptr);
-    // Where the path's drawing leaves the current position.
-    MoveToEx(dc, pt.x - r, pt.y, nullptr);
-    return true;
+        SelectClipRgn(dc_, had_ ? held_.get() : nullptr);
 }
 
 HBITMAP colour_section(HDC dc, int w, int h, void** bits)

@@ -12,7 +12,10 @@
 #include <platform/gdi/owner.h>
 
 #include <array>
+#include <cstdint>
 #include <initializer_list>
+#include <memory>
+#include <penline/iveltanodesymbols.h>
 #include <penline/penline.h>
 #include <vector>
 
@@ -109,6 +112,17 @@ class CVeltaDrawHelper final
                                  platform::SupportErrorInfoImpl<IID_IVeltaDrawHelper>,
                                  common::IQReleaseCheckImpl<CVeltaDrawHelper>, common::IQXmlImpl<CVeltaDrawHelper>> {
 public:
+    HRESULT query_extra_interface(REFIID riid, void** ppv) override
+    {
+        if (!ppv) return E_POINTER;
+        if (riid == IID_IVeltaNodeSymbols) {
+            node_symbols_face_.AddRef();
+            *ppv = static_cast<IVeltaNodeSymbols*>(&node_symbols_face_);
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
     const DrawSettings& settings() const { return s_; }
     int context_kind() const { return dc_kind_; }
     // Whether round node symbols are set from the pixels one drawing of their path left (off:
@@ -293,6 +307,10 @@ private:
     COLORREF window_brush_colour_ = 0;
     platform::ComPtr<IQLine2> line_;
     platform::ComPtr<IQRect2> box_;
+    struct StampPixel {
+        int dx, dy;
+        std::uint32_t value;
+    };
     // The pixels a round node symbol of one radius, pen and brush sets about its centre: the
     // symbol drawn once on a picture of its own (`half` pixels each side of the centre) and the
     // region of device pixels it set. A network draws hundreds of like symbols a paint, each
@@ -310,18 +328,67 @@ private:
         platform::GdiOwner<HDC> dc;  // holds `picture` while both live
         platform::GdiOwner<HBITMAP> picture;
         HGDIOBJ before = nullptr;
+        std::vector<StampPixel> pixels;  // the pixels a copy sets, about the centre
+        RECT box{0, 0, 0, 0};            // their bounds about the centre
         NodeStamp() = default;
-        NodeStamp(NodeStamp&&) = default;
-        NodeStamp& operator=(NodeStamp&&) = default;
+        NodeStamp(const NodeStamp&) = delete;
+        NodeStamp& operator=(const NodeStamp&) = delete;
         ~NodeStamp()
         {
             if (dc && before) SelectObject(dc.get(), before);
         }
     };
-    std::vector<NodeStamp> node_stamps_;
-    // The context's clip while a stamp's copy is cut to its symbol.
+    static constexpr std::size_t kMostNodeStamps = 16;
+    std::vector<std::unique_ptr<NodeStamp>> node_stamps_;  // each stays where it is while kept
+    // The context's clip while a copy is cut to symbols.
     platform::GdiOwner<HRGN> held_clip_;
+    class ClipHold {
+    public:
+        ClipHold(CVeltaDrawHelper& helper, HDC dc);
+        ~ClipHold();
+        ClipHold(const ClipHold&) = delete;
+        ClipHold& operator=(const ClipHold&) = delete;
+        int had_clip() const { return had_; }
+
+    private:
+        HDC dc_;
+        platform::GdiOwner<HRGN>& held_;
+        int had_ = -1;  // GetClipRgn's answer: 1 a clip, 0 none, -1 the whole state saved
+    };
+    NodeStamp* node_stamp(HDC dc, int r, const LOGBRUSH* fill, POINT* origin);
+    void copy_stamp(HDC dc, NodeStamp& stamp, POINT pt, POINT centre);
     bool stamp_nodes_ = true;
+    // A run of node symbols (draw_nodes.cpp): the stamps waiting to be set, in order.
+    struct PendingStamp {
+        NodeStamp* stamp;
+        POINT pt;      // logical
+        POINT centre;  // device
+        RECT box;      // device: the pixels it sets
+    };
+    std::vector<PendingStamp> pending_stamps_;
+    POINT pending_origin_{0, 0};
+    HRESULT draw_nodes(HDC dc, ULONG count, const SHORT* styles, const POINT* points, SHORT mode);
+    void set_pending_stamps(HDC dc);
+    class NodeSymbolsFace final : public IVeltaNodeSymbols {
+    public:
+        explicit NodeSymbolsFace(CVeltaDrawHelper& owner) : owner_(owner) {}
+        NodeSymbolsFace(const NodeSymbolsFace&) = delete;
+        NodeSymbolsFace& operator=(const NodeSymbolsFace&) = delete;
+        HRESULT QueryInterface(REFIID riid, void** ppv) override
+        {
+            return owner_.controlling_unknown()->QueryInterface(riid, ppv);
+        }
+        ULONG AddRef() override { return owner_.controlling_unknown()->AddRef(); }
+        ULONG Release() override { return owner_.controlling_unknown()->Release(); }
+        HRESULT DrawNodes(HDC hDC, ULONG count, const SHORT* styles, const POINT* points, SHORT nDispMode) override
+        {
+            return owner_.draw_nodes(hDC, count, styles, points, nDispMode);
+        }
+
+    private:
+        CVeltaDrawHelper& owner_;
+    };
+    NodeSymbolsFace node_symbols_face_{*this};
     // The bends of routes by their shape and pen (draw_bend.cpp).
     std::vector<BendPixels> bends_;
     bool bend_pixels_on_ = true;

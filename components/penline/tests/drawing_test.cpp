@@ -378,6 +378,84 @@ TEST(Drawing, RoundNodesFromTheirStampsSetWhatTheirPathsSet)
     }
 }
 
+// A run of node symbols drawn at once sets what the helper drawing each through its path in turn
+// sets, and leaves the pen there too: round symbols of both fills, symbols that are not round
+// among them, symbols overlapping (the later one shows), at the picture's edges and across the
+// edge of a clip of one rectangle, under a clip of many pieces and without one, with the window
+// origin moved, in the display modes that show round symbols and those that do not.
+TEST(Drawing, NodeRunsSetWhatEachNodeDrawnInTurnSets)
+{
+    constexpr int kW = 160, kH = 120;
+    MemoryCanvas in_runs(kW, kH), in_turn(kW, kH);
+    auto running = make_object<CVeltaDrawHelper, IVeltaDrawHelper>();
+    auto drawing = make_object<CVeltaDrawHelper, IVeltaDrawHelper>();
+    static_cast<CVeltaDrawHelper*>(drawing.get())->set_node_stamps(false);
+    auto runs = running.query<IVeltaNodeSymbols>();
+    ASSERT_TRUE(runs);
+    EXPECT_EQ(runs.query<IUnknown>().get(), running.query<IUnknown>().get());
+    const SHORT styles[] = {0, 2, 3, 2, 0, 4, 2, 2, 1, 8, 3, 3, 0, 11, 0, 2, 10, 2};
+    const POINT points[] = {{20, 20}, {22, 21}, {40, 30},   {41, 30},  {-2, 60}, {70, 70},
+                            {70, 72}, {157, 3}, {100, 100}, {101, 98}, {3, 117}, {60, 50},
+                            {62, 52}, {90, 40}, {79, 119},  {130, 60}, {30, 90}, {131, 61}};
+    constexpr ULONG kCount = sizeof styles / sizeof styles[0];
+    static_assert(sizeof points / sizeof points[0] == kCount);
+    enum Clip { None, Pieces, Rectangle };
+    for (const int radius : {3, 6})
+        for (const SHORT mode : {0, 1, 2})
+            for (const Clip clip : {None, Pieces, Rectangle})
+                for (const bool marked : {false, true}) {
+                    const std::string what = "radius " + std::to_string(radius) + ", mode " + std::to_string(mode) +
+                                             ", clip " + std::to_string(clip) + (marked ? ", marked" : "");
+                    POINT at[2];
+                    int n = 0;
+                    for (auto [canvas, helper] : {std::pair{&in_runs, running.get()}, {&in_turn, drawing.get()}}) {
+                        HDC dc = canvas->dc;
+                        SelectClipRgn(dc, nullptr);
+                        SetWindowOrgEx(dc, 0, 0, nullptr);
+                        platform::GdiOwner<HBRUSH> grey(CreateSolidBrush(RGB(128, 128, 128)));
+                        {
+                            platform::GdiSelection grey_sel(dc, grey.get());
+                            PatBlt(dc, 0, 0, kW, kH, PATCOPY);
+                        }
+                        SetWindowOrgEx(dc, 5, -3, nullptr);
+                        if (clip == Pieces)
+                            for (int x = 0; x < kW; x += 11)
+                                ExcludeClipRect(dc, x, -10, x + 4, kH + 10);
+                        else if (clip == Rectangle)
+                            IntersectClipRect(dc, 15, 10, 125, 95);
+                        helper->put_NodeRadius(static_cast<SHORT>(radius));
+                        helper->put_UnitHeight(16);
+                        // The layers' pens and brushes, and the marked node's red.
+                        platform::GdiOwner<HPEN> pen(CreatePen(PS_SOLID, 1, marked ? RGB(255, 32, 0) : RGB(0, 0, 0)));
+                        platform::GdiOwner<HBRUSH> brush(CreateSolidBrush(marked ? RGB(255, 32, 0) : RGB(0, 90, 200)));
+                        platform::GdiSelection pen_sel(dc, pen.get());
+                        platform::GdiSelection brush_sel(dc, brush.get());
+                        MoveToEx(dc, 0, 0, nullptr);
+                        if (helper == running.get())
+                            ASSERT_EQ(runs->DrawNodes(dc, kCount, styles, points, mode), S_OK) << what;
+                        else
+                            for (ULONG i = 0; i < kCount; ++i)
+                                helper->DrawNode(dc, styles[i], points[i], mode);
+                        MoveToEx(dc, 0, 0, &at[n++]);
+                    }
+                    EXPECT_EQ(at[0].x, at[1].x) << what;
+                    EXPECT_EQ(at[0].y, at[1].y) << what;
+                    const QImage picture = in_turn.image();
+                    ASSERT_TRUE(in_runs.image() == picture) << what;
+                    int inked = 0;
+                    for (int y = 0; y < kH; ++y)
+                        for (int x = 0; x < kW; ++x)
+                            inked += picture.pixel(x, y) != qRgb(128, 128, 128);
+                    EXPECT_GT(inked, 20) << what << ": no symbol was drawn";
+                }
+    EXPECT_EQ(runs->DrawNodes(in_runs.dc, 0, nullptr, nullptr, 0), S_OK);
+    EXPECT_EQ(runs->DrawNodes(in_runs.dc, 1, nullptr, points, 0), E_POINTER);
+    for (MemoryCanvas* canvas : {&in_runs, &in_turn}) {
+        SelectClipRgn(canvas->dc, nullptr);
+        SetWindowOrgEx(canvas->dc, 0, 0, nullptr);
+    }
+}
+
 // Bent routes on a picture in memory set their bends from the pixels one drawing of each bend's
 // shape left, with the level legs drawn on into them: in the pens the layers hand out (and pens
 // that keep the curve), every bent shape, radius, slant, direction and line style, near the
