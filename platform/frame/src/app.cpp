@@ -119,17 +119,13 @@ platform::RegKey open_section(const std::u16string& root, std::u16string_view se
 // disk, which a busy disk can hold up for a long time. Values that stand are not written again.
 bool value_stands(const platform::RegKey& key, const std::u16string& name, DWORD type, const BYTE* data, DWORD size)
 {
-    if (!key) return false;
-    DWORD stored_type = 0, stored_size = 0;
-    if (RegQueryValueEx(key.get(), name.c_str(), nullptr, &stored_type, nullptr, &stored_size) != ERROR_SUCCESS ||
-        stored_type != type || stored_size != size)
-        return false;
-    if (size == 0) return true;
+    if (!key || (!data && size)) return false;
+    // Read into room of the given size: a longer stored value does not fit and so differs.
     std::vector<BYTE> stored(size);
-    if (RegQueryValueEx(key.get(), name.c_str(), nullptr, &stored_type, stored.data(), &stored_size) != ERROR_SUCCESS ||
-        stored_type != type || stored_size != size)
-        return false;
-    return std::equal(stored.begin(), stored.end(), data);
+    DWORD stored_type = 0, stored_size = size;
+    return RegQueryValueEx(key.get(), name.c_str(), nullptr, &stored_type, size ? stored.data() : nullptr,
+                           &stored_size) == ERROR_SUCCESS &&
+           stored_type == type && stored_size == size && std::equal(stored.begin(), stored.end(), data);
 }
 
 bool value_exists(const platform::RegKey& key, const std::u16string& name)
@@ -141,10 +137,11 @@ bool value_exists(const platform::RegKey& key, const std::u16string& name)
 BOOL write_profile_value(const std::u16string& root, std::u16string_view section, std::u16string_view entry, DWORD type,
                          const BYTE* data, DWORD size)
 {
-    const std::u16string name(entry);
-    if (value_stands(open_section(root, section, false), name, type, data, size)) return TRUE;
     auto key = open_section(root, section, true);
-    return key && RegSetValueEx(key.get(), name.c_str(), 0, type, data, size) == ERROR_SUCCESS;
+    if (!key) return FALSE;
+    const std::u16string name(entry);
+    return value_stands(key, name, type, data, size) ||
+           RegSetValueEx(key.get(), name.c_str(), 0, type, data, size) == ERROR_SUCCESS;
 }
 
 }  // namespace
