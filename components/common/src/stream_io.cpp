@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstring>
+
+#include "common/stream_read_buffer.h"
 
 namespace common {
 
@@ -15,8 +18,13 @@ constexpr std::size_t kMaxPiece = 0x40000000;
 template <typename U> U load_le(const std::uint8_t* b)
 {
     U v = 0;
-    for (std::size_t i = 0; i < sizeof(U); ++i)
-        v |= static_cast<U>(static_cast<U>(b[i]) << (8 * i));
+    if constexpr (std::endian::native == std::endian::little) {
+        // The bytes as they lie: a single load, where the loop below is one per byte.
+        std::memcpy(&v, b, sizeof v);
+    } else {
+        for (std::size_t i = 0; i < sizeof(U); ++i)
+            v |= static_cast<U>(static_cast<U>(b[i]) << (8 * i));
+    }
     return v;
 }
 
@@ -31,9 +39,10 @@ template <typename T, typename U> HRESULT read_le(IStream* stream, T& value)
 {
     static_assert(sizeof(T) == sizeof(U));
     std::uint8_t b[sizeof(U)];
-    const HRESULT hr = read_exact(stream, b);
-    if (SUCCEEDED(hr)) value = std::bit_cast<T>(load_le<U>(b));
-    return hr;
+    if (!StreamReadBuffer::take(stream, b, sizeof b))
+        if (const HRESULT hr = read_exact(stream, b); FAILED(hr)) return hr;
+    value = std::bit_cast<T>(load_le<U>(b));
+    return S_OK;
 }
 
 template <typename T, typename U> HRESULT write_le(IStream* stream, T value)
@@ -49,6 +58,7 @@ template <typename T, typename U> HRESULT write_le(IStream* stream, T value)
 HRESULT read_exact(IStream* stream, std::span<std::uint8_t> bytes)
 {
     if (!stream) return E_POINTER;
+    if (StreamReadBuffer::take(stream, bytes.data(), bytes.size())) return S_OK;
     std::size_t done = 0;
     while (done < bytes.size()) {
         ULONG got = 0;

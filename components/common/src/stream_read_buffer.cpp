@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 
 namespace common {
 
@@ -26,6 +27,31 @@ platform::ComPtr<StreamReadBuffer> StreamReadBuffer::over(IStream* stream)
 }
 
 StreamReadBuffer::StreamReadBuffer(IStream* stream) : stream_(stream), buffer_(new std::uint8_t[kBufferSize]) {}
+
+bool StreamReadBuffer::take(IStream* stream, void* out, std::size_t n) noexcept
+{
+    // The class is final: a stream of its type is one of these, whatever module made it.
+    if (!stream || typeid(*stream) != typeid(StreamReadBuffer)) return false;
+    auto* self = static_cast<StreamReadBuffer*>(stream);
+    if (n == 0 || n > self->end_ - self->at_) return false;
+    // The usual widths copied as such rather than by a call.
+    const std::uint8_t* from = self->buffer_.get() + self->at_;
+    switch (n) {
+    case 2:
+        std::memcpy(out, from, 2);
+        break;
+    case 4:
+        std::memcpy(out, from, 4);
+        break;
+    case 8:
+        std::memcpy(out, from, 8);
+        break;
+    default:
+        std::memcpy(out, from, n);
+    }
+    self->at_ += n;
+    return true;
+}
 
 StreamReadBuffer::~StreamReadBuffer()
 {

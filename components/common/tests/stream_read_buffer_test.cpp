@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <span>
+#include <vector>
+
 namespace {
 
 using common::StreamReadBuffer;
@@ -92,6 +96,57 @@ TEST(StreamReadBuffer, ReadsSeeksAndPositionsAreThoseOfTheStreamBelow)
     EXPECT_EQ(got, 3u);
     EXPECT_EQ(tail[2], pattern.back());
     EXPECT_EQ(common::read_exact(buffer.get(), std::span<std::uint8_t>(tail, 1)), STG_E_READFAULT);
+}
+
+// The field readers take their bytes from the buffer where it holds them and go through the
+// stream where a field runs past what is buffered: over many refills, fields of every width read
+// through the buffer, mixed with plain reads, give what they give read straight from the stream,
+// and leave the reader at the same place.
+TEST(StreamReadBuffer, FieldsReadAcrossItsRefillsAreThoseOfTheStreamItself)
+{
+    const Bytes pattern = read_buffer_pattern();
+    auto plain = MemStream::make(pattern);
+    auto below = MemStream::make(pattern);
+    auto buffer = StreamReadBuffer::over(below.get());
+    ASSERT_TRUE(buffer);
+    IStream* const streams[] = {plain.get(), buffer.get()};
+    std::vector<std::uint64_t> values[2];
+    for (int which = 0; which < 2; ++which) {
+        IStream* s = streams[which];
+        // Widths 1, 2, 4 and 8 and odd plain reads in a cycle that drifts across every refill.
+        for (int i = 0; read_buffer_position(s) + 16 <= pattern.size(); ++i) {
+            std::uint16_t u16 = 0;
+            std::uint32_t u32 = 0;
+            double f64 = 0;
+            std::uint8_t odd[3] = {};
+            switch (i % 4) {
+            case 0:
+                ASSERT_EQ(common::read_u16(s, u16), S_OK);
+                values[which].push_back(u16);
+                break;
+            case 1:
+                ASSERT_EQ(common::read_u32(s, u32), S_OK);
+                values[which].push_back(u32);
+                break;
+            case 2:
+                ASSERT_EQ(common::read_f64(s, f64), S_OK);
+                values[which].push_back(std::bit_cast<std::uint64_t>(f64));
+                break;
+            default:
+                ASSERT_EQ(common::read_exact(s, std::span<std::uint8_t>(odd, 1 + i % 3)), S_OK);
+                values[which].push_back(odd[0] | odd[1] << 8 | odd[2] << 16);
+            }
+        }
+        values[which].push_back(read_buffer_position(s));
+    }
+    EXPECT_EQ(values[0], values[1]);
+    ASSERT_EQ(buffer->finish(), S_OK);
+    EXPECT_EQ(read_buffer_position(below.get()), read_buffer_position(plain.get()));
+    // A field running past the end fails as it does on the stream itself, and sets nothing.
+    std::int64_t last = 42;
+    EXPECT_EQ(read_buffer_seek(buffer.get(), -4, STREAM_SEEK_END), S_OK);
+    EXPECT_EQ(common::read_i64(buffer.get(), last), STG_E_READFAULT);
+    EXPECT_EQ(last, 42);
 }
 
 // A write goes to the reader's place, and the stream's failures reach the reader.

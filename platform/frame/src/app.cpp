@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <unistd.h>
+#include <vector>
 
 #include "frame_strings.h"
 #include "text.h"
@@ -110,6 +111,37 @@ platform::RegKey open_section(const std::u16string& root, std::u16string_view se
     else
         RegOpenKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.put());
     return key;
+}
+
+// True when the value already stands in the key as given. The program saves its settings, its
+// recent files and its window's state at every start and end, mostly as they already are; each
+// write is a transaction on the user's store and, at the store's next checkpoint, a flush to
+// disk, which a busy disk can hold up for a long time. Values that stand are not written again.
+bool value_stands(const platform::RegKey& key, const std::u16string& name, DWORD type, const BYTE* data, DWORD size)
+{
+    if (!key || (!data && size)) return false;
+    // Read into room of the given size: a longer stored value does not fit and so differs.
+    std::vector<BYTE> stored(size);
+    DWORD stored_type = 0, stored_size = size;
+    return RegQueryValueEx(key.get(), name.c_str(), nullptr, &stored_type, size ? stored.data() : nullptr,
+                           &stored_size) == ERROR_SUCCESS &&
+           stored_type == type && stored_size == size && std::equal(stored.begin(), stored.end(), data);
+}
+
+bool value_exists(const platform::RegKey& key, const std::u16string& name)
+{
+    DWORD type = 0, size = 0;
+    return key && RegQueryValueEx(key.get(), name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS;
+}
+
+BOOL write_profile_value(const std::u16string& root, std::u16string_view section, std::u16string_view entry, DWORD type,
+                         const BYTE* data, DWORD size)
+{
+    auto key = open_section(root, section, true);
+    if (!key) return FALSE;
+    const std::u16string name(entry);
+    return value_stands(key, name, type, data, size) ||
+           RegSetValueEx(key.get(), name.c_str(), 0, type, data, size) == ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -213,28 +245,21 @@ BOOL Application::GetProfileBinary(std::u16string_view section, std::u16string_v
 
 BOOL Application::WriteProfileInt(std::u16string_view section, std::u16string_view entry, int value)
 {
-    auto key = open_section(profile_key_, section, true);
-    const std::u16string name(entry);
     const DWORD v = static_cast<DWORD>(value);
-    return key && RegSetValueEx(key.get(), name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof v) ==
-                      ERROR_SUCCESS;
+    return write_profile_value(profile_key_, section, entry, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof v);
 }
 
 BOOL Application::WriteProfileString(std::u16string_view section, std::u16string_view entry, std::u16string_view value)
 {
-    auto key = open_section(profile_key_, section, true);
-    const std::u16string name(entry);
     const std::u16string v(value);
-    return key && RegSetValueEx(key.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()),
-                                static_cast<DWORD>((v.size() + 1) * sizeof(char16_t))) == ERROR_SUCCESS;
+    return write_profile_value(profile_key_, section, entry, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()),
+                               static_cast<DWORD>((v.size() + 1) * sizeof(char16_t)));
 }
 
 BOOL Application::WriteProfileBinary(std::u16string_view section, std::u16string_view entry, const BYTE* data,
                                      UINT size)
 {
-    auto key = open_section(profile_key_, section, true);
-    const std::u16string name(entry);
-    return key && RegSetValueEx(key.get(), name.c_str(), 0, REG_BINARY, data, size) == ERROR_SUCCESS;
+    return write_profile_value(profile_key_, section, entry, REG_BINARY, data, size);
 }
 
 // ---- recent files ----
@@ -281,11 +306,14 @@ void Application::write_recent_list()
     if (!key) return;
     for (std::size_t i = 0; i < max_recent_; ++i) {
         const std::u16string name = recent_entry(i);
-        if (i < recent_.size())
-            RegSetValueEx(key.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(recent_[i].c_str()),
-                          static_cast<DWORD>((recent_[i].size() + 1) * sizeof(char16_t)));
-        else
+        if (i < recent_.size()) {
+            const auto* data = reinterpret_cast<const BYTE*>(recent_[i].c_str());
+            const auto size = static_cast<DWORD>((recent_[i].size() + 1) * sizeof(char16_t));
+            if (!value_stands(key, name, REG_SZ, data, size))
+                RegSetValueEx(key.get(), name.c_str(), 0, REG_SZ, data, size);
+        } else if (value_exists(key, name)) {
             RegDeleteValue(key.get(), name.c_str());
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -146,12 +147,29 @@ QString record_text(long pid, const std::string& start, const std::vector<Autosa
     return text;
 }
 
-bool write_record_file(const std::string& path, const QString& text)
+// A record that names backups is flushed to disk before it replaces the last one: after a power
+// loss it is what leads the next start to them. A record that names none (every run's record as
+// it starts) has nothing to lead to, so it only replaces the last one whole, without waiting for
+// the disk: a busy disk held every start up for as long as it took to flush.
+bool write_record_file(const std::string& path, const QString& text, bool names_backups)
 {
-    QSaveFile out(QString::fromStdString(path));
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    out.write(text.toUtf8());
-    return out.commit();
+    if (names_backups) {
+        QSaveFile out(QString::fromStdString(path));
+        if (!out.open(QIODevice::WriteOnly)) return false;
+        out.write(text.toUtf8());
+        return out.commit();
+    }
+    const std::string fresh = path + ".new";
+    QFile out(QString::fromStdString(fresh));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const QByteArray bytes = text.toUtf8();
+    const bool written = out.write(bytes) == bytes.size() && out.flush();
+    out.close();
+    if (!written || ::rename(fresh.c_str(), path.c_str()) != 0) {
+        ::unlink(fresh.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool run_is_alive(const RunRecord& r)
@@ -340,7 +358,7 @@ void DataRecoveryHandler::write_record() const
     std::vector<AutosavedFile> files;
     for (const auto& [doc, b] : backups_)
         files.push_back({b.name, b.title, b.file});
-    write_record_file(record_, record_text(::getpid(), start_time_of(::getpid()), files));
+    write_record_file(record_, record_text(::getpid(), start_time_of(::getpid()), files), !files.empty());
 }
 
 namespace {
@@ -442,7 +460,7 @@ int DataRecoveryHandler::RestoreAutosavedDocuments()
         if (kept.empty())
             ::unlink(r.path.c_str());
         else
-            write_record_file(r.path, record_text(r.pid, r.start, kept));
+            write_record_file(r.path, record_text(r.pid, r.start, kept), true);
     }
     return restored;
 }

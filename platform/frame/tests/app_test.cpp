@@ -7,9 +7,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPalette>
+#include <QThread>
 #include <QToolTip>
 
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
 
 #include "frame_test_support.h"
 
@@ -71,6 +74,66 @@ TEST_F(FrameTest, RecentFilesKeepOrderDropDuplicatesStopAtTenAndSurviveARestart)
     EXPECT_EQ(first.text(), u"/p/file5.veltax");
     route_update(*app_, eleventh);
     EXPECT_FALSE(eleventh.enabled());
+}
+
+namespace {
+// When the key was last written: every write to it (a value set or deleted) moves it on.
+std::uint64_t last_write(std::u16string_view section)
+{
+    platform::RegKey key;
+    const std::u16string path = u"Software\\TestCompany\\FrameTest\\" + std::u16string(section);
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS) return 0;
+    FILETIME t{};
+    RegQueryInfoKey(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                    &t);
+    return (std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime;
+}
+}  // namespace
+
+TEST_F(FrameTest, ValuesAndRecentFilesSavedAsTheyStandAreNotWrittenAgain)
+{
+    const BYTE blob[] = {0, 1, 0xFF};
+    const BYTE longer[] = {0, 1, 0xFF, 0};
+    app_->LoadStdProfileSettings(4);
+    ASSERT_TRUE(app_->WriteProfileInt(u"System", u"Screen", 7));
+    ASSERT_TRUE(app_->WriteProfileString(u"Skyloom", u"StartPage", u"velta://開始/"));
+    ASSERT_TRUE(app_->WriteProfileBinary(u"Layout", u"State", blob, sizeof blob));
+    app_->AddToRecentFileList(u"/p/a.veltax");
+    app_->AddToRecentFileList(u"/p/b.veltax");
+    struct Step {
+        const char16_t* section;
+        std::function<void()> write;
+        bool changes;
+    };
+    const Step steps[] = {
+        {u"System", [&] { EXPECT_TRUE(app_->WriteProfileInt(u"System", u"Screen", 7)); }, false},
+        {u"Skyloom", [&] { EXPECT_TRUE(app_->WriteProfileString(u"Skyloom", u"StartPage", u"velta://開始/")); }, false},
+        {u"Layout", [&] { EXPECT_TRUE(app_->WriteProfileBinary(u"Layout", u"State", blob, sizeof blob)); }, false},
+        {u"Recent File List", [&] { app_->AddToRecentFileList(u"/p/b.veltax"); }, false},
+        {u"System", [&] { EXPECT_TRUE(app_->WriteProfileInt(u"System", u"Screen", 8)); }, true},
+        // The same text as another type, the same bytes one longer, the list in another order.
+        {u"Skyloom", [&] { EXPECT_TRUE(app_->WriteProfileInt(u"Skyloom", u"StartPage", 1)); }, true},
+        {u"Layout", [&] { EXPECT_TRUE(app_->WriteProfileBinary(u"Layout", u"State", longer, sizeof longer)); }, true},
+        {u"Recent File List", [&] { app_->AddToRecentFileList(u"/p/a.veltax"); }, true},
+    };
+    for (const Step& step : steps) {
+        const std::uint64_t before = last_write(step.section);
+        ASSERT_NE(before, 0u);
+        QThread::msleep(2);
+        step.write();
+        EXPECT_EQ(last_write(step.section) != before, step.changes)
+            << QString::fromStdU16String(step.section).toStdString();
+    }
+    std::vector<BYTE> bin;
+    ASSERT_TRUE(app_->GetProfileBinary(u"Layout", u"State", bin));
+    EXPECT_EQ(bin, std::vector<BYTE>(longer, longer + sizeof longer));
+    EXPECT_EQ(app_->GetProfileInt(u"System", u"Screen", 0), 8u);
+
+    // The next start reads the list as the last one left it.
+    app_.reset();
+    app_ = std::make_unique<TestApp>();
+    app_->LoadStdProfileSettings(4);
+    EXPECT_EQ(app_->recent_files(), (std::vector<std::u16string>{u"/p/a.veltax", u"/p/b.veltax"}));
 }
 
 TEST_F(FrameTest, AMissingRecentFileLeavesTheList)

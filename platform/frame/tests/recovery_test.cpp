@@ -131,6 +131,34 @@ TEST_F(RecoveryTest, OnlyARunThatDidNotEndNormallyIsOfferedAtTheNextStart)
     after.Shutdown();
 }
 
+TEST_F(RecoveryTest, ARunsRecordStandsWholeFromItsStartThroughItsBackupsToItsEnd)
+{
+    DataRecoveryHandler run(kFlags, 0);
+    ASSERT_TRUE(run.Initialize());
+    const QDir folder(QString::fromStdString(std::string(getenv("XDG_STATE_HOME")) + "/frametest/autosave"));
+    const QString own = QStringLiteral("run-%1.list").arg(::getpid());
+    const auto record = [&] {
+        QFile f(folder.filePath(own));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    // Only the record itself, naming the run and no backup.
+    EXPECT_EQ(folder.entryList(QDir::Files), QStringList{own});
+    EXPECT_TRUE(record().startsWith(QStringLiteral("run\t%1\t").arg(::getpid())));
+    EXPECT_EQ(record().count(QLatin1Char('\n')), 1);
+
+    TestDoc* doc = new_doc();
+    doc->SetModifiedFlag();
+    ASSERT_TRUE(run.AutosaveDocumentInfo(doc));
+    EXPECT_TRUE(record().contains(QStringLiteral("doc\t")));
+    doc->SetModifiedFlag(FALSE);
+    ASSERT_TRUE(run.AutosaveDocumentInfo(doc));
+    EXPECT_FALSE(record().contains(QStringLiteral("doc\t")));
+    EXPECT_EQ(folder.entryList(QDir::Files), QStringList{own});
+
+    run.Shutdown();
+    EXPECT_TRUE(folder.entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(RecoveryTest, OnlyFilesInsideTheStateFolderAreEverDeleted)
 {
     DataRecoveryHandler handler(kFlags, 0);

@@ -27,6 +27,10 @@ public:
     ~StreamReadBuffer() override;
     // Gives back to the stream below the bytes read ahead and not used.
     HRESULT finish();
+    // When `stream` is a read-ahead buffer that holds the next `n` bytes, copies them to `out`
+    // and moves on past them, as Read would; false, having done nothing, otherwise. The field
+    // readers take their bytes so, without a call through the stream's face for each field.
+    static bool take(IStream* stream, void* out, std::size_t n) noexcept;
 
     HRESULT STDMETHODCALLTYPE Read(void* pv, ULONG cb, ULONG* pcbRead) override;
     HRESULT STDMETHODCALLTYPE Write(const void* pv, ULONG cb, ULONG* pcbWritten) override;
