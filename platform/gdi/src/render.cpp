@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "internal.h"
+#include "raster_rows.h"
 
 namespace platform::gdi {
 
@@ -1456,12 +1457,12 @@ template <class Fn> void for_each_piece(const DcObject& dc, const QImage& img, c
 
 // Mixes each piece of the device rectangle `r` on the raster and in the clip by `kernel` with the
 // constant `k`; `src`, where the operation reads one, holds the pixels for `r` from its top left.
-void mix_pieces(const DcObject& dc, QImage& img, const QRect& r, const QImage* src, MixPiece kernel, QRgb k)
+void mix_pieces(const DcObject& dc, QImage& img, const QRect& r, const SourceRows* src, MixPiece kernel, QRgb k)
 {
     uchar* bits = nullptr;  // the raster is detached once, and only when a piece is drawn
     const qsizetype step = img.bytesPerLine();
-    const uchar* const from = src ? src->constBits() : nullptr;
-    const qsizetype from_step = src ? src->bytesPerLine() : 0;
+    const uchar* const from = src ? src->first : nullptr;
+    const qsizetype from_step = src ? src->step : 0;
     for_each_piece(dc, img, r, [&](const QRect& a) {
         if (!bits) bits = img.bits();
         RowPiece p;
@@ -1485,6 +1486,7 @@ bool raster_fast_path(DcObject& dc, const QRect& r, const QImage* src, DWORD rop
     QImage* img = dc.raster();
     if (!img || (dc.st.bitmap && dc.st.bitmap->mono)) return false;
     const BrushObject* brush = dc.st.brush;
+    const SourceRows rows{src ? src->constBits() : nullptr, src ? src->bytesPerLine() : 0};
     QRgb fill = 0;
     switch (rop) {
     case BLACKNESS:
@@ -1516,7 +1518,7 @@ bool raster_fast_path(DcObject& dc, const QRect& r, const QImage* src, DWORD rop
         if (rop == DSTINVERT)
             mix_pieces(dc, *img, r, nullptr, mix_kernel<true, false>(), 0xFFFFFFFFu);
         else
-            mix_pieces(dc, *img, r, src, mix_kernel<false, true>(), 0);
+            mix_pieces(dc, *img, r, &rows, mix_kernel<false, true>(), 0);
         return true;
     case SRCINVERT:
     case PATINVERT: {
@@ -1527,7 +1529,7 @@ bool raster_fast_path(DcObject& dc, const QRect& r, const QImage* src, DWORD rop
         if (pattern)
             mix_pieces(dc, *img, r, nullptr, mix_kernel<true, false>(), solid_brush_rgb(dc, brush));
         else
-            mix_pieces(dc, *img, r, src, mix_kernel<true, true>(), 0);
+            mix_pieces(dc, *img, r, &rows, mix_kernel<true, true>(), 0);
         return true;
     }
     default:
@@ -1552,6 +1554,16 @@ bool raster_fast_path(DcObject& dc, const QRect& r, const QImage* src, DWORD rop
 }
 
 }  // namespace
+
+bool raster_op_rows(DcObject& dc, const QRect& r, const SourceRows& src, DWORD rop)
+{
+    if (rop != SRCCOPY && rop != SRCINVERT) return false;
+    QImage* img = dc.raster();
+    if (!img || (dc.st.bitmap && dc.st.bitmap->mono)) return false;
+    if (!r.isEmpty())
+        mix_pieces(dc, *img, r, &src, rop == SRCCOPY ? mix_kernel<false, true>() : mix_kernel<true, true>(), 0);
+    return true;
+}
 
 void raster_op(DcObject& dc, const QRect& r, const QImage* src, DWORD rop, bool src_opaque)
 {
