@@ -1259,11 +1259,11 @@ using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
 // from one row to the next, the same for the source where the operation reads one, and the
 // piece's width and height in pixels.
 struct RowPiece {
-    uchar* d = nullptr;
-    qsizetype d_step = 0;
-    const uchar* s = nullptr;
-    qsizetype s_step = 0;
-    int n = 0, rows = 0;
+    uchar* d;
+    qsizetype d_step;
+    const uchar* s;
+    qsizetype s_step;
+    int n, rows;
 };
 
 // Every transfer of the quick paths below is one mix of the destination pixel (kDst), the
@@ -1363,7 +1363,8 @@ template <RowCut kCut, int kLanes, bool kDst, bool kSrc>
 // early: each row touches a new cache line, often a new page, which the processor's own
 // prefetching does not follow; a wide row is a stream it follows by itself.
 template <RowCut kCut, int kLanes, bool kDst, bool kSrc>
-[[gnu::always_inline]] inline void mix_rows(const RowPiece& p, QRgb k)
+[[gnu::always_inline]] inline void mix_rows(const RowPiece& p, QRgb k, const Pixels4& k4,
+                                            const typename LanesOf<kLanes>::type& kk)
 {
     constexpr int kAhead = 6, kNarrow = 64;
     // Held apart from the piece, which the stores might otherwise be taken to change.
@@ -1373,10 +1374,6 @@ template <RowCut kCut, int kLanes, bool kDst, bool kSrc>
     const int n = p.n, rows = p.rows;
     const qsizetype ahead = kAhead * d_step, last = ahead + 4 * (qsizetype(n) - 1);
     const int early = n < kNarrow ? std::max(rows - kAhead, 0) : 0;
-    Pixels4 k4;
-    typename LanesOf<kLanes>::type kk;
-    splat<4>(k4, k);
-    splat<kLanes>(kk, k);
     const auto row = [&] {
         mix_row<kCut, kLanes, kDst, kSrc>(reinterpret_cast<QRgb*>(d), reinterpret_cast<const QRgb*>(s), n, k, k4, kk);
         d += d_step;
@@ -1391,41 +1388,50 @@ template <RowCut kCut, int kLanes, bool kDst, bool kSrc>
         row();
 }
 
-template <int kLanes, bool kDst, bool kSrc> [[gnu::always_inline]] inline void mix_piece(const RowPiece& p, QRgb k)
+// A batch of pieces mixed with one constant. Most pieces of a mark are a row or a few, so what
+// a call and the constant's set-up cost is shared by the batch.
+template <int kLanes, bool kDst, bool kSrc>
+[[gnu::always_inline]] inline void mix_batch(const RowPiece* pieces, int count, QRgb k)
 {
-    if (p.n < 4)
-        mix_rows<RowCut::Few, kLanes, kDst, kSrc>(p, k);
-    else if (p.n < 8)
-        mix_rows<RowCut::Quad, kLanes, kDst, kSrc>(p, k);
-    else if (p.n == 8)
-        mix_rows<RowCut::Eight, kLanes, kDst, kSrc>(p, k);
-    else
-        mix_rows<RowCut::Wide, kLanes, kDst, kSrc>(p, k);
+    Pixels4 k4;
+    typename LanesOf<kLanes>::type kk;
+    splat<4>(k4, k);
+    splat<kLanes>(kk, k);
+    for (const RowPiece* p = pieces; p != pieces + count; ++p) {
+        if (p->n < 4)
+            mix_rows<RowCut::Few, kLanes, kDst, kSrc>(*p, k, k4, kk);
+        else if (p->n < 8)
+            mix_rows<RowCut::Quad, kLanes, kDst, kSrc>(*p, k, k4, kk);
+        else if (p->n == 8)
+            mix_rows<RowCut::Eight, kLanes, kDst, kSrc>(*p, k, k4, kk);
+        else
+            mix_rows<RowCut::Wide, kLanes, kDst, kSrc>(*p, k, k4, kk);
+    }
 }
 
-template <bool kDst, bool kSrc> void mix_piece_plain(const RowPiece& p, QRgb k)
+template <bool kDst, bool kSrc> void mix_batch_plain(const RowPiece* pieces, int count, QRgb k)
 {
-    mix_piece<4, kDst, kSrc>(p, k);
+    mix_batch<4, kDst, kSrc>(pieces, count, k);
 }
 
 #if defined(__x86_64__)
 // The same with blocks of eight where the processor has the wide registers.
-template <bool kDst, bool kSrc> [[gnu::target("avx2")]] void mix_piece_avx2(const RowPiece& p, QRgb k)
+template <bool kDst, bool kSrc> [[gnu::target("avx2")]] void mix_batch_avx2(const RowPiece* pieces, int count, QRgb k)
 {
-    mix_piece<8, kDst, kSrc>(p, k);
+    mix_batch<8, kDst, kSrc>(pieces, count, k);
 }
 #endif
 
-using MixPiece = void (*)(const RowPiece&, QRgb);
+using MixBatch = void (*)(const RowPiece*, int, QRgb);
 
-template <bool kDst, bool kSrc> MixPiece mix_kernel()
+template <bool kDst, bool kSrc> MixBatch mix_kernel()
 {
 #if defined(__x86_64__)
-    static const MixPiece kernel =
-        __builtin_cpu_supports("avx2") ? mix_piece_avx2<kDst, kSrc> : mix_piece_plain<kDst, kSrc>;
+    static const MixBatch kernel =
+        __builtin_cpu_supports("avx2") ? mix_batch_avx2<kDst, kSrc> : mix_batch_plain<kDst, kSrc>;
     return kernel;
 #else
-    return mix_piece_plain<kDst, kSrc>;
+    return mix_batch_plain<kDst, kSrc>;
 #endif
 }
 
@@ -1457,25 +1463,30 @@ template <class Fn> void for_each_piece(const DcObject& dc, const QImage& img, c
 
 // Mixes each piece of the device rectangle `r` on the raster and in the clip by `kernel` with the
 // constant `k`; `src`, where the operation reads one, holds the pixels for `r` from its top left.
-void mix_pieces(const DcObject& dc, QImage& img, const QRect& r, const SourceRows* src, MixPiece kernel, QRgb k)
+void mix_pieces(const DcObject& dc, QImage& img, const QRect& r, const SourceRows* src, MixBatch kernel, QRgb k)
 {
+    constexpr int kBatch = 32;
+    RowPiece batch[kBatch];  // filled before use
+    int count = 0;
     uchar* bits = nullptr;  // the raster is detached once, and only when a piece is drawn
     const qsizetype step = img.bytesPerLine();
     const uchar* const from = src ? src->first : nullptr;
     const qsizetype from_step = src ? src->step : 0;
     for_each_piece(dc, img, r, [&](const QRect& a) {
         if (!bits) bits = img.bits();
-        RowPiece p;
+        RowPiece& p = batch[count];
         p.d = bits + a.top() * step + 4 * qsizetype(a.left());
         p.d_step = step;
-        if (from) {
-            p.s = from + (a.top() - r.top()) * from_step + 4 * qsizetype(a.left() - r.left());
-            p.s_step = from_step;
-        }
+        p.s = from ? from + (a.top() - r.top()) * from_step + 4 * qsizetype(a.left() - r.left()) : nullptr;
+        p.s_step = from_step;
         p.n = a.width();
         p.rows = a.height();
-        kernel(p, k);
+        if (++count == kBatch) {
+            kernel(batch, count, k);
+            count = 0;
+        }
     });
+    if (count) kernel(batch, count, k);
 }
 
 // The operations behind nearly every transfer on a colour raster, done as whole rows or through
