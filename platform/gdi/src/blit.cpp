@@ -8,6 +8,7 @@
 
 #include "emf_writer.h"
 #include "internal.h"
+#include "raster_rows.h"
 
 using namespace platform::gdi;
 
@@ -103,8 +104,8 @@ const QImage* target_image(DcObject& dc)
 // mirror, colour on both sides, inside the source surface and not the destination's own pixels.
 // A window's surface takes them so as well: a whole-window copy would otherwise make (and fault
 // in) a new image of the window's size on every paint.
-std::optional<QImage> plain_source(DcObject& dst, DcObject& src, int sx, int sy, int sw, int sh, const QRect& to,
-                                   bool mirrored)
+std::optional<SourceRows> plain_source(DcObject& dst, DcObject& src, int sx, int sy, int sw, int sh, const QRect& to,
+                                       bool mirrored)
 {
     const QImage* img = src.raster();
     const QImage* out = target_image(dst);
@@ -114,8 +115,7 @@ std::optional<QImage> plain_source(DcObject& dst, DcObject& src, int sx, int sy,
     if (img->constBits() == out->constBits()) return std::nullopt;
     const QRect from = mirrored_rect(src.st, sx, sy, sw, sh);
     if (from.size() != to.size() || !QRect(QPoint(0, 0), img->size()).contains(from)) return std::nullopt;
-    return QImage(img->constScanLine(from.top()) + static_cast<qsizetype>(from.left()) * 4, from.width(), from.height(),
-                  img->bytesPerLine(), QImage::Format_RGB32);
+    return SourceRows{img->constScanLine(from.top()) + static_cast<qsizetype>(from.left()) * 4, img->bytesPerLine()};
 }
 
 bool rop_uses_source(DWORD rop)
@@ -195,8 +195,14 @@ BOOL stretch(const char* name, HDC hdst, int x, int y, int w, int h, HDC hsrc, i
     DcObject* src = dc_of(hsrc);
     if (!src) return FALSE;
     const bool mirror_x = (static_cast<long long>(w) * sw) < 0, mirror_y = (static_cast<long long>(h) * sh) < 0;
-    if (const auto view = plain_source(*dst, *src, sx, sy, sw, sh, to, mirror_x || mirror_y)) {
-        raster_op(*dst, to, &*view, rop, src->st.bitmap && src->st.bitmap->dib.empty());
+    if (const auto rows = plain_source(*dst, *src, sx, sy, sw, sh, to, mirror_x || mirror_y)) {
+        // A copy of pixels known to be opaque goes to the painter's image copy; the rest of the
+        // copies and inversions onto a raster are read from the source's rows where they lie
+        // (the symbols of a network are a small copy each, many times a paint).
+        const bool opaque = src->st.bitmap && src->st.bitmap->dib.empty();
+        if (!(rop == SRCCOPY && opaque) && raster_op_rows(*dst, to, *rows, rop)) return TRUE;
+        const QImage view(rows->first, to.width(), to.height(), rows->step, QImage::Format_RGB32);
+        raster_op(*dst, to, &view, rop, opaque);
         return TRUE;
     }
     if (large(to)) return large_stretch(*dst, *src, sx, sy, sw, sh, to, mirror_x, mirror_y, rop);

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "internal.h"
+#include "raster_rows.h"
 
 namespace platform::gdi {
 
@@ -1250,102 +1251,196 @@ void fill_region(DcObject& dc, const QRegion& rgn, BrushObject* brush)
 
 namespace {
 
-// Rows of opaque results, four pixels at a time (the compilers' generic vectors; plain loops are
-// not vectorised at the default optimisation level).
+// Four pixels in one of the compilers' generic vectors (plain loops are not vectorised at the
+// default optimisation level).
 using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
 
-template <class Op> void rows_opaque(QRgb* d, const QRgb* s, int n, Op op)
+// A piece of a transfer on a raster as rows of pixels: the piece's first pixel and the bytes
+// from one row to the next, the same for the source where the operation reads one, and the
+// piece's width and height in pixels.
+struct RowPiece {
+    uchar* d;
+    qsizetype d_step;
+    const uchar* s;
+    qsizetype s_step;
+    int n, rows;
+};
+
+// Every transfer of the quick paths below is one mix of the destination pixel (kDst), the
+// source pixel's colour (kSrc) and a constant: (d ^ (s & 0xFFFFFF) ^ k) | opaque. An inversion by
+// a colour is kDst with the colour, a copy kSrc alone, a solid fill the constant alone.
+template <bool kDst, bool kSrc> [[gnu::always_inline]] inline QRgb mix_pixel(const QRgb* d, const QRgb* s, QRgb k)
 {
-    const Pixels4 alpha = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
-    int x = 0;
-    for (; x + 4 <= n; x += 4) {
-        Pixels4 v;
-        std::memcpy(&v, s + x, sizeof v);
-        v = op(v) | alpha;
-        std::memcpy(d + x, &v, sizeof v);
-    }
-    for (; x < n; ++x)
-        d[x] = op(s[x]) | 0xFF000000u;
+    QRgb v = k;
+    if constexpr (kDst) v ^= *d;
+    if constexpr (kSrc) v ^= *s & 0xFFFFFFu;
+    return v | 0xFF000000u;
 }
 
-// The same for results made of the destination and a source row.
-template <class Op> void rows_opaque_with(QRgb* d, const QRgb* s, int n, Op op)
+using Pixels8 = std::uint32_t __attribute__((vector_size(32)));
+template <int kLanes> struct LanesOf;
+template <> struct LanesOf<4> {
+    using type = Pixels4;
+};
+template <> struct LanesOf<8> {
+    using type = Pixels8;
+};
+
+// The constant of a mix in every lane.
+template <int kLanes> [[gnu::always_inline]] inline void splat(typename LanesOf<kLanes>::type& v, QRgb k)
 {
-    const Pixels4 alpha = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
-    int x = 0;
-    for (; x + 4 <= n; x += 4) {
-        Pixels4 v, w;
-        std::memcpy(&v, d + x, sizeof v);
-        std::memcpy(&w, s + x, sizeof w);
-        v = op(v, w) | alpha;
-        std::memcpy(d + x, &v, sizeof v);
-    }
-    for (; x < n; ++x)
-        d[x] = op(d[x], s[x]) | 0xFF000000u;
+    if constexpr (kLanes == 4)
+        v = Pixels4{k, k, k, k};
+    else
+        v = Pixels8{k, k, k, k, k, k, k, k};
 }
 
-// Inverts the piece `a` of the raster by a solid colour, with opaque results. The marks of the
-// network view invert hundreds of thousands of short rows a paint (an activity's line marked
-// row by row down a bend), so the rows are walked here, without a call for each.
-void xor_piece_plain(QImage& img, const QRect& a, QRgb colour)
+// The mix of `kLanes` pixels from `d` and `s` with the constant `k` in each lane, left in `v`.
+// Vectors go in and out by reference: passed or returned by value they would change the calling
+// convention outside the wide instruction set.
+template <int kLanes, bool kDst, bool kSrc>
+[[gnu::always_inline]] inline void mix_block(typename LanesOf<kLanes>::type& v, const QRgb* d, const QRgb* s,
+                                             const typename LanesOf<kLanes>::type& k)
 {
-    for_each_row(img, a, [&](QRgb* d, int) { rows_opaque(d, d, a.width(), [colour](auto v) { return v ^ colour; }); });
+    using V = typename LanesOf<kLanes>::type;
+    v = k;
+    if constexpr (kDst) {
+        V x;
+        std::memcpy(&x, d, sizeof x);
+        v ^= x;
+    }
+    if constexpr (kSrc) {
+        V y;
+        std::memcpy(&y, s, sizeof y);
+        v ^= y & 0xFFFFFFu;
+    }
+    v |= 0xFF000000u;
+}
+
+template <int kLanes> [[gnu::always_inline]] inline void put_block(QRgb* d, const typename LanesOf<kLanes>::type& v)
+{
+    std::memcpy(d, &v, sizeof v);
+}
+
+// How a piece's rows are cut into blocks, chosen once for the piece: the marks of the network view
+// are thin bands (eight pixels wide down a route, a rectangle a row down a slant or a bend), so
+// the row's own overhead, not its pixels, is what a mark costs. A row of four to eight pixels is
+// two blocks of four that may overlap, a row of eight one block of eight, a wider row blocks of
+// `kLanes` and a last block ending at the row's end. Overlapping blocks are all read before
+// either is written, so each pixel gets the mix of its own earlier value.
+enum class RowCut { Few, Quad, Eight, Wide };
+
+template <RowCut kCut, int kLanes, bool kDst, bool kSrc>
+[[gnu::always_inline]] inline void mix_row(QRgb* d, const QRgb* s, int n, QRgb k, const Pixels4& k4,
+                                           const typename LanesOf<kLanes>::type& kk)
+{
+    const auto src = [s](int x) { return kSrc ? s + x : nullptr; };
+    if constexpr (kCut == RowCut::Few) {
+        for (int x = 0; x < n; ++x)
+            d[x] = mix_pixel<kDst, kSrc>(d + x, src(x), k);
+    } else if constexpr (kCut == RowCut::Quad || (kCut == RowCut::Eight && kLanes == 4)) {
+        typename LanesOf<4>::type a{}, b{};
+        mix_block<4, kDst, kSrc>(a, d, src(0), k4);
+        mix_block<4, kDst, kSrc>(b, d + n - 4, src(n - 4), k4);
+        put_block<4>(d, a);
+        put_block<4>(d + n - 4, b);
+    } else if constexpr (kCut == RowCut::Eight) {
+        typename LanesOf<8>::type a{};
+        mix_block<8, kDst, kSrc>(a, d, src(0), kk);
+        put_block<8>(d, a);
+    } else {
+        typename LanesOf<kLanes>::type last{}, v{};
+        mix_block<kLanes, kDst, kSrc>(last, d + n - kLanes, src(n - kLanes), kk);
+        for (int x = 0; x + kLanes < n; x += kLanes) {
+            mix_block<kLanes, kDst, kSrc>(v, d + x, src(x), kk);
+            put_block<kLanes>(d + x, v);
+        }
+        put_block<kLanes>(d + n - kLanes, last);
+    }
+}
+
+// The rows of a piece, first to last. For a narrow piece the rows a few ahead are asked for
+// early: each row touches a new cache line, often a new page, which the processor's own
+// prefetching does not follow; a wide row is a stream it follows by itself.
+template <RowCut kCut, int kLanes, bool kDst, bool kSrc>
+[[gnu::always_inline]] inline void mix_rows(const RowPiece& p, QRgb k, const Pixels4& k4,
+                                            const typename LanesOf<kLanes>::type& kk)
+{
+    constexpr int kAhead = 6, kNarrow = 64;
+    // Held apart from the piece, which the stores might otherwise be taken to change.
+    uchar* d = p.d;
+    const uchar* s = p.s;
+    const qsizetype d_step = p.d_step, s_step = p.s_step;
+    const int n = p.n, rows = p.rows;
+    const qsizetype ahead = kAhead * d_step, last = ahead + 4 * (qsizetype(n) - 1);
+    const int early = n < kNarrow ? std::max(rows - kAhead, 0) : 0;
+    const auto row = [&] {
+        mix_row<kCut, kLanes, kDst, kSrc>(reinterpret_cast<QRgb*>(d), reinterpret_cast<const QRgb*>(s), n, k, k4, kk);
+        d += d_step;
+        if constexpr (kSrc) s += s_step;
+    };
+    for (int y = 0; y < early; ++y) {
+        __builtin_prefetch(d + ahead, 1);
+        __builtin_prefetch(d + last, 1);
+        row();
+    }
+    for (int y = early; y < rows; ++y)
+        row();
+}
+
+// A batch of pieces mixed with one constant. Most pieces of a mark are a row or a few, so what
+// a call and the constant's set-up cost is shared by the batch.
+template <int kLanes, bool kDst, bool kSrc>
+[[gnu::always_inline]] inline void mix_batch(const RowPiece* pieces, int count, QRgb k)
+{
+    Pixels4 k4;
+    typename LanesOf<kLanes>::type kk;
+    splat<4>(k4, k);
+    splat<kLanes>(kk, k);
+    for (const RowPiece* p = pieces; p != pieces + count; ++p) {
+        if (p->n < 4)
+            mix_rows<RowCut::Few, kLanes, kDst, kSrc>(*p, k, k4, kk);
+        else if (p->n < 8)
+            mix_rows<RowCut::Quad, kLanes, kDst, kSrc>(*p, k, k4, kk);
+        else if (p->n == 8)
+            mix_rows<RowCut::Eight, kLanes, kDst, kSrc>(*p, k, k4, kk);
+        else
+            mix_rows<RowCut::Wide, kLanes, kDst, kSrc>(*p, k, k4, kk);
+    }
+}
+
+template <bool kDst, bool kSrc> void mix_batch_plain(const RowPiece* pieces, int count, QRgb k)
+{
+    mix_batch<4, kDst, kSrc>(pieces, count, k);
 }
 
 #if defined(__x86_64__)
-// The same eight pixels a step where the processor has the wide registers, then four, then one.
-[[gnu::target("avx2")]] void xor_piece_avx2(QImage& img, const QRect& a, QRgb colour)
+// The same with blocks of eight where the processor has the wide registers.
+template <bool kDst, bool kSrc> [[gnu::target("avx2")]] void mix_batch_avx2(const RowPiece* pieces, int count, QRgb k)
 {
-    using Pixels8 = std::uint32_t __attribute__((vector_size(32)));
-    const QRgb opaque = 0xFF000000u;
-    const Pixels8 alpha8 = {opaque, opaque, opaque, opaque, opaque, opaque, opaque, opaque};
-    const Pixels8 by8 = {colour, colour, colour, colour, colour, colour, colour, colour};
-    const Pixels4 alpha4 = {opaque, opaque, opaque, opaque};
-    const Pixels4 by4 = {colour, colour, colour, colour};
-    const int n = a.width();
-    // The rows as for_each_row walks them, written out here: a lambda would not take on this
-    // function's instruction set.
-    constexpr int kAhead = 6, kNarrow = 64;
-    const qsizetype stride = img.bytesPerLine();
-    const qsizetype last = 4 * (qsizetype(n) - 1);
-    const int ahead_until = n < kNarrow ? a.bottom() - kAhead : a.top() - 1;
-    uchar* row = img.bits() + a.top() * stride + 4 * qsizetype(a.left());
-    for (int y = a.top(); y <= a.bottom(); ++y, row += stride) {
-        if (y <= ahead_until) {
-            __builtin_prefetch(row + kAhead * stride, 1);
-            __builtin_prefetch(row + kAhead * stride + last, 1);
-        }
-        QRgb* const d = reinterpret_cast<QRgb*>(row);
-        int x = 0;
-        for (; x + 8 <= n; x += 8) {
-            Pixels8 v;
-            std::memcpy(&v, d + x, sizeof v);
-            v = (v ^ by8) | alpha8;
-            std::memcpy(d + x, &v, sizeof v);
-        }
-        if (x + 4 <= n) {
-            Pixels4 v;
-            std::memcpy(&v, d + x, sizeof v);
-            v = (v ^ by4) | alpha4;
-            std::memcpy(d + x, &v, sizeof v);
-            x += 4;
-        }
-        for (; x < n; ++x)
-            d[x] = (d[x] ^ colour) | opaque;
-    }
+    mix_batch<8, kDst, kSrc>(pieces, count, k);
 }
 #endif
 
-using XorPiece = void (*)(QImage&, const QRect&, QRgb);
+using MixBatch = void (*)(const RowPiece*, int, QRgb);
 
-XorPiece xor_piece()
+template <bool kDst, bool kSrc> MixBatch mix_kernel()
 {
 #if defined(__x86_64__)
-    static const XorPiece kernel = __builtin_cpu_supports("avx2") ? xor_piece_avx2 : xor_piece_plain;
+    static const MixBatch kernel =
+        __builtin_cpu_supports("avx2") ? mix_batch_avx2<kDst, kSrc> : mix_batch_plain<kDst, kSrc>;
     return kernel;
 #else
-    return xor_piece_plain;
+    return mix_batch_plain<kDst, kSrc>;
 #endif
+}
+
+// The common part of two rectangles, inline: a mark's clip has a piece for each row of a
+// slant, and the library's own intersection is a call for each.
+inline QRect meet(const QRect& a, const QRect& b)
+{
+    return QRect(QPoint(std::max(a.left(), b.left()), std::max(a.top(), b.top())),
+                 QPoint(std::min(a.right(), b.right()), std::min(a.bottom(), b.bottom())));
 }
 
 // Calls `fn` with each piece of the device rectangle `r` that lies on the raster and inside the
@@ -1353,17 +1448,45 @@ XorPiece xor_piece()
 // from the region the three make, without building that region.
 template <class Fn> void for_each_piece(const DcObject& dc, const QImage& img, const QRect& r, Fn fn)
 {
-    const QRect on = r.intersected(QRect(QPoint(0, 0), img.size()));
+    const QRect on = meet(r, QRect(QPoint(0, 0), img.size()));
     if (on.isEmpty()) return;
     if (!dc.st.has_clip) {
         fn(on);
         return;
     }
-    if (!dc.st.clip.boundingRect().intersects(on)) return;
+    if (meet(dc.st.clip.boundingRect(), on).isEmpty()) return;
     for (const QRect& piece : dc.st.clip) {
-        const QRect a = piece.intersected(on);
+        const QRect a = meet(piece, on);
         if (!a.isEmpty()) fn(a);
     }
+}
+
+// Mixes each piece of the device rectangle `r` on the raster and in the clip by `kernel` with the
+// constant `k`; `src`, where the operation reads one, holds the pixels for `r` from its top left.
+void mix_pieces(const DcObject& dc, QImage& img, const QRect& r, const SourceRows* src, MixBatch kernel, QRgb k)
+{
+    constexpr int kBatch = 32;
+    RowPiece batch[kBatch];  // filled before use
+    int count = 0;
+    uchar* bits = nullptr;  // the raster is detached once, and only when a piece is drawn
+    const qsizetype step = img.bytesPerLine();
+    const uchar* const from = src ? src->first : nullptr;
+    const qsizetype from_step = src ? src->step : 0;
+    for_each_piece(dc, img, r, [&](const QRect& a) {
+        if (!bits) bits = img.bits();
+        RowPiece& p = batch[count];
+        p.d = bits + a.top() * step + 4 * qsizetype(a.left());
+        p.d_step = step;
+        p.s = from ? from + (a.top() - r.top()) * from_step + 4 * qsizetype(a.left() - r.left()) : nullptr;
+        p.s_step = from_step;
+        p.n = a.width();
+        p.rows = a.height();
+        if (++count == kBatch) {
+            kernel(batch, count, k);
+            count = 0;
+        }
+    });
+    if (count) kernel(batch, count, k);
 }
 
 // The operations behind nearly every transfer on a colour raster, done as whole rows or through
@@ -1374,6 +1497,7 @@ bool raster_fast_path(DcObject& dc, const QRect& r, const QImage* src, DWORD rop
     QImage* img = dc.raster();
     if (!img || (dc.st.bitmap && dc.st.bitmap->mono)) return false;
     const BrushObject* brush = dc.st.brush;
+    const SourceRows rows{src ? src->constBits() : nullptr, src ? src->bytesPerLine() : 0};
     QRgb fill = 0;
     switch (rop) {
     case BLACKNESS:
@@ -1402,16 +1526,10 @@ bool raster_fast_path(DcObject& dc, const QRect& r, const QImage* src, DWORD rop
         }
         // The fourth byte of every result is opaque whatever the pixel held, which the painter's
         // own raster operations and image copies would leave as it was.
-        for_each_piece(dc, *img, r, [&](const QRect& a) {
-            for_each_row(*img, a, [&](QRgb* d, int y) {
-                if (rop == DSTINVERT)
-                    rows_opaque(d, d, a.width(), [](auto v) { return ~v; });
-                else
-                    rows_opaque(d,
-                                reinterpret_cast<const QRgb*>(src->constScanLine(y - r.top())) + (a.left() - r.left()),
-                                a.width(), [](auto v) { return v; });
-            });
-        });
+        if (rop == DSTINVERT)
+            mix_pieces(dc, *img, r, nullptr, mix_kernel<true, false>(), 0xFFFFFFFFu);
+        else
+            mix_pieces(dc, *img, r, &rows, mix_kernel<false, true>(), 0);
         return true;
     case SRCINVERT:
     case PATINVERT: {
@@ -1419,19 +1537,10 @@ bool raster_fast_path(DcObject& dc, const QRect& r, const QImage* src, DWORD rop
         const bool pattern = rop == PATINVERT;
         if (pattern && (!brush || brush->style != BS_SOLID)) return false;
         if (!pattern && (!src || src->depth() != 32 || src->size() != r.size())) return false;
-        if (pattern) {
-            const QRgb colour = solid_brush_rgb(dc, brush);
-            const XorPiece invert = xor_piece();
-            for_each_piece(dc, *img, r, [&](const QRect& a) { invert(*img, a, colour); });
-            return true;
-        }
-        for_each_piece(dc, *img, r, [&](const QRect& a) {
-            for_each_row(*img, a, [&](QRgb* d, int y) {
-                const QRgb* from =
-                    reinterpret_cast<const QRgb*>(src->constScanLine(y - r.top())) + (a.left() - r.left());
-                rows_opaque_with(d, from, a.width(), [](auto v, auto w) { return v ^ (w & 0xFFFFFFu); });
-            });
-        });
+        if (pattern)
+            mix_pieces(dc, *img, r, nullptr, mix_kernel<true, false>(), solid_brush_rgb(dc, brush));
+        else
+            mix_pieces(dc, *img, r, &rows, mix_kernel<true, true>(), 0);
         return true;
     }
     default:
@@ -1451,13 +1560,21 @@ bool raster_fast_path(DcObject& dc, const QRect& r, const QImage* src, DWORD rop
     }
     // An opaque colour is the same word in each of these formats: the rows are written as the
     // painter's fill writes them.
-    for_each_piece(dc, *img, r, [&](const QRect& a) {
-        for_each_row(*img, a, [&](QRgb* d, int) { fill_pixels(d, a.width(), fill); });
-    });
+    mix_pieces(dc, *img, r, nullptr, mix_kernel<false, false>(), fill);
     return true;
 }
 
 }  // namespace
+
+bool raster_op_rows(DcObject& dc, const QRect& r, const SourceRows& src, DWORD rop)
+{
+    if (rop != SRCCOPY && rop != SRCINVERT) return false;
+    QImage* img = dc.raster();
+    if (!img || (dc.st.bitmap && dc.st.bitmap->mono)) return false;
+    if (!r.isEmpty())
+        mix_pieces(dc, *img, r, &src, rop == SRCCOPY ? mix_kernel<false, true>() : mix_kernel<true, true>(), 0);
+    return true;
+}
 
 void raster_op(DcObject& dc, const QRect& r, const QImage* src, DWORD rop, bool src_opaque)
 {

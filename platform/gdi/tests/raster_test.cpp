@@ -710,6 +710,92 @@ TEST(GdiRaster, TransfersThroughTallAndEdgePiecesGiveTheTruthTablesPixels)
     DeleteObject(brush);
 }
 
+TEST(GdiRaster, TransfersThroughRegionsOfManyPiecesGiveTheTruthTablesPixels)
+{
+    // The marks and symbols of a network view clip their transfers to regions of many short
+    // pieces: a band down a slant (a piece a row), a disc, rows of every width, narrow columns
+    // taller than the rows looked ahead. Each piece is walked by its width, in blocks that may
+    // overlap; every width must still give the truth table's pixels, and inverting twice must
+    // leave each pixel as it was but opaque.
+    constexpr int kW = 72, kH = 44;
+    struct Shape {
+        const char* name;
+        std::function<HRGN()> make;
+    };
+    const Shape shapes[] = {
+        {"slanted band",
+         [] {
+             const POINT band[4] = {{-3, -2}, {5, -2}, {kW + 9, kH + 3}, {kW + 1, kH + 3}};
+             return CreatePolygonRgn(band, 4, ALTERNATE);
+         }},
+        {"disc", [] { return CreateEllipticRgn(5, 3, 36, 34); }},
+        {"rows of every width",
+         [] {
+             HRGN all = CreateRectRgn(0, 0, 0, 0);
+             for (int y = 0; y < kH; ++y) {
+                 HRGN row = CreateRectRgn((y * 7) % 29 - 2, y, (y * 7) % 29 - 2 + y + 1, y + 1);
+                 CombineRgn(all, all, row, RGN_OR);
+                 DeleteObject(row);
+             }
+             return all;
+         }},
+        {"tall columns",
+         [] {
+             HRGN all = CreateRectRgn(0, 0, 0, 0);
+             for (int w = 1, x = -1; w <= 17; x += w + 1 + (w % 3), ++w) {
+                 HRGN column = CreateRectRgn(x, w % 4 - 2, x + w, kH - w % 5 + 2);
+                 CombineRgn(all, all, column, RGN_OR);
+                 DeleteObject(column);
+             }
+             return all;
+         }},
+    };
+    DibSurface src(kW, kH), dst(kW, kH);
+    ASSERT_TRUE(src.bits && dst.bits);
+    HBRUSH brush = CreateSolidBrush(RGB(0x5A, 0x0C, 0xE3));
+    const std::uint32_t pat = 0x5A << 16 | 0x0C << 8 | 0xE3;
+    SelectObject(dst.dc, brush);
+    std::uint32_t seed = 99;
+    for (const Shape& shape : shapes) {
+        HRGN region = shape.make();
+        ASSERT_TRUE(region) << shape.name;
+        for (DWORD rop : {PATINVERT, DSTINVERT, SRCINVERT, SRCCOPY, PATCOPY, BLACKNESS}) {
+            for (int i = 0; i < kW * kH; ++i) {
+                seed = seed * 1664525u + 1013904223u;
+                src.bits[i] = seed;
+                seed = seed * 1664525u + 1013904223u;
+                dst.bits[i] = seed;  // any fourth byte, on both sides
+            }
+            // The transfer's rectangle leaves a margin of the raster out, and its corner moves the
+            // source against the destination.
+            const QRect r(2, 1, kW - 5, kH - 2);
+            SelectClipRgn(dst.dc, region);
+            for (int pass = 0; pass < 2; ++pass) {
+                const std::vector<std::uint32_t> before(dst.bits, dst.bits + kW * kH);
+                if (rop == SRCINVERT || rop == SRCCOPY)
+                    ASSERT_TRUE(BitBlt(dst.dc, r.x(), r.y(), r.width(), r.height(), src.dc, 0, 0, rop));
+                else
+                    ASSERT_TRUE(PatBlt(dst.dc, r.x(), r.y(), r.width(), r.height(), rop));
+                for (int y = 0; y < kH; ++y)
+                    for (int x = 0; x < kW; ++x) {
+                        const std::uint32_t d = before[y * kW + x];
+                        std::uint32_t expect = d;
+                        if (r.contains(x, y) && PtInRegion(region, x, y)) {
+                            const std::uint32_t s = src.bits[(y - r.top()) * kW + (x - r.left())] & 0xFFFFFF;
+                            expect = 0xFF000000u | rop3(rop, pat, s, d & 0xFFFFFF);
+                        }
+                        ASSERT_EQ(dst.bits[y * kW + x], expect) << std::hex << shape.name << ", rop " << rop << std::dec
+                                                                << ", pass " << pass << " at " << x << "," << y;
+                    }
+            }
+            SelectClipRgn(dst.dc, nullptr);
+        }
+        DeleteObject(region);
+    }
+    SelectObject(dst.dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(brush);
+}
+
 TEST(GdiRaster, SolidTransfersUnderManyPieceClipsSetThePaintersPixels)
 {
     // Solid fills are written into the raster row by row: the same pixels as the painter's own
