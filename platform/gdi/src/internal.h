@@ -326,7 +326,7 @@ inline std::uintptr_t this_thread()
 // for its context and for an object. No owner yet (0) matches no thread; the registry gone at
 // exit bumps the removals, so a table that has seen them all predates it.
 bool is_live_elsewhere(const GdiObjectBase* h);
-inline bool is_live(const GdiObjectBase* h)
+[[gnu::always_inline]] inline bool is_live(const GdiObjectBase* h)
 {
     if (h && g_owner.load(std::memory_order_relaxed) == this_thread() && g_owner_live.has(h) &&
         g_owner_live.removals == g_removals.load(std::memory_order_acquire)) [[likely]]
@@ -354,9 +354,10 @@ template <class T, class... A> T* make_object(A&&... a)
     register_object(std::move(obj));
     return raw;
 }
-inline DcObject* dc_of(HDC h)
+// Inline into every call: nearly every call begins with it.
+[[gnu::always_inline]] inline DcObject* dc_of(HDC h)
 {
-    return as<DcObject>(h);
+    return is_live(h) ? exact<DcObject>(h) : nullptr;
 }
 inline void add_ref(Tracked* t)
 {
