@@ -189,41 +189,20 @@ Scale scale_of(const DcState& s)
     return {static_cast<double>(s.vp_ext.cx) / s.win_ext.cx, static_cast<double>(s.vp_ext.cy) / s.win_ext.cy};
 }
 
-// Whether window and viewport extents are equal (and not zero): the scale is then exactly 1 and
-// a mapping only moves points, in whole units.
-static bool unscaled(const DcState& s)
+POINT to_device_scaled(const DcState& s, POINT p)
 {
-    return s.vp_ext.cx == s.win_ext.cx && s.vp_ext.cy == s.win_ext.cy && s.win_ext.cx != 0 && s.win_ext.cy != 0;
-}
-
-POINT to_device(const DcState& s, POINT p)
-{
-    if (unscaled(s))
-        return {clamp_coord(static_cast<long long>(p.x) - s.win_org.x + s.vp_org.x),
-                clamp_coord(static_cast<long long>(p.y) - s.win_org.y + s.vp_org.y)};
     const Scale k = scale_of(s);
     const double x = (static_cast<double>(p.x) - s.win_org.x) * k.sx;
     const double y = (static_cast<double>(p.y) - s.win_org.y) * k.sy;
     return {clamp_coord(std::llround(x) + s.vp_org.x), clamp_coord(std::llround(y) + s.vp_org.y)};
 }
 
-POINT to_logical(const DcState& s, POINT p)
+POINT to_logical_scaled(const DcState& s, POINT p)
 {
-    if (unscaled(s))
-        return {clamp_coord(static_cast<long long>(p.x) - s.vp_org.x + s.win_org.x),
-                clamp_coord(static_cast<long long>(p.y) - s.vp_org.y + s.win_org.y)};
     const Scale k = scale_of(s);
     const double x = (static_cast<double>(p.x) - s.vp_org.x) / k.sx;
     const double y = (static_cast<double>(p.y) - s.vp_org.y) / k.sy;
     return {clamp_coord(std::llround(x) + s.win_org.x), clamp_coord(std::llround(y) + s.win_org.y)};
-}
-
-QRect device_rect(const DcState& s, int l, int t, int r, int b)
-{
-    POINT a = to_device(s, {l, t}), c = to_device(s, {r, b});
-    const int x0 = std::min(a.x, c.x), x1 = std::max(a.x, c.x);
-    const int y0 = std::min(a.y, c.y), y1 = std::max(a.y, c.y);
-    return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
 }
 
 double device_length_x(const DcState& s, double v)
@@ -395,7 +374,7 @@ try {
     if (level < 1 || level > size) return FALSE;
     BitmapObject* old_bitmap = dc->st.bitmap;
     release_state(dc->st);
-    dc->st = dc->saved[static_cast<size_t>(level - 1)];  // takes over the saved references
+    dc->st = std::move(dc->saved[static_cast<size_t>(level - 1)]);  // takes over the saved references
     for (long long i = level; i < size; ++i)
         release_state(dc->saved[static_cast<size_t>(i)]);
     dc->saved.resize(static_cast<size_t>(level - 1));
@@ -487,8 +466,10 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h)
 try {
     DcObject* dc = dc_of(hdc);
     if (!dc || !is_live(h)) return nullptr;
-    if (auto* b = exact<BrushObject>(h)) emf::hook_pattern(*dc, *b);
-    GDI_RECORD(dc, "SelectObject", describe(h));
+    if (dc->recording) {
+        if (auto* b = exact<BrushObject>(h)) emf::hook_pattern(*dc, *b);
+        log_call(*dc, rec_call("SelectObject", describe(h)));
+    }
     auto swap = [](auto*& slot, auto* obj) -> HGDIOBJ {
         auto* old = slot;
         add_ref(obj);

@@ -1,4 +1,7 @@
 // Lines, curves, closed shapes and paths.
+#include <QVarLengthArray>
+
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -96,6 +99,82 @@ QPainterPath arc_path(const DcObject& dc, int l, int t, int r, int b, int x1, in
 bool valid_points(const POINT* pts, long long count, long long min)
 {
     return pts && count >= min && count <= (1 << 24);
+}
+
+// Sets the pixels of `r` (device units, inclusive, on `img`) inside the clip's `pieces` (all of
+// `r` when there is no clip).
+void set_rect(QImage& img, uchar* bits, const QVarLengthArray<QRect, 16>* pieces, const QRect& r, QRgb colour)
+{
+    const auto put = [&](int l, int t, int rr, int b) {
+        if (l > rr) return;
+        const qsizetype stride = img.bytesPerLine();
+        for (int y = t; y <= b; ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
+            std::fill(row + l, row + rr + 1, colour);
+        }
+    };
+    if (r.isEmpty()) return;
+    if (!pieces) {
+        put(r.left(), r.top(), r.right(), r.bottom());
+        return;
+    }
+    for (const QRect& c : *pieces)
+        put(std::max(r.left(), c.left()), std::max(r.top(), c.top()), std::min(r.right(), c.right()),
+            std::min(r.bottom(), c.bottom()));
+}
+
+// Draws a rectangle whose outline, if any, is a solid pen of one pixel and whose inside, if any,
+// is a solid brush, copied onto a colour raster: the pixels the painter sets for it, set straight
+// into the raster. A view draws many such small boxes. False when the rectangle or the context is
+// not of that kind (nothing is drawn).
+bool rectangle_direct(DcObject& dc, const QRect& d)
+{
+    if (dc.target != Target::Memory || dc.path.open || dc.st.rop2 != R2_COPYPEN || d.width() < 2 || d.height() < 2)
+        return false;
+    QImage* img = dc.raster();
+    if (!img || img->format() != QImage::Format_RGB32 || dc.st.bitmap->mono) return false;
+    const bool stroke = pen_visible(dc), fill = brush_visible(dc, dc.st.brush);
+    if (stroke && (pen_styled(dc) || pen_device_width(dc) > 1)) return false;
+    if (fill && dc.st.brush->style != BS_SOLID) return false;
+    // Wholly off the raster it sets nothing (a view passes many such over: the parts of its
+    // network scrolled away). Only wholly inside it is drawn here: the painter clips a figure at
+    // the raster's edges on its own terms.
+    if (d.right() < 0 || d.bottom() < 0 || d.left() >= img->width() || d.top() >= img->height()) return true;
+    if (d.left() < 0 || d.top() < 0 || d.right() >= img->width() || d.bottom() >= img->height()) return false;
+    if (!stroke && !fill) return true;
+    const PenObject* pen = dc.st.pen;
+    const BrushObject* brush = dc.st.brush;
+    // The clip's pieces that meet the rectangle, found once for its five parts; the pieces come
+    // sorted by their tops.
+    QVarLengthArray<QRect, 16> met;
+    const QVarLengthArray<QRect, 16>* pieces = nullptr;
+    if (dc.st.has_clip) {
+        for (const QRect& c : dc.st.clip) {
+            if (c.top() > d.bottom()) break;
+            if (c.bottom() >= d.top() && c.right() >= d.left() && c.left() <= d.right()) met.push_back(c);
+        }
+        if (met.empty()) return true;
+        pieces = &met;
+    }
+    uchar* const bits = img->bits();
+    // The painter fills the figure through the pixel centres inside the outline's path, which
+    // runs through the last pixel inside the right and bottom edges; the pen then sets the
+    // pixels along that path.
+    const int l = d.left(), t = d.top(), r = d.right(), b = d.bottom();
+    if (fill) {
+        const QRgb c = to_rgb(resolve_color(brush->dc_brush ? dc.st.dc_brush : brush->color));
+        set_rect(*img, bits, pieces,
+                 stroke ? QRect(QPoint(l + 1, t + 1), QPoint(r - 1, b - 1)) : QRect(QPoint(l, t), QPoint(r - 1, b - 1)),
+                 c);
+    }
+    if (stroke) {
+        const QRgb c = to_rgb(resolve_color(pen->dc_pen ? dc.st.dc_pen : pen->color));
+        set_rect(*img, bits, pieces, QRect(QPoint(l, t), QPoint(r, t)), c);
+        set_rect(*img, bits, pieces, QRect(QPoint(l, b), QPoint(r, b)), c);
+        set_rect(*img, bits, pieces, QRect(QPoint(l, t + 1), QPoint(l, b - 1)), c);
+        set_rect(*img, bits, pieces, QRect(QPoint(r, t + 1), QPoint(r, b - 1)), c);
+    }
+    return true;
 }
 
 }  // namespace
@@ -257,6 +336,7 @@ try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return FALSE;
     GDI_RECORD(dc, "Rectangle", left, top, right, bottom);
+    if (rectangle_direct(*dc, device_rect(dc->st, left, top, right, bottom))) return TRUE;
     QPainterPath p;
     p.addRect(shape_rect(*dc, left, top, right, bottom));
     emit_shape(*dc, p, true, true);

@@ -13,11 +13,14 @@
 #include <QPicture>
 #include <QRegion>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
 #include <optional>
+#include <pthread.h>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -270,9 +273,66 @@ struct DcObject final : DeviceContextHandle, Tracked {
 
 // Handle registry.
 void register_object(std::unique_ptr<GdiObjectBase> obj);
-bool is_live(const GdiObjectBase* h);
 void destroy_object(GdiObjectBase* h);
 Tracked* tracked(GdiObjectBase* h);
+
+// The handles a thread found live, made or looked up last, while the removals it has seen are
+// all there were: drawing asks about the same context and tools call after call, and the
+// registry's lock and lookup cost more than many a drawing call. One place per handle, chosen
+// by its address: a lookup is one comparison, and a handle that lands on an occupied place only
+// pushes the other out (it is looked up again if asked for).
+struct LiveHandles {
+    static constexpr unsigned kSize = 1024;
+    const GdiObjectBase* handles[kSize] = {};
+    std::uint64_t removals = ~std::uint64_t{0};
+    static unsigned place(const GdiObjectBase* h)
+    {
+        const auto a = reinterpret_cast<std::uintptr_t>(h);
+        return static_cast<unsigned>((a >> 4) ^ (a >> 14)) % kSize;
+    }
+    void add(const GdiObjectBase* h) { handles[place(h)] = h; }
+    bool has(const GdiObjectBase* h) const { return handles[place(h)] == h; }
+    void remove(const GdiObjectBase* h)
+    {
+        if (has(h)) handles[place(h)] = nullptr;
+    }
+};
+
+// The drawing thread's table (objects.cpp): the first thread to check a handle owns it, and only
+// that thread touches it. Hidden, so that the checks reach it without the global offset table.
+#define GDI_HIDDEN __attribute__((visibility("hidden")))
+extern LiveHandles g_owner_live GDI_HIDDEN;
+extern std::atomic<std::uintptr_t> g_owner GDI_HIDDEN;
+// Bumped after each object leaves the registry (and once when the registry goes at exit): a
+// handle found live stays live until then.
+extern std::atomic<std::uint64_t> g_removals GDI_HIDDEN;
+#undef GDI_HIDDEN
+
+// The calling thread as a number no other running thread has and that is never 0: its thread
+// pointer, read from its register where the compiler offers that (the value pthread_self gives,
+// without a call).
+inline std::uintptr_t this_thread()
+{
+#if defined(__x86_64__) && defined(__has_builtin)
+#if __has_builtin(__builtin_thread_pointer)
+    return reinterpret_cast<std::uintptr_t>(__builtin_thread_pointer());
+#endif
+#endif
+    return static_cast<std::uintptr_t>(pthread_self());
+}
+
+// Whether `h` is an object of this library that is still there. Inline for the drawing thread
+// finding the handle in its table, as nearly every check does: nearly every call asks it, often
+// for its context and for an object. No owner yet (0) matches no thread; the registry gone at
+// exit bumps the removals, so a table that has seen them all predates it.
+bool is_live_elsewhere(const GdiObjectBase* h);
+[[gnu::always_inline]] inline bool is_live(const GdiObjectBase* h)
+{
+    if (h && g_owner.load(std::memory_order_relaxed) == this_thread() && g_owner_live.has(h) &&
+        g_owner_live.removals == g_removals.load(std::memory_order_acquire)) [[likely]]
+        return true;
+    return is_live_elsewhere(h);
+}
 // The object as its concrete kind, or null. Every kind is final, so comparing the dynamic type
 // answers what a dynamic_cast would, for a fraction of its price: nearly every call asks it.
 // The type records are compared by address: every object is made in this library, whose kinds
@@ -294,9 +354,26 @@ template <class T, class... A> T* make_object(A&&... a)
     register_object(std::move(obj));
     return raw;
 }
-DcObject* dc_of(HDC h);
-void add_ref(Tracked* t);
-void release(GdiObjectBase* h);
+// Inline into every call: nearly every call begins with it.
+[[gnu::always_inline]] inline DcObject* dc_of(HDC h)
+{
+    return is_live(h) ? exact<DcObject>(h) : nullptr;
+}
+inline void add_ref(Tracked* t)
+{
+    if (t) ++t->selections;
+}
+// Ends a selection of `obj` (a pen, brush, font, bitmap or palette a DC or a saved state holds):
+// the object goes if it was deleted while selected. A held object is live by its selection, so
+// no handle check is needed.
+template <class T> void release(T* obj)
+{
+    static_assert(std::is_base_of_v<Tracked, T> && std::is_base_of_v<GdiObjectBase, T>);
+    if (!obj) return;
+    Tracked& t = *obj;
+    if (t.selections > 0) --t.selections;
+    if (t.selections == 0 && t.delete_pending && !t.stock) destroy_object(obj);
+}
 void hold_state(const DcState& s);
 void release_state(const DcState& s);
 
@@ -309,13 +386,47 @@ PaletteObject* stock_palette();
 void init_dc(DcObject& dc);  // selects the default objects and sets the metrics
 
 // Coordinates.
+constexpr int kMaxCoord = 1 << 27;  // device coordinates beyond this are clamped
+inline int clamp_coord(long long v)
+{
+    return static_cast<int>(v < -kMaxCoord ? -kMaxCoord : (v > kMaxCoord ? kMaxCoord : v));
+}
 struct Scale {
     double sx = 1, sy = 1;
 };
 Scale scale_of(const DcState& s);
-POINT to_device(const DcState& s, POINT p);
-POINT to_logical(const DcState& s, POINT p);
-QRect device_rect(const DcState& s, int l, int t, int r, int b);  // normalised, right/bottom exclusive
+// Whether window and viewport extents are equal (and not zero): the scale is then exactly 1 and
+// a mapping only moves points, in whole units.
+inline bool unscaled(const DcState& s)
+{
+    return s.vp_ext.cx == s.win_ext.cx && s.vp_ext.cy == s.win_ext.cy && s.win_ext.cx != 0 && s.win_ext.cy != 0;
+}
+POINT to_device_scaled(const DcState& s, POINT p);
+POINT to_logical_scaled(const DcState& s, POINT p);
+// Points map inline when the mapping only moves them, as a screen's drawing mostly does: every
+// point of every call is mapped.
+inline POINT to_device(const DcState& s, POINT p)
+{
+    if (unscaled(s)) [[likely]]
+        return {clamp_coord(static_cast<long long>(p.x) - s.win_org.x + s.vp_org.x),
+                clamp_coord(static_cast<long long>(p.y) - s.win_org.y + s.vp_org.y)};
+    return to_device_scaled(s, p);
+}
+inline POINT to_logical(const DcState& s, POINT p)
+{
+    if (unscaled(s)) [[likely]]
+        return {clamp_coord(static_cast<long long>(p.x) - s.vp_org.x + s.win_org.x),
+                clamp_coord(static_cast<long long>(p.y) - s.vp_org.y + s.win_org.y)};
+    return to_logical_scaled(s, p);
+}
+// Normalised, right/bottom exclusive.
+inline QRect device_rect(const DcState& s, int l, int t, int r, int b)
+{
+    const POINT a = to_device(s, {l, t}), c = to_device(s, {r, b});
+    const int x0 = std::min(a.x, c.x), x1 = std::max(a.x, c.x);
+    const int y0 = std::min(a.y, c.y), y1 = std::max(a.y, c.y);
+    return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
+}
 double device_length_x(const DcState& s, double v);
 double device_length_y(const DcState& s, double v);
 
@@ -394,11 +505,6 @@ inline std::u16string ustr(const QString& s)
 }
 int region_type(const QRegion& r);
 
-constexpr int kMaxCoord = 1 << 27;  // device coordinates beyond this are clamped
-inline int clamp_coord(long long v)
-{
-    return static_cast<int>(v < -kMaxCoord ? -kMaxCoord : (v > kMaxCoord ? kMaxCoord : v));
-}
 // The far edge of `extent` units from `origin`, without overflow: a sum beyond what a coordinate
 // holds stops at the limit.
 inline LONG far_edge(int origin, int extent)

@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -16,14 +17,14 @@ namespace platform::gdi {
 
 GdiObjectBase::~GdiObjectBase() = default;
 
+std::atomic<std::uint64_t> g_removals{0};
+
 namespace {
 std::recursive_mutex& registry_mutex()
 {
     static std::recursive_mutex m;
     return m;
 }
-// Bumped after each object leaves the registry: a handle found live stays live until then.
-std::atomic<std::uint64_t> g_removals{0};
 // Set once the registry has gone at exit: no handle is live after it.
 std::atomic<bool> g_closed{false};
 
@@ -55,67 +56,25 @@ std::uint64_t new_serial()
     return next.fetch_add(1, std::memory_order_relaxed);
 }
 
+// The drawing thread's table lives outside thread-local storage: the library is loaded at run
+// time, so each thread-local access is a call into the dynamic linker, and the handle checks are
+// among the most frequent calls of a paint. The first thread to check a handle owns it; any other
+// thread keeps a thread-local table of its own. Only the owner touches the shared one, and a
+// thread that reuses a finished owner's identity cannot run beside it.
+LiveHandles g_owner_live;
+std::atomic<std::uintptr_t> g_owner{0};
+
 namespace {
-// The handles a thread found live, made or looked up last, while the removals it has seen are
-// all there were: drawing asks about the same context and tools call after call, and the
-// registry's lock and lookup cost more than many a drawing call. The thread's own removals keep
-// it (the removed handle leaves it); another thread's removal empties it, as that handle may be
-// among them.
-struct LiveHandles {
-    // One place per handle, chosen by its address: a lookup is one comparison, and a handle that
-    // lands on an occupied place only pushes the other out (it is looked up again if asked for).
-    static constexpr unsigned kSize = 1024;
-    const GdiObjectBase* handles[kSize] = {};
-    std::uint64_t removals = ~std::uint64_t{0};
-    static unsigned place(const GdiObjectBase* h)
-    {
-        const auto a = reinterpret_cast<std::uintptr_t>(h);
-        return static_cast<unsigned>((a >> 4) ^ (a >> 14)) % kSize;
-    }
-    void add(const GdiObjectBase* h) { handles[place(h)] = h; }
-    bool has(const GdiObjectBase* h) const { return handles[place(h)] == h; }
-    void remove(const GdiObjectBase* h)
-    {
-        if (has(h)) handles[place(h)] = nullptr;
-    }
-};
+// The thread's own removals keep its table (the removed handle leaves it); another thread's
+// removal empties it, as that handle may be among them.
 thread_local LiveHandles t_live;
 
-// The drawing thread's cache lives outside thread-local storage: the library is loaded at run
-// time, so each thread-local access is a call into the dynamic linker, and the handle checks are
-// among the most frequent calls of a paint. The first thread to check a handle owns it; any
-// other thread keeps its own thread-local cache as before. Only the owner touches the shared
-// one, and a thread that reuses a finished owner's identity cannot run beside it.
-LiveHandles g_owner_live;
-std::atomic<std::uintptr_t> g_owner{};
-
-// The calling thread as a number no other running thread has: its thread pointer, read from its
-// register where the compiler offers that (the same value pthread_self gives, without a call).
-inline std::uintptr_t this_thread()
-{
-#if defined(__x86_64__) && defined(__has_builtin)
-#if __has_builtin(__builtin_thread_pointer)
-    return reinterpret_cast<std::uintptr_t>(__builtin_thread_pointer());
-#endif
-#endif
-    return static_cast<std::uintptr_t>(pthread_self());
-}
-std::atomic<bool> g_owned{false};
-
-inline LiveHandles& live_handles()
+LiveHandles& live_handles()
 {
     const std::uintptr_t self = this_thread();
-    if (g_owned.load(std::memory_order_acquire)) [[likely]] {
-        if (g_owner.load(std::memory_order_relaxed) == self) [[likely]]
-            return g_owner_live;
-        return t_live;
-    }
-    static std::once_flag claim;
-    std::call_once(claim, [&] {
-        g_owner.store(self, std::memory_order_relaxed);
-        g_owned.store(true, std::memory_order_release);
-    });
-    return g_owner.load(std::memory_order_relaxed) == self ? g_owner_live : t_live;
+    std::uintptr_t owner = g_owner.load(std::memory_order_relaxed);
+    if (owner == 0 && g_owner.compare_exchange_strong(owner, self, std::memory_order_relaxed)) owner = self;
+    return owner == self ? g_owner_live : t_live;
 }
 }  // namespace
 
@@ -148,27 +107,14 @@ namespace {
 }
 }  // namespace
 
-namespace {
 // The check of a handle the owner thread's table does not answer, or of another thread.
-[[gnu::noinline]] bool is_live_elsewhere(const GdiObjectBase* h)
+bool is_live_elsewhere(const GdiObjectBase* h)
 {
     if (!h || g_closed.load(std::memory_order_acquire)) return false;
     LiveHandles& seen = live_handles();
     const std::uint64_t removals = g_removals.load(std::memory_order_acquire);
     if (seen.removals == removals && seen.has(h)) return true;
     return look_up(h, seen, removals);
-}
-}  // namespace
-
-bool is_live(const GdiObjectBase* h)
-{
-    // The owner thread finding the handle in its table, as nearly every check does, without the
-    // set-up the other cases need.
-    if (g_owned.load(std::memory_order_acquire) && g_owner.load(std::memory_order_relaxed) == this_thread() &&
-        !g_closed.load(std::memory_order_acquire) &&
-        g_owner_live.removals == g_removals.load(std::memory_order_acquire) && h && g_owner_live.has(h)) [[likely]]
-        return true;
-    return is_live_elsewhere(h);
 }
 
 void destroy_object(GdiObjectBase* h)
@@ -204,24 +150,6 @@ Tracked* tracked(GdiObjectBase* h)
     if (auto* pal = exact<PaletteObject>(h)) return pal;
     if (auto* m = exact<MetaFileObject>(h)) return m;
     return dynamic_cast<Tracked*>(h);
-}
-
-DcObject* dc_of(HDC h)
-{
-    return as<DcObject>(h);
-}
-
-void add_ref(Tracked* t)
-{
-    if (t) ++t->selections;
-}
-
-void release(GdiObjectBase* h)
-{
-    Tracked* t = tracked(h);
-    if (!t) return;
-    if (t->selections > 0) --t->selections;
-    if (t->selections == 0 && t->delete_pending && !t->stock) destroy_object(h);
 }
 
 void hold_state(const DcState& s)
@@ -322,22 +250,27 @@ PenObject* stock_pen(int index)
 
 BrushObject* stock_brush(int index)
 {
-    static BrushObject* brushes[6] = {};
-    static BrushObject* dc_brush = nullptr;
-    static std::once_flag once;
-    std::call_once(once, [] {
+    // Made once, as a static's first use makes it: a call_once would reach its state through
+    // thread-local storage on every call.
+    struct Brushes {
+        BrushObject* plain[6] = {};
+        BrushObject* dc_brush = nullptr;
+    };
+    static const Brushes brushes = [] {
+        Brushes b;
         const COLORREF colors[5] = {0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0x000000};
         for (int i = 0; i < 5; ++i) {
-            brushes[i] = make_stock(make_object<BrushObject>());
-            brushes[i]->color = colors[i];
+            b.plain[i] = make_stock(make_object<BrushObject>());
+            b.plain[i]->color = colors[i];
         }
-        brushes[5] = make_stock(make_object<BrushObject>());
-        brushes[5]->style = BS_NULL;
-        dc_brush = make_stock(make_object<BrushObject>());
-        dc_brush->dc_brush = true;
-    });
-    if (index >= 0 && index <= NULL_BRUSH) return brushes[index];
-    return index == DC_BRUSH ? dc_brush : nullptr;
+        b.plain[5] = make_stock(make_object<BrushObject>());
+        b.plain[5]->style = BS_NULL;
+        b.dc_brush = make_stock(make_object<BrushObject>());
+        b.dc_brush->dc_brush = true;
+        return b;
+    }();
+    if (index >= 0 && index <= NULL_BRUSH) return brushes.plain[index];
+    return index == DC_BRUSH ? brushes.dc_brush : nullptr;
 }
 
 FontObject* stock_font(int index)
@@ -407,11 +340,22 @@ using namespace platform::gdi;
 
 HGDIOBJ GetStockObject(int index)
 try {
-    if (auto* p = stock_pen(index)) return p;
-    if (auto* b = stock_brush(index)) return b;
-    if (auto* f = stock_font(index)) return f;
-    if (index == DEFAULT_PALETTE) return stock_palette();
-    return nullptr;
+    // Drawing code asks for stock objects all the time: one table answers, made on first use.
+    static const auto objects = [] {
+        std::array<HGDIOBJ, DC_PEN + 1> all{};
+        for (int i = 0; i <= DC_PEN; ++i) {
+            if (auto* p = stock_pen(i))
+                all[i] = p;
+            else if (auto* b = stock_brush(i))
+                all[i] = b;
+            else if (auto* f = stock_font(i))
+                all[i] = f;
+            else if (i == DEFAULT_PALETTE)
+                all[i] = stock_palette();
+        }
+        return all;
+    }();
+    return index >= 0 && index <= DC_PEN ? objects[static_cast<size_t>(index)] : nullptr;
 } catch (...) {
     return nullptr;
 }

@@ -1558,3 +1558,106 @@ TEST(GdiRaster, SmallShapesDrawnAgainSetThePixelsOfThePainterAtEveryPlace)
         DeleteObject(pen.pen);  // a stock pen stays
     DeleteObject(brush);
 }
+
+// Rectangles copied onto a colour raster set the pixels a context over Qt's painter sets for the
+// same calls: every small size either way round, at the raster's edges, with the pens and brushes
+// a drawing uses and those it draws otherwise, through clips, with moved and scaled mappings.
+TEST(GdiRaster, RectanglesSetThePixelsOfThePainter)
+{
+    const COLORREF pen_colour = RGB(20, 30, 200), brush_colour = RGB(250, 200, 40);
+    const LOGBRUSH solid{BS_SOLID, pen_colour, 0};
+    const HGDIOBJ pens[] = {
+        GetStockObject(BLACK_PEN),
+        CreatePen(PS_SOLID, 1, pen_colour),
+        CreatePen(PS_SOLID, 0, pen_colour),
+        GetStockObject(NULL_PEN),
+        GetStockObject(DC_PEN),
+        CreatePen(PS_INSIDEFRAME, 1, pen_colour),
+        ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER, 1, &solid, 0, nullptr),
+        ExtCreatePen(PS_COSMETIC | PS_SOLID, 1, &solid, 0, nullptr),
+        CreatePen(PS_DOT, 1, pen_colour),    // dashed: drawn otherwise
+        CreatePen(PS_SOLID, 3, pen_colour),  // wide: drawn otherwise
+        CreatePen(PS_INSIDEFRAME, 3, pen_colour),
+    };
+    const HGDIOBJ brushes[] = {
+        GetStockObject(WHITE_BRUSH),
+        CreateSolidBrush(brush_colour),
+        GetStockObject(NULL_BRUSH),
+        GetStockObject(DC_BRUSH),
+        CreateHatchBrush(HS_DIAGCROSS, brush_colour),  // drawn otherwise
+    };
+    constexpr int kW = 40, kH = 30;
+    QRegion bands;
+    HRGN banded = CreateRectRgn(0, 0, 0, 0);
+    for (int k = 1; k < kW; k += 5) {
+        bands += QRect(k, 0, 2, kH);
+        HRGN piece = CreateRectRgn(k, 0, k + 2, kH);
+        CombineRgn(banded, banded, piece, RGN_OR);
+        DeleteObject(piece);
+    }
+    HRGN cut = CreateRectRgn(3, 4, 11, 9);
+    struct Setting {
+        int map_mode;
+        POINT org;
+        HRGN clip;
+        int bk_mode;
+    };
+    const Setting settings[] = {
+        {MM_TEXT, {0, 0}, nullptr, TRANSPARENT},        {MM_TEXT, {-7, 5}, nullptr, OPAQUE},
+        {MM_TEXT, {0, 0}, banded, TRANSPARENT},         {MM_TEXT, {2, -3}, cut, TRANSPARENT},
+        {MM_ANISOTROPIC, {0, 0}, nullptr, TRANSPARENT}, {MM_TEXT, {0, 0}, banded, OPAQUE},
+    };
+    const POINT places[] = {{4, 3}, {-3, -2}, {kW - 5, kH - 4}, {-12, 4}, {kW + 1, kH + 3}};
+    int compared = 0;
+    for (const Setting& set : settings) {
+        Surface s(kW, kH);
+        QImage painted(kW, kH, QImage::Format_RGB32);
+        QPainter qp(&painted);
+        HDC ref = platform::CreateDCForPainter(&qp);
+        ASSERT_NE(ref, nullptr);
+        for (HDC dc : {s.dc, ref}) {
+            SetMapMode(dc, set.map_mode);
+            if (set.map_mode == MM_ANISOTROPIC) {
+                SetWindowExtEx(dc, 2, 3, nullptr);
+                SetViewportExtEx(dc, 2, 5, nullptr);  // pens keep their widths
+            }
+            SetWindowOrgEx(dc, set.org.x, set.org.y, nullptr);
+            SetBkMode(dc, set.bk_mode);
+            SetBkColor(dc, RGB(0, 160, 0));
+            SetDCPenColor(dc, RGB(200, 0, 90));
+            SetDCBrushColor(dc, RGB(90, 220, 250));
+        }
+        for (const HGDIOBJ& pen : pens)
+            for (const HGDIOBJ& brush : brushes)
+                for (const POINT& at : places)
+                    for (int w = -3; w <= 9; ++w)
+                        for (int h = -3; h <= 9; h += (w == 4 ? 1 : 3)) {
+                            const RECT white{-100, -100, 100, 100};
+                            for (HDC dc : {s.dc, ref}) {
+                                SelectClipRgn(dc, nullptr);
+                                FillRect(dc, &white, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+                                if (set.clip) SelectClipRgn(dc, set.clip);
+                                SelectObject(dc, pen);
+                                SelectObject(dc, brush);
+                                ASSERT_TRUE(Rectangle(dc, at.x, at.y, at.x + w, at.y + h));
+                            }
+                            int differ = 0;
+                            const QImage& a = s.image();
+                            for (int y = 0; y < kH; ++y)
+                                for (int x = 0; x < kW; ++x)
+                                    differ += a.pixel(x, y) != painted.pixel(x, y);
+                            ASSERT_EQ(differ, 0)
+                                << "setting " << (&set - settings) << ", pen " << (&pen - pens) << ", brush "
+                                << (&brush - brushes) << ", at " << at.x << "," << at.y << ", size " << w << "x" << h;
+                            ++compared;
+                        }
+        DeleteDC(ref);
+    }
+    EXPECT_GT(compared, 10000);
+    for (const HGDIOBJ o : pens)
+        DeleteObject(o);
+    for (const HGDIOBJ o : brushes)
+        DeleteObject(o);
+    DeleteObject(banded);
+    DeleteObject(cut);
+}
