@@ -914,9 +914,13 @@ int draw_run(DcObject& dc, QPointF p0, const std::vector<Glyph>& glyphs, const R
     // Nothing to draw on a raster: no glyph and no rectangle to fill (a cell of no glyphs is
     // empty). The painter is not even set up.
     if (glyphs.empty() && !o.opaque && !dc.path.open && dc.raster()) return 0;
-    QTransform frame;
-    frame.translate(p0.x(), p0.y());
-    frame.rotate(-o.escapement);
+    // The run's frame on the device: needed only where a path or the painter takes the run.
+    const auto frame_of = [&] {
+        QTransform frame;
+        frame.translate(p0.x(), p0.y());
+        frame.rotate(-o.escapement);
+        return frame;
+    };
 
     if (dc.path.open) {
         QPainterPath glyph_path;
@@ -925,7 +929,7 @@ int draw_run(DcObject& dc, QPointF p0, const std::vector<Glyph>& glyphs, const R
             glyph_path.addText(QPointF(x, baseline), f.qfont, g.text);
             x += g.advance;
         }
-        dc.path.path.addPath(frame.map(glyph_path));
+        dc.path.path.addPath(frame_of().map(glyph_path));
         return width;
     }
 
@@ -967,7 +971,7 @@ int draw_run(DcObject& dc, QPointF p0, const std::vector<Glyph>& glyphs, const R
         [&](QPainter& p) {
             if (o.opaque) p.fillRect(*o.opaque, QColor(bk_colour));
             if (o.clip) p.setClipRect(*o.clip, p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-            p.setTransform(frame, true);
+            p.setTransform(frame_of(), true);
             if (o.cell_background)
                 p.fillRect(QRectF(x0, baseline - f.ascent, width, f.ascent + f.descent), QColor(bk_colour));
             p.setFont(f.qfont);
@@ -1339,9 +1343,18 @@ try {
     if (text && count < 0) count = static_cast<int>(std::char_traits<char16_t>::length(text));
     QString s = text && count > 0 ? QString::fromRawData(reinterpret_cast<const QChar*>(text), count) : QString();
 
+    // Which of the characters the steps below look for the text holds, in one look.
+    bool ampersands = false, tabs = false, breaks = false;
+    for (const QChar ch : std::as_const(s)) {
+        const char16_t c = ch.unicode();
+        ampersands |= c == u'&';
+        tabs |= c == u'\t';
+        breaks |= c == u'\r' || c == u'\n';
+    }
+
     // Menu prefixes: "&x" underlines x, "&&" is a literal ampersand.
     std::vector<int> prefix_units;
-    if (!(format & DT_NOPREFIX) && s.contains(QChar(u'&'))) {
+    if (!(format & DT_NOPREFIX) && ampersands) {
         QString plain;
         for (qsizetype i = 0; i < s.size(); ++i) {
             if (s.at(i) == QChar(u'&') && i + 1 < s.size()) {
@@ -1353,7 +1366,7 @@ try {
         }
         s = plain;
     }
-    if ((format & DT_EXPANDTABS) && s.contains(QChar(u'\t'))) {
+    if ((format & DT_EXPANDTABS) && tabs) {
         const int tab = 8;
         QString out;
         for (QChar ch : s) {
@@ -1378,7 +1391,6 @@ try {
     const bool single = format & DT_SINGLELINE;
     QVarLengthArray<QString, 1> paragraphs;
     QVarLengthArray<qsizetype, 1> offsets;
-    const bool breaks = s.contains(QChar(u'\r')) || s.contains(QChar(u'\n'));
     if (!breaks) {
         paragraphs.push_back(s);
         offsets.push_back(0);
@@ -1410,7 +1422,9 @@ try {
     const bool breaking = (format & DT_WORDBREAK) && !single;
     for (qsizetype p = 0; p < paragraphs.size(); ++p) {
         std::vector<Glyph> scratch;
-        const std::vector<Glyph>& shaped = shape(*dc, paragraphs[p], false, scratch);
+        // An empty paragraph has no glyphs: nothing to find.
+        const std::vector<Glyph>& shaped =
+            paragraphs[p].isEmpty() ? scratch : shape(*dc, paragraphs[p], false, scratch);
         std::vector<int> underline;
         for (int u : prefix_units)
             if (u >= offsets[p] && u < offsets[p] + paragraphs[p].size())
