@@ -657,32 +657,34 @@ void unset_label_parts(const LabelPart* parts, size_t upto, int done, const QRgb
     if (done > 0) std::memcpy(parts[upto].d, under + parts[upto].i, sizeof(QRgb) * size_t(done));
 }
 
+// Sets a part's pixels from `k` on four and then one at a time; false with `k` at the four or
+// the one that differ.
+[[gnu::always_inline]] inline bool set_label_pixels(QRgb* d, const QRgb* u, const QRgb* a, int& k, int n)
+{
+    for (; k + 4 <= n; k += 4) {
+        // Compared as two words, which needs no reduction of a vector's lanes.
+        std::uint64_t now[2], was[2];
+        std::memcpy(now, d + k, sizeof now);
+        std::memcpy(was, u + k, sizeof was);
+        if ((now[0] ^ was[0]) | (now[1] ^ was[1])) return false;
+        LabelPixels4 shown;
+        std::memcpy(&shown, a + k, sizeof shown);
+        std::memcpy(d + k, &shown, sizeof shown);
+    }
+    for (; k < n; ++k) {
+        if (d[k] != u[k]) return false;
+        d[k] = a[k];
+    }
+    return true;
+}
+
 bool set_label_parts_plain(const LabelPart* parts, size_t count, const QRgb* under, const QRgb* after)
 {
     for (size_t j = 0; j < count; ++j) {
-        QRgb* const d = parts[j].d;
-        const QRgb* const u = under + parts[j].i;
-        const QRgb* const a = after + parts[j].i;
-        const int n = parts[j].n;
         int k = 0;
-        for (; k + 4 <= n; k += 4) {
-            LabelPixels4 now, was, shown;
-            std::memcpy(&now, d + k, sizeof now);
-            std::memcpy(&was, u + k, sizeof was);
-            const LabelPixels4 differ = now ^ was;
-            if (differ[0] | differ[1] | differ[2] | differ[3]) {
-                unset_label_parts(parts, j, k, under);
-                return false;
-            }
-            std::memcpy(&shown, a + k, sizeof shown);
-            std::memcpy(d + k, &shown, sizeof shown);
-        }
-        for (; k < n; ++k) {
-            if (d[k] != u[k]) {
-                unset_label_parts(parts, j, k, under);
-                return false;
-            }
-            d[k] = a[k];
+        if (!set_label_pixels(parts[j].d, under + parts[j].i, after + parts[j].i, k, parts[j].n)) {
+            unset_label_parts(parts, j, k, under);
+            return false;
         }
     }
     return true;
@@ -696,37 +698,20 @@ bool set_label_parts_plain(const LabelPart* parts, size_t count, const QRgb* und
         QRgb* const d = parts[j].d;
         const QRgb* const u = under + parts[j].i;
         const QRgb* const a = after + parts[j].i;
-        const int n = parts[j].n;
+        const int n = parts[j].n;  // held: the stores below could be to the parts, for all the compiler knows
         int k = 0;
         for (; k + 8 <= n; k += 8) {
             const __m256i now = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + k));
             const __m256i was = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(u + k));
             const __m256i differ = _mm256_xor_si256(now, was);
-            if (!_mm256_testz_si256(differ, differ)) {
-                unset_label_parts(parts, j, k, under);
-                return false;
-            }
+            if (!_mm256_testz_si256(differ, differ)) break;
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k),
                                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + k)));
         }
-        if (k + 4 <= n) {
-            const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k));
-            const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + k));
-            const __m128i differ = _mm_xor_si128(now, was);
-            if (!_mm_testz_si128(differ, differ)) {
-                unset_label_parts(parts, j, k, under);
-                return false;
-            }
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k),
-                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k)));
-            k += 4;
-        }
-        for (; k < n; ++k) {
-            if (d[k] != u[k]) {
-                unset_label_parts(parts, j, k, under);
-                return false;
-            }
-            d[k] = a[k];
+        // From the eight that differ, if any, on: the pixel that differs is found there.
+        if (!set_label_pixels(d, u, a, k, n)) {
+            unset_label_parts(parts, j, k, under);
+            return false;
         }
     }
     return true;
