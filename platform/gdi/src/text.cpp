@@ -5,8 +5,12 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRawFont>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <cmath>
 #include <cstring>
 
@@ -301,8 +305,9 @@ struct TextLayouts {
             // then compared and set as whole rows of words.
             std::vector<QRgb> under;
             std::vector<QRgb> after;
-            // Pixels the clip kept Qt from showing when it was learnt, by index; empty when none.
-            std::vector<bool> unshown;
+            // Pixels the clip kept Qt from showing when it was learnt, by index (1 where it did);
+            // empty when none. A byte each, for memchr to find them fast.
+            std::vector<char> unshown;
         };
         // By place and colour: a text can show in many places. A place is learnt from the second
         // drawing there on: a drawing seldom comes back to the place of a view scrolled away.
@@ -396,14 +401,15 @@ int advance_of(FontCache& f, char32_t cp, const QString& s)
 
 // The glyphs of `text` in the context's font: the kept run, or a run made in `scratch` for a text
 // too long to keep. The reference holds until the next shaping in the same font.
-const std::vector<Glyph>& shape(DcObject& dc, const QString& text, bool vertical_allowed, std::vector<Glyph>& scratch)
+const std::vector<Glyph>& shape(DcObject& dc, const QString& text_in, bool vertical_allowed,
+                                std::vector<Glyph>& scratch)
 {
     FontCache& f = const_cast<FontCache&>(font_for(dc));
     const bool vertical = vertical_allowed && f.vertical;
     TextLayouts& layouts = layouts_of(f);
     auto& cache = layouts.runs[vertical ? 1 : 0];
     auto& older = layouts.older[vertical ? 1 : 0];
-    if (auto it = cache.find(text); it != cache.end()) return it->second;
+    if (auto it = cache.find(text_in); it != cache.end()) return it->second;
     // The generation turns when the current one is full; the older one's texts go.
     constexpr size_t kGeneration = 2048;
     const auto turn = [&] {
@@ -411,11 +417,14 @@ const std::vector<Glyph>& shape(DcObject& dc, const QString& text, bool vertical
         older = std::move(cache);
         cache = TextLayouts::Runs();
     };
-    if (auto it = older.find(text); it != older.end()) {
+    if (auto it = older.find(text_in); it != older.end()) {
         auto node = older.extract(it);  // the run itself stays where it is
         turn();
         return cache.insert(std::move(node)).position->second;
     }
+    // A text of its own: the caller's may be a view of characters it changes later, and the
+    // run and its glyphs keep parts of it.
+    const QString text(text_in.constData(), text_in.size());
     std::vector<Glyph>& out = scratch;
     out.clear();
     out.reserve(static_cast<size_t>(text.size()));
@@ -501,22 +510,35 @@ QGlyphRun face_run(const FontCache& f, const std::vector<Glyph>& glyphs, double 
     return run;
 }
 
+// One more word into a run's hash: a multiply and a fold of the high half, enough to spread
+// runs over the buckets of a map keyed by the hash.
+inline quint64 mix_words(quint64 h, quint32 word)
+{
+    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+    return h ^ (h >> 32);
+}
+
 // The ink of a label: kept, or read from the run drawn on a clear layer, where Qt's blend leaves
 // each pixel's coverage as its alpha. `cell` is where the run can set pixels, from `p0`.
 TextLayouts::Ink* label_ink(const FontCache& f, const std::vector<Glyph>& glyphs, double x0, double baseline,
                             QPointF p0, const QRect& cell)
 {
     TextLayouts& t = *f.layouts;
-    thread_local std::vector<quint32> signature;
-    signature.clear();
-    signature.push_back(static_cast<quint32>(static_cast<int>(x0)));
-    signature.push_back(static_cast<quint32>(static_cast<int>(baseline)));
-    for (const Glyph& g : glyphs) {
-        signature.push_back(g.id);
-        signature.push_back(static_cast<quint32>(g.advance));
-    }
-    const quint64 key = qHashBits(signature.data(), signature.size() * sizeof(quint32));
-    if (auto it = t.inks.find(key); it != t.inks.end() && it->second.signature == signature) return &it->second;
+    // The run's signature is hashed and compared where it stands, in the run: it is written out
+    // only for an ink made or brought back.
+    const quint32 x = static_cast<quint32>(static_cast<int>(x0)), y = static_cast<quint32>(static_cast<int>(baseline));
+    quint64 key = mix_words(mix_words(0x9E3779B97F4A7C15ull, x), y);
+    for (const Glyph& g : glyphs)
+        key = mix_words(mix_words(key, g.id), static_cast<quint32>(g.advance));
+    const auto signed_by = [&](const TextLayouts::Ink& ink) {
+        const std::vector<quint32>& sig = ink.signature;
+        if (sig.size() != 2 + 2 * glyphs.size() || sig[0] != x || sig[1] != y) return false;
+        for (size_t i = 0; i < glyphs.size(); ++i)
+            if (sig[2 + 2 * i] != glyphs[i].id || sig[3 + 2 * i] != static_cast<quint32>(glyphs[i].advance))
+                return false;
+        return true;
+    };
+    if (auto it = t.inks.find(key); it != t.inks.end() && signed_by(it->second)) return &it->second;
     // The generation turns when the current one is full, or holds more than some 16 MB of what
     // Qt showed; the older one's inks go.
     constexpr size_t kGeneration = 2048, kShownPixels = size_t(1) << 20;
@@ -528,7 +550,7 @@ TextLayouts::Ink* label_ink(const FontCache& f, const std::vector<Glyph>& glyphs
         }
         return &(t.inks[key] = std::move(ink));
     };
-    if (auto it = t.older_inks.find(key); it != t.older_inks.end() && it->second.signature == signature) {
+    if (auto it = t.older_inks.find(key); it != t.older_inks.end() && signed_by(it->second)) {
         TextLayouts::Ink ink = std::move(it->second);
         t.older_inks.erase(it);
         return keep(std::move(ink));
@@ -558,7 +580,13 @@ TextLayouts::Ink* label_ink(const FontCache& f, const std::vector<Glyph>& glyphs
         }
     }
     TextLayouts::Ink ink;
-    ink.signature = signature;
+    ink.signature.reserve(2 + 2 * glyphs.size());
+    ink.signature.push_back(x);
+    ink.signature.push_back(y);
+    for (const Glyph& g : glyphs) {
+        ink.signature.push_back(g.id);
+        ink.signature.push_back(static_cast<quint32>(g.advance));
+    }
     if (right >= 0) {
         const QRect box(QPoint(left, top), QPoint(right, bottom));
         ink.box = box.translated(cell.left() - static_cast<int>(p0.x()), cell.top() - static_cast<int>(p0.y()));
@@ -603,36 +631,103 @@ void clip_pieces(const DcObject& dc, const QRect& area, std::vector<QRect>& piec
     }
 }
 
-// Runs are some ten pixels long: four at a time in the compilers' generic vectors (plain loops
-// are not vectorised at the default optimisation level), without a call's cost.
+// A part of a label's covered span that the clip shows: its first pixel on the raster, that
+// pixel's place in a showing's lists, and its length.
+struct LabelPart {
+    QRgb* d;
+    size_t i;
+    int n;
+};
+
+// Sets the parts from what a label showed over the pixels `under`, part by part: each part's
+// pixels are checked against what was under them a few at a time and, as they are the same, set
+// to what showed. At the first pixel that is not, every pixel set so far is put back (it was
+// `under`'s) and false returned: then nothing is changed.
+//
+// Runs are some ten to a few tens of pixels long: the pixels go four at a time in the compilers'
+// generic vectors (plain loops are not vectorised at the default optimisation level), or eight
+// where the processor has the wide registers, without a call for each part.
 using LabelPixels4 = std::uint32_t __attribute__((vector_size(16)));
 
-bool same_label_pixels(const QRgb* d, const QRgb* kept, int n)
+// Puts back the parts before `upto`, and `upto`'s first `done` pixels.
+void unset_label_parts(const LabelPart* parts, size_t upto, int done, const QRgb* under)
 {
-    LabelPixels4 differ4 = {0, 0, 0, 0};
-    int k = 0;
-    for (; k + 4 <= n; k += 4) {
-        LabelPixels4 a, b;
-        std::memcpy(&a, d + k, sizeof a);
-        std::memcpy(&b, kept + k, sizeof b);
-        differ4 |= a ^ b;
-    }
-    QRgb differ = differ4[0] | differ4[1] | differ4[2] | differ4[3];
-    for (; k < n; ++k)
-        differ |= d[k] ^ kept[k];
-    return differ == 0;
+    for (size_t j = 0; j < upto; ++j)
+        std::memcpy(parts[j].d, under + parts[j].i, sizeof(QRgb) * size_t(parts[j].n));
+    if (done > 0) std::memcpy(parts[upto].d, under + parts[upto].i, sizeof(QRgb) * size_t(done));
 }
 
-void copy_label_pixels(QRgb* d, const QRgb* from, int n)
+// Sets a part's pixels from `k` on four and then one at a time; false with `k` at the four or
+// the one that differ.
+[[gnu::always_inline]] inline bool set_label_pixels(QRgb* d, const QRgb* u, const QRgb* a, int& k, int n)
 {
-    int k = 0;
     for (; k + 4 <= n; k += 4) {
-        LabelPixels4 v;
-        std::memcpy(&v, from + k, sizeof v);
-        std::memcpy(d + k, &v, sizeof v);
+        // Compared as two words, which needs no reduction of a vector's lanes.
+        std::uint64_t now[2], was[2];
+        std::memcpy(now, d + k, sizeof now);
+        std::memcpy(was, u + k, sizeof was);
+        if ((now[0] ^ was[0]) | (now[1] ^ was[1])) return false;
+        LabelPixels4 shown;
+        std::memcpy(&shown, a + k, sizeof shown);
+        std::memcpy(d + k, &shown, sizeof shown);
     }
-    for (; k < n; ++k)
-        d[k] = from[k];
+    for (; k < n; ++k) {
+        if (d[k] != u[k]) return false;
+        d[k] = a[k];
+    }
+    return true;
+}
+
+bool set_label_parts_plain(const LabelPart* parts, size_t count, const QRgb* under, const QRgb* after)
+{
+    for (size_t j = 0; j < count; ++j) {
+        int k = 0;
+        if (!set_label_pixels(parts[j].d, under + parts[j].i, after + parts[j].i, k, parts[j].n)) {
+            unset_label_parts(parts, j, k, under);
+            return false;
+        }
+    }
+    return true;
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] bool set_label_parts_avx2(const LabelPart* parts, size_t count, const QRgb* under,
+                                                  const QRgb* after)
+{
+    for (size_t j = 0; j < count; ++j) {
+        QRgb* const d = parts[j].d;
+        const QRgb* const u = under + parts[j].i;
+        const QRgb* const a = after + parts[j].i;
+        const int n = parts[j].n;  // held: the stores below could be to the parts, for all the compiler knows
+        int k = 0;
+        for (; k + 8 <= n; k += 8) {
+            const __m256i now = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + k));
+            const __m256i was = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(u + k));
+            const __m256i differ = _mm256_xor_si256(now, was);
+            if (!_mm256_testz_si256(differ, differ)) break;
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k),
+                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + k)));
+        }
+        // From the eight that differ, if any, on: the pixel that differs is found there.
+        if (!set_label_pixels(d, u, a, k, n)) {
+            unset_label_parts(parts, j, k, under);
+            return false;
+        }
+    }
+    return true;
+}
+#endif
+
+using SetLabelParts = bool (*)(const LabelPart*, size_t, const QRgb*, const QRgb*);
+
+SetLabelParts set_label_parts()
+{
+#if defined(__x86_64__)
+    static const SetLabelParts kernel = __builtin_cpu_supports("avx2") ? set_label_parts_avx2 : set_label_parts_plain;
+    return kernel;
+#else
+    return set_label_parts_plain;
+#endif
 }
 
 // Sets a label from what Qt showed of it before in the same colour on the same pixels; false, and
@@ -642,59 +737,59 @@ bool set_known_label(QImage& img, const DcObject& dc, QPoint at, TextLayouts::In
     const QRect box = ink.box.translated(at);
     QRect area = box.intersected(QRect(QPoint(0, 0), img.size()));
     if (clip) area = area.intersected(*clip);
-    thread_local std::vector<QRect> pieces;
-    clip_pieces(dc, area, pieces);
-    if (pieces.empty()) return true;
-    const qsizetype stride = img.bytesPerLine();
-    // Calls fn(pixel, index) with the part of each covered run each piece shows: the raster's
-    // pixel, and the run's first pixel's place in a Shown's lists, moved to the part's start.
-    // Most labels show whole: their runs need no piece's bounds.
-    const bool whole = pieces.size() == 1 && pieces.front() == box;
-    const auto each_part = [&](uchar* bits, auto fn) {
-        size_t index = 0;
-        if (whole) {
-            uchar* const corner = bits + box.top() * stride + box.left() * qsizetype(sizeof(QRgb));
-            for (const TextLayouts::Ink::Run& r : ink.spans) {
-                if (!fn(reinterpret_cast<QRgb*>(corner + r.y * stride) + r.x, index, r.n)) return false;
-                index += static_cast<size_t>(r.n);
-            }
-            return true;
+    // Most labels show whole, on a raster with no clip or a clip of one rectangle: their spans
+    // need no piece's bounds.
+    QVarLengthArray<QRect, 8> pieces;
+    bool whole = false;
+    if (area.isEmpty()) return true;
+    if (!dc.st.has_clip) {
+        whole = area == box;
+        if (!whole) pieces.push_back(area);
+    } else {
+        if (!dc.st.clip.boundingRect().intersects(area)) return true;
+        for (const QRect& r : dc.st.clip) {
+            const QRect a = r.intersected(area);
+            if (!a.isEmpty()) pieces.push_back(a);
         }
+        if (pieces.isEmpty()) return true;
+        whole = pieces.size() == 1 && pieces.front() == box;
+    }
+    // The part of each covered span each piece shows, with the span's first pixel's place in a
+    // showing's lists moved to the part's start.
+    QVarLengthArray<LabelPart, 64> parts;
+    const qsizetype stride = img.bytesPerLine();
+    uchar* const bits = img.bits();
+    size_t index = 0;
+    if (whole) {
+        uchar* const corner = bits + box.top() * stride + box.left() * qsizetype(sizeof(QRgb));
+        for (const TextLayouts::Ink::Run& r : ink.spans) {
+            parts.push_back({reinterpret_cast<QRgb*>(corner + r.y * stride) + r.x, index, r.n});
+            index += static_cast<size_t>(r.n);
+        }
+    } else {
         for (const TextLayouts::Ink::Run& r : ink.spans) {
             const int y = box.top() + r.y, x = box.left() + r.x;
             for (const QRect& a : pieces) {
                 if (y < a.top() || y > a.bottom()) continue;
                 const int from = std::max(x, a.left()), to = std::min(x + r.n - 1, a.right());
                 if (from > to) continue;
-                if (!fn(reinterpret_cast<QRgb*>(bits + y * stride) + from, index + size_t(from - x), to - from + 1))
-                    return false;
+                parts.push_back(
+                    {reinterpret_cast<QRgb*>(bits + y * stride) + from, index + size_t(from - x), to - from + 1});
             }
             index += static_cast<size_t>(r.n);
         }
-        return true;
-    };
-    uchar* const bits = const_cast<uchar*>(img.constBits());
-    const auto same = [&](const TextLayouts::Ink::Shown& s) {
-        return each_part(bits, [&](const QRgb* d, size_t i, int n) {
-            if (!s.unshown.empty() &&
-                std::find(s.unshown.begin() + std::ptrdiff_t(i), s.unshown.begin() + std::ptrdiff_t(i) + n, true) !=
-                    s.unshown.begin() + std::ptrdiff_t(i) + n)
-                return false;
-            return same_label_pixels(d, s.under.data() + i, n);
-        });
-    };
-    const TextLayouts::Ink::Shown* it = nullptr;
-    for (const TextLayouts::Ink::Shown& s : ink.shown) {
-        if (s.at != at || s.colour != colour || s.under.empty() || !same(s)) continue;
-        it = &s;
-        break;
     }
-    if (!it) return false;
-    each_part(img.bits(), [&](QRgb* d, size_t i, int n) {
-        copy_label_pixels(d, it->after.data() + i, n);
-        return true;
-    });
-    return true;
+    const SetLabelParts set = set_label_parts();
+    for (const TextLayouts::Ink::Shown& s : ink.shown) {
+        if (s.at != at || s.colour != colour || s.under.empty()) continue;
+        // A pixel Qt did not show when the label was learnt cannot be set now.
+        if (!s.unshown.empty() && std::any_of(parts.begin(), parts.end(), [&](const LabelPart& p) {
+                return std::memchr(s.unshown.data() + p.i, 1, size_t(p.n)) != nullptr;
+            }))
+            continue;
+        if (set(parts.data(), size_t(parts.size()), s.under.data(), s.after.data())) return true;
+    }
+    return false;
 }
 
 // Qt's drawing of a label whose ink lies wholly where it can draw: the pixels under it, taken
@@ -758,8 +853,8 @@ void learn_label(const QImage& img, const LabelLesson& lesson, TextLayouts::Ink&
             if (!whole &&
                 std::none_of(lesson.shown.begin(), lesson.shown.end(), [&](const QRect& a) { return a.contains(p); })) {
                 // Left as it was: what Qt would show there is not known.
-                shown.unshown.resize(ink.pixels, false);
-                shown.unshown[shown.under.size()] = true;
+                shown.unshown.resize(ink.pixels, 0);
+                shown.unshown[shown.under.size()] = 1;
                 shown.under.push_back(under[k]);
                 shown.after.push_back(under[k]);
                 continue;
@@ -801,9 +896,16 @@ int draw_run(DcObject& dc, QPointF p0, const std::vector<Glyph>& glyphs, const R
         baseline = f.ascent;
         break;
     }
-    QTransform frame;
-    frame.translate(p0.x(), p0.y());
-    frame.rotate(-o.escapement);
+    // Nothing to draw on a raster: no glyph and no rectangle to fill (a cell of no glyphs is
+    // empty). The painter is not even set up.
+    if (glyphs.empty() && !o.opaque && !dc.path.open && dc.raster()) return 0;
+    // The run's frame on the device: needed only where a path or the painter takes the run.
+    const auto frame_of = [&] {
+        QTransform frame;
+        frame.translate(p0.x(), p0.y());
+        frame.rotate(-o.escapement);
+        return frame;
+    };
 
     if (dc.path.open) {
         QPainterPath glyph_path;
@@ -812,7 +914,7 @@ int draw_run(DcObject& dc, QPointF p0, const std::vector<Glyph>& glyphs, const R
             glyph_path.addText(QPointF(x, baseline), f.qfont, g.text);
             x += g.advance;
         }
-        dc.path.path.addPath(frame.map(glyph_path));
+        dc.path.path.addPath(frame_of().map(glyph_path));
         return width;
     }
 
@@ -854,7 +956,7 @@ int draw_run(DcObject& dc, QPointF p0, const std::vector<Glyph>& glyphs, const R
         [&](QPainter& p) {
             if (o.opaque) p.fillRect(*o.opaque, QColor(bk_colour));
             if (o.clip) p.setClipRect(*o.clip, p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-            p.setTransform(frame, true);
+            p.setTransform(frame_of(), true);
             if (o.cell_background)
                 p.fillRect(QRectF(x0, baseline - f.ascent, width, f.ascent + f.descent), QColor(bk_colour));
             p.setFont(f.qfont);
@@ -1220,11 +1322,24 @@ try {
     if (!dc || !rc || count < -1 || count > (1 << 20) || (count != 0 && !text)) return 0;
     GDI_RECORD(dc, "DrawTextW", rec_text(text, count), static_cast<const RECT*>(rc), format);
     const FontCache& f = font_for(*dc);
-    QString s = qstr(text, count);
+    // The caller's text as it stands, not copied: a label seldom holds anything the steps below
+    // change, and those that change it make a text of their own. (Shaping keeps a copy of what it
+    // keeps.)
+    if (text && count < 0) count = static_cast<int>(std::char_traits<char16_t>::length(text));
+    QString s = text && count > 0 ? QString::fromRawData(reinterpret_cast<const QChar*>(text), count) : QString();
+
+    // Which of the characters the steps below look for the text holds, in one look.
+    bool ampersands = false, tabs = false, breaks = false;
+    for (const QChar ch : std::as_const(s)) {
+        const char16_t c = ch.unicode();
+        ampersands |= c == u'&';
+        tabs |= c == u'\t';
+        breaks |= c == u'\r' || c == u'\n';
+    }
 
     // Menu prefixes: "&x" underlines x, "&&" is a literal ampersand.
     std::vector<int> prefix_units;
-    if (!(format & DT_NOPREFIX)) {
+    if (!(format & DT_NOPREFIX) && ampersands) {
         QString plain;
         for (qsizetype i = 0; i < s.size(); ++i) {
             if (s.at(i) == QChar(u'&') && i + 1 < s.size()) {
@@ -1236,7 +1351,7 @@ try {
         }
         s = plain;
     }
-    if (format & DT_EXPANDTABS) {
+    if ((format & DT_EXPANDTABS) && tabs) {
         const int tab = 8;
         QString out;
         for (QChar ch : s) {
@@ -1256,12 +1371,15 @@ try {
     const int line_height = f.ascent + f.descent + ((format & DT_EXTERNALLEADING) ? f.external_leading : 0);
     const int limit = std::max(0, box.width());
 
-    // Paragraphs, then lines.
-    std::vector<Line> lines;
+    // Paragraphs, then lines: most texts are one line of one paragraph.
+    QVarLengthArray<Line, 1> lines;
     const bool single = format & DT_SINGLELINE;
-    std::vector<QString> paragraphs;
-    std::vector<qsizetype> offsets;
-    if (single) {
+    QVarLengthArray<QString, 1> paragraphs;
+    QVarLengthArray<qsizetype, 1> offsets;
+    if (!breaks) {
+        paragraphs.push_back(s);
+        offsets.push_back(0);
+    } else if (single) {
         QString joined;
         for (QChar ch : s)
             if (ch != QChar(u'\r') && ch != QChar(u'\n')) joined += ch;
@@ -1287,9 +1405,11 @@ try {
         dots = shape(*dc, QStringLiteral("..."), false, scratch);
     }
     const bool breaking = (format & DT_WORDBREAK) && !single;
-    for (size_t p = 0; p < paragraphs.size(); ++p) {
+    for (qsizetype p = 0; p < paragraphs.size(); ++p) {
         std::vector<Glyph> scratch;
-        const std::vector<Glyph>& shaped = shape(*dc, paragraphs[p], false, scratch);
+        // An empty paragraph has no glyphs: nothing to find.
+        const std::vector<Glyph>& shaped =
+            paragraphs[p].isEmpty() ? scratch : shape(*dc, paragraphs[p], false, scratch);
         std::vector<int> underline;
         for (int u : prefix_units)
             if (u >= offsets[p] && u < offsets[p] + paragraphs[p].size())

@@ -256,16 +256,24 @@ TEST(GdiText, LabelsDrawnAgainShowWhatQtsOwnDrawingShows)
 TEST(GdiText, ALabelOverNewPixelsBetweenItsGlyphsShowsThem)
 {
     // A label comes back from what it showed before over the same pixels between its glyphs as
-    // well as under them: a line drawn since through a gap, or through a glyph, still shows.
+    // well as under them: a line drawn since through a gap, or through a glyph, still shows. A
+    // change in its lower rows alone shows too: the rows above it, set from what showed before
+    // until the change is met, are as Qt's own drawing leaves them.
     constexpr int kW = 120, kH = 40;
     const HFONT font = make_font(u"Arial", -14);
     const std::u16string text = u"I   I  l";
-    const auto scene = [&](HDC dc, int line_x) {
+    enum Change { None, Column, Row, Dot };
+    const auto scene = [&](HDC dc, Change change, int at) {
         RECT all{0, 0, kW, kH};
         FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        if (line_x >= 0) {
-            MoveToEx(dc, line_x, 0, nullptr);
-            LineTo(dc, line_x, kH);
+        if (change == Column) {
+            MoveToEx(dc, at, 0, nullptr);
+            LineTo(dc, at, kH);
+        } else if (change == Row) {
+            MoveToEx(dc, 0, at, nullptr);
+            LineTo(dc, kW, at);
+        } else if (change == Dot) {
+            SetPixel(dc, 10 + at % 40, 10 + at / 40, RGB(0, 0, 255));
         }
         const HGDIOBJ old = SelectObject(dc, font);
         SetTextColor(dc, RGB(0, 0, 0));
@@ -273,15 +281,54 @@ TEST(GdiText, ALabelOverNewPixelsBetweenItsGlyphsShowsThem)
         TextOutW(dc, 10, 10, reinterpret_cast<LPCWSTR>(text.c_str()), len(text));
         SelectObject(dc, old);
     };
+    const struct {
+        Change change;
+        int from, to;
+    } cases[] = {{Column, 8, 64}, {Row, 8, 30}, {Dot, 0, 40 * 18}};
     Surface kept(kW, kH);
-    for (int x = 8; x < 64; ++x) {
-        SCOPED_TRACE(x);
-        scene(kept.dc, -1);  // learnt without the line
-        scene(kept.dc, -1);
-        scene(kept.dc, x);
-        Surface fresh(kW, kH);  // a context that has learnt nothing
-        scene(fresh.dc, x);
-        EXPECT_EQ(kept.image(), fresh.image());
+    for (const auto& c : cases) {
+        for (int at = c.from; at < c.to; at += c.change == Dot ? 7 : 1) {
+            SCOPED_TRACE(std::to_string(c.change) + " at " + std::to_string(at));
+            scene(kept.dc, None, 0);  // learnt without the change
+            scene(kept.dc, None, 0);
+            scene(kept.dc, c.change, at);
+            Surface fresh(kW, kH);  // a context that has learnt nothing
+            scene(fresh.dc, c.change, at);
+            ASSERT_EQ(kept.image(), fresh.image());
+        }
+    }
+    DeleteObject(font);
+}
+
+// Texts come from the caller's memory, which it may fill with another text of the same length at
+// the same place after the call: what the context keeps of a text drawn is found by the text.
+TEST(GdiText, ATextDrawnAgainFromTheSameMemoryIsTheTextItHoldsNow)
+{
+    constexpr int kW = 80, kH = 30;
+    const HFONT font = make_font(u"ＭＳ Ｐゴシック", -16);
+    for (const std::u16string first : {u"工", u"工程A"}) {
+        SCOPED_TRACE(QString::fromStdU16String(first).toStdString());
+        std::u16string other = first;
+        other[0] = u'基';
+        std::u16string buffer = first;
+        const auto* at = buffer.data();
+        Surface kept(kW, kH), fresh(kW, kH);
+        const auto draw = [&](HDC dc, const std::u16string& t) {
+            const HGDIOBJ old = SelectObject(dc, font);
+            RECT r{2, 2, kW, kH};
+            DrawTextW(dc, reinterpret_cast<LPCWSTR>(t.c_str()), len(t), &r, DT_SINGLELINE | DT_NOPREFIX);
+            SelectObject(dc, old);
+        };
+        for (int round = 0; round < 3; ++round) {  // learnt, then set from what was learnt
+            RECT all{0, 0, kW, kH};
+            for (HDC dc : {kept.dc, fresh.dc})
+                FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            buffer = round % 2 ? other : first;
+            ASSERT_EQ(buffer.data(), at);
+            draw(kept.dc, buffer);
+            draw(fresh.dc, round % 2 ? other : first);
+            EXPECT_EQ(kept.image(), fresh.image()) << "round " << round;
+        }
     }
     DeleteObject(font);
 }
