@@ -679,8 +679,8 @@ void fill_column(uchar* d, qsizetype stride, long long n, QRgb colour)
 }
 
 // Sets the lit ones of `n` pixels from `d` on, `step` bytes apart, the first at `place` in the
-// pen's pattern walked the way `dir` says: up to the pattern's start a pixel at a time, then the
-// lit places of each whole pattern.
+// pen's pattern walked the way `dir` says: up to the pattern's start a pixel at a time, then each
+// lit place of the pattern in every whole pattern after that.
 void fill_dashed(uchar* d, qsizetype step, long long n, int place, const ThinLine& t, int dir, QRgb colour)
 {
     const std::uint8_t* lit = t.lit[dir];
@@ -689,15 +689,10 @@ void fill_dashed(uchar* d, qsizetype step, long long n, int place, const ThinLin
         if (lit[place]) *reinterpret_cast<QRgb*>(d + k * step) = colour;
         if (++place == t.period) place = 0;
     }
-    const std::uint8_t* at = t.lit_at[dir];
-    const int count = t.lit_count[dir];
-    for (; k + t.period <= n; k += t.period) {
-        uchar* const from = d + k * step;
-        for (int j = 0; j < count; ++j)
-            *reinterpret_cast<QRgb*>(from + at[j] * step) = colour;
-    }
-    for (int j = 0; j < count && k + at[j] < n; ++j)
-        *reinterpret_cast<QRgb*>(d + (k + at[j]) * step) = colour;
+    const qsizetype period = t.period * step, end = n * step;
+    for (int j = 0; j < t.lit_count[dir]; ++j)
+        for (qsizetype at = (k + t.lit_at[dir][j]) * step; at < end; at += period)
+            *reinterpret_cast<QRgb*>(d + at) = colour;
 }
 
 bool stroke_thin_line(DcObject& dc, const ThinLine& t, QPointF a, QPointF b)
@@ -708,8 +703,16 @@ bool stroke_thin_line(DcObject& dc, const ThinLine& t, QPointF a, QPointF b)
     // which walks it row by row.
     constexpr int kMaxPieces = 32;
     QVarLengthArray<QRect, kMaxPieces> pieces;  // made as they are found, not all up front
-    const QRect reach = QRectF(a, b).normalized().toAlignedRect().adjusted(-2, -2, 2, 2).intersected(device);
-    if (reach.isEmpty()) return true;
+    // Two pixels round the whole pixels the line's box touches, within the device.
+    const auto reach_along = [](double p, double q, int size) {
+        const double lo = std::clamp(std::floor(std::min(p, q)), -4., size + 4.);
+        const double hi = std::clamp(std::ceil(std::max(p, q)), -4., size + 4.);
+        return std::pair{std::max(static_cast<int>(lo) - 2, 0), std::min(static_cast<int>(hi) + 1, size - 1)};
+    };
+    const auto [left, right] = reach_along(a.x(), b.x(), device.width());
+    const auto [top, bottom] = reach_along(a.y(), b.y(), device.height());
+    if (left > right || top > bottom) return true;
+    const QRect reach(QPoint(left, top), QPoint(right, bottom));
     if (!dc.st.has_clip) {
         pieces.append(device);
     } else {
