@@ -634,6 +634,28 @@ void walk_thin_line(QPointF a, QPointF b, const ThinLine& pen, QSize size, const
 }  // namespace
 
 namespace {
+// Sets `n` pixels down a column from `d`, rows `stride` bytes apart, four a turn. Each row is a
+// new cache line, often a new page, which the processor's own prefetching does not follow: the
+// rows sixteen ahead are asked for early, which here beat four and eight ahead.
+void fill_column(uchar* d, qsizetype stride, long long n, QRgb colour)
+{
+    long long k = 0;
+    for (const qsizetype four = 4 * stride; k + 4 <= n; k += 4, d += four) {
+        if (k + 20 <= n) {
+            __builtin_prefetch(d + 16 * stride, 1);
+            __builtin_prefetch(d + 17 * stride, 1);
+            __builtin_prefetch(d + 18 * stride, 1);
+            __builtin_prefetch(d + 19 * stride, 1);
+        }
+        *reinterpret_cast<QRgb*>(d) = colour;
+        *reinterpret_cast<QRgb*>(d + stride) = colour;
+        *reinterpret_cast<QRgb*>(d + 2 * stride) = colour;
+        *reinterpret_cast<QRgb*>(d + 3 * stride) = colour;
+    }
+    for (; k < n; ++k, d += stride)
+        *reinterpret_cast<QRgb*>(d) = colour;
+}
+
 bool fill_level_line(DcObject& dc, const ThinLine& t, QPoint a, QPoint b)
 {
     QImage* img = t.img;
@@ -652,7 +674,12 @@ bool fill_level_line(DcObject& dc, const ThinLine& t, QPoint a, QPoint b)
     const QRgb colour = t.colour;
     const auto fill = [&](const QRect& part) {
         if (part.isEmpty()) return;
-        for_each_row(*img, part, [&](QRgb* d, int) { fill_pixels(d, part.width(), colour); });
+        // An upright line: a column, without a row's set-up for each of its pixels.
+        if (part.width() == 1)
+            fill_column(img->bits() + part.top() * img->bytesPerLine() + part.left() * qsizetype(sizeof(QRgb)),
+                        img->bytesPerLine(), part.height(), colour);
+        else
+            for_each_row(*img, part, [&](QRgb* d, int) { fill_pixels(d, part.width(), colour); });
     };
     if (!dc.st.has_clip) {
         fill(line);
@@ -662,20 +689,6 @@ bool fill_level_line(DcObject& dc, const ThinLine& t, QPoint a, QPoint b)
     for (const QRect& piece : dc.st.clip)
         fill(piece.intersected(line));
     return true;
-}
-
-// Sets `n` pixels down a column from `d`, rows `stride` bytes apart, four a turn.
-void fill_column(uchar* d, qsizetype stride, long long n, QRgb colour)
-{
-    long long k = 0;
-    for (const qsizetype four = 4 * stride; k + 4 <= n; k += 4, d += four) {
-        *reinterpret_cast<QRgb*>(d) = colour;
-        *reinterpret_cast<QRgb*>(d + stride) = colour;
-        *reinterpret_cast<QRgb*>(d + 2 * stride) = colour;
-        *reinterpret_cast<QRgb*>(d + 3 * stride) = colour;
-    }
-    for (; k < n; ++k, d += stride)
-        *reinterpret_cast<QRgb*>(d) = colour;
 }
 
 // Sets the lit ones of `n` pixels from `d` on, `step` bytes apart, the first at `place` in the
