@@ -716,11 +716,12 @@ bool stroke_thin_line(DcObject& dc, const ThinLine& t, QPointF a, QPointF b)
     // which walks it row by row.
     constexpr int kMaxPieces = 32;
     QVarLengthArray<QRect, kMaxPieces> pieces;  // made as they are found, not all up front
-    // Two pixels round the whole pixels the line's box touches, within the device.
+    // Two pixels round the whole pixels the line's box touches, within the device, and a pixel
+    // more: cutting towards zero is a floor or a ceiling give or take one, and cheaper than either.
     const auto reach_along = [](double p, double q, int size) {
-        const double lo = std::clamp(std::floor(std::min(p, q)), -4., size + 4.);
-        const double hi = std::clamp(std::ceil(std::max(p, q)), -4., size + 4.);
-        return std::pair{std::max(static_cast<int>(lo) - 2, 0), std::min(static_cast<int>(hi) + 1, size - 1)};
+        const int lo = static_cast<int>(std::clamp(std::min(p, q), -8., size + 8.)) - 3;
+        const int hi = static_cast<int>(std::clamp(std::max(p, q), -8., size + 8.)) + 2;
+        return std::pair{std::max(lo, 0), std::min(hi, size - 1)};
     };
     const auto [left, right] = reach_along(a.x(), b.x(), device.width());
     const auto [top, bottom] = reach_along(a.y(), b.y(), device.height());
