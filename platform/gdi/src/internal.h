@@ -180,6 +180,9 @@ struct ThinLine {
     int period = 0;
     std::uint8_t lit[2][kMaxPeriod] = {};
     std::uint8_t alike[2][kMaxPeriod] = {};
+    // The lit places of the pattern in order, each way, and how many there are.
+    std::uint8_t lit_at[2][kMaxPeriod] = {};
+    int lit_count[2] = {};
 };
 
 // A context's ThinLine with what it was worked out from: the pen, the raster and its kind, the

@@ -319,6 +319,9 @@ ThinLine make_thin_line(DcObject& dc)
                     t.alike[backwards][p] = p + 1 < t.period && t.lit[backwards][p + 1] == t.lit[backwards][p]
                                                 ? t.alike[backwards][p + 1] + 1
                                                 : 1;
+                for (int p = 0; p < t.period; ++p)
+                    if (t.lit[backwards][p])
+                        t.lit_at[backwards][t.lit_count[backwards]++] = static_cast<std::uint8_t>(p);
             }
         }
     }
@@ -392,9 +395,17 @@ const ThinLine& thin_line_target(DcObject& dc)
 // the row or down the column. A stretch of pixels wholly inside a piece comes as one call too,
 // put_steps(m, n, at, step, along_x): n pixels from m on along the major axis (x when along_x),
 // the minor coordinate of each at >> 16, `at` moving on by `step` from pixel to pixel.
-template <class Put, class PutRun, class PutSteps>
+// A line that rises a pixel only every few pixels, solid or with a pattern of whole pixels, comes
+// as the stretches where its minor coordinate stays the same: put_span(x, y, n, along_x, place,
+// dir), n pixels from (x, y) along the row or down the column, the first at `place` in the pen's
+// pattern walked the way `dir` says (0 forwards, 1 backwards; no place for a solid pen).
+// The largest step (16.16) of the minor coordinate walked in stretches: a pixel's rise every four
+// pixels or more. Steeper lines change their minor coordinate too often for a stretch to pay.
+constexpr long long kSpanStep = 65536 / 4;
+
+template <class Put, class PutRun, class PutSteps, class PutSpan>
 void walk_thin_line(QPointF a, QPointF b, const ThinLine& pen, QSize size, const QRect* pieces, int count, Put put,
-                    PutRun put_run, PutSteps put_steps)
+                    PutRun put_run, PutSteps put_steps, PutSpan put_span)
 {
     const bool caps = pen.caps;
     double x1 = a.x(), y1 = a.y(), x2 = b.x(), y2 = b.y();
@@ -438,7 +449,7 @@ void walk_thin_line(QPointF a, QPointF b, const ThinLine& pen, QSize size, const
     // Along the major axis m from m1 to m2, the minor axis n moving from n1 to n2; `extent(r)` is a
     // piece's {first m, last m, first n, last n}.
     const auto walk = [&](long long m1, long long n1, long long m2, long long n2, auto extent, auto set, auto set_run,
-                          auto set_steps) {
+                          auto set_steps, auto set_span) {
         const bool backwards = m1 > m2;
         if (backwards) {
             std::swap(m1, m2);
@@ -532,6 +543,29 @@ void walk_thin_line(QPointF a, QPointF b, const ThinLine& pen, QSize size, const
                 hi = std::min(hi, start + floor_div((n_lo << 16) - n, step) + 1);
             }
             if (lo > hi) continue;
+            if ((period || !pen.dashes) && std::abs(step) <= kSpanStep) {
+                // A stretch at a time where the minor coordinate stays: its first pixel is where
+                // the stroker's sum first reaches the next whole pixel (or falls below this one).
+                // The ends of [lo, hi] may lie a pixel outside the piece: such a stretch is left.
+                int place = period ? static_cast<int>((first_place + (lo - start)) % period) : 0;
+                long long at = n + (lo - start) * step;
+                for (long long m = lo; m <= hi;) {
+                    const long long v = at >> 16;
+                    long long run = hi - m + 1;
+                    // Below 2^17 over at most kSpanStep: unsigned 32-bit division is exact here.
+                    if (step > 0)
+                        run = std::min<long long>(run, static_cast<std::uint32_t>(((v + 1) << 16) - at + step - 1) /
+                                                           static_cast<std::uint32_t>(step));
+                    else if (step < 0)
+                        run = std::min<long long>(
+                            run, static_cast<std::uint32_t>(at - (v << 16)) / static_cast<std::uint32_t>(-step) + 1);
+                    if (v >= n_lo && v <= n_hi) set_span(m, run, v, place, backwards ? 1 : 0);
+                    m += run;
+                    at += run * step;
+                    if (period) place = static_cast<int>((place + run) % period);
+                }
+                continue;
+            }
             if (period) {
                 int place = static_cast<int>((first_place + (lo - start)) % period);
                 for (long long m = lo; m <= hi;) {
@@ -585,7 +619,8 @@ void walk_thin_line(QPointF a, QPointF b, const ThinLine& pen, QSize size, const
             },
             [&](long long y, long long x) { put(x, y); },
             [&](long long y, int n, long long x) { put_run(x, y, n, false); },
-            [&](long long y, long long n, long long at, long long step) { put_steps(y, n, at, step, false); });
+            [&](long long y, long long n, long long at, long long step) { put_steps(y, n, at, step, false); },
+            [&](long long y, long long n, long long x, int place, int dir) { put_span(x, y, n, false, place, dir); });
     else if (dx > 0)
         walk(
             fx1, fy1, fx2, fy2,
@@ -594,11 +629,34 @@ void walk_thin_line(QPointF a, QPointF b, const ThinLine& pen, QSize size, const
             },
             [&](long long x, long long y) { put(x, y); },
             [&](long long x, int n, long long y) { put_run(x, y, n, true); },
-            [&](long long x, long long n, long long at, long long step) { put_steps(x, n, at, step, true); });
+            [&](long long x, long long n, long long at, long long step) { put_steps(x, n, at, step, true); },
+            [&](long long x, long long n, long long y, int place, int dir) { put_span(x, y, n, true, place, dir); });
 }
 }  // namespace
 
 namespace {
+// Sets `n` pixels down a column from `d`, rows `stride` bytes apart, four a turn. Each row is a
+// new cache line, often a new page, which the processor's own prefetching does not follow: the
+// rows sixteen ahead are asked for early, which here beat four and eight ahead.
+void fill_column(uchar* d, qsizetype stride, long long n, QRgb colour)
+{
+    long long k = 0;
+    for (const qsizetype four = 4 * stride; k + 4 <= n; k += 4, d += four) {
+        if (k + 20 <= n) {
+            __builtin_prefetch(d + 16 * stride, 1);
+            __builtin_prefetch(d + 17 * stride, 1);
+            __builtin_prefetch(d + 18 * stride, 1);
+            __builtin_prefetch(d + 19 * stride, 1);
+        }
+        *reinterpret_cast<QRgb*>(d) = colour;
+        *reinterpret_cast<QRgb*>(d + stride) = colour;
+        *reinterpret_cast<QRgb*>(d + 2 * stride) = colour;
+        *reinterpret_cast<QRgb*>(d + 3 * stride) = colour;
+    }
+    for (; k < n; ++k, d += stride)
+        *reinterpret_cast<QRgb*>(d) = colour;
+}
+
 bool fill_level_line(DcObject& dc, const ThinLine& t, QPoint a, QPoint b)
 {
     QImage* img = t.img;
@@ -617,7 +675,12 @@ bool fill_level_line(DcObject& dc, const ThinLine& t, QPoint a, QPoint b)
     const QRgb colour = t.colour;
     const auto fill = [&](const QRect& part) {
         if (part.isEmpty()) return;
-        for_each_row(*img, part, [&](QRgb* d, int) { fill_pixels(d, part.width(), colour); });
+        // An upright line: a column, without a row's set-up for each of its pixels.
+        if (part.width() == 1)
+            fill_column(img->bits() + part.top() * img->bytesPerLine() + part.left() * qsizetype(sizeof(QRgb)),
+                        img->bytesPerLine(), part.height(), colour);
+        else
+            for_each_row(*img, part, [&](QRgb* d, int) { fill_pixels(d, part.width(), colour); });
     };
     if (!dc.st.has_clip) {
         fill(line);
@@ -629,6 +692,23 @@ bool fill_level_line(DcObject& dc, const ThinLine& t, QPoint a, QPoint b)
     return true;
 }
 
+// Sets the lit ones of `n` pixels from `d` on, `step` bytes apart, the first at `place` in the
+// pen's pattern walked the way `dir` says: up to the pattern's start a pixel at a time, then each
+// lit place of the pattern in every whole pattern after that.
+void fill_dashed(uchar* d, qsizetype step, long long n, int place, const ThinLine& t, int dir, QRgb colour)
+{
+    const std::uint8_t* lit = t.lit[dir];
+    long long k = 0;
+    for (; k < n && place != 0; ++k) {
+        if (lit[place]) *reinterpret_cast<QRgb*>(d + k * step) = colour;
+        if (++place == t.period) place = 0;
+    }
+    const qsizetype period = t.period * step, end = n * step;
+    for (int j = 0; j < t.lit_count[dir]; ++j)
+        for (qsizetype at = (k + t.lit_at[dir][j]) * step; at < end; at += period)
+            *reinterpret_cast<QRgb*>(d + at) = colour;
+}
+
 bool stroke_thin_line(DcObject& dc, const ThinLine& t, QPointF a, QPointF b)
 {
     QImage& img = *t.img;
@@ -637,8 +717,17 @@ bool stroke_thin_line(DcObject& dc, const ThinLine& t, QPointF a, QPointF b)
     // which walks it row by row.
     constexpr int kMaxPieces = 32;
     QVarLengthArray<QRect, kMaxPieces> pieces;  // made as they are found, not all up front
-    const QRect reach = QRectF(a, b).normalized().toAlignedRect().adjusted(-2, -2, 2, 2).intersected(device);
-    if (reach.isEmpty()) return true;
+    // Two pixels round the whole pixels the line's box touches, within the device, and a pixel
+    // more: cutting towards zero is a floor or a ceiling give or take one, and cheaper than either.
+    const auto reach_along = [](double p, double q, int size) {
+        const int lo = static_cast<int>(std::clamp(std::min(p, q), -8., size + 8.)) - 3;
+        const int hi = static_cast<int>(std::clamp(std::max(p, q), -8., size + 8.)) + 2;
+        return std::pair{std::max(lo, 0), std::min(hi, size - 1)};
+    };
+    const auto [left, right] = reach_along(a.x(), b.x(), device.width());
+    const auto [top, bottom] = reach_along(a.y(), b.y(), device.height());
+    if (left > right || top > bottom) return true;
+    const QRect reach(QPoint(left, top), QPoint(right, bottom));
     if (!dc.st.has_clip) {
         pieces.append(device);
     } else {
@@ -658,12 +747,10 @@ bool stroke_thin_line(DcObject& dc, const ThinLine& t, QPointF a, QPointF b)
         [&](long long x, long long y) { reinterpret_cast<QRgb*>(bits + y * stride)[x] = colour; },
         [&](long long x, long long y, int n, bool along_x) {
             uchar* at = bits + y * stride + x * qsizetype(sizeof(QRgb));
-            if (along_x) {
+            if (along_x)
                 fill_pixels(reinterpret_cast<QRgb*>(at), n, colour);
-                return;
-            }
-            for (int k = 0; k < n; ++k, at += stride)
-                *reinterpret_cast<QRgb*>(at) = colour;
+            else
+                fill_column(at, stride, n, colour);
         },
         [&](long long m, long long n, long long at, long long step, bool along_x) {
             if (along_x) {
@@ -674,6 +761,15 @@ bool stroke_thin_line(DcObject& dc, const ThinLine& t, QPointF a, QPointF b)
             uchar* row = bits + m * stride;
             for (long long k = 0; k < n; ++k, at += step, row += stride)
                 reinterpret_cast<QRgb*>(row)[at >> 16] = colour;
+        },
+        [&](long long x, long long y, long long n, bool along_x, int place, int dir) {
+            uchar* at = bits + y * stride + x * qsizetype(sizeof(QRgb));
+            if (t.period)
+                fill_dashed(at, along_x ? qsizetype(sizeof(QRgb)) : stride, n, place, t, dir, colour);
+            else if (along_x)
+                fill_pixels(reinterpret_cast<QRgb*>(at), static_cast<int>(n), colour);
+            else
+                fill_column(at, stride, n, colour);
         });
     return true;
 }

@@ -279,6 +279,34 @@ TEST(GdiRaster, SlantedLinesSetThePixelsOfTheStroker)
     });
 }
 
+// Lines that rise a pixel only every few pixels or more (a route's leg leant by a few pixels over
+// the view's height), either way, short and across the device and far past it, from a slope just
+// gentle enough to be set a stretch at a time to a rise of one pixel over the whole line. Some,
+// cut at the device's edge, reach a whole pixel exactly on a step, where a stretch ends.
+TEST(GdiRaster, GentlyLeaningLinesSetThePixelsOfTheStroker)
+{
+    constexpr int kW = 48, kH = 36;
+    expect_lines_as_the_stroker_draws([](const RandomInt& next, int k) {
+        static constexpr POINT kOnAStep[][2] = {
+            {{0, 12}, {776, 60}},     {{16, 29}, {4582, 312}}, {{41, 4}, {65, 392}},      {{29, 4}, {1812, 28856}},
+            {{41, 32}, {-904, -119}}, {{45, 33}, {26, -78}},   {{31, 25}, {-69059, 255}}, {{36, 19}, {40, -74}},
+        };
+        if (k % 4 == 0) {
+            const auto& line = kOnAStep[next(0, static_cast<int>(std::size(kOnAStep)) - 1)];
+            return next(0, 1) ? std::pair{line[0], line[1]} : std::pair{line[1], line[0]};
+        }
+        const int lengths[] = {4, 5, 9, 17, 40, 70, 300, 5000};
+        const int length = lengths[next(0, 7)] * (next(0, 1) ? 1 : -1);
+        const int rise = k % 3 == 0 ? next(-1, 1) : next(-std::abs(length) / 4, std::abs(length) / 4);
+        const bool shallow = next(0, 1) != 0;
+        const int x = next(-4, kW + 4), y = next(-4, kH + 4);
+        // The longest start this far before their point (x, y), which may lie beyond the device.
+        const int back = std::abs(length) > 1000 ? next(0, std::abs(length)) * (length < 0 ? -1 : 1) : 0;
+        return shallow ? std::pair{POINT{x - back, y}, POINT{x - back + length, y + rise}}
+                       : std::pair{POINT{x, y - back}, POINT{x + rise, y - back + length}};
+    });
+}
+
 TEST(GdiRaster, RectanglesAndLinesExcludeTheirRightAndBottomEdges)
 {
     Surface s(20, 20);
