@@ -928,6 +928,7 @@ void CProjView::draw_layer_activities(HDC hdc, IProjLayer* layer, const RECT& re
     const bool culling = cull.clip_kind != ERROR;
     TEXTMETRICW metrics{};
     if (GetTextMetricsW(hdc, &metrics)) cull.line_height = metrics.tmHeight + metrics.tmExternalLeading;
+    if (culling && holiday_pass) KeepHolidayStrips(hdc, cull);
     if (culling && !holiday_pass)
         for (const char16_t c : std::u16string_view(u"0123456789/-"))
             cull.widest_figure = std::max(cull.widest_figure, TextExtent(hdc, std::u16string_view(&c, 1)).cx);
@@ -1157,8 +1158,12 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
         else
             act->get_IsAccrossHoliday(&across);
     }
-    if (holiday_pass && !holiday_columns_meet(hdc, p1, p2, cull)) return ActivityPaint::Hidden;
-    SHORT line_style = 0, shape = 0;
+    // An upright activity is drawn as a dummy, and a dummy is drawn whole by the main pass alone:
+    // the holiday pass passes them over before their pens or the helper's settings are made.
+    if (holiday_pass && (p1.x == p2.x || !holiday_columns_meet(hdc, p1, p2, cull))) return ActivityPaint::Hidden;
+    SHORT line_style = holiday_pass ? activity_line_style(act, seen) : SHORT(0);
+    if (holiday_pass && (line_style == 1 || line_style == 2)) return ActivityPaint::Hidden;
+    SHORT shape = 0;
     LONG critical = 0, work = 0, term = 0, term_wo = 0;
     act->get_Shape(&shape);
     IVeltaDrawHelper* h = draw_helper_.get();
@@ -1185,7 +1190,7 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
         act->get_Term(&term);
         act->get_TermWithoutHoliday(&term_wo);
     }
-    act->get_LineStyle(&line_style);
+    if (!holiday_pass) line_style = activity_line_style(act, seen);
     const SHORT stored_style = line_style;
     if (!holiday_pass) act->get_IsCritical(&critical);
     const LONG duration = across ? term_wo : term;
@@ -1343,18 +1348,78 @@ ActivityPaint CProjView::draw_activity(HDC hdc, IProjAct* act, const RECT& rect,
     return ActivityPaint::Drawn;
 }
 
+SHORT CProjView::activity_line_style(IProjAct* act, ActivitySeen* seen)
+{
+    // Read once a paint: the pass that asks first keeps it for the other. Not beyond the paint,
+    // though the walk is kept for the next: the style is set on the attribute, which moves no
+    // generation of the network.
+    if (seen && seen->line_style_paint == paint_.mark_serial && paint_.mark_serial != 0) return seen->line_style;
+    SHORT style = 0;
+    act->get_LineStyle(&style);
+    if (seen) {
+        seen->line_style = style;
+        seen->line_style_paint = paint_.mark_serial;
+    }
+    return style;
+}
+
+void KeepHolidayStrips(HDC hdc, ActivityCull& cull)
+{
+    // The holiday columns' clip has a piece for each run of holidays, and the test of each
+    // activity against it walks them all: the clip is asked once for each strip across its box
+    // instead. Only for a mapping that moves points, whose strips side by side cover the device
+    // pixels of the clip box as the box's own logical width does.
+    cull.holiday_strips.clear();
+    if (cull.clip_kind == NULLREGION || cull.clip_kind == ERROR || cull.clip.right <= cull.clip.left) return;
+    constexpr LONG kFar = 1 << 20;
+    POINT map[2] = {{0, 0}, {kFar, kFar}};
+    if (GetMapMode(hdc) != MM_TEXT || !LPtoDP(hdc, map, 2) || map[1].x - map[0].x != kFar ||
+        map[1].y - map[0].y != kFar)
+        return;
+    const LONG count = (cull.clip.right - cull.clip.left + kHolidayStrip - 1) / kHolidayStrip;
+    if (count > 4096) return;
+    cull.holiday_strips.resize(static_cast<std::size_t>(count));
+    for (LONG i = 0; i < count; ++i) {
+        const LONG left = cull.clip.left + i * kHolidayStrip;
+        const RECT strip{left, cull.clip.top, std::min(left + kHolidayStrip, cull.clip.right), cull.clip.bottom};
+        cull.holiday_strips[static_cast<std::size_t>(i)] = RectVisible(hdc, &strip) ? 1 : 0;
+    }
+}
+
+bool HolidayBandMeetsClip(HDC hdc, LONG left, LONG right, const ActivityCull& cull)
+{
+    const RECT& clip = cull.clip;
+    const RECT band{left, clip.top, right, clip.bottom};
+    if (!cull.holiday_strips.empty()) {
+        // The strips have the band's height. None that the band (and a pixel either side, as a
+        // rectangle's edges meet) reaches meets the clip: neither does the band. One wholly
+        // within the band meets it: so does the band. Otherwise the clip is asked.
+        const LONG last = static_cast<LONG>(cull.holiday_strips.size()) - 1;
+        const LONG first_reached = std::max<LONG>(0, (band.left - 1 - clip.left) / kHolidayStrip - 1);
+        const LONG last_reached = std::min<LONG>(last, (band.right + 1 - clip.left) / kHolidayStrip + 1);
+        bool any = false;
+        for (LONG i = first_reached; i <= last_reached; ++i) {
+            if (!cull.holiday_strips[static_cast<std::size_t>(i)]) continue;
+            any = true;
+            const LONG strip_left = clip.left + i * kHolidayStrip;
+            if (strip_left >= band.left && std::min(strip_left + kHolidayStrip, clip.right) <= band.right) return true;
+        }
+        if (!any) return false;
+    }
+    return RectVisible(hdc, &band) != FALSE;
+}
+
 bool CProjView::holiday_columns_meet(HDC hdc, POINT p1, POINT p2, const ActivityCull* cull) const
 {
     // Whatever the helper draws of an activity (lines, arrowheads, bars, bends) stays between its
     // nodes' columns, widened by a column and two arrow lengths: a band that wide over the clip's
     // full height that the clip misses draws nothing.
-    RECT clip{};
-    const int kind = cull ? cull->clip_kind : GetClipBox(hdc, &clip);
-    if (cull) clip = cull->clip;
-    if (kind == NULLREGION) return false;
+    ActivityCull own;
+    if (!cull) own.clip_kind = GetClipBox(hdc, &own.clip);
+    const ActivityCull& c = cull ? *cull : own;
+    if (c.clip_kind == NULLREGION) return false;
     const LONG margin = layout_.column_width + 2 * layout_.bar_offset + 16;
-    const RECT band{std::min(p1.x, p2.x) - margin, clip.top, std::max(p1.x, p2.x) + margin + 1, clip.bottom};
-    return RectVisible(hdc, &band) != FALSE;
+    return HolidayBandMeetsClip(hdc, std::min(p1.x, p2.x) - margin, std::max(p1.x, p2.x) + margin + 1, c);
 }
 
 void CProjView::highlight_activity(HDC hdc, int type, IProjAct* act, POINT p1, POINT p2, SHORT line_style, SHORT shape,

@@ -486,6 +486,8 @@ private:
     ActivityPaint draw_activity(HDC hdc, IProjAct* act, const RECT& rect, bool current, bool holiday_pass,
                                 SHORT act_style, SHORT text_style, SHORT date_format, SHORT holiday_style,
                                 const ActivityCull* cull, ActivitySeen* seen = nullptr);
+    // An activity's line style, kept in `seen` for the paint's other walks.
+    SHORT activity_line_style(IProjAct* act, ActivitySeen* seen);
     // Whether the holiday pass's clip leaves anything of the columns an activity spans.
     // With `cull`, its clip box stands for the context's.
     bool holiday_columns_meet(HDC hdc, POINT p1, POINT p2, const ActivityCull* cull) const;

@@ -31,7 +31,17 @@ struct ActivityCull {
     int clip_kind = 0;
     LONG line_height = 0;
     LONG widest_figure = 0;
+    // In the holiday pass: for each strip of kHolidayStrip pixels across the clip box from its
+    // left edge, over its full height, whether it meets the clip (none when not made).
+    std::vector<unsigned char> holiday_strips;
 };
+inline constexpr LONG kHolidayStrip = 16;
+// Fills the holiday strips of `cull` (its clip box and kind set) from the context's clip, for a
+// mapping that only moves points; leaves them empty otherwise.
+void KeepHolidayStrips(HDC hdc, ActivityCull& cull);
+// Whether the context's clip meets the band from `left` to `right` over the full height of the
+// clip box of `cull`, as RectVisible answers, from the strips where they tell.
+bool HolidayBandMeetsClip(HDC hdc, LONG left, LONG right, const ActivityCull& cull);
 
 // One activity of a layer as the first walk over the layer's activities in a paint found it, for
 // the walks after it in the same paint: whether it shows by the visibility rules and, when both
@@ -45,6 +55,9 @@ struct ActivitySeen {
     signed char across = -1;
     // What the ends' nodes let the line do: 1 start at a half node, 2 end at one; -1 not asked.
     signed char ends = -1;
+    // The activity's line style as the paint of serial line_style_paint (0: none) read it.
+    SHORT line_style = 0;
+    unsigned line_style_paint = 0;
 };
 
 // The pens and brush of one value of an activity's box attribute, within one pass over a
@@ -267,6 +280,8 @@ struct ViewPaintState {
         bool holds(HGDIOBJ font) const;
     };
     KeptFonts kept_fonts;
+    // The serial of the paint under way: the marks' regions and the line styles its walks read
+    // are stamped with it.
     unsigned mark_serial = 0;
     // Whether paints keep the marks' regions (off: each mark's region is made afresh, as a check).
     bool keep_mark_regions = true;

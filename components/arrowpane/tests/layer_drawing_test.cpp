@@ -18,6 +18,7 @@
 #include "paint_fakes.h"
 #include "view_fixture.h"
 #include "view_paint.h"
+#include "view_paint_state.h"
 
 namespace arrowpane_test {
 namespace {
@@ -97,6 +98,58 @@ TEST(LayerDrawingRules, HighlightsFollowTheCriticalKindAndTheDuration)
 
 // Two layers of a real document on a sheet of 20-pixel rows and columns, with the draw helper
 // noted.
+TEST(LayerDrawingRules, HolidayStripsAnswerEveryBandAsTheClipDoes)
+{
+    // The holiday pass asks strips of its clip once per layer and answers each activity's band
+    // from them where they tell. Over a clip of many pieces (runs of columns of several widths,
+    // gaps of none to three pixels, single pixels at the first and last of a strip, pieces at the
+    // box's edges and one short of its height),
+    // moved by the window origin or not, every band across it and past its edges must meet the
+    // clip exactly when RectVisible says so; under a scaling mapping no strips are made.
+    HDC screen = GetDC(nullptr);
+    platform::GdiOwner<HDC> dc(CreateCompatibleDC(screen));
+    platform::GdiOwner<HBITMAP> bitmap(CreateCompatibleBitmap(screen, 420, 120));
+    ReleaseDC(nullptr, screen);
+    const HGDIOBJ before = SelectObject(dc.get(), bitmap.get());
+    const RECT pieces[] = {{0, 10, 16, 110},    {17, 10, 18, 110},   {32, 10, 33, 110},   {40, 10, 72, 110},
+                           {74, 10, 75, 110},   {95, 10, 96, 110},   {120, 10, 136, 110}, {139, 10, 140, 110},
+                           {160, 10, 161, 110}, {200, 12, 233, 110}, {300, 10, 301, 110}, {316, 10, 320, 110},
+                           {352, 10, 353, 110}, {367, 10, 368, 110}, {395, 10, 400, 110}};
+    platform::GdiOwner<HRGN> clip(CreateRectRgn(0, 0, 0, 0));
+    for (const RECT& r : pieces) {
+        platform::GdiOwner<HRGN> piece(CreateRectRgnIndirect(&r));
+        CombineRgn(clip.get(), clip.get(), piece.get(), RGN_OR);
+    }
+    int met = 0, missed = 0;
+    for (const POINT origin : {POINT{0, 0}, POINT{-37, 5}, POINT{250, -3}}) {
+        SetWindowOrgEx(dc.get(), origin.x, origin.y, nullptr);
+        SelectClipRgn(dc.get(), clip.get());
+        arrowpane::ActivityCull cull;
+        cull.clip_kind = GetClipBox(dc.get(), &cull.clip);
+        arrowpane::KeepHolidayStrips(dc.get(), cull);
+        ASSERT_FALSE(cull.holiday_strips.empty());
+        for (LONG left = cull.clip.left - 40; left < cull.clip.right + 40; ++left)
+            for (const LONG width : {1, 2, 15, 16, 17, 33, 70, 200}) {
+                const RECT band{left, cull.clip.top, left + width, cull.clip.bottom};
+                const bool expected = RectVisible(dc.get(), &band) != FALSE;
+                ASSERT_EQ(arrowpane::HolidayBandMeetsClip(dc.get(), left, left + width, cull), expected)
+                    << "band " << left << ".." << left + width << ", origin " << origin.x << "," << origin.y;
+                ++(expected ? met : missed);
+            }
+    }
+    EXPECT_GT(met, 1000);
+    EXPECT_GT(missed, 1000);
+    // A mapping that scales: the strips would not cover the clip's pixels as the band does.
+    SetMapMode(dc.get(), MM_ANISOTROPIC);
+    SetWindowExtEx(dc.get(), 2, 2, nullptr);
+    SetViewportExtEx(dc.get(), 3, 3, nullptr);
+    arrowpane::ActivityCull scaled;
+    scaled.clip_kind = GetClipBox(dc.get(), &scaled.clip);
+    arrowpane::KeepHolidayStrips(dc.get(), scaled);
+    EXPECT_TRUE(scaled.holiday_strips.empty());
+    SelectObject(dc.get(), before);
+}
+
 class LayerDrawingTest : public ViewFixture {
 protected:
     void SetUp() override

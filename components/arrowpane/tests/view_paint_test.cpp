@@ -748,6 +748,20 @@ TEST_F(ViewRealProjectPaintTest, WhatAPaintKeepsForTheNextGivesAfterEachEditTheF
         ASSERT_EQ(acts[i]->put_IsAccrossHoliday(across ? 0 : 1), S_OK);
         check("an activity across holidays or no longer");
     }
+    // A line style set on an activity's own attribute, which moves no generation of the network:
+    // across holidays, a dummy (which only the main pass draws) and a plain line again.
+    ASSERT_EQ(acts[0]->put_IsAccrossHoliday(1), S_OK);
+    ASSERT_EQ(layer->put_HolidayStyle(0), S_OK);
+    check("the first activity across holidays, in the layer's holiday pen");
+    ComPtr<IUnknown> attribute;
+    ASSERT_EQ(acts[0]->get_DrawAttribute(0, attribute.put()), S_OK);
+    const auto box = attribute.query<IQRect2>();
+    ASSERT_TRUE(box);
+    for (const SHORT style : {1, 0}) {
+        ASSERT_EQ(box->put_LineStyle(style), S_OK);
+        box->UpdateCache();
+        check("a line style set on the attribute");
+    }
     SHORT shape = 0;
     ASSERT_EQ(acts[1]->get_Shape(&shape), S_OK);
     ASSERT_EQ(acts[1]->put_Shape(static_cast<SHORT>(shape == 5 ? 0 : 5)), S_OK);
