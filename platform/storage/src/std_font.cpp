@@ -37,6 +37,10 @@ constexpr std::size_t kMaxFaceBytes = 255;
 
 struct FontState {
     std::u16string name;
+    // The face's bytes as a stream held them. They are written back while the name is still what
+    // they read as, so bytes that make no character survive a save unchanged rather than turning
+    // into '?' (and a file saved twice reads the same both times).
+    std::string stored_face;
     CY size{};
     SHORT weight = kNormal;
     SHORT charset = 0;
@@ -230,6 +234,7 @@ private:
     // count without splitting a double-byte character.
     std::string face_bytes() const
     {
+        if (!s_.stored_face.empty() && cp932_to_utf16(s_.stored_face) == s_.name) return s_.stored_face;
         std::string bytes = utf16_to_cp932(s_.name);
         if (bytes.size() > kMaxFaceBytes) {
             std::size_t cut = 0;
@@ -295,6 +300,7 @@ HRESULT StdFont::Load(IStream* stm)
         if (got != face.size()) return E_FAIL;
     }
     s.name = cp932_to_utf16(face);
+    s.stored_face = std::move(face);
     s_ = std::move(s);
     dirty_ = false;
     drop_hfont();

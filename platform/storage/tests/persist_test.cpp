@@ -125,6 +125,32 @@ TEST(StdFont, PersistedFormHasItsDocumentedBytes)
     EXPECT_EQ(bold->put_Size(big), S_OK);
 }
 
+TEST(StdFont, AFaceWhoseBytesMakeNoCharacterIsSavedAsItWasRead)
+{
+    // "ＭＳ " then a lead byte whose trail is '*', then "明朝": it reads with U+FFFD for the
+    // broken character. Saved untouched, or cloned, it keeps the file's bytes; renamed, the new
+    // name is written.
+    const Bytes face{0x82, 0x6C, 0x82, 0x72, 0x20, 0x82, '*', 0x96, 0xBE, 0x92, 0xA9};
+    const Bytes stored = cat({kClass, {0x01, 0x80, 0x00, 0x00, 0x90, 0x01, 0xA0, 0x86, 0x01, 0x00,
+                                       static_cast<std::uint8_t>(face.size())},
+                              face});
+    auto s = memory_stream(stored);
+    ComPtr<IFont> f;
+    ASSERT_EQ(OleLoadFromStream(s.get(), IID_IFont, f.put_void()), S_OK);
+    platform::Bstr name;
+    ASSERT_EQ(f->get_Name(name.put()), S_OK);
+    EXPECT_EQ(name.str(), u"ＭＳ \uFFFD*明朝");
+    EXPECT_EQ(save_to_stream(f.get()), stored);
+    ComPtr<IFont> copy;
+    ASSERT_EQ(f->Clone(copy.put()), S_OK);
+    EXPECT_EQ(save_to_stream(copy.get()), stored);
+
+    f->put_Name(platform::Bstr(u"ＭＳ 明朝").get());
+    const Bytes renamed = save_to_stream(f.get());
+    EXPECT_EQ(Bytes(renamed.begin() + 16 + 11, renamed.end()),
+              (Bytes{0x82, 0x6C, 0x82, 0x72, 0x20, 0x96, 0xBE, 0x92, 0xA9}));
+}
+
 TEST(StdFont, BoldFlagAndWeightAgreeOnSaveAndLoad)
 {
     // Saving: the flag byte's bold bit is set exactly when the weight reads as bold, and the
