@@ -34,8 +34,14 @@ bool StreamReadBuffer::take(IStream* stream, void* out, std::size_t n) noexcept
     if (!stream || typeid(*stream) != typeid(StreamReadBuffer)) return false;
     auto* self = static_cast<StreamReadBuffer*>(stream);
     if (n == 0 || n > self->end_ - self->at_) return false;
+    self->take_ahead(out, n);
+    return true;
+}
+
+void StreamReadBuffer::take_ahead(void* out, std::size_t n) noexcept
+{
     // The usual widths copied as such rather than by a call.
-    const std::uint8_t* from = self->buffer_.get() + self->at_;
+    const std::uint8_t* from = buffer_.get() + at_;
     switch (n) {
     case 2:
         std::memcpy(out, from, 2);
@@ -49,8 +55,7 @@ bool StreamReadBuffer::take(IStream* stream, void* out, std::size_t n) noexcept
     default:
         std::memcpy(out, from, n);
     }
-    self->at_ += n;
-    return true;
+    at_ += n;
 }
 
 StreamReadBuffer::~StreamReadBuffer()
@@ -101,23 +106,8 @@ HRESULT StreamReadBuffer::Read(void* pv, ULONG cb, ULONG* pcbRead)
     if (cb == 0) return S_OK;
     if (!pv) return STG_E_INVALIDPOINTER;
     if (cb <= end_ - at_) {
-        // The common case, a field already read ahead: the usual widths copied as such rather
-        // than by a call.
-        const std::uint8_t* from = buffer_.get() + at_;
-        switch (cb) {
-        case 2:
-            std::memcpy(pv, from, 2);
-            break;
-        case 4:
-            std::memcpy(pv, from, 4);
-            break;
-        case 8:
-            std::memcpy(pv, from, 8);
-            break;
-        default:
-            std::memcpy(pv, from, cb);
-        }
-        at_ += cb;
+        // The common case, a field already read ahead.
+        take_ahead(pv, cb);
         if (pcbRead) *pcbRead = cb;
         return S_OK;
     }

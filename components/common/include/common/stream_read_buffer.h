@@ -48,6 +48,8 @@ public:
     HRESULT STDMETHODCALLTYPE ShareBytes(std::size_t n, platform::SharedBytes* out) override;
 
 private:
+    // Copies the next `n` bytes, all read ahead already, to `out` and moves on past them.
+    void take_ahead(void* out, std::size_t n) noexcept;
     // Where the stream below stands (the end of the buffered bytes), asked of it when not known.
     HRESULT below_at(std::uint64_t& at);
     // finish(), and what is known of the stream below forgotten: it is about to change.
