@@ -3,9 +3,11 @@
 // (2), in a main frame with its form windows.
 //
 // A refused open is reported once and leaves no document or window open. A taken one gives a
-// document whose form saves as a form file that reads back to the same JSON text; a converted
-// one has no path.
+// document whose form saves as a form file that reads back to the same JSON text, but for what
+// the form file cannot hold: a font's face is stored in the Japanese code page, at most 255
+// bytes of it. A converted one has no path.
 #include <common/json_face.h>
+#include <common/json_helpers.h>
 #include <platform/com.h>
 #include <platform/frame/app.h>
 #include <platform/frame/doc_template.h>
@@ -36,6 +38,46 @@ std::u16string json_of(ITablonDocument* form)
     platform::Bstr text;
     if (json) json->GetJson(text.put());
     return text.str();
+}
+
+// A font's face as the form file holds it: in the Japanese code page (a character without a
+// code becomes '?'), cut at 255 bytes without splitting a character.
+std::string stored_face(const std::string& face)
+{
+    std::string bytes = platform::utf16_to_cp932(platform::utf8_to_utf16(face));
+    std::size_t cut = 0;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t n = platform::is_cp932_lead_byte(static_cast<unsigned char>(bytes[i])) ? 2 : 1;
+        if (i + n > 255) break;
+        i += n;
+        cut = i;
+    }
+    bytes.resize(cut);
+    return platform::utf16_to_utf8(platform::cp932_to_utf16(bytes));
+}
+
+void store_faces(common::Json& value)
+{
+    if (value.is_object()) {
+        for (auto& [key, member] : value.items()) {
+            if (key == "face" && member.is_string())
+                member = stored_face(member.get<std::string>());
+            else
+                store_faces(member);
+        }
+    } else if (value.is_array()) {
+        for (auto& member : value)
+            store_faces(member);
+    }
+}
+
+// The form's JSON text as its form file can hold it.
+common::Json as_stored(const std::u16string& text)
+{
+    common::Json value = common::Json::parse(platform::utf16_to_utf8(text), nullptr, false);
+    if (value.is_discarded()) std::abort();
+    store_faces(value);
+    return value;
 }
 
 void write_seeds()
@@ -69,7 +111,9 @@ void open(fuzz::Bytes bytes, const char* name)
         const std::u16string copy = g_scratch->write("copy.lytx", {});
         if (FAILED(doc->SaveCopy(copy))) std::abort();
         tablonx::CTablonXDoc again;
-        if (!again.OnOpenDocument(copy.c_str()) || json_of(again.m_pForm.get()) != read) std::abort();
+        if (!again.OnOpenDocument(copy.c_str())) std::abort();
+        const std::u16string reread = json_of(again.m_pForm.get());
+        if (reread != read && as_stored(reread) != as_stored(read)) std::abort();
         again.OnCloseDocument();
     }
     doc->OnCloseDocument();
