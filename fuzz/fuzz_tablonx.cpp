@@ -11,6 +11,7 @@
 #include <platform/com.h>
 #include <platform/frame/app.h>
 #include <platform/frame/doc_template.h>
+#include <platform/storage.h>
 #include <platform/text/convert.h>
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
@@ -40,20 +41,31 @@ std::u16string json_of(ITablonDocument* form)
     return text.str();
 }
 
-// A font's face as the form file holds it: in the Japanese code page (a character without a
-// code becomes '?'), cut at 255 bytes without splitting a character.
+// A font's face as the form file holds it: the face of a font saved with that name and loaded
+// again.
 std::string stored_face(const std::string& face)
 {
-    std::string bytes = platform::utf16_to_cp932(platform::utf8_to_utf16(face));
-    std::size_t cut = 0;
-    for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t n = platform::is_cp932_lead_byte(static_cast<unsigned char>(bytes[i])) ? 2 : 1;
-        if (i + n > 255) break;
-        i += n;
-        cut = i;
-    }
-    bytes.resize(cut);
-    return platform::utf16_to_utf8(platform::cp932_to_utf16(bytes));
+    platform::Bstr name(platform::utf8_to_utf16(face));
+    FONTDESC desc{};
+    desc.cbSizeofstruct = sizeof desc;
+    desc.lpstrName = name.get();
+    desc.cySize.int64 = 100000;
+    desc.sWeight = 400;
+    platform::ComPtr<IFont> font;
+    platform::ComPtr<IPersistStream> persist;
+    platform::ComPtr<IStream> stream;
+    if (FAILED(OleCreateFontIndirect(&desc, IID_IFont, font.put_void())) ||
+        FAILED(font->QueryInterface(IID_IPersistStream, persist.put_void())) ||
+        FAILED(platform::create_memory_stream(nullptr, 0, stream.put())) ||
+        FAILED(OleSaveToStream(persist.get(), stream.get())))
+        std::abort();
+    const LARGE_INTEGER start{};
+    platform::ComPtr<IFont> back;
+    platform::Bstr read;
+    if (FAILED(stream->Seek(start, STREAM_SEEK_SET, nullptr)) ||
+        FAILED(OleLoadFromStream(stream.get(), IID_IFont, back.put_void())) || FAILED(back->get_Name(read.put())))
+        std::abort();
+    return platform::utf16_to_utf8(read.str());
 }
 
 void store_faces(common::Json& value)
