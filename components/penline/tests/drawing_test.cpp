@@ -204,6 +204,18 @@ struct MemoryCanvas {
     HGDIOBJ old;
 };
 
+// Two ways of drawing the same node symbols on grey gave the same picture, with some symbol in it.
+void ExpectSameSymbols(const MemoryCanvas& one, const MemoryCanvas& other, const std::string& what)
+{
+    const QImage picture = other.image();
+    ASSERT_TRUE(one.image() == picture) << what;
+    int inked = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            inked += picture.pixel(x, y) != qRgb(128, 128, 128);
+    EXPECT_GT(inked, 20) << what << ": no symbol was drawn";
+}
+
 // Arrowheads under a clip of many pieces (as the holiday columns make), in every direction,
 // weight, angle and kind, near and across the pieces and off the picture: what they set is what
 // the same heads drawn without a clip and cut to it set, and the pen ends where their strokes leave it.
@@ -364,13 +376,8 @@ TEST(Drawing, RoundNodesFromTheirStampsSetWhatTheirPathsSet)
                         EXPECT_EQ(at[0].x, at[1].x) << what;
                         EXPECT_EQ(at[0].y, at[1].y) << what;
                     }
-                    const QImage picture = drawn.image();
-                    ASSERT_TRUE(stamped.image() == picture) << what;
-                    int inked = 0;
-                    for (int y = 0; y < kH; ++y)
-                        for (int x = 0; x < kW; ++x)
-                            inked += picture.pixel(x, y) != qRgb(128, 128, 128);
-                    EXPECT_GT(inked, 20) << what << ": no symbol was drawn";
+                    ExpectSameSymbols(stamped, drawn, what);
+                    if (HasFatalFailure()) return;
                 }
     for (MemoryCanvas* canvas : {&stamped, &drawn}) {
         SelectClipRgn(canvas->dc, nullptr);
@@ -440,13 +447,8 @@ TEST(Drawing, NodeRunsSetWhatEachNodeDrawnInTurnSets)
                     }
                     EXPECT_EQ(at[0].x, at[1].x) << what;
                     EXPECT_EQ(at[0].y, at[1].y) << what;
-                    const QImage picture = in_turn.image();
-                    ASSERT_TRUE(in_runs.image() == picture) << what;
-                    int inked = 0;
-                    for (int y = 0; y < kH; ++y)
-                        for (int x = 0; x < kW; ++x)
-                            inked += picture.pixel(x, y) != qRgb(128, 128, 128);
-                    EXPECT_GT(inked, 20) << what << ": no symbol was drawn";
+                    ExpectSameSymbols(in_runs, in_turn, what);
+                    if (HasFatalFailure()) return;
                 }
     EXPECT_EQ(runs->DrawNodes(in_runs.dc, 0, nullptr, nullptr, 0), S_OK);
     EXPECT_EQ(runs->DrawNodes(in_runs.dc, 1, nullptr, points, 0), E_POINTER);
