@@ -1,11 +1,13 @@
-// Repainting the network view over the generated project of 1,000, 10,000 (3 layers) and 100,000
-// activities (4 layers): the control 1600 x 1000 pixels, painted into an offscreen picture, at
-// the start of the sheet and scrolled to its middle. The target is below 16 ms per repaint, and
-// the view of 100,000 activities within twice the same view of 1,000.
+// Repainting the network view over the generated project of 1,000, 10,000 and 100,000 activities
+// (4 layers each): the control 1600 x 1000 pixels, painted into an offscreen picture, at the start
+// of the sheet and scrolled to its middle. The target is below 16 ms per repaint, and the view of
+// 100,000 activities within twice the same view of 10,000.
 //
-// The 1,000 activities are the reference of that ratio, so they are laid out as densely as the
-// 100,000: four layers on a sheet a tenth as long and a tenth as high (73 days, 20 item rows),
-// which the view about fills, so that both views hold a like number of objects. Where the sheet
+// All three are laid out as densely as the 100,000, so that their views hold a like number of
+// objects: the 10,000 (the reference of that ratio) on a sheet a fifth as long and half as high
+// as high (146 days, 100 item rows), the 1,000 on one a tenth as long and a tenth as high (73 days,
+// 20 item rows), which the view about fills. A view of a sparser project shows fewer activities
+// and repaints sooner for that alone, which says nothing of how the paint scales. Where the sheet
 // is too small for the view to be full in its middle, "the middle" scrolls only as far as keeps
 // the view full. The counters nodes_shown and acts_shown tell how much each view holds, and
 // us_per_act_shown, the time of a repaint for each activity it shows, compares views by what
@@ -65,11 +67,19 @@ schedra_bench::GeneratedProject* generated_project(int activities)
         shape.activities = activities;
         if (activities >= 100000) shape.layers = 4;
         if (activities <= 1000) {
-            // The reference: the density of the 100,000 (four layers, a hundredth of the cells).
+            // The density of the 100,000 (four layers, a hundredth of the cells).
             shape.layers = 4;
             shape.days = 73;
             shape.rows = 20;
             shape.comments = 3;
+        } else if (activities <= 10000) {
+            // The reference: the density of the 100,000 too (four layers, a tenth of the cells),
+            // and a sheet longer and higher than the view, so that the view is full at the start
+            // and in the middle alike.
+            shape.layers = 4;
+            shape.days = 146;
+            shape.rows = 100;
+            shape.comments = 30;
         }
         made = std::make_unique<schedra_bench::GeneratedProject>(schedra_bench::GenerateProject(shape));
         auto* doc = static_cast<schedra::CPlanwork*>(made->document());
