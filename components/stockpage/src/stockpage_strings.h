@@ -31,7 +31,7 @@ inline constexpr char16_t kBrowse[] = u"参照...";
 inline constexpr char16_t kTurnLeft[] = u"< 90°";
 inline constexpr char16_t kTurnRight[] = u"90° >";
 inline constexpr char16_t kPictureFilter[] =
-    u"画像ファイル (*.bmp;*.jpg;*.jpeg;*.gif)|*.bmp;*.jpg;*.jpeg;*.gif|拡張メタファイル (*.emf)|*.emf|"
+    u"画像ファイル (*.bmp;*.jpg;*.jpeg;*.gif;*.png)|*.bmp;*.jpg;*.jpeg;*.gif;*.png|拡張メタファイル (*.emf)|*.emf|"
     u"アイコン (*.ico)|*.ico|全てのファイル (*.*)|*.*||";
 
 }  // namespace stockpage::text

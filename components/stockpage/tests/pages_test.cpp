@@ -276,7 +276,7 @@ TEST_F(Pages, PicturePageLoadsAChosenFileAndApplyWritesItAsReference)
     ASSERT_EQ(ui->file_dialogs.size(), 3u);
     EXPECT_EQ(ui->file_dialogs[0].kind, platform::ui::FileDialogRequest::Kind::open);
     EXPECT_EQ(ui->file_dialogs[0].default_ext, u"bmp");
-    EXPECT_TRUE(ui->file_dialogs[0].filter.starts_with(u"画像ファイル (*.bmp;*.jpg;*.jpeg;*.gif)|"));
+    EXPECT_TRUE(ui->file_dialogs[0].filter.starts_with(u"画像ファイル (*.bmp;*.jpg;*.jpeg;*.gif;*.png)|"));
     ASSERT_NE(page->picture(), nullptr);
 
     EXPECT_EQ(host.status_log(), std::vector<DWORD>{PROPPAGESTATUS_DIRTY});

@@ -121,6 +121,7 @@ CCommandDrawObj::CCommandDrawObj(unsigned name_id, long kind, IUnknown* object, 
     : CCommand(name_id, kind), view_(view)
 {
     target_ = object;
+    keep_ = platform::ComPtr<IUnknown>(object);
     const auto d = draw();
     if (!d) return;
     SHORT type = 0;
@@ -412,7 +413,10 @@ bool CCommandTablonstore::SaveState(IStorage* storage)
 bool CCommandTablonstore::LoadState(IStorage* storage)
 {
     ITablonDocument* doc = view_ ? view_->command_document() : nullptr;
-    return doc && SUCCEEDED(doc->LoadProperty(storage));
+    if (!doc) return false;
+    // The form's objects are replaced by the ones loaded: no view may keep the old ones selected.
+    view_->command_history().ForgetSelections();
+    return SUCCEEDED(doc->LoadProperty(storage));
 }
 
 bool CCommandTablonstore::replay()
@@ -538,6 +542,7 @@ bool CCommandProcessor::Undo()
         step->Undo();
     replaying_ = was;
     current_ = std::max(current_ - 1, -1);
+    prune_selections();
     shared_change();
     return true;
 }
@@ -553,6 +558,7 @@ bool CCommandProcessor::Redo()
         step->Redo();
     replaying_ = was;
     current_ = std::min(current_ + 1, top_);
+    prune_selections();
     shared_change();
     return true;
 }
@@ -649,6 +655,24 @@ void CCommandProcessor::Unshare(CommandView* view)
             step->retarget(view, heir);
     for (auto& step : pending_)
         step->retarget(view, heir);
+}
+
+void CCommandProcessor::ForgetSelections()
+{
+    for (CommandView* v : sharers_)
+        v->command_selection().clear();
+}
+
+void CCommandProcessor::prune_selections()
+{
+    for (CommandView* v : sharers_) {
+        ITablonDocument* doc = v->command_document();
+        auto& selection = v->command_selection();
+        std::erase_if(selection, [doc](IUnknown* object) {
+            SHORT index = -1;
+            return !doc || FAILED(doc->GetIndex(object, &index)) || index < 0;
+        });
+    }
 }
 
 void CCommandProcessor::shared_change()

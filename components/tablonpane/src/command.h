@@ -83,7 +83,11 @@ public:
 protected:
     virtual void after_restore() {}
     platform::ComPtr<IUnknown> object_;  // the draw object held while the step owns it
-    IUnknown* target_ = nullptr;         // the draw object, borrowed
+    IUnknown* target_ = nullptr;         // the draw object (kept alive by keep_ for a draw-object step)
+    // The step's own reference to its draw object: an undo that reloads the whole form replaces
+    // the form's objects, and a step made before it must still find its object alive (changing
+    // it then changes nothing that is shown) rather than a freed one.
+    platform::ComPtr<IUnknown> keep_;
     bool owned_ = false;
 
 private:
@@ -210,10 +214,14 @@ public:
     void Share(CommandView* view);
     void Unshare(CommandView* view);
     std::size_t sharers() const { return sharers_.size(); }
+    // Every sharing view lets go of its selection: the form's objects are about to be replaced.
+    void ForgetSelections();
 
 private:
     // After an action was recorded, undone or redone: every sharing view shows the result.
     void shared_change();
+    // After an undo or a redo: each sharing view keeps selected only the objects of its form.
+    void prune_selections();
     std::vector<CommandView*> sharers_;
 
     void Push();

@@ -168,7 +168,7 @@ TEST_F(PrintTest, MultiPaperPrintsEverySheetOfEveryPageWithItsProgress)
                                                      u"ページ 【4/6】", u"ページ 【5/6】", u"ページ 【6/6】"}));
     // The job's title names the application, the document and the pages.
     ASSERT_EQ(ui_->file_dialogs.size(), 1u);
-    EXPECT_EQ(ui_->file_dialogs[0].initial, u"書式文書<見積>の印刷【ページ：1-3】.pdf");
+    EXPECT_EQ(ui_->file_dialogs[0].initial, u"書式文書見積の印刷【ページ：1-3】.pdf");
     EXPECT_TRUE(ui_->boxes.empty());
     EXPECT_EQ(impl_->printing_dialog(), nullptr);
     EXPECT_TRUE(IsWindowEnabled(window()));

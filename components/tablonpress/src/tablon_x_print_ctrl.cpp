@@ -25,21 +25,23 @@ platform::ui::DialogTemplate panel_template()
     using D = PrintPanelDialog;
     namespace s = strings;
     platform::ui::DialogTemplate t;
-    t.cx = 150;
+    // As narrow as the print pane at its first width (200 pixels): the copies' box and the
+    // printer list show whole without scrolling.
+    t.cx = 118;
     t.cy = 96;
     t.font_face = u"ＭＳ Ｐゴシック";
     t.font_points = 9;
     t.style = WS_CHILD;
     t.controls = {
-        control(-1, ControlKind::GroupBox, 4, 2, 142, 36, std::u16string(s::kPrintGroup)),
-        control(D::kPrint, ControlKind::Button, 10, 14, 46, 16, std::u16string(s::kPrint), WS_TABSTOP),
-        control(-1, ControlKind::Static, 64, 18, 20, 10, std::u16string(s::kCopies)),
-        control(D::kCopies, ControlKind::Edit, 86, 16, 34, 12, {}, ES_NUMBER | WS_BORDER | WS_TABSTOP),
+        control(-1, ControlKind::GroupBox, 3, 2, 112, 36, std::u16string(s::kPrintGroup)),
+        control(D::kPrint, ControlKind::Button, 8, 14, 36, 16, std::u16string(s::kPrint), WS_TABSTOP),
+        control(-1, ControlKind::Static, 49, 18, 18, 10, std::u16string(s::kCopies)),
+        control(D::kCopies, ControlKind::Edit, 68, 16, 30, 12, {}, ES_NUMBER | WS_BORDER | WS_TABSTOP),
         // The up-down leaves the edit alone: the panel sets the copy count itself.
-        control(D::kCopiesSpin, ControlKind::UpDown, 120, 16, 10, 12, {}, UDS_ARROWKEYS),
-        control(-1, ControlKind::GroupBox, 4, 42, 142, 50, std::u16string(s::kPrinterGroup)),
-        control(D::kPrinters, ControlKind::ComboBox, 10, 54, 130, 100, {}, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP),
-        control(D::kProperties, ControlKind::Button, 10, 72, 130, 14, std::u16string(s::kPrinterProperties),
+        control(D::kCopiesSpin, ControlKind::UpDown, 98, 16, 10, 12, {}, UDS_ARROWKEYS),
+        control(-1, ControlKind::GroupBox, 3, 42, 112, 50, std::u16string(s::kPrinterGroup)),
+        control(D::kPrinters, ControlKind::ComboBox, 8, 54, 102, 100, {}, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP),
+        control(D::kProperties, ControlKind::Button, 8, 72, 102, 14, std::u16string(s::kPrinterProperties),
                 WS_TABSTOP),
     };
     return t;

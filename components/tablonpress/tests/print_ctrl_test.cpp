@@ -321,8 +321,14 @@ TEST_F(PrintPanel, PrintsPageOneOfTheFormWithTheCopies)
     const std::string first = answer_file("first.pdf"), second = answer_file("second.pdf");
     click(201);
     ASSERT_EQ(ui_->file_dialogs.size(), 2u);
-    for (const auto& asked : ui_->file_dialogs)
-        EXPECT_EQ(asked.initial, u"Velta書式の印刷中...文書<印刷書式ツール Tablon-X の文書>の印刷【ページ：1-1】.pdf");
+    // Without a document the file is named after the job, without what a file name should not
+    // hold ("..." and the angle brackets of its line).
+    for (const auto& asked : ui_->file_dialogs) {
+        EXPECT_EQ(asked.initial.find_first_of(u"<>"), std::u16string::npos);
+        EXPECT_EQ(asked.initial.find(u".."), std::u16string::npos);
+        EXPECT_TRUE(asked.initial.starts_with(u"Velta書式の印刷中"));
+        EXPECT_TRUE(asked.initial.ends_with(u"【ページ：1-1】.pdf"));
+    }
     EXPECT_EQ(page_count(first), 1);
     EXPECT_EQ(page_count(second), 1);
     LONG is_draw = -1;

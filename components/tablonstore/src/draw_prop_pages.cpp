@@ -14,9 +14,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <cstdio>
 #include <tablonpreset/ids.h>
 #include <tablonpreset/itablonsystem.h>
+#include <tablonstore/itablondocument.h>
 
 #include "draw_prop_strings.h"
 
@@ -78,6 +80,33 @@ LONG number_in(const std::u16string& text)
     if (ec != std::errc{} || end == ascii.data()) return 0;
     return static_cast<LONG>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
 }
+
+// A whole number typed into a field (spaces around it allowed); none for any other text.
+std::optional<LONG> whole_number_in(const std::u16string& text)
+{
+    std::string ascii;
+    for (char16_t c : text) {
+        if (c > 0x7F) return std::nullopt;
+        ascii += static_cast<char>(c);
+    }
+    const auto first = ascii.find_first_not_of(' ');
+    const auto last = ascii.find_last_not_of(' ');
+    if (first == std::string::npos) return std::nullopt;
+    const char* b = ascii.data() + first + (ascii[first] == '+' ? 1 : 0);
+    const char* e = ascii.data() + last + 1;
+    long value = 0;
+    const auto [end, ec] = std::from_chars(b, e, value);
+    if (ec != std::errc{} || end != e || value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+    return static_cast<LONG>(value);
+}
+
+std::u16string ascii_to_u16(const std::string& s)
+{
+    return std::u16string(s.begin(), s.end());
+}
+
+// The largest paper a form takes (0.1 mm), for an element whose form is not known.
+constexpr LONG kLargestPaper = 32000;
 
 // The group "位置 (0.1mm単位)" with the four fields, left and top on the first row.
 std::vector<ControlSpec> position_controls(int x, int y, int cx, int cy)
@@ -380,10 +409,42 @@ template <typename Derived> void DrawPropPage<Derived>::show_position()
     this->SetDlgItemInt(ids::kBottom, work_.rect.bottom);
 }
 
-template <typename Derived> RECT DrawPropPage<Derived>::read_position() const
+template <typename Derived> bool DrawPropPage<Derived>::read_checked_position(RECT& rect)
 {
-    return RECT{number_in(this->GetDlgItemText(ids::kLeft)), number_in(this->GetDlgItemText(ids::kTop)),
-                number_in(this->GetDlgItemText(ids::kRight)), number_in(this->GetDlgItemText(ids::kBottom))};
+    // The paper of the form the element is on; a form's largest paper without one.
+    LONG width = kLargestPaper, height = kLargestPaper;
+    if (element_) {
+        IUnknown* parent = nullptr;  // lent: the element keeps no reference to its form
+        ComPtr<ITablonDocument> form;
+        if (SUCCEEDED(element_->get_Parent(&parent)) && parent &&
+            SUCCEEDED(parent->QueryInterface(IID_ITablonDocument, form.put_void())) && form) {
+            LONG w = 0, h = 0;
+            if (SUCCEEDED(form->get_PaperWidth(&w)) && w > 0) width = w;
+            if (SUCCEEDED(form->get_PaperHeight(&h)) && h > 0) height = h;
+        }
+    }
+    const struct {
+        int id;
+        LONG limit;
+        LONG RECT::*side;
+    } fields[] = {{ids::kLeft, width, &RECT::left},
+                  {ids::kTop, height, &RECT::top},
+                  {ids::kRight, width, &RECT::right},
+                  {ids::kBottom, height, &RECT::bottom}};
+    for (const auto& f : fields) {
+        const std::optional<LONG> value = whole_number_in(this->GetDlgItemText(f.id));
+        if (!value || *value < 0 || *value > f.limit) {
+            std::u16string text(S::kPositionOutOfPaper);
+            for (const LONG n : {width, height})
+                if (const auto at = text.find(u"%ld"); at != std::u16string::npos)
+                    text.replace(at, 3, ascii_to_u16(std::to_string(n)));
+            MessageBox(this->hwnd(), text.c_str(), S::kPositionCaption, MB_OK | MB_ICONEXCLAMATION);
+            if (HWND field = this->GetDlgItem(f.id)) SetFocus(field);
+            return false;
+        }
+        rect.*f.side = *value;
+    }
+    return true;
 }
 
 template <typename Derived> void DrawPropPage<Derived>::frame_rule(bool with_fill, bool with_corner)
@@ -594,8 +655,9 @@ bool QDrawLineProp::on_click(int id)
 HRESULT QDrawLineProp::OnApply()
 {
     if (!element_) return S_OK;
+    RECT r{};
+    if (!read_checked_position(r)) return S_FALSE;
     element_->put_WithEdit(IsDlgButtonChecked(ids::kEditGuard) == BST_CHECKED ? 0 : 1);
-    RECT r = read_position();
     element_->SetPosition(&r);
     apply_lines(false);
     return S_OK;
@@ -725,7 +787,8 @@ HRESULT QDrawRectProp::OnApply()
 {
     if (!element_) return S_OK;
     auto checked = [&](int button) -> LONG { return IsDlgButtonChecked(button) == BST_CHECKED ? 1 : 0; };
-    RECT r = read_position();
+    RECT r{};
+    if (!read_checked_position(r)) return S_FALSE;
     element_->SetPosition(&r);
     LONG had_text = 0;
     element_->get_WithText(&had_text);
@@ -921,7 +984,8 @@ HRESULT QDrawDateProp::OnApply()
 {
     if (!element_) return S_OK;
     auto checked = [&](int button) -> LONG { return IsDlgButtonChecked(button) == BST_CHECKED ? 1 : 0; };
-    RECT r = read_position();
+    RECT r{};
+    if (!read_checked_position(r)) return S_FALSE;
     element_->SetPosition(&r);
     element_->put_WithFill(checked(ids::kFill));
     element_->put_WithFrame(checked(ids::kFrame));
@@ -1049,7 +1113,8 @@ HRESULT QDrawArcProp::OnApply()
 {
     if (!element_) return S_OK;
     auto checked = [&](int button) -> LONG { return IsDlgButtonChecked(button) == BST_CHECKED ? 1 : 0; };
-    RECT r = read_position();
+    RECT r{};
+    if (!read_checked_position(r)) return S_FALSE;
     element_->SetPosition(&r);
     LONG had_text = 0;
     element_->get_WithText(&had_text);
@@ -1179,13 +1244,14 @@ template <bool Custom> HRESULT DrawObjectPage<Custom>::OnApply()
 {
     auto* e = this->element_.get();
     if (!e) return S_OK;
+    RECT r{};
+    if (!this->read_checked_position(r)) return S_FALSE;
     auto checked = [&](int button) -> LONG { return this->IsDlgButtonChecked(button) == BST_CHECKED ? 1 : 0; };
     if (Custom) e->put_SysID(static_cast<SHORT>(this->SendDlgItemMessage(ids::kSysList, CB_GETCURSEL)));
     e->put_WithEdit(checked(ids::kEditGuard) ? 0 : 1);
     e->put_WithURL(checked(ids::kUrlCheck));
     Bstr url = make_bstr(this->GetDlgItemText(ids::kUrl));
     e->put_URL(url.get());
-    RECT r = this->read_position();
     e->SetPosition(&r);
     e->put_WithFrame(checked(ids::kFrame));
     if (checked(ids::kFrame)) this->apply_lines(false);
@@ -1221,8 +1287,9 @@ bool QDrawGroupProp::on_click(int id)
 
 HRESULT QDrawGroupProp::OnApply()
 {
-    RECT r = read_position();
     if (!element_) return S_OK;
+    RECT r{};
+    if (!read_checked_position(r)) return S_FALSE;
     // The members are scaled into the new rectangle; their fonts keep their sizes.
     element_->ResizeTo(&r, 0);
     element_->put_WithEdit(IsDlgButtonChecked(ids::kEditGuard) == BST_CHECKED ? 0 : 1);

@@ -74,7 +74,10 @@ protected:
     void fill_lists(bool select);
     void select_lists(bool select);
     void show_position();
-    RECT read_position() const;
+    // The four fields as a rectangle on the element's paper: false, after a message that names
+    // the range and with the first wrong field focused, when one holds no whole number or a
+    // coordinate off the paper (an element there could be neither seen nor clicked).
+    bool read_checked_position(RECT& rect);
     // The frame rule: the fill, corner and list controls follow "枠線".
     void frame_rule(bool with_fill, bool with_corner);
     // The URL edit follows its check box; unchecking empties it.

@@ -10,6 +10,10 @@ inline constexpr char16_t kGroupTitle[] = u"グループ";
 inline constexpr char16_t kGroupDoc[] = u"グループヘルプ";
 
 inline constexpr char16_t kPositionGroup[] = u"位置 (0.1mm単位)";
+// A position off the paper: the widths and heights the paper allows (0.1 mm).
+inline constexpr char16_t kPositionOutOfPaper[] =
+    u"位置には用紙の中の座標を整数で入力してください（0.1mm単位）。\n左端・右端は 0～%ld、上端・下端は 0～%ld です。";
+inline constexpr char16_t kPositionCaption[] = u"位置";
 inline constexpr char16_t kLeft[] = u"左";
 inline constexpr char16_t kTop[] = u"上";
 inline constexpr char16_t kRight[] = u"右";

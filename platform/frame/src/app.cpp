@@ -150,6 +150,13 @@ Application::Application(std::u16string title) : title_(std::move(title))
 {
     the_app() = this;
     platform::ui::set_application_title(title_);
+    // What is made of a document outside the program (a PDF of it) is named after the document
+    // the user works on.
+    platform::ui::set_document_name_source([] {
+        const Application* app = current();
+        const Document* doc = app && app->m_pMainWnd ? app->m_pMainWnd->GetActiveDocument() : nullptr;
+        return doc ? doc->GetTitle() : std::u16string();
+    });
     on_command(ID_FILE_NEW, [this] { OnFileNew(); });
     on_command(ID_FILE_OPEN, [this] { OnFileOpen(); });
     on_command_ex(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, [this](UINT id) { return OnOpenRecentFile(id); });
@@ -166,7 +173,10 @@ Application::~Application()
 {
     idle_hook_.reset();
     templates_.clear();
-    if (the_app() == this) the_app() = nullptr;
+    if (the_app() == this) {
+        the_app() = nullptr;
+        platform::ui::set_document_name_source(nullptr);
+    }
 }
 
 Application* Application::current()

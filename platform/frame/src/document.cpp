@@ -97,6 +97,8 @@ void Document::SetPathName(std::u16string_view path, BOOL add_to_mru)
     const QString full = QFileInfo(detail::qstr(path)).absoluteFilePath();
     path_ = path.empty() ? std::u16string() : detail::u16(full);
     SetTitle(detail::file_name_of(path_));
+    // The next file dialog starts beside the file the user works on.
+    if (!path_.empty()) platform::ui::set_document_folder(detail::u16(QFileInfo(full).absolutePath()));
     if (add_to_mru && !path_.empty())
         if (Application* app = Application::current()) app->AddToRecentFileList(path_);
 }

@@ -245,7 +245,9 @@ FrameWindow::FrameWindow() = default;
 FrameWindow::~FrameWindow()
 {
     key_hook_.reset();
-    if (window_) static_cast<Widget*>(window_)->owner_ = nullptr;
+    // The widget may be gone before the frame (the window system's side closed first): it is
+    // told only while its window still exists.
+    if (window_ && IsWindow(hwnd_)) static_cast<Widget*>(window_)->owner_ = nullptr;
     view_.reset();
     if (IsWindow(hwnd_)) {
         hwnd_->set_proc({});
@@ -582,9 +584,14 @@ void FrameWindow::OnUpdateFrameTitle()
 
 std::u16string FrameWindow::window_title(const Document& doc) const
 {
-    if (m_nWindow <= 0) return doc.GetTitle();
+    // Asking whether a document is modified changes nothing in it (the form editor asks its
+    // form), though the framework's question is not a const one.
+    const Application* app = Application::current();
+    const std::u16string mark =
+        app && app->m_bShowModifiedMark && const_cast<Document&>(doc).IsModified() ? u"*" : u"";
+    if (m_nWindow <= 0) return mark + doc.GetTitle();
     const std::string n = std::to_string(m_nWindow);
-    return doc.GetTitle() + u":" + std::u16string(n.begin(), n.end());
+    return mark + doc.GetTitle() + u":" + std::u16string(n.begin(), n.end());
 }
 
 }  // namespace platform::frame

@@ -3,8 +3,10 @@
 #include <platform/frame/document.h>
 #include <platform/frame/mdi.h>
 #include <platform/frame/view.h>
+#include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QTabBar>
 #include <QTabWidget>
@@ -128,6 +130,16 @@ void MDIFrameWindow::remove_child(ChildFrame* child)
     }
 }
 
+void MDIFrameWindow::OnIdleUpdateCmdUI()
+{
+    FrameWindow::OnIdleUpdateCmdUI();
+    const Application* app = Application::current();
+    if (closing_ || !app || !app->m_bShowModifiedMark) return;
+    // An edit or a save changes the mark of the document's tabs (and the caption).
+    for (ChildFrame* child : std::vector<ChildFrame*>(children_))
+        child_title_changed(child);
+}
+
 void MDIFrameWindow::child_title_changed(ChildFrame* child)
 {
     if (!tabs_) return;
@@ -150,6 +162,10 @@ void MDIFrameWindow::current_changed()
     ChildFrame* before = active_;
     active_ = now;
     SetActiveView(now ? now->GetActiveView() : nullptr);
+    // File dialogs start in the folder of the document brought to the front.
+    if (Document* doc = now ? now->GetActiveDocument() : nullptr; doc && !doc->GetPathName().empty())
+        platform::ui::set_document_folder(
+            detail::u16(QFileInfo(detail::qstr(doc->GetPathName())).absolutePath()));
     if (before) before->OnMDIActivate(FALSE, now, before);
     if (now) now->OnMDIActivate(TRUE, now, before);
     OnMDIChildActivate(now, before);
@@ -217,6 +233,13 @@ void ChildFrame::InitialUpdateFrame(Document* doc, BOOL make_visible)
         in_tabs_ = true;
         mdi_->add_child(this);
     }
+}
+
+void ChildFrame::ShowInTabs()
+{
+    if (!mdi_ || in_tabs_) return;
+    in_tabs_ = true;
+    mdi_->add_child(this);
 }
 
 void ChildFrame::OnUpdateFrameTitle()

@@ -1,4 +1,5 @@
 #include <platform/frame/property_grid.h>
+#include <platform/ui/monitor.h>
 #include <platform/ui/window.h>
 
 #include <QAbstractItemModel>
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -240,7 +242,11 @@ public:
         }
         if (p->HasSpin()) {
             auto* spin = new QSpinBox(parent);
-            spin->setRange(p->GetSpinMin(), p->GetSpinMax());
+            // A range of one value (0 to 0) is no range: any number may be typed and stepped.
+            if (p->GetSpinMin() == p->GetSpinMax())
+                spin->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+            else
+                spin->setRange(p->GetSpinMin(), p->GetSpinMax());
             return spin;
         }
         if (p->IsAllowEdit()) return new QLineEdit(parent);
@@ -547,7 +553,8 @@ BOOL PropertyGridProperty::TextToVar(const std::u16string& text)
         return FALSE;
     if (spin_) {
         const auto n = whole_number(text);
-        if (!n || *n < spin_min_ || *n > spin_max_) return FALSE;
+        if (!n || *n < std::numeric_limits<LONG>::min() || *n > std::numeric_limits<LONG>::max()) return FALSE;
+        if (spin_min_ != spin_max_ && (*n < spin_min_ || *n > spin_max_)) return FALSE;
         Variant v(static_cast<LONG>(*n));
         if (value_.vt() != VT_EMPTY && value_.vt() != VT_I4 && FAILED(v.change_type(value_.vt()))) return FALSE;
         value_ = v;
@@ -697,7 +704,7 @@ void PropertyGridColorProperty::ShowPopup(std::unique_ptr<ColorPopupMenu> popup)
     popup->on_closed([this] {
         if (IsButtonPressed()) SetButtonPressed(false);
     });
-    if (!popup->Create(grid->widget(), POINT{at.x(), at.y()})) {
+    if (!popup->Create(grid->widget(), POINT{at.x(), at.y()}, r.bottom - r.top)) {
         SetButtonPressed(false);
         return;
     }
@@ -773,7 +780,7 @@ QWidget* ColorPopupMenu::widget() const
     return popup_.data();
 }
 
-BOOL ColorPopupMenu::Create(QWidget* parent, POINT at)
+BOOL ColorPopupMenu::Create(QWidget* parent, POINT at, int anchor_height)
 {
     if (!parent || popup_) return FALSE;
     auto* frame = new PopupFrame(parent, [this] {
@@ -828,9 +835,16 @@ BOOL ColorPopupMenu::Create(QWidget* parent, POINT at)
         add_cells(settings_.document_colors);
     }
     if (!settings_.other_label.empty()) add_button(settings_.other_label, "other-color", [this] { choose_other(); });
+    // Polished (its cells' styles applied) before it is measured: the place depends on its size.
+    frame->ensurePolished();
+    for (QWidget* child : frame->findChildren<QWidget*>())
+        child->ensurePolished();
     frame->adjustSize();
     frame->move(at.x, at.y);
     frame->show();
+    const POINT place =
+        platform::ui::PopupPlaceOnScreen(at, SIZE{frame->width(), frame->height()}, anchor_height);
+    if (place.x != at.x || place.y != at.y) frame->move(place.x, place.y);
     return TRUE;
 }
 

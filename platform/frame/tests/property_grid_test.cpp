@@ -4,6 +4,7 @@
 // painting while redrawing is off. The font item goes through the UI service's font dialog.
 // The name column fits the names shown, or keeps the width the user drags it to.
 #include <platform/frame/property_grid.h>
+#include <platform/ui/monitor.h>
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
@@ -227,6 +228,54 @@ TEST_F(PropertyGridTest, OptionsSpinsAndFlagsRefuseOtherValues)
     EXPECT_EQ(item(37)->GetOptionCount(), 4);
     EXPECT_TRUE(item(37)->AddOption(u"破線", FALSE));
     EXPECT_EQ(item(37)->GetOptionCount(), 5);
+}
+
+// A spin whose range is one value (0 to 0, as a coordinate's) sets no range: any whole number
+// typed is taken, where it was cut to 0; text that is no whole number is still refused.
+TEST_F(PropertyGridTest, ASpinOfOneValueTakesAnyWholeNumber)
+{
+    auto added = std::make_unique<PropertyGridProperty>(u"左端", Variant(LONG(120)), u"左端の座標", 90);
+    added->EnableSpinControl(TRUE, 0, 0);
+    PropertyGridProperty* p = added.get();
+    grid_->AddProperty(std::move(added));
+    const struct {
+        const char16_t* typed;
+        bool taken;
+        const char16_t* shown;
+    } cases[] = {{u"150", true, u"150"},    {u"-20", true, u"-20"},          {u"2970", true, u"2970"},
+                 {u"abc", false, u"2970"},  {u"99999999999", false, u"2970"}, {u"", false, u"2970"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(grid_->EditItem(p, c.typed), c.taken ? TRUE : FALSE) << QString::fromStdU16String(c.typed).toStdString();
+        EXPECT_EQ(p->FormatProperty(), c.shown);
+    }
+    // The in-place spin box takes a coordinate as large as a paper's too.
+    grid_->view()->setCurrentIndex(grid_->index_of(p, 1));
+    grid_->view()->edit(grid_->index_of(p, 1));
+    auto* spin = grid_->view()->findChild<QSpinBox*>();
+    ASSERT_TRUE(spin);
+    EXPECT_GE(spin->maximum(), 32000);
+    EXPECT_LE(spin->minimum(), 0);
+}
+
+// The colour palette asked to open by the screen's right or bottom edge opens whole on the
+// screen: moved left, and above its row when there is no room below.
+TEST_F(PropertyGridTest, TheColourPaletteStaysOnTheScreen)
+{
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    for (const POINT at : {POINT{width - 30, 100}, POINT{100, height - 5}}) {
+        ColorPopupMenu::Settings settings;
+        settings.colors.assign(40, 0x00FF00);
+        settings.columns = 10;
+        ColorPopupMenu menu(settings);
+        ASSERT_TRUE(menu.Create(grid_->widget(), at, 18));
+        const QRect r = menu.widget()->geometry();
+        EXPECT_GE(r.left(), 0);
+        EXPECT_GE(r.top(), 0);
+        EXPECT_LE(r.right(), width - 1) << at.x;
+        EXPECT_LE(r.bottom(), height - 1) << at.y;
+        if (at.y > height / 2) EXPECT_LE(r.bottom(), at.y - 18);
+        menu.widget()->hide();
+    }
 }
 
 TEST_F(PropertyGridTest, EachEditThroughTheInPlaceEditorSendsOneNoticeWithTheItem)

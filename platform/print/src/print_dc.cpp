@@ -35,6 +35,23 @@ std::u16string unique_suffix()
     return QUuid::createUuid().toString(QUuid::Id128).left(12).toStdU16String();
 }
 
+// The name a PDF of the document proposes: the document's own (the job's title is a line for the
+// print queue, "…文書<…>の印刷【ページ：1-1】"), else the job's title without what a file name
+// should not hold; the file dialog puts it in the document's folder.
+std::u16string proposed_pdf_name(const std::u16string& job_title)
+{
+    std::u16string name = platform::ui::document_name();
+    if (name.empty()) {
+        for (char16_t c : job_title)
+            if (std::u16string_view(u"<>:\"/\\|?*\t\n\r").find(c) == std::u16string_view::npos) name += c;
+        while (name.find(u"..") != std::u16string::npos)
+            name.erase(name.find(u".."), 1);
+        while (!name.empty() && (name.back() == u'.' || name.back() == u' '))
+            name.pop_back();
+    }
+    return (name.empty() ? std::u16string(u"document") : name) + u".pdf";
+}
+
 struct Job {
     HDC hdc = nullptr;
     Printer printer;
@@ -77,7 +94,7 @@ bool Job::start(const DOCINFOW& di)
             request.title = u"PDF ファイルに出力";
             request.filter = u"PDF ファイル (*.pdf)|*.pdf||";
             request.default_ext = u"pdf";
-            request.initial = title.empty() ? std::u16string(u"document.pdf") : title + u".pdf";
+            request.initial = proposed_pdf_name(title);
             const std::vector<std::u16string> chosen = platform::ui::run_file_dialog(request);
             if (chosen.empty()) return false;
             output = chosen.front();
@@ -175,6 +192,10 @@ try {
     if (devmode && (devmode->dmFields & DM_COPIES) && devmode->dmCopies > 0) job->copies = devmode->dmCopies;
     job->writer = std::make_unique<QPdfWriter>(&job->file);
     job->writer->setResolution(job->printer.dpi);
+    // The file's title is the document's name (set before anything is drawn: the writer puts its
+    // information at the file's start).
+    if (const std::u16string name = platform::ui::document_name(); !name.empty()) job->writer->setTitle(qs(name));
+    job->writer->setCreator(qs(platform::ui::application_title()));
     const QPageLayout layout = layout_for(job->printer, devmode);
     job->writer->setPageLayout(layout);
     job->media = media_for(job->printer, layout);

@@ -4,7 +4,9 @@
 #include <platform/ui/window.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStringList>
 
 #include "qt_text.h"
@@ -34,6 +36,76 @@ std::vector<std::u16string> UiService::file_dialog(const FileDialogRequest&)
     return {};
 }
 
+std::vector<std::u16string> file_dialog_filters(std::u16string_view filter)
+{
+    std::vector<std::u16string> out;
+    for (const auto& [text, patterns] : parse_file_filter(filter)) {
+        QString t = qstr(text).trimmed();
+        // Patterns the text already shows in parentheses at its end are taken from the pattern
+        // part instead: the text's own may be separated by ';', which the dialog would read as
+        // one pattern that matches no file.
+        if (t.endsWith(QLatin1Char(')'))) {
+            const qsizetype open = t.lastIndexOf(QLatin1Char('('));
+            if (open >= 0) t = t.left(open).trimmed();
+        }
+        QString p = qstr(patterns);
+        p.replace(QLatin1Char(';'), QLatin1Char(' '));
+        p = p.simplified();
+        out.push_back(u16(t.isEmpty() ? p : t + QStringLiteral(" (") + p + QLatin1Char(')')));
+    }
+    return out;
+}
+
+namespace {
+std::u16string& g_document_folder()
+{
+    static std::u16string folder;
+    return folder;
+}
+}  // namespace
+
+void set_document_folder(std::u16string_view folder)
+{
+    g_document_folder() = std::u16string(folder);
+}
+
+std::u16string document_folder()
+{
+    if (!g_document_folder().empty() && QDir(qstr(g_document_folder())).exists()) return g_document_folder();
+    return u16(QDir::homePath());
+}
+
+namespace {
+std::function<std::u16string()>& g_document_name_source()
+{
+    static std::function<std::u16string()> source;
+    return source;
+}
+}  // namespace
+
+void set_document_name_source(std::function<std::u16string()> source)
+{
+    g_document_name_source() = std::move(source);
+}
+
+std::u16string document_name()
+{
+    if (!g_document_name_source()) return {};
+    QString name = qstr(g_document_name_source()()).trimmed();
+    // A title shown with a file's extension names the document without it.
+    if (const qsizetype dot = name.lastIndexOf(QLatin1Char('.')); dot > 0) name.truncate(dot);
+    return u16(name);
+}
+
+std::u16string file_dialog_start(const FileDialogRequest& request)
+{
+    const QString initial = qstr(request.initial);
+    const QString folder = qstr(document_folder());
+    if (initial.isEmpty()) return u16(folder);
+    if (QDir::isAbsolutePath(initial)) return request.initial;
+    return u16(QDir(folder).filePath(initial));
+}
+
 namespace {
 
 bool has_extension(std::u16string_view path)
@@ -46,13 +118,8 @@ bool has_extension(std::u16string_view path)
 QStringList qt_filters(std::u16string_view filter)
 {
     QStringList out;
-    for (const auto& [text, patterns] : parse_file_filter(filter)) {
-        QString t = qstr(text);
-        // Qt reads the patterns from the parentheses of the text.
-        if (!t.contains(QLatin1Char('(')))
-            t += QStringLiteral(" (") + qstr(patterns).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
-        out << t;
-    }
+    for (const std::u16string& f : file_dialog_filters(filter))
+        out << qstr(f);
     return out;
 }
 
@@ -81,11 +148,13 @@ std::vector<std::u16string> DesktopUiService::file_dialog(const FileDialogReques
         dialog.setOption(QFileDialog::ShowDirsOnly);
         break;
     }
-    if (!request.initial.empty()) {
-        if (request.kind == FileDialogRequest::Kind::folder)
-            dialog.setDirectory(qstr(request.initial));
-        else
-            dialog.selectFile(qstr(request.initial));
+    // A name without a folder starts in the document's folder, not the working folder.
+    const QString start = qstr(file_dialog_start(request));
+    if (request.kind == FileDialogRequest::Kind::folder || request.initial.empty() || QFileInfo(start).isDir()) {
+        dialog.setDirectory(start);
+    } else {
+        dialog.setDirectory(QFileInfo(start).absolutePath());
+        dialog.selectFile(start);
     }
     if (dialog.exec() != QDialog::Accepted) return {};
     if (request.filter_index) {

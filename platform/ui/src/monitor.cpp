@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QWidget>
 
+#include <algorithm>
 #include <limits>
 
 #include "internal.h"
@@ -99,6 +100,22 @@ BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info)
     info->rcWork = rect_of(s->availableGeometry());
     info->dwFlags = s == QGuiApplication::primaryScreen() ? MONITORINFOF_PRIMARY : 0;
     return TRUE;
+}
+
+POINT platform::ui::PopupPlaceOnScreen(POINT at, SIZE size, int anchor_height)
+{
+    MONITORINFO info{sizeof(MONITORINFO), {}, {}, 0};
+    if (!GetMonitorInfo(MonitorFromPoint(at, MONITOR_DEFAULTTONEAREST), &info)) return at;
+    const RECT& work = info.rcWork;
+    POINT place = at;
+    if (place.y + size.cy > work.bottom) {
+        const LONG above = at.y - anchor_height - size.cy;
+        place.y = above >= work.top ? above : work.bottom - size.cy;
+    }
+    if (place.x + size.cx > work.right) place.x = work.right - size.cx;
+    place.x = std::max(place.x, work.left);
+    place.y = std::max(place.y, work.top);
+    return place;
 }
 
 BOOL EnumDisplayMonitors(HDC, const RECT*, MONITORENUMPROC proc, LPARAM data)

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -62,6 +63,10 @@ public:
             answer = queued.front();
             queued.pop_front();
         }
+        // A window kept above all others (a start-up splash) would hide the box from the user.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+                log("covered\t" + w->windowTitle().toStdString());
         log("box\t" + one_line(caption) + "\t" + one_line(text) + "\t" + std::to_string(answer));
         return answer;
     }
@@ -74,7 +79,12 @@ public:
             chosen = std::move(queued.front());
             queued.pop_front();
         }
-        log("file\t" + one_line(request.title) + "\t" + (chosen.empty() ? std::string() : one_line(chosen.front())));
+        // Then what the dialog would show: its filters and the place it starts at.
+        std::string filters;
+        for (const std::u16string& f : file_dialog_filters(request.filter))
+            filters += (filters.empty() ? "" : "|") + one_line(f);
+        log("file\t" + one_line(request.title) + "\t" + (chosen.empty() ? std::string() : one_line(chosen.front())) +
+            "\t" + filters + "\t" + one_line(file_dialog_start(request)));
         return chosen;
     }
     bool open_address(std::u16string_view address) override

@@ -1,5 +1,6 @@
 #include <platform/ui/qt.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
@@ -89,6 +90,50 @@ TEST(UiService, ColourAndFontDialogsAnswerTheScriptAndNeverBlockHeadless)
     EXPECT_FALSE(service().choose_font(nullptr, font).has_value());
     ASSERT_EQ(rec->font_dialogs.size(), 2u);
     EXPECT_EQ(rec->font_dialogs[1].color, 0x0000FFu);
+}
+
+// The filters as the file dialog gets them: the patterns of each pair, separated by spaces, in
+// the parentheses at the end of its text, whether the text showed them (with ';') or not.
+TEST(UiService, FileDialogFiltersCarryThePatternsInTheFormTheDialogReads)
+{
+    const struct {
+        const char16_t* filter;
+        std::vector<std::u16string> shown;
+    } cases[] = {
+        {u"画像ファイル (*.bmp;*.jpg;*.png)|*.bmp;*.jpg;*.png|全てのファイル (*.*)|*.*||",
+         {u"画像ファイル (*.bmp *.jpg *.png)", u"全てのファイル (*.*)"}},
+        {u"JSON形式ファイル|*.json||", {u"JSON形式ファイル (*.json)"}},
+        {u"Tablon-X ファイル (*.lytx)|*.lytx|", {u"Tablon-X ファイル (*.lytx)"}},
+        {u"(a) 書式 (old)|*.lyt; *.lytx||", {u"(a) 書式 (*.lyt *.lytx)"}},
+        {u"", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::ui::file_dialog_filters(c.filter), c.shown)
+            << QString::fromStdU16String(c.filter).toStdString();
+}
+
+// A file dialog whose request names no folder starts in the folder of the document worked on,
+// else in the home folder, never in the working folder; a full path is kept.
+TEST(UiService, AFileDialogStartsInTheDocumentsFolder)
+{
+    using platform::ui::FileDialogRequest;
+    const std::u16string home = QDir::homePath().toStdU16String();
+    platform::ui::set_document_folder(u"");
+    FileDialogRequest request;
+    request.initial = u"様式.json";
+    EXPECT_EQ(platform::ui::file_dialog_start(request), home + u"/様式.json");
+    const std::u16string folder = QDir::tempPath().toStdU16String();
+    platform::ui::set_document_folder(folder);
+    EXPECT_EQ(platform::ui::file_dialog_start(request), folder + u"/様式.json");
+    request.initial.clear();
+    EXPECT_EQ(platform::ui::file_dialog_start(request), folder);
+    request.initial = u"/var/tmp/a.pdf";
+    EXPECT_EQ(platform::ui::file_dialog_start(request), u"/var/tmp/a.pdf");
+    // A folder that is gone is not offered.
+    platform::ui::set_document_folder(folder + u"/無いフォルダ");
+    request.initial = u"a.pdf";
+    EXPECT_EQ(platform::ui::file_dialog_start(request), home + u"/a.pdf");
+    platform::ui::set_document_folder(u"");
 }
 
 TEST(UiService, DefaultAnswerFollowsTheDefaultButtonFlag)

@@ -56,6 +56,8 @@ public:
     virtual int ExitInstance();
 
     const std::u16string& title() const { return title_; }
+    // Whether captions and tabs mark a document with unsaved changes with a leading "*".
+    bool m_bShowModifiedMark = false;
 
     // ---- profile ----
     // The profile root becomes HKEY_CURRENT_USER\Software\<company>\<title>.

@@ -34,6 +34,9 @@ public:
     // The main frame learns that another document window became active (null: none is left).
     virtual void OnMDIChildActivate(ChildFrame* active, ChildFrame* previous);
 
+    // The bars, then the tabs and the caption follow the documents' titles and modified marks.
+    void OnIdleUpdateCmdUI() override;
+
     // A further window on the active window's document, made active (the new-window command);
     // null without an active document or when the window could not be made.
     ChildFrame* OnWindowNew();
@@ -77,6 +80,9 @@ public:
     BOOL OnCmdMsg(UINT id, CommandCode code, CommandUI* ui) override;
     // The initial update runs, then the window joins the main frame's tabs and becomes active.
     void InitialUpdateFrame(Document* doc, BOOL make_visible) override;
+    // A window made without being shown (its document still loading) joins the tabs and becomes
+    // active; nothing when it is there already.
+    void ShowInTabs();
     // The tab shows the document's title; the main frame's caption follows the active one.
     void OnUpdateFrameTitle() override;
 

@@ -80,7 +80,8 @@ public:
     void RemoveAllOptions() { options_.clear(); }
     int GetOptionCount() const { return static_cast<int>(options_.size()); }
     const std::u16string& GetOption(int index) const { return options_.at(static_cast<std::size_t>(index)); }
-    // A spin for whole numbers from min to max; typed values outside are refused.
+    // A spin for whole numbers from min to max; typed values outside are refused. A range of one
+    // value (min equal to max, as 0 to 0) sets no range: any whole number is taken.
     void EnableSpinControl(BOOL enable = TRUE, int min = 0, int max = 0);
     bool HasSpin() const { return spin_; }
     int GetSpinMin() const { return spin_min_; }
@@ -340,8 +341,10 @@ public:
     ColorPopupMenu& operator=(const ColorPopupMenu&) = delete;
 
     const Settings& settings() const { return settings_; }
-    // Builds the popup as a child popup of `parent` at screen point `at`; FALSE when it cannot.
-    BOOL Create(QWidget* parent, POINT at);
+    // Builds the popup as a child popup of `parent` at screen point `at`, kept on the screen (it
+    // opens above an anchor `anchor_height` high over `at` when there is no room below); FALSE
+    // when it cannot.
+    BOOL Create(QWidget* parent, POINT at, int anchor_height = 0);
     QWidget* widget() const;
     void on_color(std::function<void(COLORREF)> f) { on_color_ = std::move(f); }
     void on_other(std::function<void()> f) { on_other_ = std::move(f); }

@@ -28,6 +28,15 @@ BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info);
 // Calls `proc` for each monitor in the system's order (the DC and clip rectangle are ignored).
 BOOL EnumDisplayMonitors(HDC dc, const RECT* clip, MONITORENUMPROC proc, LPARAM data);
 
+namespace platform::ui {
+// Where a popup of `size` opened at `at` (its top left, just below an anchor such as a grid row
+// `anchor_height` high) goes so that all of it is on the screen: inside the work area of the
+// monitor nearest `at`. One that would run past the bottom opens above the anchor when it fits
+// there; past the right edge it moves left. A popup larger than the work area keeps its top
+// left corner in it.
+POINT PopupPlaceOnScreen(POINT at, SIZE size, int anchor_height = 0);
+}  // namespace platform::ui
+
 inline constexpr int SM_CXSCREEN = 0;
 inline constexpr int SM_CYSCREEN = 1;
 inline constexpr int SM_CXVSCROLL = 2;

@@ -8,6 +8,7 @@
 #include <platform/ui/types.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -141,6 +142,24 @@ public:
 std::vector<std::u16string> run_file_dialog(const FileDialogRequest& request);
 // The "text|pattern||" filter as (text, patterns) pairs.
 std::vector<std::pair<std::u16string, std::u16string>> parse_file_filter(std::u16string_view filter);
+// The filter's entries as a file dialog shows them, "text (pattern pattern)": the patterns of a
+// pair replace whatever the text holds in parentheses at its end ("画像 (*.bmp;*.jpg)" shows
+// "画像 (*.bmp *.jpg)"), since the dialog reads the patterns from there, split at spaces.
+std::vector<std::u16string> file_dialog_filters(std::u16string_view filter);
+
+// The folder a file dialog starts in when its request names no folder: the folder of the
+// document the user works on (set by the frame as documents are opened, saved and activated),
+// else the user's home folder, never the process's working folder. Empty `folder` forgets it.
+void set_document_folder(std::u16string_view folder);
+std::u16string document_folder();
+// The name of the document the user works on (its title without a file extension), as the
+// frame that shows it answers; for what is made of the document outside it, such as the name
+// and title a PDF of it proposes. Empty without a source or a document.
+void set_document_name_source(std::function<std::u16string()> source);
+std::u16string document_name();
+// The request's proposed name or starting folder with that folder put in front when it names
+// none (an absolute path is kept as it is).
+std::u16string file_dialog_start(const FileDialogRequest& request);
 
 // The current service (created on first use as described above).
 UiService& service();
