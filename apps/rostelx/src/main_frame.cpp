@@ -106,6 +106,11 @@ void ResetActiveViews(CRostelXDoc* doc)
     AttachPropertyPane(doc);
 }
 
+void ShowStatusText(const std::u16string& text)
+{
+    if (CMainFrame* main = MainFrame()) main->m_wndStatusBar.SetPaneText(ID_STATUS_PANE, text);
+}
+
 bool OpenAddress(const std::u16string& address)
 {
     // Only web addresses leave the program: a file or a program's own scheme never starts
@@ -265,10 +270,12 @@ void CMainFrame::build_command_bar()
     };
     platform::frame::CommandCategory* home = m_wndRibbonBar.AddCategory(strings::kCategoryHome);
     auto* clip = home->AddPanel(strings::kPanelClipboard);
-    add(clip, ID_EDIT_PASTE, u"貼り付け");
+    // 貼り付け replaces the selected item and its branch: its tip says so (and the status bar
+    // after it ran).
+    clip->Add(std::make_unique<ButtonElement>(ID_EDIT_PASTE, u"貼り付け"))->SetToolTip(strings::kPasteReplaceTip);
     add(clip, ID_EDIT_CUT, u"切り取り");
     add(clip, ID_EDIT_COPY, u"コピー");
-    add(clip, ID_EDIT_PASTE_ADD, u"追加貼り付け");
+    clip->Add(std::make_unique<ButtonElement>(ID_EDIT_PASTE_ADD, u"追加貼り付け"))->SetToolTip(strings::kPasteAddTip);
     auto* history = home->AddPanel(strings::kPanelHistory);
     add(history, ID_EDIT_UNDO, u"元に戻す");
     add(history, ID_EDIT_REDO, u"やり直し");
@@ -276,7 +283,10 @@ void CMainFrame::build_command_bar()
     add(edit, ID_ITEM_ADD, u"追加");
     add(edit, ID_ITEM_ADD_SIBLING, u"同一レベル追加");
     add(edit, ID_ITEM_DELETE, u"削除");
-    add(edit, ID_ITEM_TOGGLE, strings::kToggle);
+    // Its label follows the current item (展開, 隠す, 展開／隠す): the button keeps the width of
+    // the widest, so that moving between a folder and a leaf moves no button of the bar.
+    edit->Add(std::make_unique<ButtonElement>(ID_ITEM_TOGGLE, strings::kToggle))
+        ->SetLabels({strings::kToggle, strings::kExpand, strings::kHide});
     add(edit, ID_ITEM_MOVE_PARENT, u"上層");
     add(edit, ID_ITEM_MOVE_CHILD, u"下層");
     add(edit, ID_ITEM_MOVE_PREV, u"前へ");
@@ -606,8 +616,7 @@ bool CMainFrame::NavigateActiveWebView(const std::u16string& address)
     CWebView* view = ActiveWebView();
     if (!view) return false;
     // The view shows web pages and the program's own; a file or any other scheme is not opened.
-    const std::u16string low = lower(address);
-    if (!low.starts_with(u"http://") && !low.starts_with(u"https://") && !low.starts_with(u"rostel://")) return false;
+    if (!IsWebViewAddress(address)) return false;
     return view->Navigate(address);
 }
 

@@ -341,6 +341,13 @@ void CRostelXDoc::OnUndoRedo(bool redo)
     ResetActiveViews(this);
 }
 
+void CRostelXDoc::ShowPasteReplaced() const
+{
+    platform::Bstr name;
+    if (ComPtr<IRostel> item = CurrentItem()) item->get_Name(name.put());
+    ShowStatusText(strings::PasteReplacedStatus(name.view()));
+}
+
 void CRostelXDoc::add_item_commands()
 {
     // An item that may be removed: the current one, unless it is the root.
@@ -375,13 +382,20 @@ void CRostelXDoc::add_item_commands()
         if (m_pItemDocument) m_pItemDocument->DoCopy();
     });
     on_command(ID_EDIT_PASTE, [this] {
-        if (m_pItemDocument) m_pItemDocument->DoPaste(TRUE);
+        if (!m_pItemDocument) return;
+        LONG can = 0;
+        m_pItemDocument->get_CanPaste(&can);
+        // The paste replaces the current item and its branch: the status bar says so.
+        if (m_pItemDocument->DoPaste(TRUE) == S_OK && can) ShowPasteReplaced();
     });
     on_update(ID_EDIT_PASTE, [this](platform::frame::CommandUI& ui) {
         LONG can = 0;
         if (m_pItemDocument) m_pItemDocument->get_CanPaste(&can);
         ui.Enable(can != 0);
     });
+    // An item view's own paste (its Ctrl+V, its menu) replaced the current item: the status bar
+    // says what became of it.
+    on_command(ID_ITEM_REPLACED_NOTICE, [this] { ShowPasteReplaced(); });
     on_command(ID_EDIT_PASTE_ADD, [this] {
         if (m_pItemDocument) m_pItemDocument->DoPaste(FALSE);
     });
@@ -423,10 +437,11 @@ void CRostelXDoc::add_item_commands()
     on_update(ID_ITEM_MOVE_PARENT, [has](platform::frame::CommandUI& ui) { ui.Enable(has(&IRostel::get_Parent)); });
     on_command(ID_ITEM_MOVE_CHILD, [this] {
         if (!m_pItemDocument) return;
-        // A leaf gets a child first, which becomes current.
+        // A leaf gets a child first, which becomes current; the status bar says that an item
+        // was made, so that a move never adds one unseen.
         if (m_pItemDocument->MoveChild() != S_OK) {
             m_pItemDocument->Add(nullptr, TRUE);
-            m_pItemDocument->MoveChild();
+            if (m_pItemDocument->MoveChild() == S_OK) ShowStatusText(strings::kChildAddedStatus);
         }
     });
     on_command(ID_ITEM_MOVE_PREV, [this] {

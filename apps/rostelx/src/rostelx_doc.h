@@ -66,6 +66,8 @@ public:
     // The label of the expand/hide command for the current item.
     std::u16string ToggleLabel() const;
     void OnUndoRedo(bool redo);
+    // The status bar says that a paste replaced the current item, by its new name.
+    void ShowPasteReplaced() const;
 
 private:
     // An open is running: its clean-up makes no item document (the file brings one).

@@ -14,6 +14,8 @@ void AttachPropertyPane(CRostelXDoc* doc);
 // After an undo or redo: the active document window's views attach again, the property pane
 // follows the document and the status bar shows the window's zoom.
 void ResetActiveViews(CRostelXDoc* doc);
+// Writes the text into the status bar's message pane.
+void ShowStatusText(const std::u16string& text);
 // An item's address: a web address (http or https) opens through the
 // desktop; any other is not opened.
 bool OpenAddress(const std::u16string& address);

@@ -1,6 +1,9 @@
 #pragma once
 // The item-master editor's user-visible texts, in one table.
 
+#include <string>
+#include <string_view>
+
 namespace rostelx::strings {
 
 inline constexpr char16_t kAppName[] = u"Rostel-X";
@@ -15,6 +18,19 @@ inline constexpr char16_t kOleInitFailed[] =
 // ---- JSON files ----
 inline constexpr char16_t kJsonFilter[] = u"JSON形式ファイル (*.json)|*.json|すべてのファイル (*.*)|*.*|";
 inline constexpr char16_t kJsonRefused[] = u"ファイルを読み込めませんでした";
+
+// ---- pastes ----
+inline constexpr char16_t kPasteReplaceTip[] =
+    u"選択している項目とその下の項目を、クリップボードの項目で置き換えます (Ctrl+V)";
+inline constexpr char16_t kPasteAddTip[] = u"クリップボードの項目を、選択している項目の下に追加します";
+// The status bar after a paste replaced the current item: its new name.
+inline std::u16string PasteReplacedStatus(std::u16string_view name)
+{
+    return u"上書き貼り付け：選択していた項目とその下の項目を「" + std::u16string(name) +
+           u"」で置き換えました (元に戻す：Ctrl+Z)";
+}
+// The status bar after 下層 gave a leaf its first child.
+inline constexpr char16_t kChildAddedStatus[] = u"下層：下の項目がないため、新しい項目を追加して移動しました (元に戻す：Ctrl+Z)";
 
 // ---- labels of the expand/hide command ----
 inline constexpr char16_t kToggle[] = u"展開／隠す";
@@ -90,6 +106,9 @@ inline constexpr char16_t kWebStop[] = u"中止";
 inline constexpr char16_t kWebStart[] = u"スタートページ";
 inline constexpr char16_t kWebCompany[] = u"ホームページ";
 inline constexpr char16_t kWebNoAddressBox[] = u"初期化に失敗しました\n設定を確認してください";
+inline constexpr char16_t kWebBlankNameRefused[] = u"名称が入力されていないため、変更されません";
+inline constexpr char16_t kWebAddressRefused[] =
+    u"このアドレスは表示できません\nhttp://、https:// または rostel:// で始まるアドレスを入力してください";
 inline constexpr char16_t kWebCaption[] = u"RostelX2スカイルーム";
 inline constexpr char16_t kWebCaptionSlm[] = u"RostelX64スカイルーム";
 inline constexpr char16_t kWebCaptionNotify[] = u"Velta-X64スカイルーム";

@@ -9,6 +9,7 @@
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 #include <revertix/revertix.h>
+#include <rostelstore/item_name.h>
 
 #include <nlohmann/json.hpp>
 
@@ -53,6 +54,19 @@ Json answer(std::string_view type, const std::string& cls, Json data, std::strin
 std::string utf8(BSTR text)
 {
     return platform::utf16_to_utf8(platform::bstr_view(text));
+}
+
+// Whether a posted item (the current one, the root or the whole master, whose object is the
+// root's) would be left with a name that shows nothing: the page renames an item only under the
+// rule the tree and the property pane keep. A text that is no object is left to the document.
+bool posts_blank_name(const std::string& data)
+{
+    const Json posted = Json::parse(data, nullptr, false);
+    if (!posted.is_object()) return false;
+    const auto name = posted.find("name");
+    // The item takes an absent name as an empty one.
+    if (name == posted.end()) return true;
+    return name->is_string() && rostelstore::IsBlankItemName(platform::utf8_to_utf16(name->get<std::string>()));
 }
 
 }  // namespace
@@ -102,6 +116,10 @@ void CWebView::handle_request(const std::string& cmd, const std::string& cls, co
             reply = answer("Error", cls, "", strings::kWebMsgPostNoDocument);
         } else if (!face) {
             reply = answer("Error", cls, "", strings::kWebMsgPostModel);
+        } else if (posts_blank_name(data)) {
+            // Refused before any step is recorded: the item keeps its name, the page hears why.
+            error_box(strings::kWebBlankNameRefused, strings::kWebCaption);
+            reply = answer("Error", cls, "", platform::utf16_to_utf8(strings::kWebBlankNameRefused));
         } else {
             // The change is one undo step of the item document.
             const ComPtr<IQCmdProc> engine = items.query<IQCmdProc>();

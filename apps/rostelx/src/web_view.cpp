@@ -104,6 +104,12 @@ const char* const kStartScript =
 
 }  // namespace
 
+bool IsWebViewAddress(std::u16string_view address)
+{
+    return WebStartsWithNoCase(address, u"http://") || WebStartsWithNoCase(address, u"https://") ||
+           WebStartsWithNoCase(address, u"rostel://");
+}
+
 std::optional<std::string> RostelBuiltInPage(std::u16string_view address)
 {
     if (WebStartsWithNoCase(address, kStartPrefix)) {
@@ -273,7 +279,15 @@ void CWebView::on_address_command(WORD code)
         AfxMessageBox(strings::kWebNoAddressBox, MB_OK);
         return;
     }
-    m_wndToolBar.OnAddressCommand(code, [this](std::u16string_view address) { return Navigate(address); });
+    m_wndToolBar.OnAddressCommand(code, [this](std::u16string_view address) {
+        // A typed or chosen address obeys the same rule as a link: what the view does not show is
+        // refused with a message, and the box keeps the text so that it can be mended.
+        if (!IsWebViewAddress(address)) {
+            error_box(strings::kWebAddressRefused, strings::kWebCaption);
+            return false;
+        }
+        return Navigate(address);
+    });
 }
 
 bool CWebView::Navigate(std::u16string_view address)

@@ -144,6 +144,10 @@ private:
     std::u16string reply_;  // the last GET answer's text (its room serves the next)
 };
 
+// Whether the web view shows an address: web pages (http, https) and the program's own
+// (rostel://). A file, a program's scheme or anything else is never opened there.
+bool IsWebViewAddress(std::u16string_view address);
+
 // The program's built-in pages for an address of its scheme (UTF-8 HTML); none for any other.
 std::optional<std::string> RostelBuiltInPage(std::u16string_view address);
 // Serves the built-in pages through the program's scheme for every browser of the process.

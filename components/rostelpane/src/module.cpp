@@ -16,6 +16,10 @@ const ClassEntry kClasses[] = {
     {&CLSID_RostelTreeView, u"Rostelpane.RostelTreeView.1", u"Rostelpane.RostelTreeView", u"RostelTreeView Class",
      &create_class_instance<rostelpane::CRostelTreeView>, u"Apartment", class_programmable | class_control,
      &LIBID_ROSTELPANELib},
+    // The old id: the same control, its ProgIDs naming the id above.
+    {&CLSID_RostelTreeViewOld, nullptr, nullptr, u"RostelTreeView Class",
+     &create_class_instance<rostelpane::CRostelTreeView>, u"Apartment", class_programmable | class_control,
+     &LIBID_ROSTELPANELib},
     {&CLSID_RostelListView, u"Rostelpane.RostelListView.1", u"Rostelpane.RostelListView", u"RostelListView Class",
      &create_class_instance<rostelpane::CRostelListView>, u"Apartment", class_programmable | class_control,
      &LIBID_ROSTELPANELib},

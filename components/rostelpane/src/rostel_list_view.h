@@ -54,7 +54,7 @@ public:
     // ---- for the drop target ----
     int drop_position(POINTL pt, QTreeWidgetItem** row) const;
     DWORD drag_effect(IRostelDocument* source, DWORD keys, POINTL pt);
-    void drag_entered(IRostelDocument*) {}
+    void drag_entered(IRostel*) {}
     void show_drop_mark(const QRect& mark);
 
     void frame_changed();

@@ -541,15 +541,13 @@ void CRostelTreeView::show_drop_mark(const QRect& mark)
     if (tree_) tree_->set_drop_mark(mark);
 }
 
-void CRostelTreeView::drag_entered(IRostelDocument* source)
+void CRostelTreeView::drag_entered(IRostel* dragged)
 {
     // An item that may not be edited may not be dropped either.
     drag_refused_ = false;
-    ComPtr<IUnknown> dragged;
-    source->get_Edit(dragged.put());
-    if (ComPtr<IRostel> item = as_item(dragged.get())) {
+    if (dragged) {
         SHORT mode = 2;
-        item->get_EditMode(&mode);
+        dragged->get_EditMode(&mode);
         drag_refused_ = mode == 0 || mode == 1;
     }
 }

@@ -62,7 +62,7 @@ public:
     // strip, 0 middle of the label), -1 for no drop place.
     int drop_position(POINTL pt, QTreeWidgetItem** node) const;
     DWORD drag_effect(IRostelDocument* source, DWORD keys, POINTL pt);
-    void drag_entered(IRostelDocument* source);
+    void drag_entered(IRostel* dragged);
     void show_drop_mark(const QRect& mark);
 
     void frame_changed();

@@ -19,6 +19,7 @@
 
 #include <revertix/revertix.h>
 #include <rostelpane/ids.h>
+#include <rostelstore/ids.h>
 #include <rostelstore/irostel.h>
 #include <utility>
 
@@ -66,7 +67,7 @@ std::u16string text_of(IRostel* item, HRESULT (IRostel::*get)(BSTR*))
 }
 
 // The item libraries' clipboard formats, registered when the library loads.
-[[maybe_unused]] const UINT kItemFormat = RegisterClipboardFormat(u"Rostel.Document.1");
+const UINT kItemFormat = RegisterClipboardFormat(u"Rostel.Document.1");
 [[maybe_unused]] const UINT kFormFormat = RegisterClipboardFormat(u"Tablon.Document.1");
 
 }  // namespace
@@ -366,9 +367,14 @@ bool ViewCore::run_command(UINT id)
         doc->DoCopy();
         break;
     case kCmdPaste:
-    case kCmdPasteAdd:
-        if (structural_allowed()) doc->DoPaste(id == kCmdPaste ? TRUE : FALSE);
+    case kCmdPasteAdd: {
+        if (!structural_allowed()) break;
+        LONG can = 0;
+        doc->get_CanPaste(&can);
+        if (doc->DoPaste(id == kCmdPaste ? TRUE : FALSE) == S_OK && can && id == kCmdPaste && IsWindow(frame_))
+            PostMessage(frame_, WM_COMMAND, kHostItemReplaced, 0);
         break;
+    }
     case kCmdSearch: {
         if (!ensure_shell()) break;
         HMENU popup = CreatePopupMenu();
@@ -563,12 +569,41 @@ DWORD ViewCore::effect_for(DWORD keys, bool data_is_document) const
     return keys_effect(keys);
 }
 
-HRESULT ViewCore::drop_on(IUnknown* target, IDataObject* data, int pos, DWORD effect, DWORD* out)
+ComPtr<IRostel> ViewCore::dragged_item(IDataObject* data)
+{
+    if (!data) return {};
+    if (ComPtr<IRostelDocument> source = source_document(data)) {
+        ComPtr<IUnknown> edit;
+        source->get_Edit(edit.put());
+        return edit.query<IRostel>();
+    }
+    // Another program's item travels as the item format's storage, as on the clipboard.
+    FORMATETC format{static_cast<CLIPFORMAT>(kItemFormat), nullptr, DVASPECT_CONTENT, -1, TYMED_ISTORAGE};
+    STGMEDIUM medium{};
+    if (FAILED(data->GetData(&format, &medium))) return {};
+    ComPtr<IStorage> storage;
+    if (medium.tymed == TYMED_ISTORAGE && medium.pstg) storage = ComPtr<IStorage>(medium.pstg);
+    ReleaseStgMedium(&medium);
+    if (!storage) return {};
+    ComPtr<IRostel> item;
+    if (FAILED(CoCreateInstance(CLSID_Rostel, nullptr, CLSCTX_INPROC_SERVER, IID_IRostel, item.put_void())) || !item)
+        return {};
+    ComPtr<IPersistStorage> persist = item.query<IPersistStorage>();
+    if (!persist || FAILED(persist->Load(storage.get()))) return {};
+    return item;
+}
+
+HRESULT ViewCore::drop_on(IUnknown* target, IDataObject* data, IRostel* dragged, int pos, DWORD effect, DWORD* out)
 {
     *out = DROPEFFECT_NONE;
     if (pos < 0 || !doc || !target || effect == DROPEFFECT_NONE) return S_FALSE;
     if (pos == 0) {
-        const std::u16string text(strings::kOverwriteQuestion), caption(strings::kConfirmCaption);
+        // The question names what goes and what takes its place: the target and its branch are
+        // replaced by the dragged item and its own.
+        ComPtr<IRostel> replaced = ComPtr<IUnknown>(target).query<IRostel>();
+        const std::u16string text =
+            strings::OverwriteQuestion(text_of(replaced.get(), &IRostel::get_Name), text_of(dragged, &IRostel::get_Name));
+        const std::u16string caption(strings::kConfirmCaption);
         if (MessageBoxW(owner_.view_window(), text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES)
             return S_FALSE;
     }

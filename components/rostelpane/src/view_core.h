@@ -41,6 +41,9 @@ inline constexpr UINT kVerbLast = 57887;
 // What the views tell their host.
 inline constexpr UINT kHostProperties = 236;
 inline constexpr UINT kHostCloseObject = 33068;
+// Posted to the host frame after a paste replaced the Edit item and its branch, so that the
+// host can say so (its status bar); a host that does not know it ignores it.
+inline constexpr UINT kHostItemReplaced = 39010;
 inline constexpr UINT kHostBrowser = 39002;
 inline constexpr UINT kHostShellHelper = 39005;
 
@@ -129,11 +132,16 @@ public:
     DWORD effect_for(DWORD keys, bool data_is_document) const;
     // The effect the keys ask for: Ctrl+Shift link, Ctrl copy, else move.
     static DWORD keys_effect(DWORD keys);
-    // Drops `data` at position `pos` (0 overwrite after asking, 1 child, 2 before, 3 after) of
-    // `target`; a refused or impossible drop answers S_FALSE with no effect.
-    HRESULT drop_on(IUnknown* target, IDataObject* data, int pos, DWORD effect, DWORD* out);
-    // The document a drop comes from, null when the data is none.
+    // Drops `data` (whose item is `dragged`) at position `pos` (0 overwrite after asking, 1
+    // child, 2 before, 3 after) of `target`; a refused or impossible drop answers S_FALSE with
+    // no effect.
+    HRESULT drop_on(IUnknown* target, IDataObject* data, IRostel* dragged, int pos, DWORD effect, DWORD* out);
+    // The document of this process a drop comes from, null when the data is none.
     static platform::ComPtr<IRostelDocument> source_document(IDataObject* data);
+    // The item a drop brings: the Edit item of a document of this process, or the item another
+    // program offers in the item format (read into an item of its own); null when the data
+    // holds no item.
+    static platform::ComPtr<IRostel> dragged_item(IDataObject* data);
 
     // The window messages both views answer alike (focus to the inner control, the drop target
     // revoked with the window, commands); true when the message was taken.

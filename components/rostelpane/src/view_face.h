@@ -167,27 +167,28 @@ public:
     DWORD feedback = DROPEFFECT_NONE;
 };
 
-// The drop target of a view: only item documents are taken. D answers core(), item_of(node),
-// drop_position(point, &node), drag_effect(source, keys, point) (which shows the drop mark),
-// drag_entered(source) and show_drop_mark(rect).
+// The drop target of a view: items are taken, from an item document of this process or in the
+// item format from another program. D answers core(), item_of(node), drop_position(point,
+// &node), drag_effect(source, keys, point) (which shows the drop mark; the source is null for
+// another program's item), drag_entered(item) and show_drop_mark(rect).
 template <typename D> class DropTargetFace : public IDropTarget {
 public:
     using interface_type = IDropTarget;
     HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override
     {
         if (!pdwEffect) return E_INVALIDARG;
-        source_ = ViewCore::source_document(pDataObj);
-        if (!source_) {
+        take(pDataObj);
+        if (!dragged_) {
             *pdwEffect = DROPEFFECT_NONE;
             return E_INVALIDARG;
         }
-        self()->drag_entered(source_.get());
+        self()->drag_entered(dragged_.get());
         return DragOver(grfKeyState, pt, pdwEffect);
     }
     HRESULT STDMETHODCALLTYPE DragOver(DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override
     {
         if (!pdwEffect) return E_INVALIDARG;
-        *pdwEffect = source_ ? self()->drag_effect(source_.get(), grfKeyState, pt) : DROPEFFECT_NONE;
+        *pdwEffect = dragged_ ? self()->drag_effect(source_.get(), grfKeyState, pt) : DROPEFFECT_NONE;
         ViewCore::drop_cursor(*pdwEffect, true);
         return S_OK;
     }
@@ -196,24 +197,32 @@ public:
         ViewCore::drop_cursor(DROPEFFECT_NONE, false);
         self()->show_drop_mark(QRect());
         source_.reset();
+        dragged_.reset();
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE Drop(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override
     {
         if (!pdwEffect) return E_INVALIDARG;
-        if (!source_) source_ = ViewCore::source_document(pDataObj);
-        const DWORD effect = source_ ? self()->drag_effect(source_.get(), grfKeyState, pt) : DROPEFFECT_NONE;
+        if (!dragged_) take(pDataObj);
+        const DWORD effect = dragged_ ? self()->drag_effect(source_.get(), grfKeyState, pt) : DROPEFFECT_NONE;
         ViewCore::drop_cursor(DROPEFFECT_NONE, false);
         self()->show_drop_mark(QRect());
+        const platform::ComPtr<IRostel> dragged = std::move(dragged_);
         source_.reset();
         QTreeWidgetItem* at = nullptr;
         const int pos = self()->drop_position(pt, &at);
-        return self()->core().drop_on(self()->item_of(at), pDataObj, pos, effect, pdwEffect);
+        return self()->core().drop_on(self()->item_of(at), pDataObj, dragged.get(), pos, effect, pdwEffect);
     }
 
 private:
     D* self() { return static_cast<D*>(this); }
+    void take(IDataObject* data)
+    {
+        source_ = ViewCore::source_document(data);
+        dragged_ = ViewCore::dragged_item(data);
+    }
     platform::ComPtr<IRostelDocument> source_;
+    platform::ComPtr<IRostel> dragged_;
 };
 
 }  // namespace rostelpane

@@ -1,6 +1,9 @@
 // The commands the item views share: the context menu's greying, the keys with the view's edit
 // mode, activation and its host messages, hyperlinks and web searches.
 #include "rostel_tree_view.h"
+#include <algorithm>
+#include <set>
+
 #include "view_fixture.h"
 
 using namespace view_test;
@@ -72,6 +75,19 @@ TEST_F(CommandsTest, TheMenuGreysByEditItemClipboardAndEditMode)
     char16_t text[64] = {};
     GetMenuString(menu, 32779, text, 64, MF_BYCOMMAND);
     EXPECT_EQ(utf8(text), "折たたみ(&B)\tF4");
+    // The paste that replaces says so, and no two entries share a letter.
+    GetMenuString(menu, 57637, text, 64, MF_BYCOMMAND);
+    EXPECT_EQ(utf8(text), "上書き貼り付け(&P)\tCtrl+V");
+    std::set<char16_t> letters;
+    for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) {
+        char16_t entry[64] = {};
+        GetMenuString(menu, static_cast<UINT>(i), entry, 64, MF_BYPOSITION);
+        const std::u16string_view t(entry);
+        if (const auto amp = t.find(u'&'); amp != std::u16string_view::npos && amp + 1 < t.size()) {
+            EXPECT_TRUE(letters.insert(t[amp + 1]).second) << utf8(std::u16string(t));
+        }
+    }
+    EXPECT_TRUE(letters.count(u'F'));  // 検索
     DestroyMenu(menu);
 }
 
@@ -111,8 +127,11 @@ TEST_F(CommandsTest, CtrlVOverwritesTheSelectionAndTheMenuEntryAddsAsAChild)
     ASSERT_EQ(doc_->DoCopy(), S_OK);  // A1
     select(top_[2].get());
     tree_view()->tree()->setFocus();
+    commands_.clear();
     play("key ctrl+v");
     EXPECT_EQ(name_of(top_[2].get()), "A1");
+    // The host hears that the item was replaced, to say so.
+    EXPECT_EQ(std::count(commands_.begin(), commands_.end(), "pane 39010"), 1);
 
     QTreeWidget* tree = tree_view()->tree();
     const QRect r = tree->visualItemRect(tree_view()->node_of(top_[1].get()));
@@ -126,6 +145,7 @@ TEST_F(CommandsTest, CtrlVOverwritesTheSelectionAndTheMenuEntryAddsAsAChild)
     ComPtr<IUnknown> pasted;
     ASSERT_EQ(top_[1]->FindIndex(0, pasted.put()), S_OK);
     EXPECT_EQ(name_of(pasted.get()), "A1");
+    EXPECT_EQ(std::count(commands_.begin(), commands_.end(), "pane 39010"), 1);  // an added one replaced nothing
 }
 
 TEST_F(CommandsTest, ActivationByTheItemsModeSendsItsHostMessage)

@@ -214,7 +214,10 @@ TEST_F(TreeViewTest, DropPositionsByPlaceOnTheRow)
         EXPECT_EQ(target->Drop(data.get(), 0, pt, &effect), c.result);
         EXPECT_EQ(ui_->boxes.size(), boxes + (c.answer ? 1 : 0));
         if (c.answer) {
-            EXPECT_EQ(utf8(ui_->boxes.back().text), "上書きしてもよろしいですか？");
+            // The question names the item replaced and the one dropped.
+            EXPECT_EQ(utf8(ui_->boxes.back().text),
+                      "「B」とその下の項目すべてを、ドロップした「S」とその下の項目で置き換えます。\n"
+                      "上書きしてもよろしいですか？");
         }
         platform::ui::pump_messages();
         EXPECT_EQ(shown(view.get()), std::string("項目マスター(") + c.tree + ")");
@@ -223,6 +226,61 @@ TEST_F(TreeViewTest, DropPositionsByPlaceOnTheRow)
             site->DestroyWindow();
         sites_.clear();
     }
+}
+
+// Another program's drag brings no document of this process: only the item format, the bytes the
+// clipboard carries (the clipboard's own data object is such an object). The tree takes it as
+// it takes a document's item: as a child, before or after a row, or over a row after asking.
+TEST_F(TreeViewTest, AnItemFromAnotherProgramComesInTheItemFormatAndDropsLikeADocumentsItem)
+{
+    register_class(CLSID_Rostel, &platform::create_class_instance<rostelstore::CRostel>);
+    ComPtr<IRostelDocument> source = source_document("S");
+    ComPtr<IUnknown> s_item;
+    source->get_Edit(s_item.put());
+    add_children(s_item.query<IRostel>().get(), {"S1"});
+    ASSERT_EQ(source->DoCopy(), S_OK);
+    source->Init(1);
+    ComPtr<IDataObject> carried;
+    ASSERT_EQ(OleGetClipboard(carried.put()), S_OK);
+    ASSERT_FALSE(carried.query<IRostelDocument>());
+
+    auto view = open();
+    QTreeWidget* tree = tree_of(view.get());
+    auto point_on = [&](IUnknown* item, bool icon) {
+        const QRect r = tree->visualItemRect(node(view.get(), item));
+        const int x = icon ? r.left() + 8 : r.left() + tree->iconSize().width() + 10;
+        const QPoint g = tree->viewport()->mapToGlobal(QPoint(x, r.center().y()));
+        return POINTL{g.x(), g.y()};
+    };
+    auto target = view.query<IDropTarget>();
+    DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    ASSERT_EQ(target->DragEnter(carried.get(), MK_LBUTTON, point_on(top_[0].get(), true), &effect), S_OK);
+    EXPECT_EQ(effect, DROPEFFECT_MOVE);
+    EXPECT_EQ(target->Drop(carried.get(), 0, point_on(top_[0].get(), true), &effect), S_OK);
+    platform::ui::pump_messages();
+    EXPECT_EQ(shown(view.get()), "項目マスター(A(A1,A2,S(S1)),B,C)");
+
+    // Over a row: the question names both items; one answer, and B with its branch is replaced.
+    ui_->answers.push_back(IDYES);
+    const std::size_t boxes = ui_->boxes.size();
+    ASSERT_EQ(target->DragEnter(carried.get(), MK_LBUTTON, point_on(top_[1].get(), false), &effect), S_OK);
+    EXPECT_EQ(target->Drop(carried.get(), 0, point_on(top_[1].get(), false), &effect), S_OK);
+    ASSERT_EQ(ui_->boxes.size(), boxes + 1);
+    EXPECT_EQ(utf8(ui_->boxes.back().text),
+              "「B」とその下の項目すべてを、ドロップした「S」とその下の項目で置き換えます。\n"
+              "上書きしてもよろしいですか？");
+    platform::ui::pump_messages();
+    EXPECT_EQ(shown(view.get()), "項目マスター(A(A1,A2,S(S1)),S(S1),C)");
+    // Each drop is one step.
+    ASSERT_EQ(engine()->Undo(), S_OK);
+    platform::ui::pump_messages();
+    EXPECT_NE(json().find("\"B\""), std::string::npos);
+
+    // Data without the item format is refused.
+    ComPtr<IDataObject> empty;
+    ASSERT_EQ(platform::ui::create_data_object(empty.put()), S_OK);
+    EXPECT_EQ(target->DragEnter(empty.get(), MK_LBUTTON, point_on(top_[2].get(), true), &effect), E_INVALIDARG);
+    EXPECT_EQ(effect, DROPEFFECT_NONE);
 }
 
 TEST_F(TreeViewTest, NoDropOntoTheDraggedItemItselfNorIntoAViewThatRefusesEdits)

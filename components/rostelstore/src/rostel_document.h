@@ -180,6 +180,8 @@ private:
     void release_and_commit();
     void revoke_and_commit();
     HRESULT drop_item(IRostel* target, IRostelDocument* source, SHORT nFlag);
+    // A drop of an item another program offers in the item format (its storage).
+    HRESULT drop_stored_item(IRostel* target, IStorage* storage, SHORT nFlag);
 
     platform::ComPtr<IRostel> root_;
     platform::ComPtr<IUnknown> current_;

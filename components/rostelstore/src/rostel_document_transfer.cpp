@@ -491,6 +491,35 @@ HRESULT CRostelDocument::drop_item(IRostel* target, IRostelDocument* source, SHO
     return nFlag == 2 ? parent->InsertBefore(target, clone.get()) : parent->InsertAfter(target, clone.get());
 }
 
+HRESULT CRostelDocument::drop_stored_item(IRostel* target, IStorage* storage, SHORT nFlag)
+{
+    if (nFlag == 0) {
+        // The target reads the dropped item's stream in its own place, as from a document.
+        ComPtr<IStream> contents;
+        HRESULT hr = common::open_contents(storage, contents.put());
+        if (FAILED(hr)) return hr;
+        ComPtr<IPersistStreamInit> into;
+        if (FAILED(hr = target->QueryInterface(IID_IPersistStreamInit, into.put_void()))) return hr;
+        if (FAILED(hr = into->Load(contents.get()))) return hr;
+        dirty_ = true;
+        return S_OK;
+    }
+    if (nFlag < 1 || nFlag > 3) return S_OK;
+    ComPtr<IRostel> item;
+    HRESULT hr = CRostel::create(item);
+    if (FAILED(hr)) return hr;
+    ComPtr<IPersistStorage> persist;
+    if (FAILED(hr = item->QueryInterface(IID_IPersistStorage, persist.put_void()))) return hr;
+    if (FAILED(hr = persist->Load(storage))) return hr;
+    persist->SaveCompleted(nullptr);
+    if (nFlag == 1) return target->Add(item.get());
+    ComPtr<IUnknown> parent_unk;
+    target->get_Parent(parent_unk.put());
+    ComPtr<IRostel> parent = node_of(parent_unk.get());
+    if (!parent) return S_FALSE;
+    return nFlag == 2 ? parent->InsertBefore(target, item.get()) : parent->InsertAfter(target, item.get());
+}
+
 HRESULT CRostelDocument::DoDrop(IUnknown* pTrg, IDataObject* pDataObj, SHORT nFlag)
 {
     ComPtr<IRostel> target = node_of(pTrg);
@@ -507,6 +536,25 @@ HRESULT CRostelDocument::DoDrop(IUnknown* pTrg, IDataObject* pDataObj, SHORT nFl
         }
         hold();
         const HRESULT hr = drop_item(target.get(), source.get(), nFlag);
+        if (hr != S_OK) {
+            revoke_and_commit();
+            return hr;
+        }
+        dirty_ = true;
+        release_and_commit();
+        return NotifyChanged();
+    }
+    // An item dragged from another program comes as the item format, the bytes the clipboard
+    // carries: read as a paste reads them, and dropped as a document's item would be.
+    FORMATETC format{kItemFormat, nullptr, DVASPECT_CONTENT, -1, TYMED_ISTORAGE};
+    STGMEDIUM medium{};
+    if (SUCCEEDED(pDataObj->GetData(&format, &medium))) {
+        ComPtr<IStorage> storage;
+        if (medium.tymed == TYMED_ISTORAGE && medium.pstg) storage = ComPtr<IStorage>(medium.pstg);
+        ReleaseStgMedium(&medium);
+        if (!storage) return S_FALSE;
+        hold();
+        const HRESULT hr = drop_stored_item(target.get(), storage.get(), nFlag);
         if (hr != S_OK) {
             revoke_and_commit();
             return hr;

@@ -82,15 +82,24 @@ public:
 
     QSize sizeHint() const override
     {
-        if (style()->inherits("QStyleSheetStyle")) return QToolButton::sizeHint();
-        const Face face{text(),          font(),      iconSize(),   toolButtonStyle(),
-                        icon().isNull(), popupMode(), arrowType(),  menu() != nullptr,
-                        autoRaise(),     style(),     logicalDpiY()};
-        QHash<Face, QSize>& known = hints();
-        if (auto it = known.constFind(face); it != known.constEnd()) return *it;
-        const QSize measured = QToolButton::sizeHint();
-        known.insert(face, measured);
-        return measured;
+        QSize hint = measure(text());
+        for (const QString& label : labels_)
+            if (label != text()) hint = hint.expandedTo(measure(label));
+        return hint;
+    }
+
+    // The labels the button shows in turn (a command whose label follows the selection): it
+    // keeps the size of the widest, so that a change of label never moves the buttons beside
+    // it. Empty: the size of the label shown.
+    void set_labels(const QStringList& labels)
+    {
+        if (labels == labels_) return;
+        labels_ = labels;
+        if (!labels_.isEmpty() && !probe_) {
+            probe_ = new QToolButton(this);
+            probe_->hide();
+        }
+        updateGeometry();
     }
 
     // Everything Qt's measure of a tool button reads.
@@ -128,6 +137,36 @@ private:
         static QHash<Face, QSize> known;
         return known;
     }
+    QSize measure(const QString& label) const
+    {
+        const bool own = label == text();
+        if (style()->inherits("QStyleSheetStyle")) return own ? QToolButton::sizeHint() : probed(label);
+        const Face face{label,           font(),      iconSize(),   toolButtonStyle(),
+                        icon().isNull(), popupMode(), arrowType(),  menu() != nullptr,
+                        autoRaise(),     style(),     logicalDpiY()};
+        QHash<Face, QSize>& known = hints();
+        if (auto it = known.constFind(face); it != known.constEnd()) return *it;
+        const QSize measured = own ? QToolButton::sizeHint() : probed(label);
+        known.insert(face, measured);
+        return measured;
+    }
+    // Another label's size: a hidden button in this one's state measures it.
+    QSize probed(const QString& label) const
+    {
+        if (!probe_) return QToolButton::sizeHint();
+        probe_->setFont(font());
+        probe_->setIconSize(iconSize());
+        probe_->setToolButtonStyle(toolButtonStyle());
+        probe_->setIcon(icon());
+        probe_->setPopupMode(popupMode());
+        probe_->setArrowType(arrowType());
+        probe_->setMenu(menu());
+        probe_->setAutoRaise(autoRaise());
+        probe_->setText(label);
+        return probe_->sizeHint();
+    }
+    QStringList labels_;
+    QToolButton* probe_ = nullptr;
 };
 
 // Update handlers' answers go straight to the element.
@@ -225,6 +264,13 @@ QWidget* CommandElement::widget() const
             category->bar_->build_pending(category);
     }
     return widget_.data();
+}
+
+void CommandElement::SetLabels(std::vector<std::u16string> labels)
+{
+    labels_ = std::move(labels);
+    changed();
+    resized_since(-1);
 }
 
 void CommandElement::SetText(std::u16string_view text)
@@ -351,8 +397,12 @@ QWidget* ButtonElement::build(QWidget* parent)
 
 void ButtonElement::refresh()
 {
-    auto* b = static_cast<QToolButton*>(widget_.data());
+    auto* b = static_cast<BarButton*>(widget_.data());
     if (!b) return;
+    QStringList labels;
+    for (const std::u16string& l : labels_)
+        labels.push_back(label_of(l));
+    b->set_labels(labels);
     b->setText(label_of(text_));
     apply_face(b);
     b->setCheckable(check_ != 0);

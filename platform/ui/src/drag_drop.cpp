@@ -99,7 +99,10 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (done_ || detail::foreign_input(e)) return false;
+        // While the target takes the drop it may ask the user (a question box runs its own
+        // loop): the keys and the mouse are the box's then, not the drag's, which would take
+        // them for another drop.
+        if (done_ || dropping_ || detail::foreign_input(e)) return false;
         switch (e->type()) {
         case QEvent::MouseMove:
         case QEvent::MouseButtonPress:
@@ -208,7 +211,9 @@ private:
             return;
         }
         DWORD effect = effect_;
+        dropping_ = true;
         if (FAILED(t->Drop(data_, keys, point(), &effect))) effect = DROPEFFECT_NONE;
+        dropping_ = false;
         effect_ = effect & ok_;
         finish(DRAGDROP_S_DROP);
     }
@@ -259,6 +264,7 @@ private:
     DWORD effect_ = DROPEFFECT_NONE;
     HRESULT result_ = DRAGDROP_S_CANCEL;
     bool done_ = false;
+    bool dropping_ = false;
     bool cursor_set_ = false;
     bool hand_over_ = false;
 };

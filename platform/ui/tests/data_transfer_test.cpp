@@ -9,12 +9,16 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <platform/gdi/api.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -452,6 +456,81 @@ TEST_F(DragAndDrop, EscapeCancelsAndLeavesAndAnEffectOutsideTheAllowedOnesIsNone
     play("press left #1 20,20\nmove #2 30,40\nrelease left #2 30,40");
     EXPECT_EQ(result_, DRAGDROP_S_CANCEL);
     EXPECT_EQ(target_->log, "");
+}
+
+// A target that asks the user before it takes a drop: its question runs a loop of its own, and
+// the user answers it from the keyboard (Alt+N). Those keys are the question's: the drag ended
+// with the drop, and must not take them for a second drop that asks again.
+class AskingTarget final : public platform::ComObject<AskingTarget, IDropTarget> {
+public:
+    int drops = 0;
+    int keys_seen = 0;
+    QWidget* asker = nullptr;
+
+    HRESULT DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override
+    {
+        *effect = DROPEFFECT_MOVE;
+        return S_OK;
+    }
+    HRESULT DragOver(DWORD, POINTL, DWORD* effect) override
+    {
+        *effect = DROPEFFECT_MOVE;
+        return S_OK;
+    }
+    HRESULT DragLeave() override { return S_OK; }
+    HRESULT Drop(IDataObject*, DWORD, POINTL, DWORD* effect) override
+    {
+        if (++drops > 1) return S_OK;
+        // The question: the user's Alt+N, delivered by a loop of the question's own.
+        for (auto [type, key, mods] : {std::tuple{QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier},
+                                       {QEvent::KeyPress, Qt::Key_N, Qt::AltModifier},
+                                       {QEvent::KeyRelease, Qt::Key_N, Qt::AltModifier},
+                                       {QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier}})
+            QCoreApplication::postEvent(asker, new QKeyEvent(type, key, mods));
+        QEventLoop question;
+        for (int i = 0; i < 5; ++i)
+            question.processEvents();
+        *effect = DROPEFFECT_NONE;
+        return S_FALSE;
+    }
+};
+
+// Counts the keys that reach a widget.
+class KeyCounter final : public QObject {
+public:
+    explicit KeyCounter(int& count) : count_(count) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) ++count_;
+        return false;
+    }
+
+private:
+    int& count_;
+};
+
+TEST_F(DragAndDrop, KeysThatAnswerTheTargetsQuestionReachTheQuestionAndDropNothingMore)
+{
+    auto asking = AskingTarget::make();
+    ASSERT_EQ(RevokeDragDrop(to_), S_OK);
+    ASSERT_EQ(RegisterDragDrop(to_, asking.get()), S_OK);
+    asking->asker = host_->widget();
+    KeyCounter counter(asking->keys_seen);
+    host_->widget()->installEventFilter(&counter);
+
+    // The button goes up over the target once the drag runs.
+    QWidget* over = to_->widget();
+    const QPoint local(60, 40);
+    QCoreApplication::postEvent(over, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(local),
+                                                      QPointF(over->mapToGlobal(local)), Qt::LeftButton,
+                                                      Qt::NoButton, Qt::NoModifier));
+    data_ = offer();
+    DWORD effect = 99;
+    EXPECT_EQ(DoDragDrop(data_.get(), source_.get(), DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect), DRAGDROP_S_DROP);
+    host_->widget()->removeEventFilter(&counter);
+    EXPECT_EQ(asking->drops, 1);
+    EXPECT_EQ(asking->keys_seen, 4);
+    EXPECT_EQ(effect, DROPEFFECT_NONE);
 }
 
 }  // namespace

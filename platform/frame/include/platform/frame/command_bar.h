@@ -64,6 +64,9 @@ public:
     // The label; a "\n" separates the label from a key tip, which is not shown.
     const std::u16string& GetText() const { return text_; }
     virtual void SetText(std::u16string_view text);
+    // The labels a button takes in turn (its update handler sets one of them): the button keeps
+    // the width of the widest, so that the bar stays as it is when the label changes.
+    void SetLabels(std::vector<std::u16string> labels);
     bool IsEnabled() const { return enabled_; }
     virtual void Enable(bool on);
     int GetCheck() const { return check_; }
@@ -111,6 +114,7 @@ protected:
     Kind kind_;
     UINT id_;
     std::u16string text_;
+    std::vector<std::u16string> labels_;
     std::u16string tip_;
     bool enabled_ = true;
     int check_ = 0;

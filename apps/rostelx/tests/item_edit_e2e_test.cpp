@@ -1,0 +1,137 @@
+// The item-master editor's edits as a user meets them in the real program: the command bar
+// stays where it is while the current item changes between a folder and a leaf; 下層 on a leaf
+// says that it added an item; 上書き貼り付け (Ctrl+V) says what it replaced; a drop onto an item
+// asks once, naming both items; and the web companion keeps the tree's naming rule and the
+// view's address rule.
+#include <platform/ui/screenshot.h>
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "rostelx_run.h"
+
+namespace {
+
+QString read_text(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// In a 1200 × 800 window on the sample: the tree's root, its first folder (仮設工事), the first
+// leaf (足場) and a second leaf (仮囲い).
+constexpr const char* kRoot = "298,143";
+constexpr const char* kLeaf = "300,187";
+constexpr const char* kOtherLeaf = "300,209";
+// The middle of that leaf's label; in a 1600 × 1000 window, where the command bar's buttons
+// right of the data panel's move buttons begin; the status bar's height.
+constexpr const char* kOtherLeafLabel = "310,209";
+constexpr int kRightOfMovesX = 890;
+constexpr int kStatusHeight = 24;
+
+TEST(RostelXItemEdits, TheCommandBarStaysPutBetweenAFolderAndALeaf)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = rostelx_test::copy_sample(home);
+    ASSERT_FALSE(file.isEmpty());
+    const QByteArray script = QByteArray("size 1600,1000\nwaitfor プロパティ\nclick left ") + kRoot +
+                              "\nwait 500\nshot folder\nclick left " + kLeaf + "\nwait 500\nshot leaf\nclick left " +
+                              kRoot + "\nwait 500\nshot again\nquit\n";
+    const auto run = rostelx_test::run_rostelx(home, script, {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    const QImage folder(home.filePath(QStringLiteral("folder.png")));
+    const QImage leaf(home.filePath(QStringLiteral("leaf.png")));
+    const QImage again(home.filePath(QStringLiteral("again.png")));
+    ASSERT_FALSE(folder.isNull());
+    ASSERT_FALSE(leaf.isNull());
+    // Right of the data panel's move buttons (プロパティ and the panels after it) nothing moves:
+    // the toggle's label changes in a button of one width.
+    const QRect right_of_moves(kRightOfMovesX, 28, 1600 - kRightOfMovesX, 72);
+    const auto same = platform::ui::compare_images(folder.copy(right_of_moves), leaf.copy(right_of_moves),
+                                                   {.channel = 8, .pixels = 0}, "command_bar_leaf");
+    EXPECT_TRUE(same.passed) << same.message;
+    EXPECT_EQ(folder.copy(right_of_moves), again.copy(right_of_moves));
+}
+
+// A paste over the current item and 下層 on a leaf both change the master: the status bar says
+// what they did (the paste replaced the item and its branch; 下層 added the item it moved to).
+TEST(RostelXItemEdits, APasteThatReplacesAndADownMoveThatAddsSaySoInTheStatusBar)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = rostelx_test::copy_sample(home);
+    ASSERT_FALSE(file.isEmpty());
+    const QString pasted = home.filePath(QStringLiteral("pasted.json"));
+    const QString moved = home.filePath(QStringLiteral("moved.json"));
+    const QByteArray script = QByteArray("size 1200,800\nwaitfor プロパティ\nclick left ") + kLeaf +
+                              "\nwait 300\nkey ctrl+c\nclick left " + kOtherLeaf +
+                              "\nwait 300\nkey ctrl+v\nwait 500\nshot pasted\nfile \"" + pasted.toUtf8() +
+                              "\"\ncommand 32857\nclick left " + kLeaf + "\nwait 300\ncommand 244\nwait 500\nshot moved\nfile \"" +
+                              moved.toUtf8() + "\"\ncommand 32857\nanswer IDNO\nquit\n";
+    const auto run = rostelx_test::run_rostelx(home, script, {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    // 仮囲い was replaced by a copy of 足場.
+    const QString after_paste = read_text(pasted);
+    EXPECT_EQ(after_paste.count(QStringLiteral("\"足場\"")), 2) << after_paste.toStdString();
+    EXPECT_FALSE(after_paste.contains(QStringLiteral("\"仮囲い\""))) << after_paste.toStdString();
+    // 下層 on the leaf gave it a child.
+    EXPECT_GT(read_text(moved).size(), after_paste.size());
+
+    const QImage shot_pasted(home.filePath(QStringLiteral("pasted.png")));
+    const QImage shot_moved(home.filePath(QStringLiteral("moved.png")));
+    ASSERT_FALSE(shot_pasted.isNull());
+    ASSERT_FALSE(shot_moved.isNull());
+    const QRect status(0, 800 - kStatusHeight, 760, kStatusHeight);
+    rostelx_test::expect_golden(shot_pasted.copy(status), "e2e_status_paste_replaced", 60);
+    rostelx_test::expect_golden(shot_moved.copy(status), "e2e_status_child_added", 60);
+}
+
+// A drop onto the middle of an item's label replaces it and its branch: the one question names
+// both items, and one No ends it with the master as it was.
+TEST(RostelXItemEdits, ADropOntoAnItemAsksOnceNamingBothAndNoLeavesTheMaster)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = rostelx_test::copy_sample(home);
+    ASSERT_FALSE(file.isEmpty());
+    const QString before = home.filePath(QStringLiteral("before.json"));
+    const QString after = home.filePath(QStringLiteral("after.json"));
+    const QByteArray script = QByteArray("size 1200,800\nwaitfor プロパティ\nfile \"") + before.toUtf8() +
+                              "\"\ncommand 32857\nanswer IDNO\ndrag left " + kLeaf + " to " + kOtherLeafLabel +
+                              " steps 6\nwait 500\nfile \"" + after.toUtf8() + "\"\ncommand 32857\nquit\n";
+    const auto run = rostelx_test::run_rostelx(home, script, {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 1) << run.ui_log.toStdString();
+    EXPECT_TRUE(run.ui_log.contains(QStringLiteral(
+        "box\t確認\t「仮囲い」とその下の項目すべてを、ドロップした「足場」とその下の項目で置き換えます。\\n"
+        "上書きしてもよろしいですか？\t7")))
+        << run.ui_log.toStdString();
+    EXPECT_EQ(read_text(after), read_text(before));
+}
+
+// The web companion's 名前を変更 with an empty box is refused as the tree refuses it, and an
+// address typed into the view's box that is no web page nor the program's own is not opened.
+TEST(RostelXItemEdits, TheWebPageKeepsTheNameRuleAndTheAddressBoxTheAddressRule)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = rostelx_test::copy_sample(home);
+    ASSERT_FALSE(file.isEmpty());
+    const QString json = home.filePath(QStringLiteral("after.json"));
+    const QByteArray script =
+        QByteArray("size 1200,800\nwaitfor \"Rostel-Xへようこそ\" 30000\nclick left 675,640\nwait 1500\n"
+                   "click left 600,450\nkey ctrl+a\ntype \"file:///etc/passwd\"\nkey return\nwait 1000\nshot typed\nfile \"") +
+        json.toUtf8() + "\"\ncommand 32857\nquit\n";
+    const auto run = rostelx_test::run_rostelx(home, script, {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.ui_log.contains(QStringLiteral("名称が入力されていないため、変更されません")))
+        << run.ui_log.toStdString();
+    EXPECT_TRUE(run.ui_log.contains(QStringLiteral("このアドレスは表示できません"))) << run.ui_log.toStdString();
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("open\t"))) << run.ui_log.toStdString();
+    EXPECT_TRUE(read_text(json).contains(QStringLiteral("\"建築資材マスター\""))) << run.ui_log.toStdString();
+}
+
+}  // namespace
