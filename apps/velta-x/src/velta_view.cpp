@@ -23,9 +23,12 @@
 #include "doc_undo_step.h"
 #include "globals.h"
 #include "main_frame.h"
+#include "undo_view_spot.h"
 #include "velta_app.h"
 #include "velta_doc.h"
 #include "velta_view_panes.h"
+#include "velta_ids.h"
+#include "velta_strings.h"
 #include "velta_view_strings.h"
 
 namespace veltax {
@@ -304,6 +307,13 @@ LRESULT CVeltaXView::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
     switch (msg) {
     case WM_SIZE:
         OnSize(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+        return 0;
+    case WM_SETMESSAGESTRING:
+        // The network view's input mode and the prompts of its loops, in the status pane.
+        if (CMainFrame* frame = main_frame())
+            frame->m_wndStatusBar.SetPaneText(
+                ID_STATUSBAR_PANE1, lp && *reinterpret_cast<LPCWSTR>(lp) ? std::u16string_view(reinterpret_cast<LPCWSTR>(lp))
+                                                                           : strings::kStatusPane);
         return 0;
     case WM_SETFOCUS:
         if (ViewPanes* p = panes()) p->RedrawFrame();
@@ -644,12 +654,17 @@ void CVeltaXView::undo_or_redo(bool undo)
         {
             GlobalOperation operation;
             if (operation.entered()) {
+                const ViewSpot spot = TakeViewSpot(proj);
                 if (undo) {
                     engine->Undo();
                     m_pSelection = nullptr;
                 } else {
                     engine->Redo();
                 }
+                // The snapshot's scroll position is that of an older moment: the view stays
+                // where the planner looks, unless what the step changed lies elsewhere.
+                ShowChangedObjects(proj, m_wndProjView.hwnd(), spot);
+                ForgetCurrentNodes(proj);
                 // Either step changes the project from what was saved; the project takes its
                 // snapshot back as an unmodified state, so the document says so itself.
                 if (CVeltaXDoc* doc = document()) doc->SetModifiedFlag(TRUE);

@@ -79,6 +79,19 @@ inline constexpr const char16_t* kTipRatioEnd = u"％";
 inline constexpr const char16_t* kTipDayPattern = u"%Y年%m月%d日";
 inline constexpr const char16_t* kTipTimePattern = u"%Y年%m月%d日 %H:%M";
 
+// The status bar while a group move waits for its places.
+inline constexpr const char16_t* kGroupMovePrompt = u"移動先をクリック、Esc で終了";
+// The status bar's input modes, by mode (0 to 8), and mode 1 while a start node waits for the
+// next click.
+inline constexpr const char16_t* kModeStatus[] = {
+    u"選択指示（右クリックで単入力）",   u"単入力：クリックで結合点を置く（右クリックで選択指示）",
+    u"連続入力（右クリックで選択指示）", u"注釈入力（右クリックで選択指示）",
+    u"進捗線入力",                       u"入力モード",
+    u"入力モード",                       u"アウトライン入力",
+    u"イベント入力",
+};
+inline constexpr const char16_t* kModeStatusPending = u"単入力：次の結合点をクリック、Esc で始点を解除";
+
 // A group to move or paste that is taller than the item rows.
 inline constexpr const char16_t* kGroupOutOfSheet = u"工程表の範囲を超えています";
 

@@ -3,6 +3,7 @@
 
 #include <platform/com/runtime.h>
 #include <platform/gdi/api.h>
+#include <platform/ui/menu.h>
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
@@ -30,6 +31,9 @@ namespace arrowpane {
 using platform::ComPtr;
 
 namespace {
+
+// The program's Undo command (the framework's ID_EDIT_UNDO), sent to the top-level window.
+constexpr UINT kUndoCommand = 57643;
 
 template <typename I> ComPtr<I> group_list(IProjLayer* layer, HRESULT (STDMETHODCALLTYPE IProjLayer::*get)(IUnknown**))
 {
@@ -141,6 +145,8 @@ BOOL CProjTracker::run(HWND hwnd, POINT start, HWND clip, bool paste)
     source_->get_StartNode(source_start.put());
 
     const RECT zone = AutoScrollZone(view_);
+    // The loop goes on after each placement: the status bar says how it ends.
+    if (!paste) view_.ShowStatusText(strings::kGroupMovePrompt);
     SetCapture(hwnd);
     HWND drawn_in = clip ? clip : hwnd;
     bool shown = false, placed = false;
@@ -161,7 +167,10 @@ BOOL CProjTracker::run(HWND hwnd, POINT start, HWND clip, bool paste)
             quit = true;
             break;
         }
-        if ((msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) || msg.message == WM_RBUTTONDOWN) {
+        // Ctrl+Z ends the move as well; the caller then takes its placements back.
+        const bool undo = !paste && msg.message == WM_KEYDOWN && msg.wParam == 'Z' && GetKeyState(VK_CONTROL) < 0;
+        if ((msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) || msg.message == WM_RBUTTONDOWN || undo) {
+            m_undo_requested = undo;
             if (placed)
                 m_final_erase = true;
             else
@@ -225,7 +234,10 @@ BOOL CProjTracker::run(HWND hwnd, POINT start, HWND clip, bool paste)
     if (quit) PostQuitMessage(static_cast<int>(msg.wParam));
     if (!placed) m_pt = start;
     if (!paste && m_pt.x == start.x && m_pt.y == start.y && pivot_ && plan) plan->CheckNode(pivot_.get(), 1);
-    return m_pt.x != start.x || m_pt.y != start.y;
+    if (!paste) view_.ShowModeStatus();
+    // A placement back on the pressed point has still offset the objects (and may have taken
+    // them elsewhere first): it is a move all the same, kept as an undo step.
+    return placed ? TRUE : FALSE;
 }
 
 bool MoveSelection(CProjView& view, POINT start)
@@ -250,7 +262,7 @@ bool MoveSelection(CProjView& view, POINT start)
     view.FillFromSelection(nodes.get(), acts.get(), comments.get());
     group->SetPivotNode();
 
-    bool moved = false;
+    bool moved = false, undo = false;
     {
         CProjTracker tracker(view, current.get(), group.get(), ComPtr<IQSheetDC>(view.sheet()));
         ItemEditStep step(view.document());
@@ -258,6 +270,7 @@ bool MoveSelection(CProjView& view, POINT start)
         HWND hwnd = view.control_window();
         moved = tracker.Track(hwnd, start, hwnd) != FALSE;
         step.close(moved);
+        undo = moved && tracker.m_undo_requested;
     }
     // The objects stay in the current layer: the lists only borrowed them.
     if (acts) acts->RemoveAll(0);
@@ -265,6 +278,12 @@ bool MoveSelection(CProjView& view, POINT start)
     if (comments) comments->RemoveAll(0);
     group->Init(1);
     if (item) item->put_Document(nullptr);
+    // Ctrl+Z during the move: the move's step is taken back through the program's own Undo,
+    // which also brings every view and pane up to date.
+    if (undo) {
+        if (HWND top = GetAncestor(view.control_window(), GA_ROOT))
+            PostMessage(top, WM_COMMAND, MAKEWPARAM(kUndoCommand, 0), 0);
+    }
     return moved;
 }
 

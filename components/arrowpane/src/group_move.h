@@ -25,8 +25,9 @@ public:
     CProjTracker& operator=(const CProjTracker&) = delete;
 
     // The group move: true when at least one placement was made (each placement is its own
-    // offset of the source's objects). A group taller than the item rows is refused with a
-    // message and nothing captured.
+    // offset of the source's objects), even one back on the pressed point. Escape, the right
+    // button and Ctrl+Z end it. A group taller than the item rows is refused with a message and
+    // nothing captured.
     BOOL Track(HWND hwnd, POINT start, HWND clip);
     // The paste placement: each accepted press merges one more copy, in its own undo step; a
     // place the document refuses beeps. Always false.
@@ -40,6 +41,7 @@ public:
     SIZE m_offset{0, 0};  // from the tracked point to the group rectangle's top-left corner
     SIZE m_size{0, 0};
     bool m_final_erase = false;
+    bool m_undo_requested = false;  // the move was ended by Ctrl+Z
     LONG m_pointer_mode = 0;  // 1: the offset is measured from the pointer, 0: from the pivot
 
 private:
@@ -54,7 +56,8 @@ private:
 
 // The group move the click on an activity's anchor and the move command start: the selection
 // (with the selected activities' nodes, which join it) goes into a temporary layer that the
-// tracker moves; all placements are one undo step, none leaves no step.
+// tracker moves; all placements are one undo step, none leaves no step. A move ended by Ctrl+Z
+// asks the program to undo that step.
 bool MoveSelection(CProjView& view, POINT start);
 
 }  // namespace arrowpane

@@ -84,10 +84,12 @@ void CProjView::OnNetworkContextMenu(POINT pt)
         };
         const auto toggle_mode = [&] {
             command_state.context_kind = 0;
+            if (input_mode_ == 1) EndPendingStart();
             input_mode_ = input_mode_ == 0 ? 1 : 0;
         };
         if (selection_.size() < 2) {
             if (input_mode_ >= 1 && input_mode_ <= 3) {
+                if (input_mode_ == 1) EndPendingStart();
                 input_mode_ = 0;
                 command_state.context_kind = 0;
             } else if (input_mode_ == 4) {
@@ -154,6 +156,7 @@ void CProjView::OnNetworkContextMenu(POINT pt)
     }
     DestroyMenu(context_menu_);
     context_menu_ = nullptr;
+    ShowModeStatus();
     if (popup < 0) PostMessage(GetParent(hwnd), PVN_NETWORK_CLICK, 0, 0);
 }
 

@@ -1,4 +1,5 @@
 #include "proj_view.h"
+#include "arrowpane_strings.h"
 
 #include <common/stream_io.h>
 #include <platform/com/color.h>
@@ -245,6 +246,8 @@ HRESULT CProjView::Attach(IUnknown* pUnk)
         // A view that hears no notices would show a stale document: it lets it go at once.
         advise_cookie_ = 0;
         Detach();
+    } else {
+        ShowModeStatus();
     }
     return hr;
 }
@@ -433,6 +436,11 @@ HRESULT CProjView::put_InputMode(SHORT newVal)
 {
     const auto mode = static_cast<std::uint16_t>(newVal);
     if (mode > 8) return E_INVALIDARG;
+    // Whatever mode results, the status bar names it.
+    struct ShowModeAfter {
+        CProjView& view;
+        ~ShowModeAfter() { view.ShowModeStatus(); }
+    } show_mode_after{*this};
     const bool creates = mode == 1 || mode == 2 || mode == 3 || mode == 5 || mode == 6 || mode == 8;
     if (creates && view_mode_ > 0) {
         input_mode_ = 0;
@@ -446,6 +454,8 @@ HRESULT CProjView::put_InputMode(SHORT newVal)
         return S_OK;
     }
     if (input_mode_ == 7) outline_nodes_.clear();
+    // Leaving single input ends its chain: coming back must not draw from an old start node.
+    if (input_mode_ == 1 && mode != 1) EndPendingStart();
     input_mode_ = static_cast<SHORT>(mode);
     if (mode == 4) {
         // The progress-line mode needs the progress line: it is switched on as one undo step.
@@ -522,6 +532,49 @@ HRESULT CProjView::Init()
     frame_window_ = window;
     frame_parent_ = GetParent(window);
     return S_OK;
+}
+
+void CProjView::ShowStatusText(std::u16string_view text)
+{
+    if (text == status_shown_) return;
+    IOleClientSite* client = control_core().client_site();
+    ComPtr<IOleInPlaceSite> site;
+    if (!client || FAILED(client->QueryInterface(IID_IOleInPlaceSite, site.put_void())) || !site) return;
+    ComPtr<IOleInPlaceFrame> frame;
+    ComPtr<IOleInPlaceUIWindow> doc_window;
+    RECT pos{}, clip{};
+    OLEINPLACEFRAMEINFO info{};
+    info.cb = 32;
+    if (FAILED(site->GetWindowContext(frame.put(), doc_window.put(), &pos, &clip, &info)) || !frame) return;
+    status_shown_ = std::u16string(text);
+    frame->SetStatusText(reinterpret_cast<LPCOLESTR>(status_shown_.c_str()));
+}
+
+bool CProjView::EndPendingStart()
+{
+    auto layer = CurrentLayer();
+    ComPtr<IUnknown> pending;
+    if (layer) layer->get_CurrentNode(pending.put());
+    if (!pending) return false;
+    layer->put_CurrentNode(nullptr);
+    invalidate(false);
+    return true;
+}
+
+void CProjView::ShowModeStatus()
+{
+    const auto mode = static_cast<std::size_t>(input_mode_);
+    if (mode >= std::size(strings::kModeStatus)) return;
+    if (mode == 1 && document_) {
+        // A start node waiting for the next click.
+        ComPtr<IUnknown> pending;
+        if (auto layer = CurrentLayer()) layer->get_CurrentNode(pending.put());
+        if (pending) {
+            ShowStatusText(strings::kModeStatusPending);
+            return;
+        }
+    }
+    ShowStatusText(strings::kModeStatus[mode]);
 }
 
 HRESULT CProjView::get_SelectedFont(IFontDisp** pVal)

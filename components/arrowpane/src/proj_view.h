@@ -286,6 +286,9 @@ public:
     // ---- hit testing of the network pane (view_hit_test.cpp) ----
     // The drawn part of the network pane.
     RECT NetworkPaneRect() const;
+    // Whether the point lies on the drawn sheet: inside the network pane's rows and columns and
+    // not under the window's scroll bars.
+    bool IsSheetPoint(POINT pt);
     int HoverHitTest(HDC hdc, POINT pt);
     void SetHoverRegion(HDC hdc, HRGN& region);
     bool HitProgressHandle(POINT pt, platform::ComPtr<IUnknown>* act);
@@ -304,6 +307,13 @@ public:
     void OnNetworkClick(POINT pt, UINT flags);
     void ClearHover();
     void OnMButtonDown(POINT pt);
+    // The host's status bar: a text of the view's own (the prompt of a running loop), or which
+    // input mode is on and what a click does in it (kept from repeating an unchanged text).
+    void ShowStatusText(std::u16string_view text);
+    void ShowModeStatus();
+    // Ends a chain of single input: the start node that waits for the next click is let go (the
+    // node itself stays). True when there was one.
+    bool EndPendingStart();
 
     // ---- state the other parts of the view read ----
     const ViewLayout& layout() const { return layout_; }
@@ -436,6 +446,7 @@ private:
     HWND frame_parent_ = nullptr;
     DWORD advise_cookie_ = 0;
     SHORT input_mode_ = 0;
+    std::u16string status_shown_;  // the last text given to the host's status bar
     SHORT line_style_ = 0;
     SHORT line_shape_ = 5;
     SHORT view_mode_ = 0;

@@ -125,6 +125,8 @@ void CProjView::OnLButtonDown(UINT flags, POINT pt)
         std::lock_guard lock(ViewLock());
         OnNetworkClick(pt, flags);
     }
+        // A click in single input may have set or let go of the start node.
+        ShowModeStatus();
         PostMessage(parent, PVN_NETWORK_CLICK, 0, 0);
         break;
     case 2: {
@@ -291,6 +293,13 @@ void CProjView::OnNetworkClick(POINT pt, UINT flags)
     }
     // The creating and painting modes.
     const bool editing = view_mode_ == 0;
+    // Nothing is made off the sheet: below its last row, right of its last column, under a
+    // scroll bar.
+    const bool creates = input_mode_ == 1 || input_mode_ == 2 || input_mode_ == 3 || input_mode_ == 8;
+    if (editing && creates && !IsSheetPoint(pt)) {
+        MessageBeep(0);
+        return;
+    }
     switch (input_mode_) {
     case 3:
         if (!editing) break;

@@ -2,6 +2,7 @@
 // the texts, anchors and handles of activities, node names, nodes, event nodes, activity lines),
 // and the hover test that turns it into a code for the cursor and highlights the object.
 #include <platform/com/memory.h>
+#include <platform/ui/capture.h>
 #include <platform/gdi/api.h>
 #include <platform/storage/font.h>
 #include <platform/ui/window.h>
@@ -129,6 +130,14 @@ void hit_prepare_helper(IVeltaDrawHelper* helper, IProjLayer* layer, const ViewL
 RECT CProjView::NetworkPaneRect() const
 {
     return RECT{layout_.item_area_width, layout_.header_height, layout_.draw_right, layout_.draw_bottom};
+}
+
+bool CProjView::IsSheetPoint(POINT pt)
+{
+    const RECT pane = NetworkPaneRect();
+    if (pt.x < pane.left || pt.x >= pane.right || pt.y < pane.top || pt.y >= pane.bottom) return false;
+    HWND hwnd = control_window();
+    return !IsWindow(hwnd) || ChildWindowFromPoint(hwnd, pt) == hwnd;
 }
 
 // ---- the progress line ----
@@ -501,15 +510,22 @@ int CProjView::HoverHitTest(HDC hdc, POINT pt)
         SetHoverRegion(hdc, region);
         if (region) DeleteObject(region);  // an equal region stays with the caller
     };
+    // Off the window, and over its scroll bars, nothing is hovered: the capture goes, so that a
+    // press there reaches the bar instead of making something on the sheet.
+    HWND hwnd = control_window();
+    RECT client{0, 0, 0, 0};
+    GetClientRect(hwnd, &client);
+    const bool inside = hit_in_rect(client, pt) && (!IsWindow(hwnd) || ChildWindowFromPoint(hwnd, pt) == hwnd);
+    if (!inside) {
+        clear();
+        return -1;
+    }
     if (input_mode_ == 4) {
         clear();
         if (HitProgressHandle(pt, nullptr)) return 18;
         return HitProgressLine(pt, nullptr) ? 21 : 17;
     }
     const RECT pane = NetworkPaneRect();
-    RECT client{0, 0, 0, 0};
-    GetClientRect(control_window(), &client);
-    const bool inside = hit_in_rect(client, pt);
     const auto outline = [&] {
         ComPtr<IUnknown> node;
         if (HitNode(hdc, pane, pt, &node)) {

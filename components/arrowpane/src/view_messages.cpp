@@ -89,6 +89,8 @@ bool CProjView::OnViewMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT
         return true;  // the painter covers the whole window
     case WM_KEYDOWN:
         if (document_ && wp == VK_DELETE) DoSelectedDelete();
+        // Escape lets go of the start node that single input keeps for its next click.
+        if (document_ && wp == VK_ESCAPE && input_mode_ == 1 && EndPendingStart()) ShowModeStatus();
         return true;
     case WM_MOUSEMOVE:
         OnMouseMove(static_cast<UINT>(wp), pt);

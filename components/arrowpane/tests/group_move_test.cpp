@@ -118,6 +118,9 @@ TEST_F(GroupMoveTest, AnActivityMovesWithItsNodesAndTheLastPlacementStays)
         {"one placement", "click left 300,85\nkey escape", 5, true},
         {"two placements, the second kept", "click left 300,85\nclick left 340,85\nkey escape", 7, true},
         {"no placement", "move 320,85\nkey escape", 3, false},
+        // Placed where it was picked up: still a placement, kept as a step undo takes back.
+        {"a placement on the pressed point", "click left 260,85\nkey escape", 3, true},
+        {"away and back", "click left 300,85\nclick left 260,85\nkey escape", 3, true},
     };
     for (const Case& c : cases) {
         // The document lays its own sheet out again on every notice: it gets the view's figures back.

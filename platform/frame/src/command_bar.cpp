@@ -1,4 +1,5 @@
 #include <platform/frame/app.h>
+#include <platform/ui/capture.h>
 #include <platform/frame/command_bar.h>
 #include <platform/frame/property_grid.h>
 #include <platform/gdi/api.h>
@@ -514,6 +515,7 @@ QWidget* ColorButtonElement::build(QWidget* parent)
         QAction* other = menu->addAction(label_of(other_text_));
         other->setToolTip(detail::qstr(other_tip_));
         QObject::connect(other, &QAction::triggered, menu, [this, b] {
+            platform::ui::cancel_capture_for_modal();
             const auto c = platform::ui::service().choose_color(
                 platform::ui::window_from_widget(b->window()), color_ == static_cast<COLORREF>(-1) ? 0xFFFFFF : color_);
             if (c) choose_color(*c);
@@ -2743,6 +2745,7 @@ void CommandBar::ShowCustomizeDialog()
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
+    platform::ui::cancel_capture_for_modal();
     if (dialog.exec() != QDialog::Accepted) return;
     int row = 0;
     for (const auto& c : categories_)

@@ -3,6 +3,7 @@
 #include <platform/frame/document.h>
 #include <platform/frame/frame_window.h>
 #include <platform/frame/view.h>
+#include <platform/ui/capture.h>
 #include <platform/ui/menu.h>
 #include <platform/ui/qt.h>
 #include <platform/ui/window.h>
@@ -84,6 +85,8 @@ protected:
     bool eventFilter(QObject* obj, QEvent* e) override
     {
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::MouseButtonPress) return false;
+        // A window's own message loop gets its keys as they are.
+        if (e->type() == QEvent::KeyPress && platform::ui::in_window_message_loop()) return false;
         auto* w = qobject_cast<QWidget*>(obj);
         // The frame's window and its floating panes; not the dialogs it owns.
         if (!w) return false;

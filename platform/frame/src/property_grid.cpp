@@ -1,4 +1,5 @@
 #include <platform/frame/property_grid.h>
+#include <platform/ui/capture.h>
 #include <platform/ui/monitor.h>
 #include <platform/ui/window.h>
 
@@ -699,6 +700,7 @@ void PropertyGridColorProperty::ShowPopup(std::unique_ptr<ColorPopupMenu> popup)
     const QPoint at = grid->widget()->mapToGlobal(QPoint(r.left, r.bottom));
     popup->on_color([this](COLORREF c) { OnColorChosen(c); });
     popup->on_other([this] {
+        platform::ui::cancel_capture_for_modal();
         if (const auto c = platform::ui::service().choose_color(grid_window(), GetColor())) OnColorChosen(*c);
     });
     popup->on_closed([this] {
@@ -742,6 +744,7 @@ std::u16string PropertyGridFontProperty::FormatProperty()
 void PropertyGridFontProperty::OnClickButton(POINT)
 {
     SetButtonPressed(true);
+    platform::ui::cancel_capture_for_modal();
     const auto chosen = platform::ui::service().choose_font(grid_window(), {font_, color_});
     SetButtonPressed(false);
     if (!chosen) return;

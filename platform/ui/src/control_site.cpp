@@ -30,7 +30,12 @@ public:
     HRESULT InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS) override { return E_NOTIMPL; }
     HRESULT SetMenu(HMENU, HOLEMENU, HWND) override { return S_OK; }
     HRESULT RemoveMenus(HMENU) override { return E_NOTIMPL; }
-    HRESULT SetStatusText(LPCOLESTR) override { return S_OK; }
+    HRESULT SetStatusText(LPCOLESTR text) override
+    {
+        // The host shows it in its frame's status bar, when it has one.
+        if (IsWindow(host_)) SendMessage(host_, WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(text));
+        return S_OK;
+    }
     HRESULT EnableModeless(BOOL) override { return S_OK; }
     HRESULT TranslateAccelerator(MSG*, WORD) override { return S_FALSE; }
 

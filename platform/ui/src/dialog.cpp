@@ -1,4 +1,5 @@
 #include <platform/ui/dialog.h>
+#include <platform/ui/capture.h>
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -148,6 +149,7 @@ HWND Dialog::build(QWidget* host)
 INT_PTR Dialog::DoModal(HWND owner)
 {
     if (IsWindow(hwnd_)) return -1;
+    cancel_capture_for_modal();
     QWidget* parent = IsWindow(owner) ? owner->widget()->window() : QApplication::activeWindow();
     auto* dlg = new DialogWidget(parent);  // deleted below
     QPointer<QWidget> guard(dlg);

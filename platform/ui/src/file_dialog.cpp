@@ -1,6 +1,7 @@
 // File dialogs through the UI service: the desktop shows Qt's dialog, the headless service
 // answers "cancelled", the recording service answers from its script.
 #include <platform/ui/service.h>
+#include <platform/ui/capture.h>
 #include <platform/ui/window.h>
 
 #include <QApplication>
@@ -182,6 +183,7 @@ std::vector<std::u16string> RecordingUiService::file_dialog(const FileDialogRequ
 
 std::vector<std::u16string> run_file_dialog(const FileDialogRequest& request)
 {
+    cancel_capture_for_modal();
     auto chosen = service().file_dialog(request);
     if (request.kind == FileDialogRequest::Kind::save && !request.default_ext.empty())
         for (auto& path : chosen)

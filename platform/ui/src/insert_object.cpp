@@ -1,4 +1,5 @@
 #include <platform/com/com_ptr.h>
+#include <platform/ui/capture.h>
 #include <platform/com/guid.h>
 #include <platform/com/runtime.h>
 #include <platform/registry/registry.h>
@@ -179,6 +180,7 @@ UINT OleUIInsertObjectW(LPOLEUIINSERTOBJECTW lpio)
     for (const auto& c : offered)
         names.push_back(c.name);
     const std::u16string caption = lpio->lpszCaption ? std::u16string(lpio->lpszCaption) : u"オブジェクトの挿入";
+    platform::ui::cancel_capture_for_modal();
     const auto chosen = platform::ui::service().choose_insertable(lpio->hWndOwner, caption, names);
     if (!chosen || *chosen >= names.size()) return OLEUI_CANCEL;
 

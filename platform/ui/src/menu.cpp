@@ -1,4 +1,5 @@
 #include <platform/ui/menu.h>
+#include <platform/ui/capture.h>
 #include <platform/ui/service.h>
 
 #include <QGuiApplication>
@@ -234,6 +235,7 @@ BOOL SetMenuDefaultItem(HMENU menu, UINT item, UINT by_position)
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*)
 {
     if (!is_menu(menu)) return FALSE;
+    platform::ui::cancel_capture_for_modal();
     if (IsWindow(owner) && !(flags & TPM_NONOTIFY))
         SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, FALSE));
     const UINT cmd = service().track_popup_menu(menu, flags, x, y, owner);

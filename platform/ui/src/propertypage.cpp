@@ -1,4 +1,5 @@
 #include <platform/com/memory.h>
+#include <platform/ui/capture.h>
 #include <platform/ui/pagehost.h>
 
 #include <QFont>
@@ -249,6 +250,7 @@ namespace platform::ui {
 INT_PTR show_property_frame(HWND owner, std::u16string_view caption, const std::vector<ComPtr<IPropertyPage>>& pages,
                             IUnknown** objects, ULONG count, LCID locale)
 {
+    cancel_capture_for_modal();
     QWidget* parent = IsWindow(owner) ? owner->widget()->window() : QApplication::activeWindow();
     QDialog frame(parent);
     frame.setWindowTitle(qstr(caption));

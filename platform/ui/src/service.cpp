@@ -1,4 +1,5 @@
 #include <platform/ui/menu.h>
+#include <platform/ui/capture.h>
 #include <platform/ui/qt.h>
 #include <platform/ui/service.h>
 
@@ -319,11 +320,13 @@ int MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
 {
     // A missing caption reads "Error" on the desktop; keep the program's title instead.
     const std::u16string cap = caption ? std::u16string(caption) : application_title();
+    cancel_capture_for_modal();
     return service().message_box(IsWindow(owner) ? owner : nullptr, view_of(text), cap, type);
 }
 
 int AfxMessageBox(std::u16string_view text, UINT type, UINT)
 {
+    cancel_capture_for_modal();
     return service().message_box(service().active_window(), text, application_title(), type);
 }
 

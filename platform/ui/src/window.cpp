@@ -1,4 +1,5 @@
 #include <platform/ui/qt.h>
+#include <platform/ui/capture.h>
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -827,6 +828,19 @@ HWND GetAncestor(HWND hwnd, UINT flags)
     return root;
 }
 
+HWND ChildWindowFromPoint(HWND parent, POINT pt)
+{
+    if (!IsWindow(parent)) return nullptr;
+    QWidget* host = parent->widget();
+    if (!host->rect().contains(QPoint(pt.x, pt.y))) return nullptr;
+    // The window of the widget there, walked up to the parent's own child.
+    for (QWidget* w = host->childAt(QPoint(pt.x, pt.y)); w && w != host; w = w->parentWidget()) {
+        HWND h = window_from_widget(w);
+        if (IsWindow(h) && h->parent() == parent && w->isVisible()) return h;
+    }
+    return parent;
+}
+
 BOOL GetClientRect(HWND hwnd, RECT* rect)
 {
     if (!IsWindow(hwnd) || !rect) return FALSE;
@@ -1070,6 +1084,20 @@ BOOL ReleaseCapture()
 HWND GetCapture()
 {
     return IsWindow(g_capture) ? g_capture : nullptr;
+}
+
+bool platform::ui::in_window_message_loop()
+{
+    return detail::in_message_loop();
+}
+
+void platform::ui::cancel_capture_for_modal()
+{
+    HWND holder = GetCapture();
+    if (!holder) return;
+    // The window may end a drag of its own first; the capture goes in any case.
+    SendMessage(holder, WM_CANCELMODE, 0, 0);
+    if (GetCapture() == holder) ReleaseCapture();
 }
 
 namespace platform::ui {

@@ -1,4 +1,5 @@
 #include <platform/testing/when_shown.h>
+#include <platform/ui/capture.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -232,3 +233,33 @@ TEST(Dialog, ModelessDialogMayDestroyItselfFromItsCancelButton)
 }
 
 }  // namespace
+
+// A window that holds the mouse capture (a view's hover highlight) loses it when a modal dialog
+// or a message box opens: told with WM_CANCELMODE, it keeps no capture that would take the
+// dialog's clicks away from its buttons.
+TEST(Dialog, AModalDialogOrMessageBoxTakesTheCaptureFromTheWindowHoldingIt)
+{
+    int cancel_modes = 0;
+    HWND holder = create_window(nullptr, RECT{0, 0, 100, 100}, WS_POPUP, [&](HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+        if (msg == WM_CANCELMODE) ++cancel_modes;
+        return DefWindowProc(h, msg, wp, lp);
+    });
+    ASSERT_NE(holder, nullptr);
+
+    SetCapture(holder);
+    ProbeDialog dlg(text_input_template());
+    HWND captured_inside = holder;
+    when_shown([&](QDialog* d) {
+        captured_inside = GetCapture();
+        d->findChild<QPushButton*>(QString::number(IDCANCEL))->click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(captured_inside, nullptr);
+    EXPECT_EQ(cancel_modes, 1);
+
+    SetCapture(holder);
+    MessageBox(nullptr, u"確認", u"Velta-X", MB_OK);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(cancel_modes, 2);
+    DestroyWindow(holder);
+}

@@ -11,11 +11,16 @@
 // control follows the site window's size. What the control tells its parent window (WM_COMMAND,
 // WM_NOTIFY, WM_CONTEXTMENU and private messages from WM_USER up) reaches the host, and the
 // in-place frame of the site answers the host window, so requests sent to the frame
-// (HostObjectRequest) reach the host too. Destroying the site window, or the host, closes and
-// releases the control.
+// (HostObjectRequest) reach the host too; a status text the control gives its frame
+// (IOleInPlaceFrame::SetStatusText) reaches the host as WM_SETMESSAGESTRING. Destroying the site
+// window, or the host, closes and releases the control.
 #include <platform/com/com_ptr.h>
 #include <platform/com/ole_control.h>
 #include <platform/ui/types.h>
+
+// To a control's host: lParam is the status bar's text (a C string), null or empty for the idle
+// text.
+inline constexpr UINT WM_SETMESSAGESTRING = 0x0362;
 
 namespace platform::ui {
 

@@ -1,0 +1,52 @@
+#pragma once
+// Where the network view looks after Undo and Redo. A step hands back a whole snapshot of the
+// project, its scroll position with it, and that position is the one of an older moment: the
+// view jumped to another part of the schedule. The view keeps where the planner was looking and
+// moves only when the objects the step changed lie outside it.
+#include <platform/com/com_ptr.h>
+#include <platform/ui/window.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct IPlanwork;
+
+namespace veltax {
+
+// One object of the current layer: its JSON text (an activity with its nodes' cells in place of
+// their numbers, which a deletion elsewhere renumbers) and the sheet cells (column, item row) it
+// stands on.
+struct LayerObject {
+    std::string text;
+    std::vector<std::pair<long, long>> cells;
+};
+
+// The objects of the project's current layer, read from the project's JSON; empty when it
+// cannot be read.
+std::vector<LayerObject> ReadLayerObjects(IPlanwork* project);
+
+// The cells of the objects that differ between the two states: those as they stand afterwards,
+// or, when the step only took objects away, where they stood before.
+std::vector<std::pair<long, long>> ChangedCells(const std::vector<LayerObject>& before,
+                                                const std::vector<LayerObject>& after);
+
+// The view's scroll position and the layer's objects before a step.
+struct ViewSpot {
+    LONG left_column = 0;
+    LONG top_row = 0;
+    std::vector<LayerObject> objects;
+};
+
+ViewSpot TakeViewSpot(IPlanwork* project);
+
+// After the step: the scroll position goes back to the spot's, then moves so that the changed
+// cells are in the part of `view_window` (the network view's window) that shows the network.
+void ShowChangedObjects(IPlanwork* project, HWND view_window, const ViewSpot& spot);
+
+// A snapshot also brings back the layers' current nodes of its moment (the file keeps them): one
+// of them would wait as the start of single input, often off the shown part, and the next click
+// drew an activity from it. Every layer lets go of its current node.
+void ForgetCurrentNodes(IPlanwork* project);
+
+}  // namespace veltax
