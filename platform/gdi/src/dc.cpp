@@ -16,6 +16,7 @@
 #include "emf_writer.h"
 #include "internal.h"
 #include "platform/gdi/pdf_memory.h"
+#include "pdf_text.h"
 
 namespace platform::gdi {
 
@@ -907,8 +908,11 @@ HDC CreatePdfDC(const std::u16string& path, int pageWidthTenthMm, int pageHeight
 try {
     if (path.empty() || !pdf_page_fits(pageWidthTenthMm, pageHeightTenthMm, dpi)) return nullptr;
     ensure_gui();
-    return pdf_dc(std::make_unique<QPdfWriter>(QString::fromUtf16(path.data(), static_cast<qsizetype>(path.size()))),
-                  pageWidthTenthMm, pageHeightTenthMm, dpi);
+    HDC hdc =
+        pdf_dc(std::make_unique<QPdfWriter>(QString::fromUtf16(path.data(), static_cast<qsizetype>(path.size()))),
+               pageWidthTenthMm, pageHeightTenthMm, dpi);
+    if (DcObject* dc = dc_of(hdc)) dc->pdf_path = path;
+    return hdc;
 } catch (...) {
     return nullptr;
 }
@@ -1075,6 +1079,24 @@ try {
     return 0;
 }
 
+namespace {
+
+// A finished document gives back the text it drew (pdf_text.h), wherever it was written.
+bool mend_pdf_text(DcObject& dc)
+{
+    const DrawnChars* drawn = dc.pdf_drawn.get();
+    if (auto* sink = static_cast<platform::ByteSink*>(dc.pdf_sink.get())) {
+        mend_pdf_text_maps(reinterpret_cast<char*>(sink->bytes.data()), sink->bytes.size(), drawn);
+        return true;
+    }
+    std::u16string path = dc.pdf_path;
+    if (path.empty() && dc.job.output) path = dc.job.output();
+    if (path.empty()) return true;
+    return mend_pdf_text_file(QString::fromUtf16(path.data(), static_cast<qsizetype>(path.size())), drawn);
+}
+
+}  // namespace
+
 int EndDoc(HDC hdc)
 try {
     DcObject* dc = dc_of(hdc);
@@ -1083,8 +1105,10 @@ try {
     if (dc->target != Target::Pdf) return dc->target == Target::Recording ? 1 : SP_ERROR;
     dc->in_page = false;
     bool ok = true;
-    if (dc->painter_own->isActive()) ok = dc->painter_own->end();
+    const bool began = dc->painter_own->isActive();
+    if (began) ok = dc->painter_own->end();
     const bool aborted = std::exchange(dc->aborting, false);
+    if (ok && began && !aborted) ok = mend_pdf_text(*dc);
     if (dc->job.end && !dc->job.end(aborted || !ok)) ok = false;
     dc->pdf_ended = ok && !aborted;
     return ok ? 1 : SP_ERROR;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -232,6 +233,9 @@ struct DcObject final : DeviceContextHandle, Tracked {
     QTransform base_transform;
     std::unique_ptr<QIODevice> pdf_sink;  // the memory a CreatePdfMemoryDC writer writes into
     bool pdf_ended = false;               // EndDoc finished the document
+    std::u16string pdf_path;              // the file a CreatePdfDC writer writes
+    // The characters drawn into a PDF document: its text maps are mended against them at EndDoc.
+    std::unique_ptr<std::bitset<0x10000>> pdf_drawn;
     std::unique_ptr<QPdfWriter> pdf;      // owned PDF writer of CreatePdfDC
     QPagedPaintDevice* paged = nullptr;   // the page device of a printer or PDF DC
     std::unique_ptr<QPicture> picture;
@@ -240,6 +244,7 @@ struct DcObject final : DeviceContextHandle, Tracked {
     bool in_page = false;
     bool aborting = false;
     PrintJobHooks job;  // a printer job's start and end of document (platform/print)
+    bool preview = false;  // a CreatePreviewDC context: a picture behind a printer's face
     RECT meta_bounds{};
     std::u16string meta_desc, meta_file;
     BitmapObject* owned_bitmap = nullptr;  // the recording DC's own surface

@@ -918,6 +918,14 @@ int draw_run(DcObject& dc, QPointF p0, const std::vector<Glyph>& glyphs, const R
         return width;
     }
 
+    if (dc.target == Target::Pdf) {
+        // What the document drew decides how its text maps read back (pdf_text.h).
+        if (!dc.pdf_drawn) dc.pdf_drawn = std::make_unique<std::bitset<0x10000>>();
+        for (const Glyph& g : glyphs)
+            for (const QChar c : g.text)
+                dc.pdf_drawn->set(c.unicode());
+    }
+
     const QRgb text_colour = to_rgb(resolve_color(dc.st.text_color));
     const QRgb bk_colour = to_rgb(resolve_color(dc.st.bk_color));
     // Where an unturned run can set pixels: its cell widened by an em each way for glyphs that

@@ -124,12 +124,19 @@ TEST(GdiMetafile, EnhancedMetafileRecordsAndReplaysScaled)
     DeleteMetaFile(mf);
 }
 
-TEST(GdiPdf, PagesAndJapaneseTextReachThePdf)
+// The text pdftotext reads from a PDF file, as UTF-8.
+QString pdf_text(const std::string& path)
 {
-    const std::string path = std::string(SUITE_BINARY_DIR) + "/gdi_pages.pdf";
-    std::remove(path.c_str());
-    HDC dc = platform::CreatePdfDC(std::u16string(path.begin(), path.end()), 2100, 2970, 300);
-    ASSERT_NE(dc, nullptr);
+    QProcess p;
+    p.start("pdftotext", {"-enc", "UTF-8", QString::fromStdString(path), "-"});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Draws one page per text into a PDF DC in a Japanese face and ends the document.
+void draw_text_pages(HDC dc, const std::vector<std::u16string>& pages)
+{
     DOCINFOW di{sizeof(DOCINFOW), u"工程表", nullptr, nullptr, 0};
     ASSERT_GT(StartDocW(dc, &di), 0);
     LOGFONTW lf{};
@@ -137,7 +144,7 @@ TEST(GdiPdf, PagesAndJapaneseTextReachThePdf)
     std::char_traits<char16_t>::copy(lf.lfFaceName, u"ＭＳ Ｐ明朝", 6);
     HFONT f = CreateFontIndirectW(&lf);
     SelectObject(dc, f);
-    for (const std::u16string& text : {std::u16string(u"第一頁 工程表"), std::u16string(u"第二頁 矢線図")}) {
+    for (const std::u16string& text : pages) {
         ASSERT_GT(StartPage(dc), 0);
         SetMapMode(dc, MM_LOMETRIC);
         TextOutW(dc, 200, -200, text.c_str(), static_cast<int>(text.size()));
@@ -147,17 +154,62 @@ TEST(GdiPdf, PagesAndJapaneseTextReachThePdf)
     ASSERT_GT(EndDoc(dc), 0);
     SelectObject(dc, GetStockObject(SYSTEM_FONT));
     DeleteObject(f);
-    DeleteDC(dc);
+}
 
-    QProcess p;
-    p.start("pdftotext", {"-enc", "UTF-8", QString::fromStdString(path), "-"});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    // Some ideographs share their glyph with a Kangxi radical and come back as the radical:
-    // compatibility normalisation folds them.
-    const QString out = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+TEST(GdiPdf, PagesAndJapaneseTextReachThePdf)
+{
+    const std::string path = std::string(SUITE_BINARY_DIR) + "/gdi_pages.pdf";
+    std::remove(path.c_str());
+    HDC dc = platform::CreatePdfDC(std::u16string(path.begin(), path.end()), 2100, 2970, 300);
+    ASSERT_NE(dc, nullptr);
+    draw_text_pages(dc, {u"第一頁 工程表", u"第二頁 矢線図"});
+    DeleteDC(dc);
+    const QString out = pdf_text(path);
     EXPECT_TRUE(out.contains(QStringLiteral("第一頁"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("矢線図"))) << out.toStdString();
     EXPECT_EQ(out.count(QChar(u'\f')), 2) << "two pages";
+}
+
+// The font draws 工 日 月 土 山 雨 田 with the glyphs of the Kangxi radicals of the same shape; a
+// reader of the PDF still gets the ideographs drawn, so a search for 工事 finds them. Files and
+// memory documents alike. A document that drew the radical alone gives back the radical.
+TEST(GdiPdf, TheTextReadBackIsTheTextDrawnNotTheRadicalsOfItsGlyphs)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::u16string> pages;
+        std::vector<QString> read;
+    };
+    const Case cases[] = {
+        {"ideographs", {u"工事 日 月", u"土山雨田"}, {QStringLiteral("工事 日 月"), QStringLiteral("土山雨田")}},
+        {"radical", {u"\u2F2F\u2F47"}, {QStringLiteral("\u2F2F\u2F47")}},
+    };
+    for (const Case& c : cases) {
+        const std::string file = std::string(SUITE_BINARY_DIR) + "/gdi_text_back_" + c.name + ".pdf";
+        std::remove(file.c_str());
+        HDC on_disk = platform::CreatePdfDC(std::u16string(file.begin(), file.end()), 2100, 2970, 300);
+        ASSERT_NE(on_disk, nullptr);
+        draw_text_pages(on_disk, c.pages);
+        DeleteDC(on_disk);
+
+        HDC memory = platform::CreatePdfMemoryDC(2100, 2970, 300);
+        ASSERT_NE(memory, nullptr);
+        draw_text_pages(memory, c.pages);
+        const std::vector<std::uint8_t> bytes = platform::TakePdfBytes(memory);
+        DeleteDC(memory);
+        const std::string from_memory = std::string(SUITE_BINARY_DIR) + "/gdi_text_back_" + c.name + "_memory.pdf";
+        QFile out(QString::fromStdString(from_memory));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+        out.close();
+
+        for (const std::string& path : {file, from_memory}) {
+            const QStringList read = pdf_text(path).split(QChar(u'\f'));
+            ASSERT_GT(read.size(), static_cast<qsizetype>(c.read.size())) << path;
+            for (size_t i = 0; i < c.read.size(); ++i)
+                EXPECT_EQ(read[static_cast<qsizetype>(i)].trimmed(), c.read[i]) << path << " page " << i + 1;
+        }
+    }
 }
 
 TEST(GdiPdf, MemoryDcHandsOverItsDocumentOnceAfterEndDoc)

@@ -206,6 +206,10 @@ try {
     platform::PrintJobHooks hooks;
     hooks.start = [raw](const DOCINFOW& di) { return raw->start(di); };
     hooks.end = [raw](bool aborted) { return raw->end(aborted); };
+    hooks.output = [raw] {
+        raw->file.flush();
+        return raw->file.fileName().toStdU16String();
+    };
     hooks.keep = job;
     if (!platform::SetPrintJobHooks(hdc, std::move(hooks))) {
         DeleteDC(hdc);

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTabBar>
@@ -885,10 +886,38 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Tab control
 
+// The tab control's window: its row of tabs across the top, at the tabs' own height, and the rest
+// of the window left to the pages shown over it. (A tab bar as tall as the window stretches its
+// scroll buttons over the whole height and hides the last tab behind them.)
+class TabFrame : public QWidget {
+public:
+    explicit TabFrame(QWidget* parent) : QWidget(parent), bar_(new QTabBar(this))
+    {
+        bar_->setDrawBase(true);
+        bar_->setExpanding(false);
+    }
+    QTabBar* bar() const { return bar_; }
+    // After a resize or a change of the tabs: the row keeps the tabs' height.
+    void place_bar() { bar_->setGeometry(0, 0, width(), std::min(height(), bar_->sizeHint().height())); }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QWidget::resizeEvent(e);
+        place_bar();
+    }
+
+private:
+    QTabBar* bar_;
+};
+
 class TabControl : public Window {
 public:
-    TabControl(QWidget* w, int id, DWORD style, DWORD ex) : Window(w, id, style, ex), bar_(static_cast<QTabBar*>(w))
+    TabControl(QWidget* w, int id, DWORD style, DWORD ex)
+        : Window(w, id, style, ex), frame_(static_cast<TabFrame*>(w)), bar_(frame_->bar())
     {
+        // Found by the control's id as the window is.
+        bar_->setObjectName(w->objectName());
         QObject::connect(bar_, &QTabBar::currentChanged, [this](int index) {
             if (updating() || reverting_) return;
             NMHDR nm{};
@@ -911,6 +940,15 @@ public:
     LRESULT default_proc(UINT msg, WPARAM wp, LPARAM lp) override
     {
         Updating u(this);
+        const LRESULT result = tab_message(msg, wp, lp);
+        if (msg == TCM_INSERTITEMW || msg == TCM_SETITEMW || msg == TCM_DELETEITEM || msg == TCM_DELETEALLITEMS)
+            frame_->place_bar();
+        return result;
+    }
+
+private:
+    LRESULT tab_message(UINT msg, WPARAM wp, LPARAM lp)
+    {
         switch (msg) {
         case TCM_GETITEMCOUNT:
             return bar_->count();
@@ -966,7 +1004,7 @@ public:
         }
     }
 
-private:
+    TabFrame* frame_;
     QTabBar* bar_;
     int current_ = -1;
     bool reverting_ = false;
@@ -1201,10 +1239,7 @@ Window* build_scroll_bar(const ControlArgs& a)
 
 Window* build_tab(const ControlArgs& a)
 {
-    auto* bar = new QTabBar(a.parent);
-    bar->setDrawBase(true);
-    bar->setExpanding(false);
-    return make_window<TabControl>(bar, a.id, a.style, a.ex_style);
+    return make_window<TabControl>(new TabFrame(a.parent), a.id, a.style, a.ex_style);
 }
 
 Window* build_progress(const ControlArgs& a)

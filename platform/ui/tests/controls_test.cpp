@@ -576,6 +576,40 @@ TEST(TrackBar, ReportsThroughScrollMessages)
     EXPECT_EQ(dlg.SendDlgItemMessage(104, TBM_GETPOS), -2);
 }
 
+// A tab control as tall as its pages, with more tabs than its width holds: the row of tabs keeps
+// the tabs' height, and its scroll buttons stand in that row (they were as tall as the whole
+// control, two strips down its right side over the pages).
+TEST(TabControl, ScrollButtonsStandInTheRowOfTabs)
+{
+    ProbeDialog dlg(with({control(300, ControlKind::TabControl, 0, 0, 120, 150)}));
+    HWND h = dlg.open();
+    std::u16string names[] = {u"期間", u"補助項目", u"カレンダー", u"項目帯", u"レイヤ", u"印刷範囲", u"拡張文字", u"色"};
+    for (auto& name : names) {
+        TCITEMW it{};
+        it.mask = TCIF_TEXT;
+        it.pszText = name.data();
+        const auto count = dlg.SendDlgItemMessage(300, TCM_GETITEMCOUNT);
+        dlg.SendDlgItemMessage(300, TCM_INSERTITEM, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(&it));
+    }
+    QWidget* control = ui_test::control(h, 300);
+    auto* bar = control->findChild<QTabBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->count(), 8);
+    EXPECT_EQ(bar->y(), 0);
+    EXPECT_LE(bar->height(), bar->tabRect(0).height() + 4);
+    EXPECT_LT(bar->height(), control->height() / 3);
+    int shown = 0;
+    for (const QToolButton* button : bar->findChildren<QToolButton*>()) {
+        if (!button->isVisibleTo(bar)) continue;
+        ++shown;
+        EXPECT_LE(button->geometry().bottom(), bar->height()) << button->objectName().toStdString();
+    }
+    EXPECT_EQ(shown, 2) << "the tabs that do not fit scroll";
+    // The last tab can be chosen and is then shown whole in the row.
+    dlg.SendDlgItemMessage(300, TCM_SETCURSEL, 7);
+    EXPECT_GE(bar->tabRect(7).left(), 0);
+}
+
 TEST(TabControl, SelChangeOnlyForTheUserAndSelChangingMayRefuse)
 {
     ProbeDialog dlg(with({control(300, ControlKind::TabControl, 0, 0, 200, 14)}));
@@ -590,7 +624,8 @@ TEST(TabControl, SelChangeOnlyForTheUserAndSelChangingMayRefuse)
     dlg.SendDlgItemMessage(300, TCM_INSERTITEM, 1, reinterpret_cast<LPARAM>(&it));
     EXPECT_EQ(dlg.SendDlgItemMessage(300, TCM_SETCURSEL, 1), 0);
     EXPECT_TRUE(dlg.notices.empty());
-    auto* bar = qobject_cast<QTabBar*>(ui_test::control(h, 300));
+    auto* bar = ui_test::control(h, 300)->findChild<QTabBar*>();
+    ASSERT_NE(bar, nullptr);
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
     EXPECT_EQ(dlg.SendDlgItemMessage(300, TCM_GETCURSEL), 0);
     ASSERT_EQ(dlg.notices.size(), 2u);

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class QPaintDevice;
 class QPainter;
@@ -34,6 +35,9 @@ HDC CreateDCForPagedDevice(QPagedPaintDevice* device, int technology = 2);
 struct PrintJobHooks {
     std::function<bool(const DOCINFOW& di)> start;
     std::function<bool(bool aborted)> end;
+    // The PDF file the document is written to, flushed, asked for once the document is closed
+    // and before `end`: EndDoc mends the text it gives back to readers there (empty: nothing).
+    std::function<std::u16string()> output;
     std::shared_ptr<void> keep;
 };
 bool SetPrintJobHooks(HDC hdc, PrintJobHooks hooks);
