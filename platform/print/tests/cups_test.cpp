@@ -104,10 +104,15 @@ protected:
     {
         QString parent = QStringLiteral(SUITE_BINARY_DIR "/print-cups");
         // Asked for (a run of its own in CTest): the scheduler's home below a folder only its
-        // owner may enter, as in a clone inside a home folder.
+        // owner may enter, as in a clone inside a home folder; that folder is made in the build
+        // folder, or in the temporary folder where the user may not write into the build folder.
         if (qEnvironmentVariableIsSet("PRINT_CUPS_UNDER_CLOSED_FOLDER")) {
             closed = parent + QStringLiteral("/closed-%1").arg(::getpid());
-            ASSERT_TRUE(QDir().mkpath(closed));
+            if (!QDir().mkpath(closed)) {
+                QByteArray tmpl = QFile::encodeName(QDir::tempPath() + "/velta-cups-closed-XXXXXX");
+                ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+                closed = QFile::decodeName(tmpl);
+            }
             ASSERT_TRUE(QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
             parent = closed + "/home";
         }
