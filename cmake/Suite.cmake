@@ -11,6 +11,10 @@
 #       a program with its version block
 #   suite_test(<name> SOURCES ... [DEPS ...] [ENV ...])
 #       a GoogleTest program registered with CTest
+#   suite_test_shards(<name> <count>)
+#       the test program runs as <count> CTest tests that may run at the same time, each on its
+#       own share of the program's tests (GoogleTest's sharding): <name> runs the first share,
+#       <name>-2 ... <name>-<count> the others
 #   suite_bench(<name> SOURCES ... [DEPS ...] [MAIN <target>])
 #       a Google Benchmark program with its version block; MAIN names a library whose main()
 #       replaces Google Benchmark's own
@@ -117,6 +121,34 @@ function(suite_test name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELTA_REGISTRY_MACHINE=${SUITE_MACHINE_REGISTRY};VELTA_REGISTRY_USER=${SUITE_REGISTRY_DIR}/${name}/user.db;${ARG_ENV}"
     TIMEOUT 900)
+endfunction()
+
+# A long test program split into shares that CTest runs in parallel. The shares are made at the
+# end of the folder's CMakeLists.txt, so that every property given to <name> there (its
+# environment, its time limit) reaches each of them; each share has a user folder of its own.
+function(suite_test_shards name count)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _suite_test_shards [[${name}]] [[${count}]])")
+endfunction()
+
+function(_suite_test_shards name count)
+  foreach(index RANGE 2 ${count})
+    set(share ${name}-${index})
+    add_test(NAME ${share} COMMAND ${name})
+    foreach(property ENVIRONMENT ENVIRONMENT_MODIFICATION TIMEOUT LABELS RESOURCE_LOCK PROCESSORS
+                     WORKING_DIRECTORY SKIP_RETURN_CODE)
+      get_test_property(${name} ${property} value)
+      if(property STREQUAL "ENVIRONMENT")
+        list(FILTER value EXCLUDE REGEX "^VELTA_REGISTRY_USER=")
+      endif()
+      if(NOT value STREQUAL "NOTFOUND")
+        set_property(TEST ${share} PROPERTY ${property} "${value}")
+      endif()
+    endforeach()
+    math(EXPR shard "${index} - 1")
+    set_property(TEST ${share} APPEND PROPERTY ENVIRONMENT "VELTA_REGISTRY_USER=${SUITE_REGISTRY_DIR}/${share}/user.db"
+                 "GTEST_TOTAL_SHARDS=${count}" "GTEST_SHARD_INDEX=${shard}")
+  endforeach()
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "GTEST_TOTAL_SHARDS=${count}" "GTEST_SHARD_INDEX=0")
 endfunction()
 
 function(suite_component name)

@@ -37,7 +37,7 @@ struct ProgramStart {
     bool fresh_log = false;        // the UI log of an earlier run removed first
     QStringList env_removed{};     // variables the program must not see (by name)
     int signal_number = 0;         // sent to the program once `signal_after_file` exists (0: none)
-    QString signal_after_file{};   // a file the script makes (a `shot`), in the test's folder
+    QString signal_after_file{};   // a file the script makes (a `shot`, whole once its name is there), in the test's folder
 };
 
 // Plays `script` in the program named by `start` with the test's folder as its state and settings
@@ -75,8 +75,6 @@ inline ProgramRun run_scripted(const QTemporaryDir& home, const QByteArray& scri
         for (int waited = 0; waited < 120000 && !QFile::exists(marker) && program.state() == QProcess::Running;
              waited += 100)
             program.waitForFinished(100);
-        // Give the picture's writer time to finish before the program goes.
-        program.waitForFinished(300);
         if (program.state() == QProcess::Running) ::kill(static_cast<pid_t>(program.processId()), start.signal_number);
     }
     if (!program.waitForFinished(120000)) {

@@ -1,5 +1,6 @@
 // The real print system: a private CUPS scheduler of the test's own, reached through a local
-// socket inside the build tree, with one PDF queue that writes what it receives to a file. A
+// socket inside the build tree (or a temporary folder of its own where the build tree will not
+// do), with one PDF queue that writes what it receives to a file. A
 // two-page document goes through the suite's printer context; pdfinfo reads what the queue got.
 #include <platform/gdi/api.h>
 #include <platform/print/print.h>
@@ -10,10 +11,15 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using platform::testing::run_process;
 
@@ -23,6 +29,7 @@ class PrivateCups : public ::testing::Test {
 protected:
     static inline QString root;
     static inline QString socket_path;
+    static inline QString closed;  // the closed folder the home was asked for under, if any
     static inline pid_t pid = -1;
 
     static bool connectable(const QString& path)
@@ -37,23 +44,84 @@ protected:
         return ok;
     }
 
+    // Whether the user the scheduler runs its filters as may enter the folder. Under root that is
+    // the print system's own user, who cannot pass a folder only its owner may enter (a home
+    // folder, /root): a job spooled below one reaches the filters as an empty document. Otherwise
+    // the filters run as the test's own user.
+    static bool filter_user_can_enter(const QString& dir)
+    {
+        const QByteArray path = QFile::encodeName(dir);
+        if (::geteuid() != 0) return ::access(path.constData(), X_OK) == 0;
+        const passwd* lp = ::getpwnam("lp");
+        if (!lp) return false;
+        const uid_t uid = lp->pw_uid;
+        const gid_t gid = lp->pw_gid;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const bool entered = ::setgroups(1, &gid) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0 &&
+                                 ::access(path.constData(), X_OK) == 0;
+            ::_exit(entered ? 0 : 1);
+        }
+        if (child < 0) return false;
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    // A new folder for the scheduler, open for the filters to pass, when its socket's path is
+    // short enough and the filters can reach it; empty otherwise.
+    static QString usable_home(const QString& dir)
+    {
+        if ((dir + "/cups.sock").toLocal8Bit().size() >= 100) return {};
+        if (!QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                            QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther) ||
+            !filter_user_can_enter(dir)) {
+            QDir(dir).removeRecursively();
+            return {};
+        }
+        return dir;
+    }
+
+    // The scheduler's folder: below `parent` when it can be made there and the filters reach it
+    // (a user may not write into the build folder, a clone may lie in a folder only its owner may
+    // enter), else a fresh folder of its own under the system's temporary folder.
+    static QString make_home(const QString& parent)
+    {
+        const QString below = parent + QStringLiteral("/%1").arg(::getpid());
+        if (QDir().mkpath(below)) {
+            if (QString home = usable_home(below); !home.isEmpty()) return home;
+        }
+        for (const QString& temp : {QDir::tempPath(), QStringLiteral("/tmp")}) {
+            QByteArray tmpl = QFile::encodeName(temp + "/velta-cups-XXXXXX");
+            if (!::mkdtemp(tmpl.data())) continue;
+            if (QString home = usable_home(QFile::decodeName(tmpl)); !home.isEmpty()) return home;
+        }
+        return {};
+    }
+
     static void SetUpTestSuite()
     {
-        root = QStringLiteral(SUITE_BINARY_DIR "/print-cups/%1").arg(::getpid());
-        socket_path = root + "/cups.sock";
-        if (socket_path.toLocal8Bit().size() >= 100 || !QDir().mkpath(root)) {
-            // Socket paths are short, and a user may not write into the build folder: the
-            // scheduler then lives in a private temporary folder instead.
-            char tmpl[] = "/tmp/velta-cups-XXXXXX";
-            root = QString::fromLocal8Bit(::mkdtemp(tmpl));
-            socket_path = root + "/cups.sock";
+        QString parent = QStringLiteral(SUITE_BINARY_DIR "/print-cups");
+        // Asked for (a run of its own in CTest): the scheduler's home below a folder only its
+        // owner may enter, as in a clone inside a home folder; that folder is made in the build
+        // folder, or in the temporary folder where the user may not write into the build folder.
+        if (qEnvironmentVariableIsSet("PRINT_CUPS_UNDER_CLOSED_FOLDER")) {
+            closed = parent + QStringLiteral("/closed-%1").arg(::getpid());
+            if (!QDir().mkpath(closed)) {
+                QByteArray tmpl = QFile::encodeName(QDir::tempPath() + "/velta-cups-closed-XXXXXX");
+                ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+                closed = QFile::decodeName(tmpl);
+            }
+            ASSERT_TRUE(QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            parent = closed + "/home";
         }
+        root = make_home(parent);
+        ASSERT_FALSE(root.isEmpty()) << "no folder for the scheduler that its filters can reach";
+        socket_path = root + "/cups.sock";
         QDir().mkpath(root + "/out");
         for (const char* d : {"spool", "tmp", "state", "cache", "log"})
             QDir().mkpath(root + "/" + d);
-        // The scheduler's filters run as another user when it runs as root.
-        QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                        QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
         QFile::setPermissions(root + "/out", QFile::Permissions(0x7777));
         QFile conf(root + "/cupsd.conf");
         ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
@@ -101,7 +169,8 @@ protected:
             int status = 0;
             ::waitpid(pid, &status, 0);
         }
-        QDir(root).removeRecursively();
+        if (!root.isEmpty()) QDir(root).removeRecursively();
+        if (!closed.isEmpty()) QDir(closed).removeRecursively();
     }
 };
 

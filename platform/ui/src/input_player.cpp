@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QSaveFile>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
@@ -856,7 +857,11 @@ private:
         const QString path = QString::fromStdString(shot_folder_) + QLatin1Char('/') + qstr(s.text) + ".png";
         const std::optional<QImage> taken = picture(s);
         if (!taken) return;
-        if (!taken->save(path, "PNG")) fail(s, "cannot write " + path.toStdString());
+        // Written beside and renamed into place whole: a test that waits for the picture may take
+        // it (or end the program) as soon as the name is there.
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || !taken->save(&file, "PNG") || !file.commit())
+            fail(s, "cannot write " + path.toStdString());
     }
 
     // Every format on the clipboard as a file of its own in the folder <shots>/<name>: the
