@@ -99,6 +99,10 @@ function(_suite_qt_group out group)
   set(${out} ${group} PARENT_SCOPE)
 endfunction()
 
+# The time a test program may run. The sanitizer build (scripts/sanitize.sh) runs several times
+# slower and raises it.
+set(SUITE_TEST_TIMEOUT 900 CACHE STRING "Seconds a test program may run")
+
 function(suite_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -120,7 +124,7 @@ function(suite_test name)
   # (the user's defaults) are never shared with a program running at the same time.
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELTA_REGISTRY_MACHINE=${SUITE_MACHINE_REGISTRY};VELTA_REGISTRY_USER=${SUITE_REGISTRY_DIR}/${name}/user.db;${ARG_ENV}"
-    TIMEOUT 900)
+    TIMEOUT ${SUITE_TEST_TIMEOUT})
 endfunction()
 
 # A long test program split into shares that CTest runs in parallel. The shares are made at the

@@ -471,16 +471,21 @@ try {
         if (auto* b = exact<BrushObject>(h)) emf::hook_pattern(*dc, *b);
         log_call(*dc, rec_call("SelectObject", describe(h)));
     }
-    auto swap = [](auto*& slot, auto* obj) -> HGDIOBJ {
+    // An object deleted while selected goes as this selection lets it go: its handle would name
+    // freed memory (or, once the address is used again, another object), so the caller, who
+    // selects the "old" object back when done, gets the context's default of that kind instead.
+    auto swap = [](auto*& slot, auto* obj, auto stand_in) -> HGDIOBJ {
         auto* old = slot;
+        const bool goes = old && old != obj && old->delete_pending && !old->stock && old->selections <= 1;
         add_ref(obj);
         slot = obj;
         release(old);
+        if (goes) return stand_in();
         return old;
     };
-    if (auto* p = exact<PenObject>(h)) return swap(dc->st.pen, p);
-    if (auto* b = exact<BrushObject>(h)) return swap(dc->st.brush, b);
-    if (auto* f = exact<FontObject>(h)) return swap(dc->st.font, f);
+    if (auto* p = exact<PenObject>(h)) return swap(dc->st.pen, p, [] { return stock_pen(BLACK_PEN); });
+    if (auto* b = exact<BrushObject>(h)) return swap(dc->st.brush, b, [] { return stock_brush(WHITE_BRUSH); });
+    if (auto* f = exact<FontObject>(h)) return swap(dc->st.font, f, [] { return stock_font(SYSTEM_FONT); });
     if (auto* bm = exact<BitmapObject>(h)) {
         if (dc->target != Target::Memory) return nullptr;
         if (bm == dc->st.bitmap) return bm;
@@ -489,7 +494,7 @@ try {
         dc->end_painting();
         if (old && old->selected_in > 0) --old->selected_in;
         ++bm->selected_in;
-        return swap(dc->st.bitmap, bm);
+        return swap(dc->st.bitmap, bm, [] { return stock_bitmap(); });
     }
     if (auto* r = exact<RegionObject>(h)) {
         const int type = SelectClipRgn(hdc, r);

@@ -1160,8 +1160,19 @@ TEST(GdiRaster, ObjectsLiveWhileSelected)
     EXPECT_EQ(GetObject(pen, sizeof lp, &lp), static_cast<int>(sizeof lp));
     EXPECT_EQ(lp.lopnStyle, PS_DASH);
     EXPECT_EQ(lp.lopnColor, RGB(1, 2, 3));
-    SelectObject(dc, GetStockObject(BLACK_PEN));
+    // The pen goes as it is deselected, so what the call hands back to be selected again later
+    // is the context's default pen rather than the freed one.
+    EXPECT_EQ(SelectObject(dc, GetStockObject(WHITE_PEN)), GetStockObject(BLACK_PEN));
     EXPECT_EQ(GetObjectType(pen), 0u);
+    HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Noto Sans CJK JP");
+    HFONT other = CreateFontW(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Noto Sans CJK JP");
+    SelectObject(dc, font);
+    EXPECT_EQ(SelectObject(dc, font), font) << "selected again: it stays";
+    EXPECT_TRUE(DeleteObject(font));
+    EXPECT_EQ(SelectObject(dc, other), GetStockObject(SYSTEM_FONT));
+    EXPECT_EQ(GetObjectType(font), 0u);
+    EXPECT_EQ(SelectObject(dc, GetStockObject(SYSTEM_FONT)), other) << "a live one comes back as itself";
+    DeleteObject(other);
     EXPECT_EQ(SelectObject(dc, pen), nullptr) << "a stale handle is refused";
 
     const DWORD dashes[] = {6, 3};

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The whole suite under the sanitizers: builds everything with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer (-DSUITE_SANITIZE=ON) in a build folder of its own, then runs every
+# test program through CTest, the programs' own end-to-end tests included (they start the real
+# programs, built the same way), with LeakSanitizer on. Any report in project code fails the run:
+# a test whose process reports ends non-zero, and the reports are listed at the end.
+#
+# Too slow for CI (a full sanitizer build and a suite that runs several times slower); run it
+# by hand after changes to memory handling, and before a release.
+#
+#   scripts/sanitize.sh [ctest arguments]        e.g. scripts/sanitize.sh -R graphel
+#   SANITIZE_BUILD_DIR=/path                      build folder (default build-asan)
+#   SANITIZE_JOBS=N                               build and test jobs (default 3)
+#
+# Reports from inside system libraries that the project cannot mend are suppressed by
+# scripts/sanitize.supp (each entry says why). The reports land in <build>/sanitize-reports/.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${SANITIZE_BUILD_DIR:-"$here/build-asan"}
+jobs=${SANITIZE_JOBS:-3}
+supp="$here/scripts/sanitize.supp"
+
+# A test program runs several times slower under the sanitizers: an hour each rather than CTest's
+# usual fifteen minutes.
+if [ ! -f "$build_dir/build.ninja" ]; then
+  CC=clang CXX=clang++ cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DSUITE_SANITIZE=ON -DSUITE_BUILD_BENCH=OFF -DSUITE_TEST_TIMEOUT=3600
+else
+  cmake -B "$build_dir" -DSUITE_TEST_TIMEOUT=3600 > /dev/null
+fi
+cmake --build "$build_dir" --parallel "$jobs"
+
+reports="$build_dir/sanitize-reports"
+rm -rf "$reports"
+mkdir -p "$reports"
+# The leak and undefined-behaviour suppressions share one file: each tool reads the entries of
+# its own kind (leak:, and the check names of UBSan) and ignores the others'.
+lsan_supp=$(mktemp) ubsan_supp=$(mktemp)
+trap 'rm -f "$lsan_supp" "$ubsan_supp"' EXIT
+grep -E '^leak:' "$supp" > "$lsan_supp" || true
+grep -E '^[a-z-]+:' "$supp" | grep -vE '^(leak|asan):' > "$ubsan_supp" || true
+# The new-delete mismatch check is the one AddressSanitizer report a suppression file cannot
+# name; sanitize.supp's asan: entries turn it off where needed (see there).
+asan_extra=""
+if grep -qE '^asan:new_delete_type_mismatch' "$supp"; then asan_extra=":new_delete_type_mismatch=0"; fi
+
+# intercept_tls_get_addr=0: see fuzz/README.md (clang 14's runtime misreads some thread-local
+# blocks of libraries loaded by dlopen, and the leak check then dies scanning a made-up range).
+# log_path: each process writes its reports to a file of its own, named after the program.
+export ASAN_OPTIONS="detect_leaks=1:intercept_tls_get_addr=0:log_path=$reports/asan:log_exe_name=1$asan_extra"
+export LSAN_OPTIONS="suppressions=$lsan_supp:print_suppressions=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$ubsan_supp:log_path=$reports/ubsan:log_exe_name=1"
+
+status=0
+# --test-load: on a shared machine no test starts while the load is above the number of cores.
+(cd "$build_dir" && ctest --output-on-failure --parallel "$jobs" --test-load "$(nproc)" "$@") || status=$?
+
+shopt -s nullglob
+found=("$reports"/*)
+if [ ${#found[@]} -gt 0 ]; then
+  echo
+  echo "sanitizer reports (${#found[@]} files in $reports):"
+  for f in "${found[@]}"; do
+    echo "== $(basename "$f")"
+    grep -E 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|SUMMARY:' "$f" | head -5
+  done
+  status=1
+fi
+exit "$status"
