@@ -74,10 +74,11 @@ TEST(TablonXFileDialogsInTheProgram, OpenPointsToTheLibrarysPathBoxWhichOpensATy
 
 namespace {
 
-// A print on the PDF printer from the print pane proposes the form's name in the form's folder
-// (not the print job's line, "…文書<…>の印刷【ページ：1-1】.pdf") and gives the PDF the form's
-// name as its title, where it had none.
-TEST(TablonXFileDialogsInTheProgram, APdfPrintIsNamedAndTitledAfterTheForm)
+// Two copies printed on the PDF printer from the print pane: one file dialog, proposing the
+// form's name in the form's folder (not the print job's line, "…文書<…>の印刷【ページ：1-1】.pdf"),
+// and one PDF holding both copies with the form's name as its title. It asked for a file per
+// copy, and the PDF had no title.
+TEST(TablonXFileDialogsInTheProgram, TwoCopiesOnThePdfPrinterMakeOneFileNamedAndTitledAfterTheForm)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
@@ -85,8 +86,8 @@ TEST(TablonXFileDialogsInTheProgram, APdfPrintIsNamedAndTitledAfterTheForm)
                                                    QStringLiteral("工程様式.lytx"));
     ASSERT_FALSE(form.isEmpty());
     const QString pdf = home.filePath(QStringLiteral("出力.pdf"));
-    // The panel's 印刷 at (1058, 203).
-    const QByteArray script = "size 1200,800\nwaitfor \"印刷 ビュー\"\nfile \"" + pdf.toUtf8() +
+    // The copies' up arrow at (1181, 197), the panel's 印刷 at (1058, 203).
+    const QByteArray script = "size 1200,800\nwaitfor \"印刷 ビュー\"\nclick left 1181,197\nwait 300\nfile \"" + pdf.toUtf8() +
                               "\"\nclick left 1058,203\nwait 1500\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script, {form});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
@@ -96,8 +97,9 @@ TEST(TablonXFileDialogsInTheProgram, APdfPrintIsNamedAndTitledAfterTheForm)
         << lines[0].toStdString();
     const auto info = platform::testing::run_process({"pdfinfo", pdf.toStdString()});
     ASSERT_EQ(info.exit_code, 0) << info.output;
-    EXPECT_TRUE(QString::fromStdString(info.output).contains(QRegularExpression(QStringLiteral("Title:\\s+工程様式\\n"))))
-        << info.output;
+    const QString text = QString::fromStdString(info.output);
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Title:\\s+工程様式\\n")))) << info.output;
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << info.output;
 }
 
 }  // namespace
