@@ -94,8 +94,12 @@ TEST_F(SmallDialogs, TheDatePickerStaysOnTheScreenByItsEdges)
         EXPECT_LE(at.right, width);
         EXPECT_LE(at.bottom, height);
         // Above the row it belongs to when it does not fit below.
-        if (place.y > height / 2) EXPECT_LE(at.bottom, place.y - 18);
-        if (place.x < width / 2) EXPECT_EQ(at.left, place.x);
+        if (place.y > height / 2) {
+            EXPECT_LE(at.bottom, place.y - 18);
+        }
+        if (place.x < width / 2) {
+            EXPECT_EQ(at.left, place.x);
+        }
     }
 }
 
