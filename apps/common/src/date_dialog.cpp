@@ -1,6 +1,7 @@
 // The date picker (see date_dialog.h).
 #include "date_dialog.h"
 
+#include <platform/ui/monitor.h>
 #include <platform/ui/window.h>
 
 namespace apps_common {
@@ -35,8 +36,13 @@ BOOL CQDateDlg::OnInitDialog()
     Dialog::OnInitDialog();
     SYSTEMTIME st{};
     if (m_date.GetAsSystemTime(st)) SendDlgItemMessage(kCalendar, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&st));
-    // Only the place changes: the size, the window order and the activation stay.
-    SetWindowPos(hwnd(), nullptr, m_x, m_y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Only the place changes: the size, the window order and the activation stay. All of the
+    // picker stays on the screen, whatever the place asked for.
+    RECT r{};
+    GetWindowRect(hwnd(), &r);
+    const POINT place =
+        platform::ui::PopupPlaceOnScreen(POINT{m_x, m_y}, SIZE{r.right - r.left, r.bottom - r.top}, m_anchor_height);
+    SetWindowPos(hwnd(), nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     return TRUE;
 }
 

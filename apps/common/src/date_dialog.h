@@ -16,6 +16,9 @@ public:
     platform::DateTime m_date;
     int m_x = 0;
     int m_y = 0;
+    // The height of what the picker opens below (the date's row): without room below the
+    // picker opens above it. The picker is always kept on the screen.
+    int m_anchor_height = 0;
 
 protected:
     BOOL OnInitDialog() override;

@@ -82,10 +82,11 @@ int RunProgram(int argc, char** argv, const ProgramStart& start)
     return code;
 }
 
-std::u16string ShowStartSplash(CSplash& splash, std::u16string_view build_label, std::u16string_view when_unknown)
+std::u16string ShowStartSplash(CSplash& splash, std::u16string_view build_label, std::u16string_view when_unknown,
+                               std::u16string_view name, std::u16string_view caption)
 {
     splash.Reset();
-    splash.SetBitmap(CreateSplashBitmap());
+    splash.SetBitmap(CreateSplashBitmap(name, caption));
     const platform::ModuleVersion& version = platform::module_version();
     std::u16string build =
         version.has_block && version.file_version ? BuildNumberOf(version.file_version) : std::u16string(when_unknown);

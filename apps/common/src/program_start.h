@@ -38,9 +38,11 @@ void DeclareProgramScheme(std::u16string_view scheme);
 // Runs the program: the exit code of its event loop, 1 when its start-up failed.
 int RunProgram(int argc, char** argv, const ProgramStart& start);
 
-// The splash of a start: the program's picture with the build label and the build number from
-// the version block (`when_unknown` without one), shown at once. Answers the build number shown.
-std::u16string ShowStartSplash(CSplash& splash, std::u16string_view build_label, std::u16string_view when_unknown);
+// The splash of a start: the picture of the program called `name` (`caption` below it) with the
+// build label and the build number from the version block (`when_unknown` without one), shown at
+// once. Answers the build number shown.
+std::u16string ShowStartSplash(CSplash& splash, std::u16string_view build_label, std::u16string_view when_unknown,
+                               std::u16string_view name, std::u16string_view caption);
 
 // OLE for the program, then its profile under the company's key with a list of ten recent files.
 // False when OLE cannot start: nothing else is done and the caller tells the user.

@@ -121,6 +121,7 @@ void CQPropertyGridDateProperty::OnClickButton(POINT)
         const QPoint at = grid->widget()->mapToGlobal(QPoint(r.left, r.bottom));
         dlg.m_x = at.x();
         dlg.m_y = at.y();
+        dlg.m_anchor_height = r.bottom - r.top;
     }
     if (dlg.DoModal(grid_window()) == IDOK) {
         m_dtCurrent = dlg.m_date;

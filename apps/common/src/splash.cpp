@@ -205,7 +205,7 @@ LRESULT CSplash::SplashWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     return DefWindowProc(hwnd, msg, wp, lp);
 }
 
-HBITMAP CreateSplashBitmap()
+HBITMAP CreateSplashBitmap(std::u16string_view name, std::u16string_view caption)
 {
     QImage image(kSplashPictureSize, kSplashPictureSize, QImage::Format_RGB32);
     QPainter p(&image);
@@ -225,13 +225,15 @@ HBITMAP CreateSplashBitmap()
     QFont title(QStringLiteral("Sans Serif"), 36, QFont::Bold);
     p.setFont(title);
     p.setPen(Qt::white);
-    p.drawText(QRect(0, 40, kSplashPictureSize, 60), Qt::AlignCenter, QStringLiteral("Velta-X"));
+    p.drawText(QRect(0, 40, kSplashPictureSize, 60), Qt::AlignCenter,
+               QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size())));
     // The caption is all Japanese: named by the face its glyphs come from in any case, it is drawn
     // without a search of fallback faces (some 6 million instructions in every start, for the
     // same picture).
     QFont sub(QStringLiteral("Noto Sans CJK JP"), 12);
     p.setFont(sub);
-    p.drawText(QRect(0, 100, kSplashPictureSize, 30), Qt::AlignCenter, QStringLiteral("工程表エディタ"));
+    p.drawText(QRect(0, 100, kSplashPictureSize, 30), Qt::AlignCenter,
+               QString::fromUtf16(caption.data(), static_cast<qsizetype>(caption.size())));
     p.end();
     return platform::CreateBitmapFromImage(image);
 }

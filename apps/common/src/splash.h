@@ -7,6 +7,7 @@
 #include <platform/ui/types.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace apps_common {
@@ -60,8 +61,9 @@ private:
     std::vector<std::u16string> history_;
 };
 
-// The program's splash picture (401 × 401), drawn here; the caller owns the bitmap.
-HBITMAP CreateSplashBitmap();
+// The splash picture (401 × 401) of the program named `name`, with its `caption` below the
+// name, drawn here; the caller owns the bitmap. Each editor shows its own name.
+HBITMAP CreateSplashBitmap(std::u16string_view name = u"Velta-X", std::u16string_view caption = u"工程表エディタ");
 
 }  // namespace apps_common
 

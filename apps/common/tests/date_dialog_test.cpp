@@ -1,5 +1,6 @@
 // The date picker: where it opens, the date it shows, and OK or Cancel.
 #include <platform/testing/when_shown.h>
+#include <platform/ui/monitor.h>
 #include <platform/ui/window.h>
 
 #include <QDialog>
@@ -7,6 +8,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "date_dialog.h"
 
@@ -62,6 +65,41 @@ TEST_F(SmallDialogs, TheDatePickerOpensWhereItIsToldWithTheDateAndCancelKeepsIt)
         EXPECT_EQ(selected.wMonth, 3);
         EXPECT_EQ(selected.wDay, 17);
         EXPECT_EQ(dlg.m_date.GetDay(), button == IDOK ? 20 : 17) << button;
+    }
+}
+
+// Asked to open by the screen's right or bottom edge (a date row at the bottom of a pane on the
+// right), the picker opens whole on the screen: moved left, and above its row when there is no
+// room below it.
+TEST_F(SmallDialogs, TheDatePickerStaysOnTheScreenByItsEdges)
+{
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    const struct {
+        int x, y;
+    } places[] = {{width - 20, 90}, {140, height - 10}, {width - 5, height - 5}};
+    for (const auto& place : places) {
+        apps_common::CQDateDlg dlg;
+        dlg.m_x = place.x;
+        dlg.m_y = place.y;
+        dlg.m_anchor_height = 18;
+        RECT at{};
+        when_shown([&](QDialog* d) {
+            GetWindowRect(dlg.hwnd(), &at);
+            small_dialogs_press(d, IDCANCEL);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        SCOPED_TRACE(std::to_string(place.x) + "," + std::to_string(place.y));
+        EXPECT_GE(at.left, 0);
+        EXPECT_GE(at.top, 0);
+        EXPECT_LE(at.right, width);
+        EXPECT_LE(at.bottom, height);
+        // Above the row it belongs to when it does not fit below.
+        if (place.y > height / 2) {
+            EXPECT_LE(at.bottom, place.y - 18);
+        }
+        if (place.x < width / 2) {
+            EXPECT_EQ(at.left, place.x);
+        }
     }
 }
 

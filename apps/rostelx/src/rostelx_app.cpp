@@ -30,6 +30,8 @@ CRostelXApp* theApp()
 
 CRostelXApp::CRostelXApp(std::vector<std::u16string> args) : Application(strings::kAppName), args_(std::move(args))
 {
+    // A window whose document has unsaved changes says so in its tab and the caption ("*").
+    m_bShowModifiedMark = true;
     // Program information: the about box (the version page needs the web companion view).
     on_command(ID_APP_ABOUT, [] {
         apps_common::CAboutDlg dlg(u"Rostel-X のバージョン情報", u"Rostel-X 項目マスターエディター");
@@ -76,17 +78,22 @@ BOOL CRostelXApp::InitInstance()
     m_pDocTemplate = doc_template.get();
     AddDocTemplate(std::move(doc_template));
 
-    apps_common::ShowStartSplash(splash_, strings::kBuildLabel, u"0000");
+    apps_common::ShowStartSplash(splash_, strings::kBuildLabel, u"0000", strings::kAppName, u"項目マスターエディタ");
     splash_.SetStatusText(strings::kStarting);
 
     if (!apps_common::LoadMainFrame(*this, std::make_unique<CMainFrame>(), main_frame_, splash_)) return FALSE;
 
     const platform::frame::CommandLineInfo info = ParseCommandLine(args_);
+    const bool opens_file = info.m_nShellCommand == platform::frame::CommandLineInfo::FileOpen;
+    // What the open of a named file tells the user must not lie under the splash.
+    if (opens_file) splash_.Hide();
     const BOOL processed = ProcessShellCommand(info);
-    // The first document window's web view closes the splash; without one it goes now.
+    // The first document window's web view closes the splash; without one it goes now. A file
+    // that could not be opened has been reported: the program goes on without it, as after a
+    // failed open from the menu.
     if (!processed) {
         splash_.Hide();
-        return FALSE;
+        if (!opens_file) return FALSE;
     }
     if (!m_pDocTemplate || m_pDocTemplate->documents().empty()) splash_.Hide();
     m_pMainWnd->main_window()->showMaximized();

@@ -10,9 +10,12 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QIcon>
 #include <QSignalBlocker>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <presetta/ids.h>
@@ -21,6 +24,7 @@
 
 #include "tablonx_app.h"
 #include "tablonx_ids.h"
+#include "tablonx_strings.h"
 
 namespace tablonx {
 
@@ -32,6 +36,15 @@ namespace {
 constexpr char16_t kVeltaDefaultsKey[] = u"Software\\QUELLARCorp\\Velta-X";
 constexpr char16_t kInitFailed[] = u"初期化に失敗しました\n設定を確認してください";
 constexpr UINT kPrintPanelId = 0xE900;
+constexpr char16_t kPathBoxHint[] = u"開くファイルのパス";
+constexpr char16_t kPathBoxTip[] = u"開く書式ファイルまたはフォルダのパスを入力して Enter キーを押してください";
+constexpr char16_t kPathOpen[] = u"開く";
+constexpr char16_t kPathBrowse[] = u"参照...";
+constexpr char16_t kPathNotFound[] = u"ファイル【%s】が見つかりません";
+constexpr char16_t kOpenFormTitle[] = u"開く";
+constexpr char16_t kOpenFormFilter[] =
+    u"Tablon-X ファイル (*.lytx)|*.lytx|Tablon2007 ファイル (*.lyt)|*.lyt|Json ファイル (*.json)|*.json|"
+    u"すべてのファイル (*.*)|*.*||";
 
 }  // namespace
 
@@ -83,6 +96,30 @@ void CLibraryBrowser::OnTreeContextMenu(const QPoint& at)
 
 void CLibraryBrowser::BuildToolbar()
 {
+    // The path row over the toolbar.
+    browse_bar_ = new QToolBar(page_);
+    browse_bar_->setMovable(false);
+    path_box_ = new QLineEdit(browse_bar_);
+    path_box_->setObjectName(QString::number(kLibraryPathBox));
+    path_box_->setPlaceholderText(QString::fromStdU16String(kPathBoxHint));
+    path_box_->setToolTip(QString::fromStdU16String(kPathBoxTip));
+    path_box_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    path_box_->setMinimumWidth(60);
+    browse_bar_->addWidget(path_box_);
+    QObject::connect(path_box_, &QLineEdit::returnPressed, path_box_, [this] { OpenTypedPath(); });
+    auto add_button = [this](int id, const char16_t* text, auto on_click) {
+        auto* b = new QToolButton(browse_bar_);
+        b->setObjectName(QString::number(id));
+        b->setText(QString::fromStdU16String(text));
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        browse_bar_->addWidget(b);
+        QObject::connect(b, &QToolButton::clicked, b, on_click);
+        platform::ui::attach_window(b, {}, id);
+    };
+    add_button(kLibraryPathOpen, kPathOpen, [this] { OpenTypedPath(); });
+    add_button(kLibraryPathBrowse, kPathBrowse, [this] { BrowseForFile(); });
+    platform::ui::attach_window(path_box_, {}, kLibraryPathBox);
+
     toolbar_->setFixedHeight(32);
     toolbar_->addAction(QStringLiteral("バージョン"))->setEnabled(false);
     kind_box_ = new QComboBox(toolbar_);
@@ -98,6 +135,50 @@ void CLibraryBrowser::BuildToolbar()
         remembered >= 0 && remembered < static_cast<int>(std::size(kLibraryFileKinds)) ? remembered : 0);
     toolbar_->addWidget(kind_box_);
     QObject::connect(kind_box_, &QComboBox::currentIndexChanged, [this](int) { OnKindChanged(); });
+}
+
+void CLibraryBrowser::OpenTypedPath()
+{
+    if (!path_box_) return;
+    QString typed = path_box_->text().trimmed();
+    if (typed.startsWith(QStringLiteral("~/"))) typed = QDir::home().filePath(typed.mid(2));
+    // A name without a folder is taken in the folder the list shows.
+    const QFileInfo info(QDir(QString::fromStdU16String(m_strCurrentFolder)), typed);
+    if (typed.isEmpty() || !info.exists()) {
+        std::u16string text(kPathNotFound);
+        text.replace(text.find(u"%s"), 2, typed.toStdU16String());
+        MessageBox(hwnd(), text.c_str(), strings::kAppName, MB_OK | MB_ICONEXCLAMATION);
+        FocusPathBox();
+        return;
+    }
+    if (info.isDir()) {
+        SelectPath(info.absoluteFilePath().toStdU16String());
+        return;
+    }
+    if (OpenFile(info.absoluteFilePath().toStdU16String())) path_box_->clear();
+}
+
+void CLibraryBrowser::BrowseForFile()
+{
+    platform::ui::FileDialogRequest request;
+    request.kind = platform::ui::FileDialogRequest::Kind::open;
+    request.owner = hwnd();
+    request.title = kOpenFormTitle;
+    request.filter = kOpenFormFilter;
+    // The dialog starts in the folder the list shows, with the kind it lists chosen.
+    request.initial = m_strCurrentFolder + u"/";
+    int filter = m_nKind + 1;
+    request.filter_index = &filter;
+    const std::vector<std::u16string> chosen = platform::ui::run_file_dialog(request);
+    if (chosen.empty() || chosen.front().empty()) return;
+    OpenFile(chosen.front());
+}
+
+void CLibraryBrowser::FocusPathBox()
+{
+    if (!path_box_) return;
+    path_box_->setFocus(Qt::OtherFocusReason);
+    path_box_->selectAll();
 }
 
 void CLibraryBrowser::OnKindChanged()

@@ -16,6 +16,7 @@
 #include "tablon_view_multisel.h"
 
 class QComboBox;
+class QLineEdit;
 class QIcon;
 class QPoint;
 
@@ -49,9 +50,25 @@ inline constexpr ExplorerMenuItem kExplorerMenu[] = {
     {138, u"プロパティ(&R)..."},
 };
 
-// The tree and list of the library pane, with the kind box on its toolbar.
+// The tree and list of the library pane, with the kind box on its toolbar and, above them, the
+// path row: a box that takes a file's or a folder's path (Enter or 開く opens the file, or shows
+// the folder) and 参照... for the file dialog, so that a form outside the library folder can be
+// opened by its name.
+inline constexpr int kLibraryPathBox = 6;
+inline constexpr int kLibraryPathOpen = 7;
+inline constexpr int kLibraryPathBrowse = 8;
+
 class CLibraryBrowser : public apps_common::CFileView {
 public:
+    // The path box's text: a folder is selected and listed, a file is opened through the
+    // program (which reports a file it cannot open); an empty or unknown path is told.
+    void OpenTypedPath();
+    // The file dialog over the form files, starting in the library folder; the chosen file opens.
+    void BrowseForFile();
+    // Puts the focus into the path box with its text selected.
+    void FocusPathBox();
+    QLineEdit* path_box() const { return path_box_; }
+
     BOOL Create(HWND parent, UINT id) override;
     // Kinds 0-2 set the list's extension, list the folder again and are kept by the program and
     // in the profile (System/FileVersion); another kind changes nothing.
@@ -68,6 +85,7 @@ protected:
 
 private:
     QComboBox* kind_box_ = nullptr;
+    QLineEdit* path_box_ = nullptr;
 };
 
 // The library pane ライブラリ: starts in the library folder of the system defaults (the current

@@ -340,17 +340,24 @@ void CMainFrame::OnTogglePane(UINT id)
 
 void CMainFrame::RelistLibrary()
 {
-    if (IsWindow(m_wndFileView.hwnd())) m_wndFileView.SelectFolder(m_wndFileView.m_strLibraryFolder);
+    // The folder the user has selected in the tree, which is where the list is: selecting the
+    // folder the pane started in would take the tree and the list away from it.
+    if (!IsWindow(m_wndFileView.hwnd())) return;
+    const std::u16string shown = m_wndFileView.m_wndBrowser.current_folder();
+    m_wndFileView.SelectFolder(shown.empty() ? m_wndFileView.m_strLibraryFolder : shown);
 }
 
 void CMainFrame::OnShowLibraryPane()
 {
     if (m_wndFileView.IsVisible()) {
         MessageBox(hwnd(), strings::kLibraryAlready, strings::kAppName, MB_OK);
-        return;
+    } else {
+        show_pane(m_wndFileView, true);
+        SetStatusText(strings::kLibraryShown);
     }
-    show_pane(m_wndFileView, true);
-    SetStatusText(strings::kLibraryShown);
+    // Opening goes through the library: its path box takes the file's name at once.
+    m_wndFileView.m_wndBrowser.EnsureContents();
+    m_wndFileView.m_wndBrowser.FocusPathBox();
 }
 
 void CMainFrame::OnShowPrintPane()

@@ -25,6 +25,7 @@ namespace {
 
 constexpr char16_t kResizeFont[] = u"フォントの大きさを変更しますか";
 constexpr char16_t kOutOfRange[] = u"指定できる大きさの範囲を超えています";
+constexpr char16_t kPositionOutOfRange[] = u"指定できる位置の範囲を超えています（用紙の中の座標を 0.1mm 単位で指定してください）";
 // Paper sizes a form takes, in 0.1 mm (10 mm to 3200 mm).
 constexpr LONG kPaperMin = 100, kPaperMax = 32000;
 
@@ -102,6 +103,19 @@ void CPropertiesWnd::apply_object_edit(PropertyGridProperty* prop, int item_id, 
         if (auto* item = dynamic_cast<platform::frame::PropertyGridColorProperty*>(prop)) rgb = item->GetColor();
         return static_cast<OLE_COLOR>(rgb);
     };
+    if (item_id >= id::kLeft && item_id <= id::kBottom && selected == 1) {
+        // A side off the paper would leave the object where it can be neither seen nor clicked.
+        const auto side = number_of<LONG>(value, VT_I4);
+        LONG width = 0, height = 0;
+        m_pView->get_PaperWidth(&width);
+        m_pView->get_PaperHeight(&height);
+        const LONG limit = item_id == id::kLeft || item_id == id::kRight ? width : height;
+        if (side && (*side < 0 || (limit > 0 && *side > limit))) {
+            AfxMessageBox(kPositionOutOfRange, MB_OK);
+            prop->ResetOriginalValue();
+            return;
+        }
+    }
     apps_common::RecordedSelectionChange(m_pView.get(), unknown.get(), [&] {
         switch (item_id) {
         case id::kLeft:

@@ -25,6 +25,8 @@ CTablonXApp* theApp()
 
 CTablonXApp::CTablonXApp(std::vector<std::u16string> args) : Application(strings::kAppName), args_(std::move(args))
 {
+    // A window whose document has unsaved changes says so in its tab and the caption ("*").
+    m_bShowModifiedMark = true;
     m_cfTablon = TablonClipboardFormat();
     on_command(ID_APP_ABOUT, [] {
         apps_common::CAboutDlg dlg(u"バージョン情報 TablonX64", u"TablonX64");
@@ -56,15 +58,20 @@ BOOL CTablonXApp::InitInstance()
     m_pDocTemplate = doc_template.get();
     AddDocTemplate(std::move(doc_template));
 
-    apps_common::ShowStartSplash(splash_, strings::kBuildLabel, u"0000");
+    apps_common::ShowStartSplash(splash_, strings::kBuildLabel, u"0000", strings::kAppName, u"印刷書式エディタ");
     splash_.SetStatusText(strings::kStarting);
 
     if (!apps_common::LoadMainFrame(*this, std::make_unique<CMainFrame>(), main_frame_, splash_)) return FALSE;
 
     const platform::frame::CommandLineInfo info = ParseCommandLine(args_);
+    const bool opens_file = info.m_nShellCommand == platform::frame::CommandLineInfo::FileOpen;
+    // What the open of a named file tells the user must not lie under the splash.
+    if (opens_file) splash_.Hide();
     const BOOL processed = ProcessShellCommand(info);
     splash_.Hide();
-    if (!processed) return FALSE;
+    // A file that could not be opened has been reported: the program goes on without it, as
+    // after a failed open from the menu.
+    if (!processed && !opens_file) return FALSE;
     m_pMainWnd->main_window()->showMaximized();
     UpdateWindow(m_pMainWnd->hwnd());
     return TRUE;

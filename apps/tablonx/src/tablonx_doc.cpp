@@ -11,6 +11,7 @@
 #include <platform/com/runtime.h>
 #include <platform/frame/app.h>
 #include <platform/frame/frame_window.h>
+#include <platform/frame/mdi.h>
 #include <platform/frame/view.h>
 #include <platform/storage/ole_persist.h>
 #include <platform/storage/storage.h>
@@ -501,7 +502,19 @@ void CTablonXDoc::OnFileSaveJson()
     if (const auto* app = platform::frame::Application::current(); app && app->m_pMainWnd)
         req.owner = app->m_pMainWnd->hwnd();
     req.title = GetPathName();
-    req.initial = GetPathName();
+    // The name proposed is the form's own with the JSON extension ("様式.lytx" proposes
+    // "様式.json" beside it, an untitled form its title), not the form file's name, which the
+    // extension would be added to.
+    std::u16string proposed = GetPathName();
+    if (proposed.empty()) {
+        for (char16_t c : GetTitle())
+            if (c != u'/' && c != u'\0') proposed += c;
+    } else {
+        const std::size_t slash = proposed.find_last_of(u'/');
+        const std::size_t dot = proposed.find_last_of(u'.');
+        if (dot != std::u16string::npos && (slash == std::u16string::npos || dot > slash + 1)) proposed.erase(dot);
+    }
+    req.initial = proposed.empty() ? proposed : JsonPathOf(proposed);
     req.filter = strings::kJsonFilter;
     req.default_ext = u"json";
     const auto chosen = platform::ui::run_file_dialog(req);
@@ -563,15 +576,19 @@ Document* CTablonXDocTemplate::OpenConvertedDocument(LPCWSTR path, BOOL add_to_m
     const std::u16string p = path ? path : u"";
     platform::frame::WaitCursor wait;
     ShowStatus(with_path(strings::kCapOpening, p));
-    auto* doc = dynamic_cast<CTablonXDoc*>(MultiDocTemplate::OpenDocumentFile(nullptr, FALSE, make_visible));
+    // The window joins the tabs once its form is loaded: a file that cannot be read leaves no
+    // empty window behind its message, even for a moment.
+    auto* doc = dynamic_cast<CTablonXDoc*>(MultiDocTemplate::OpenDocumentFile(nullptr, FALSE, FALSE));
     if (!doc) {
         ShowStatus(strings::kCapAborted);
         return nullptr;
     }
+    doc->m_bEmbedded = FALSE;
     const bool json = ends_with_nocase(p, u".json");
     const HRESULT hr = json ? doc->LoadJson(p) : doc->LoadLyt(p);
     if (hr != S_OK) {
         if (json && hr == STG_E_FILENOTFOUND) {
+            ShowStatus(strings::kCapAborted);
             doc->Document::ReportSaveLoadException(p.c_str(), hr, FALSE);
         } else if (json) {
             ShowStatus(with_path(strings::kCapJsonFailed, p));
@@ -595,6 +612,9 @@ Document* CTablonXDocTemplate::OpenConvertedDocument(LPCWSTR path, BOOL add_to_m
     if (add_to_mru)
         if (auto* app = platform::frame::Application::current()) app->AddToRecentFileList(p);
     doc->UpdateAllViews(nullptr);
+    if (make_visible)
+        for (platform::frame::View* v : doc->views())
+            if (auto* child = dynamic_cast<platform::frame::ChildFrame*>(v->GetParentFrame())) child->ShowInTabs();
     ShowStatus(with_path(strings::kCapConverted, p));
     return doc;
 }

@@ -167,29 +167,46 @@ TEST(TablonXInTheProgram, FileCloseAsksAboutChangesAndClosesTheForm)
     EXPECT_FALSE(QImage(home.filePath(QStringLiteral("kept.png"))).isNull());
 }
 
-// Started on an empty file or on random bytes named as a form file, the program gives the same
-// message for both: the file's form is wrong or it is damaged.
-TEST(TablonXInTheProgram, AnEmptyFileAndRandomBytesGetTheSameMessage)
+// Started on an empty file, on random bytes named as a form file or on a file that is not there,
+// the program gives its message with the splash already gone (nothing kept above all windows
+// covers the box) and goes on with its window and no form, as after a failed open from the menu,
+// where it ended with status 1.
+TEST(TablonXInTheProgram, AFileThatCannotBeOpenedAtTheStartIsToldAndTheWindowStays)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const struct {
         const char* name;
         QByteArray bytes;
+        bool make;
+        const char* message;
     } files[] = {
-        {"空.lytx", QByteArray()},
-        {"雑音.lytx", QByteArray::fromHex("9e3779b97f4a7c15f39cc0605cedc8341082276bf3a27251f86c6a11d0c18e95")}};
+        {"空.lytx", QByteArray(), true, "は形式が正しくないか、壊れているため開けませんでした。"},
+        {"雑音.lytx", QByteArray::fromHex("9e3779b97f4a7c15f39cc0605cedc8341082276bf3a27251f86c6a11d0c18e95"), true,
+         "は形式が正しくないか、壊れているため開けませんでした。"},
+        {"無い.lytx", QByteArray(), false, "が見つかりません。"},
+    };
     for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
         const QString path = home.filePath(QString::fromUtf8(f.name));
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(f.bytes);
-        out.close();
-        // The program ends after the message: there is no window to wait for.
-        const auto run = tablonx_test::run_tablonx(home, "quit\n", {path});
-        EXPECT_TRUE(run.ui_log.contains(QStringLiteral("ファイル「") + path +
-                                        QStringLiteral("」は形式が正しくないか、壊れているため開けませんでした。")))
+        if (f.make) {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(f.bytes);
+            out.close();
+        }
+        QFile::remove(home.filePath(QStringLiteral("after.png")));
+        const auto run =
+            tablonx_test::run_tablonx(home, "size 1200,800\nwaitfor ライブラリ\nshot after\nquit\n", {path});
+        EXPECT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+        EXPECT_TRUE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
+        EXPECT_TRUE(run.ui_log.contains(QStringLiteral("ファイル「") + path + QStringLiteral("」") +
+                                        QString::fromUtf8(f.message)))
             << run.ui_log.toStdString();
+        EXPECT_FALSE(run.ui_log.contains(QStringLiteral("covered\t"))) << run.ui_log.toStdString();
+        // No question about changes: there is no form.
+        EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 1) << run.ui_log.toStdString();
+        EXPECT_FALSE(QImage(home.filePath(QStringLiteral("after.png"))).isNull());
     }
 }
 
@@ -235,7 +252,7 @@ TEST(TablonXInTheProgram, TwoFormsOpenedFromTheLibraryShowAsTabsAndThePrintPaneP
     // The library lists the started folder's form files; a double click on each opens it in a
     // tab of its own. The print pane's Print button prints the active form on the PDF printer.
     const QString pdf = home.filePath(QStringLiteral("printed.pdf"));
-    const QByteArray script = "size 1200,800\nwait 800\ndblclick left 42,512\nwait 800\ndblclick left 42,530\n"
+    const QByteArray script = "size 1200,800\nwait 800\ndblclick left 42,531\nwait 800\ndblclick left 42,549\n"
                               "wait 800\nshot both\nfile \"" +
                               pdf.toUtf8() + "\"\nclick left 1058,203\nwait 1500\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script);
@@ -257,21 +274,20 @@ TEST(TablonXInTheProgram, TwoFormsOpenedFromTheLibraryShowAsTabsAndThePrintPaneP
     tablonx_test::expect_golden(both, "e2e_two_forms", 400);
 }
 
-TEST(TablonXInTheProgram, ThePrintPaneScrollsToThePanelsControlsItsWidthCutsOff)
+// Beside a new form, at the print pane's first width, the print panel shows whole: the copies'
+// box with its up-down and the printer list, which the pane cut off (they were reached only by
+// scrolling the panel). A click on the up-down's upper arrow raises the copies to 2.
+TEST(TablonXInTheProgram, ThePrintPaneShowsTheWholePanelAtItsFirstWidth)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    // The print panel is wider than the pane beside a new form. A click in the bar's trough right
-    // of its thumb scrolls the panel left, so that the copies' up-down and the whole printer
-    // properties button show; a click on the up-down's upper arrow then raises the copies to 2.
-    const QByteArray script = "size 1200,800\nwaitfor \"印刷 ビュー\"\nclick left 1160,737\nwait 300\n"
-                              "click left 1155,197\nwait 300\nshot scrolled\nquit\n";
+    const QByteArray script = "size 1200,800\nwaitfor \"印刷 ビュー\"\nclick left 1181,197\nwait 300\nshot whole\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script);
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
-    const QImage shot(home.filePath(QStringLiteral("scrolled.png")));
+    const QImage shot(home.filePath(QStringLiteral("whole.png")));
     ASSERT_FALSE(shot.isNull());
     tablonx_test::expect_golden(shot.convertToFormat(QImage::Format_RGB32).copy(QRect(1000, 140, 200, 610)),
-                                "print_pane_scrolled", 100);
+                                "print_pane_whole", 100);
 }
 
 // The box of the system field `id` (tenths of a millimetre from the paper's corner) in a form's
@@ -363,6 +379,9 @@ TEST(TablonXInTheProgram, APictureChosenInItsSheetIsDrawnAndSavedWithTheForm)
     const auto edit = tablonx_test::run_tablonx(home, script);
     ASSERT_EQ(edit.exit_code, 0) << edit.output.toStdString() << edit.ui_log.toStdString();
     EXPECT_FALSE(edit.ui_log.contains(QStringLiteral("box\t"))) << edit.ui_log.toStdString();
+    // The dialog lists the pictures by their patterns, PNG among them.
+    EXPECT_TRUE(edit.ui_log.contains(QStringLiteral("\t画像ファイル (*.bmp *.jpg *.jpeg *.gif *.png)|")))
+        << edit.ui_log.toStdString();
 
     const auto picture_of = [&](const char* name) {
         QFile f(home.filePath(QString::fromLatin1(name) + QStringLiteral(".json")));

@@ -32,7 +32,7 @@ TEST(TablonXWindowsInTheProgram, TheWindowsDialogListsTheFormsAndClosesTheChosen
     // 用紙/表示 tab opens the dialog. In the dialog the list is 4096 and ウィンドウを閉じる is 4099;
     // the second row is a.lytx.
     const QByteArray script =
-        "size 1200,800\nwaitfor ライブラリ\ndblclick left 42,512\nwait 800\ndblclick left 42,530\n"
+        "size 1200,800\nwaitfor ライブラリ\ndblclick left 42,531\nwait 800\ndblclick left 42,549\n"
         "wait 800\nclick left 390,13\nwait 300\nclick left 905,45\nwait 300\nshot dialog windows_three\n"
         "click left #4096 30,26\nclick left #4099 5,5\nwait 300\nshot dialog windows_left\n"
         "key escape\nwait 200\nquit\n";
@@ -88,17 +88,18 @@ TEST(TablonXWindowsInTheProgram, ClosingOneOfTwoWindowsAsksNothingAndTheLastAsks
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString plan = home.filePath(QStringLiteral("plan.lytx"));
-    // The close boxes: the second tab's at 415, the first tab's at 294 once the tabs read
-    // "plan.lytx:1" and "plan.lytx:2", the only tab's at 287 when it reads "plan.lytx".
+    // The close boxes: the second tab's at 427 while the tabs read "*印刷書式1:1" and
+    // "*印刷書式1:2" (a form with unsaved changes is marked "*"), the first tab's at 294 once they
+    // read "plan.lytx:1" and "plan.lytx:2", the only tab's at 293 when it reads "*plan.lytx".
     const QByteArray script =
         "size 1200,800\nwaitfor ライブラリ\ncommand 32787\ndrag left 700,507 to 900,607 steps 6\n"
-        "command 57648\nwait 300\nclick left 415,152\nwait 300\nshot one_left\n"
+        "command 57648\nwait 300\nclick left 427,152\nwait 300\nshot one_left\n"
         "command 57648\nwait 300\nanswer IDCANCEL\ncommand 57602\nwait 300\nshot both_kept\nfile \"" +
         plan.toUtf8() +
         "\"\ncommand 57603\nwait 300\nshot saved\nclick left 294,152\nwait 300\n"
         "command 32789\ndrag left 500,400 to 600,480 steps 6\nwait 300\n"
-        "answer IDCANCEL\nclick left 287,152\nwait 300\nshot kept\n"
-        "answer IDNO\nclick left 287,152\nwait 300\nshot none\nquit\n";
+        "answer IDCANCEL\nclick left 293,152\nwait 300\nshot kept\n"
+        "answer IDNO\nclick left 293,152\nwait 300\nshot none\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script);
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
     EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 3) << run.ui_log.toStdString();

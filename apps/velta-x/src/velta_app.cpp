@@ -84,7 +84,7 @@ void CVeltaXApp::hide_splash()
 BOOL CVeltaXApp::InitInstance()
 {
     // The splash with the build number.
-    m_strBuildNumber = ShowStartSplash(splash_, strings::kBuildLabel, u"");
+    m_strBuildNumber = ShowStartSplash(splash_, strings::kBuildLabel, u"", u"Velta-X", u"工程表エディタ");
     m_hSplash = splash_.hwnd();
 
     Application::InitInstance();

@@ -5,6 +5,7 @@
 // the job at the next sheet and no further copy starts.
 #include <platform/com/memory.h>
 #include <platform/gdi/api.h>
+#include <platform/print/print.h>
 #include <platform/ui/monitor.h>
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
@@ -220,7 +221,11 @@ HRESULT CTablonView::run_print_job(BSTR app, BSTR doc, std::u16string_view devic
         auto* pages = static_cast<PAGESET*>(CoTaskMemAlloc(sizeof(PAGESET)));
         if (pages) {
             *pages = PAGESET{sizeof(PAGESET), TRUE, TRUE, 1, {{from, to}}};
-            for (SHORT copy = 0; copy < copies; ++copy) {
+            // A printer that writes a file takes all copies in one document: one file, named once.
+            const auto printer = platform::print::find_printer(target_name(td, td->tdDeviceNameOffset));
+            copies_in_document_ = printer && printer->pdf && copies > 1 ? copies : 1;
+            const SHORT documents = copies_in_document_ > 1 ? 1 : copies;
+            for (SHORT copy = 0; copy < documents; ++copy) {
                 const LONG can_edit = can_edit_;
                 can_edit_ = 0;
                 LONG printed = 0, last = 0;
@@ -230,6 +235,7 @@ HRESULT CTablonView::run_print_job(BSTR app, BSTR doc, std::u16string_view devic
                 // A cancelled job starts no further copy.
                 if (hr == E_ABORT) break;
             }
+            copies_in_document_ = 1;
             CoTaskMemFree(pages);
         } else {
             result = E_OUTOFMEMORY;
@@ -341,10 +347,14 @@ HRESULT CTablonView::Print(DWORD, DVTARGETDEVICE** pptd, PAGESET** ppPageSet, ST
     }
 
     const LONG per_page = std::max<LONG>(layout_.columns, 1) * std::max<LONG>(layout_.rows, 1);
-    const LONG total = (last_page_ - first_page_ + 1) * per_page;
+    const LONG copies = std::max<LONG>(copies_in_document_, 1);
+    const LONG sheets = (last_page_ - first_page_ + 1) * per_page;
+    const LONG total = sheets * copies;
     HRESULT result = S_OK;
     LONG n = 1;
-    for (LONG i = first_page_ * per_page; i < (last_page_ + 1) * per_page; ++i, ++n) {
+    // Each copy's sheets in turn (collated) when the document holds several copies.
+    for (LONG k = 0; k < total; ++k, ++n) {
+        const LONG i = first_page_ * per_page + k % sheets;
         if (StartPage(dc) <= 0) {
             result = E_FAIL;
             break;

@@ -398,6 +398,9 @@ private:
     std::unique_ptr<CTablonPrintingDlg> printing_dlg_;
     // Whether a DoPrint or DoPrintEx run is on, and whether it already showed its failed-page message.
     bool job_run_ = false, job_failure_shown_ = false;
+    // The copies one document holds: all of them for a printer that writes a file (the PDF
+    // printer), where a document per copy would ask for a file per copy; else 1.
+    LONG copies_in_document_ = 1;
 };
 
 }  // namespace tablonpane

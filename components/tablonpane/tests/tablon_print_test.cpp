@@ -279,27 +279,34 @@ TEST_F(PrintTest, PageRangesGiveOneSheetPerPageWithoutMultiPaper)
     }
 }
 
-TEST_F(PrintTest, EachCopyIsAJobOfItsOwn)
+// On the PDF printer, which writes a file, the copies of one print are one document: one file,
+// asked for once, holding each copy's sheets in turn (a job per copy asked for a file per copy).
+TEST_F(PrintTest, TheCopiesOnThePdfPrinterAreOneFile)
 {
     paper(2970, 2100, 0);
-    const std::string a = answer_file("a.pdf"), b = answer_file("b.pdf"), c = answer_file("c.pdf");
+    const std::string a = answer_file("a.pdf");
     ASSERT_EQ(print(1, 1, 3), S_OK);
-    for (const std::string& path : {a, b, c})
-        EXPECT_EQ(page_count(pdfinfo(path)), 1) << path;
-    EXPECT_EQ(ui_->file_dialogs.size(), 3u);
+    EXPECT_EQ(page_count(pdfinfo(a)), 3) << a;
+    EXPECT_EQ(ui_->file_dialogs.size(), 1u);
+    // Two pages, two copies: the sheets run 1, 2, 1, 2.
+    host_->pages.clear();
+    const std::string b = answer_file("b.pdf");
+    ASSERT_EQ(print(1, 2, 2), S_OK);
+    EXPECT_EQ(page_count(pdfinfo(b)), 4) << b;
+    EXPECT_EQ(host_->pages, (std::vector<SHORT>{1, 2, 1, 2, 7}));
+    EXPECT_EQ(ui_->file_dialogs.size(), 2u);
     // No copies: nothing printed.
     ASSERT_EQ(print(1, 1, 0), S_OK);
-    EXPECT_EQ(ui_->file_dialogs.size(), 3u);
+    EXPECT_EQ(ui_->file_dialogs.size(), 2u);
 }
 
-TEST_F(PrintTest, AFailingStartIsShownAndTheNextCopyPrints)
+TEST_F(PrintTest, AFailingStartIsShownAndNothingIsPrinted)
 {
     paper(2970, 2100, 0);
-    ui_->file_answers.push_back({});  // the first copy's file question is cancelled
-    const std::string second = answer_file("second.pdf");
+    ui_->file_answers.push_back({});  // the file question is cancelled
     EXPECT_EQ(print(1, 1, 2), E_FAIL);
     EXPECT_EQ(box_texts(), std::vector<std::u16string>{u"文書の印刷を開始できませんでした"});
-    EXPECT_EQ(page_count(pdfinfo(second)), 1);
+    EXPECT_EQ(ui_->file_dialogs.size(), 1u);
     EXPECT_TRUE(IsWindowEnabled(window()));
 }
 
@@ -316,7 +323,6 @@ TEST_F(PrintTest, CancelEndsTheJobAndStartsNoFurtherCopy)
         cancel->click();
     };
     const std::string out = answer_file("cancelled.pdf");
-    answer_file("never.pdf");
     EXPECT_EQ(print(1, 3, 2), E_ABORT);
     EXPECT_EQ(host_->pages, (std::vector<SHORT>{1, 2, 7}));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(out)));
@@ -335,7 +341,7 @@ TEST_F(PrintTest, AFailingPageAbortsEachCopyAndIsShownOnce)
         return platform::CreatePdfDC(nowhere, 2970, 2100);
     });
     EXPECT_EQ(print(1, 2, 2), E_FAIL);
-    EXPECT_EQ(made, 2);
+    EXPECT_EQ(made, 1);
     EXPECT_EQ(box_texts(), std::vector<std::u16string>{u"印刷に失敗しました"});
     EXPECT_TRUE(IsWindowEnabled(window()));
 }

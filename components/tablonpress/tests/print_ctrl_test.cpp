@@ -318,9 +318,10 @@ TEST_F(PrintPanel, PrintsPageOneOfTheFormWithTheCopies)
     // Drawing switched off by the host: the panel turns it on for the print and back off.
     view_->put_IsDraw(0);
     spin("up");
-    const std::string first = answer_file("first.pdf"), second = answer_file("second.pdf");
+    const std::string first = answer_file("first.pdf");
     click(201);
-    ASSERT_EQ(ui_->file_dialogs.size(), 2u);
+    // The PDF printer takes both copies into one file.
+    ASSERT_EQ(ui_->file_dialogs.size(), 1u);
     // Without a document the file is named after the job, without what a file name should not
     // hold ("..." and the angle brackets of its line).
     for (const auto& asked : ui_->file_dialogs) {
@@ -329,8 +330,7 @@ TEST_F(PrintPanel, PrintsPageOneOfTheFormWithTheCopies)
         EXPECT_TRUE(asked.initial.starts_with(u"Velta書式の印刷中"));
         EXPECT_TRUE(asked.initial.ends_with(u"【ページ：1-1】.pdf"));
     }
-    EXPECT_EQ(page_count(first), 1);
-    EXPECT_EQ(page_count(second), 1);
+    EXPECT_EQ(page_count(first), 2);
     LONG is_draw = -1;
     view_->get_IsDraw(&is_draw);
     EXPECT_EQ(is_draw, 0);

@@ -656,7 +656,7 @@ HRESULT QDrawLineProp::OnApply()
 {
     if (!element_) return S_OK;
     RECT r{};
-    if (!read_checked_position(r)) return S_FALSE;
+    if (!read_checked_position(r)) return E_INVALIDARG;
     element_->put_WithEdit(IsDlgButtonChecked(ids::kEditGuard) == BST_CHECKED ? 0 : 1);
     element_->SetPosition(&r);
     apply_lines(false);
@@ -788,7 +788,7 @@ HRESULT QDrawRectProp::OnApply()
     if (!element_) return S_OK;
     auto checked = [&](int button) -> LONG { return IsDlgButtonChecked(button) == BST_CHECKED ? 1 : 0; };
     RECT r{};
-    if (!read_checked_position(r)) return S_FALSE;
+    if (!read_checked_position(r)) return E_INVALIDARG;
     element_->SetPosition(&r);
     LONG had_text = 0;
     element_->get_WithText(&had_text);
@@ -985,7 +985,7 @@ HRESULT QDrawDateProp::OnApply()
     if (!element_) return S_OK;
     auto checked = [&](int button) -> LONG { return IsDlgButtonChecked(button) == BST_CHECKED ? 1 : 0; };
     RECT r{};
-    if (!read_checked_position(r)) return S_FALSE;
+    if (!read_checked_position(r)) return E_INVALIDARG;
     element_->SetPosition(&r);
     element_->put_WithFill(checked(ids::kFill));
     element_->put_WithFrame(checked(ids::kFrame));
@@ -1114,7 +1114,7 @@ HRESULT QDrawArcProp::OnApply()
     if (!element_) return S_OK;
     auto checked = [&](int button) -> LONG { return IsDlgButtonChecked(button) == BST_CHECKED ? 1 : 0; };
     RECT r{};
-    if (!read_checked_position(r)) return S_FALSE;
+    if (!read_checked_position(r)) return E_INVALIDARG;
     element_->SetPosition(&r);
     LONG had_text = 0;
     element_->get_WithText(&had_text);
@@ -1245,7 +1245,7 @@ template <bool Custom> HRESULT DrawObjectPage<Custom>::OnApply()
     auto* e = this->element_.get();
     if (!e) return S_OK;
     RECT r{};
-    if (!this->read_checked_position(r)) return S_FALSE;
+    if (!this->read_checked_position(r)) return E_INVALIDARG;
     auto checked = [&](int button) -> LONG { return this->IsDlgButtonChecked(button) == BST_CHECKED ? 1 : 0; };
     if (Custom) e->put_SysID(static_cast<SHORT>(this->SendDlgItemMessage(ids::kSysList, CB_GETCURSEL)));
     e->put_WithEdit(checked(ids::kEditGuard) ? 0 : 1);
@@ -1289,7 +1289,7 @@ HRESULT QDrawGroupProp::OnApply()
 {
     if (!element_) return S_OK;
     RECT r{};
-    if (!read_checked_position(r)) return S_FALSE;
+    if (!read_checked_position(r)) return E_INVALIDARG;
     // The members are scaled into the new rectangle; their fonts keep their sizes.
     element_->ResizeTo(&r, 0);
     element_->put_WithEdit(IsDlgButtonChecked(ids::kEditGuard) == BST_CHECKED ? 0 : 1);

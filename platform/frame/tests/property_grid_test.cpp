@@ -273,7 +273,9 @@ TEST_F(PropertyGridTest, TheColourPaletteStaysOnTheScreen)
         EXPECT_GE(r.top(), 0);
         EXPECT_LE(r.right(), width - 1) << at.x;
         EXPECT_LE(r.bottom(), height - 1) << at.y;
-        if (at.y > height / 2) EXPECT_LE(r.bottom(), at.y - 18);
+        if (at.y > height / 2) {
+            EXPECT_LE(r.bottom(), at.y - 18);
+        }
         menu.widget()->hide();
     }
 }

@@ -1,0 +1,75 @@
+// A rectangle's sheet refuses a position that is no whole number or lies off the paper, with a
+// message, and keeps the sheet open: the position took "abc" as 0 and 99999 as it was, and left
+// an element that could be neither seen nor clicked.
+
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "tablonx_run.h"
+
+namespace {
+
+TEST(TablonXPositionInTheProgram, TheSheetRefusesAPositionOffThePaperAndKeepsTheElement)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    // A rectangle drawn and its sheet opened by a double click; 208 is its 左 field, 1 the OK
+    // button. Each wrong value is told and the sheet stays; Escape leaves it unchanged.
+    const QByteArray wrong = "click left #208 5,5\nkey ctrl+a\ntype \"99999\"\nclick left #1 5,5\nwait 200\n"
+                             "click left #208 5,5\nkey ctrl+a\ntype \"abc\"\nclick left #1 5,5\nwait 200\n"
+                             "shot dialog refused\nkey escape\nwait 300\n";
+    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\n" + tablonx_test::save_json_lines(home, "none") +
+                              "command 32787\ndrag left 700,507 to 900,607 steps 6\nwait 300\n" +
+                              tablonx_test::save_json_lines(home, "drawn") + "dblclick left 800,557\nwait 300\n" +
+                              wrong + tablonx_test::save_json_lines(home, "kept") + "answer IDNO\nquit\n";
+    const auto run = tablonx_test::run_tablonx(home, script);
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("位置には用紙の中の座標を整数で入力してください")), 2)
+        << run.ui_log.toStdString();
+    EXPECT_FALSE(QImage(home.filePath(QStringLiteral("refused.png"))).isNull());
+    const auto objects = [&](const char* name) {
+        QFile f(home.filePath(QString::fromLatin1(name) + QStringLiteral(".json")));
+        if (!f.open(QIODevice::ReadOnly)) return QJsonArray();
+        return QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("objs")).toArray();
+    };
+    ASSERT_EQ(objects("drawn").size(), objects("none").size() + 1);
+    EXPECT_EQ(objects("kept"), objects("drawn"));
+}
+
+// The property pane's 位置 rows take the coordinate typed, where the spin's range "0 to 0"
+// turned every value into 0 and the element jumped to the paper's edge; a side off the paper is
+// refused with a message and the element stays.
+TEST(TablonXPositionInTheProgram, ThePanesPositionRowsTakeTheTypedCoordinate)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    // The property pane in front; with the new rectangle selected 位置 is the row at y = 249
+    // (its expander at x = 1021), 左端 below it at 267 and 上端 at 303.
+    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\nclick left 1040,760\nwait 300\n"
+                              "command 32787\ndrag left 700,507 to 900,607 steps 6\nwait 500\n"
+                              "click left 1021,249\nwait 300\ndblclick left 1150,267\nwait 300\n"
+                              "key ctrl+a\ntype \"150\"\nkey return\nwait 500\n" +
+                              tablonx_test::save_json_lines(home, "moved") +
+                              "dblclick left 1150,303\nwait 300\nkey ctrl+a\ntype \"99999\"\nkey return\nwait 500\n" +
+                              tablonx_test::save_json_lines(home, "refused") + "answer IDNO\nquit\n";
+    const auto run = tablonx_test::run_tablonx(home, script);
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    const auto last = [&](const char* name) {
+        QFile f(home.filePath(QString::fromLatin1(name) + QStringLiteral(".json")));
+        if (!f.open(QIODevice::ReadOnly)) return QJsonObject();
+        const QJsonArray objects = QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("objs")).toArray();
+        return objects.isEmpty() ? QJsonObject() : objects.last().toObject();
+    };
+    const QJsonObject moved = last("moved");
+    EXPECT_EQ(moved.value(QStringLiteral("type")).toInt(), 4);
+    EXPECT_EQ(moved.value(QStringLiteral("pos_x1")).toInt(), 150) << run.ui_log.toStdString();
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("指定できる位置の範囲を超えています")), 1) << run.ui_log.toStdString();
+    EXPECT_EQ(last("refused"), moved);
+}
+
+}  // namespace
