@@ -3,6 +3,7 @@
 // project to which the test gave two sub-item masters before the run. A planner's script shows
 // the pane, clicks the second master (the tree shows its items), deletes it, takes the deletion
 // back with Ctrl+Z and goes back to the primary item.
+#include <common/json_face.h>
 #include <platform/com/runtime.h>
 
 #include <QFile>
@@ -28,6 +29,9 @@ using platform::ComPtr;
 using namespace veltax_test;
 
 namespace {
+
+// The first row's icon in an item row's data page tree.
+constexpr const char* kItemTreeFirstIcon = "25,9";
 
 class SubItemPaneInTheProgram : public VeltaAppTest {
 protected:
@@ -146,4 +150,73 @@ TEST_F(SubItemPaneInTheProgram, TheSecondMasterIsShownDeletedTakenBackAndThePrim
 
     const QRect pane(975, 165, 305, 595);
     expect_golden(primary.copy(pane), "e2e_sub_item_pane", pane.width() * pane.height() / 50);
+}
+
+// An item dragged from the item-master editor into the schedule editor's item tree: two real
+// programs. The item-master editor copies 足場 of its sample and keeps what it put on the
+// clipboard (the bytes its drags carry too); the schedule editor gets them as the desktop's drop
+// on the editable item tree of an item row's data page, takes the item in the item format as a
+// child of the row's item, and keeps it when the project is saved.
+TEST_F(SubItemPaneInTheProgram, AnItemDraggedFromTheItemMasterEditorIsTakenIntoTheItemTree)
+{
+    QTemporaryDir rostel_home;
+    ASSERT_TRUE(rostel_home.isValid());
+    const QString sample = rostel_home.filePath(QStringLiteral("sample.itm"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), sample));
+    QFile::setPermissions(sample, QFile::ReadOwner | QFile::WriteOwner);
+    const ProgramRun copy = apps_test::run_scripted(rostel_home,
+                                                    "size 1200,800\nwaitfor プロパティ\n"
+                                                    "click left 300,187\nwait 300\nkey ctrl+c\nwait 300\n"
+                                                    "clipboard carried\nquit\n",
+                                                    {.binary = QStringLiteral("rostelx"),
+                                                     .args = {sample},
+                                                     .working_dir = rostel_home.path(),
+                                                     .home_is_test_dir = true,
+                                                     .fresh_log = true});
+    ASSERT_EQ(copy.exit_code, 0) << copy.output.toStdString();
+    const QString carried = rostel_home.filePath(QStringLiteral("carried"));
+    ASSERT_TRUE(QFile::exists(carried + QStringLiteral("/Rostel.Document.1"))) << copy.ui_log.toStdString();
+
+    // Row 3's property entry (32789) in a 1600 × 1000 window; the frame's second tab (221) is the
+    // data page with the row item's tree (1193), whose first row is the item itself.
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("現場.veltax"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"), file));
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    const ProgramRun run = run_program(home,
+                                       "size 1600,1000\n"
+                                       "waitfor \"現場.veltax - Velta-X\"\n"
+                                       "click right 330,297\nwait 500\nchoose 32789\nwait 1000\n"
+                                       "click left #221 95,10\nwait 500\n"
+                                       "shot dialog before\n"
+                                       "drop \"" + carried.toUtf8() + "\" #1193 " + kItemTreeFirstIcon + "\n"
+                                       "wait 500\n"
+                                       "shot dialog dropped\n"
+                                       "click left #1 5,5\nwait 800\n"
+                                       "command 57603\nwait 500\n"
+                                       "quit\n",
+                                       {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    // No question: a drop as a child asks nothing.
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
+    const QImage before(home.filePath(QStringLiteral("before.png")));
+    const QImage dropped(home.filePath(QStringLiteral("dropped.png")));
+    ASSERT_FALSE(before.isNull());
+    ASSERT_FALSE(dropped.isNull());
+    EXPECT_GT(differing(before, dropped, before.rect()), 50);
+
+    // The saved project holds the dropped item.
+    auto& app = make_app({file.toStdU16String()});
+    ASSERT_TRUE(app.InitInstance());
+    auto* frame = dynamic_cast<veltax::CMainFrame*>(app.m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    auto* doc = dynamic_cast<veltax::CVeltaXDoc*>(frame->GetActiveDocument());
+    ASSERT_TRUE(doc && doc->m_pPlanwork);
+    ComPtr<IQJson> json = doc->m_pPlanwork.query<IQJson>();
+    ASSERT_TRUE(json);
+    platform::Bstr text;
+    ASSERT_EQ(json->GetJson(text.put()), S_OK);
+    EXPECT_NE(text.str().find(u"足場"), std::u16string::npos);
+    finish();
 }

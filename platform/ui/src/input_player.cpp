@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QDialog>
 #include <QDir>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -262,6 +263,13 @@ public:
                                                    : Kind::Insert);
             if (pos_ >= w_.size() || w_[pos_].empty() || w_[pos_][0] != '"') return verb + " needs a quoted text";
             s.text = u16(QString::fromStdString(w_[pos_++].substr(1)));
+            return push(s);
+        }
+        if (verb == "drop") {
+            InputStep s = base(Kind::Drop);
+            if (pos_ >= w_.size() || w_[pos_].size() < 2 || w_[pos_][0] != '"') return "drop needs a quoted folder";
+            s.text = u16(QString::fromStdString(w_[pos_++].substr(1)));
+            if (auto e = point(s); !e.empty()) return e;
             return push(s);
         }
         if (verb == "font") {
@@ -775,6 +783,9 @@ private:
         case Kind::Clipboard:
             save_clipboard(s);
             return;
+        case Kind::Drop:
+            drop_saved(s);
+            return;
         case Kind::Answer:
             detail::scripted_answers().boxes.push_back(s.value);
             return;
@@ -892,6 +903,44 @@ private:
             qvariant_cast<QImage>(data->imageData()).save(&buffer, "PNG");
             write(QStringLiteral("image_png"), png);
         }
+    }
+
+    // The desktop's drop of another program's drag: what a `clipboard` step saved, each file
+    // under the MIME type it was saved from, entered, moved over and dropped at the point on the
+    // widget that takes drops there.
+    void drop_saved(const InputStep& s)
+    {
+        QPoint global;
+        if (!to_global(s, global)) return;
+        const QDir folder(qstr(s.text));
+        const QStringList names = folder.entryList(QDir::Files, QDir::Name);
+        if (names.isEmpty()) return fail(s, "nothing saved in " + folder.path().toStdString());
+        const auto data = std::make_unique<QMimeData>();
+        const QString prefix = QStringLiteral("application/x-velta-clipboard;format=");
+        for (const QString& name : names) {
+            QFile file(folder.filePath(name));
+            if (!file.open(QIODevice::ReadOnly)) return fail(s, "cannot read " + file.fileName().toStdString());
+            // The suite's formats were saved by their names, others by their MIME type.
+            const bool mime = name.startsWith(QLatin1String("text_")) || name.startsWith(QLatin1String("image_"));
+            data->setData(mime ? QString(name).replace(name.indexOf(QLatin1Char('_')), 1, QLatin1Char('/'))
+                               : prefix + name,
+                          file.readAll());
+        }
+        // The window under the point: the player's, or a dialog over it.
+        QWidget* at = QApplication::widgetAt(global);
+        while (at && !at->acceptDrops())
+            at = at->parentWidget();
+        if (!at) return fail(s, "no window takes drops there");
+        QCursor::setPos(global);
+        last_global_ = global;
+        const QPointF local(at->mapFromGlobal(global));
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(local.toPoint(), actions, data.get(), Qt::NoButton, modifiers());
+        QApplication::sendEvent(at, &enter);
+        QDragMoveEvent move(local.toPoint(), actions, data.get(), Qt::NoButton, modifiers());
+        QApplication::sendEvent(at, &move);
+        QDropEvent drop(local, actions, data.get(), Qt::NoButton, modifiers());
+        QApplication::sendEvent(at, &drop);
     }
 
     static Qt::MouseButton qt_button(int b)

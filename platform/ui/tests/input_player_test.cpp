@@ -223,6 +223,43 @@ TEST_F(Playing, TheClipboardIsSavedFormatByFormat)
     InputPlayer no_folder(host_);
     EXPECT_FALSE(no_folder.play("clipboard x", 5000));
     EXPECT_EQ(no_folder.error(), "line 1: no folder for shots");
+
+    // `drop` lets the saved formats go over a window as another program's drag would: its drop
+    // target reads them back.
+    struct Target final : platform::ComObject<Target, IDropTarget> {
+        QByteArray got;
+        HRESULT DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override
+        {
+            *effect = DROPEFFECT_COPY;
+            return S_OK;
+        }
+        HRESULT DragOver(DWORD, POINTL, DWORD* effect) override
+        {
+            *effect = DROPEFFECT_COPY;
+            return S_OK;
+        }
+        HRESULT DragLeave() override { return S_OK; }
+        HRESULT Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) override
+        {
+            FORMATETC f{static_cast<CLIPFORMAT>(RegisterClipboardFormat(u"Csv")), nullptr, DVASPECT_CONTENT, -1,
+                        TYMED_HGLOBAL};
+            STGMEDIUM m{};
+            if (SUCCEEDED(data->GetData(&f, &m))) {
+                got = QByteArray(static_cast<const char*>(GlobalLock(m.hGlobal)), static_cast<int>(GlobalSize(m.hGlobal)));
+                GlobalUnlock(m.hGlobal);
+                ReleaseStgMedium(&m);
+            }
+            *effect = DROPEFFECT_COPY;
+            return S_OK;
+        }
+    };
+    auto target = Target::make();
+    ASSERT_EQ(RegisterDragDrop(host_, target.get()), S_OK);
+    ASSERT_TRUE(player.play("drop \"" + folder + "/copied\" 20,20", 5000)) << player.error();
+    EXPECT_EQ(target->got, QByteArray(bytes, sizeof bytes));
+    EXPECT_FALSE(player.play("drop \"" + folder + "/none\" 20,20", 5000));
+    EXPECT_EQ(player.error(), "line 1: nothing saved in " + folder + "/none");
+    RevokeDragDrop(host_);
 }
 
 // While a script plays, the dialogs and addresses the program asks for reach the service that was
@@ -305,6 +342,7 @@ TEST(InputScriptText, ABadLineIsReportedWithItsNumber)
         {"move #0 1,1", "line 1: bad control id '#0'"},
         {"shot ../x", "line 1: a shot's name is letters, digits, '-', '_' and '.'"},
         {"clipboard", "line 1: clipboard needs a name"},
+        {"drop copied 1,1", "line 1: drop needs a quoted folder"},
         {"grab started", "line 1: unexpected 'started'"},
         {"ime abc", "line 1: ime needs a quoted text"},
         {"answer maybe", "line 1: unknown answer 'maybe'"},
