@@ -7,7 +7,10 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
 build_dir=${BUILD_DIR:-"$here/build"}
 cd "$build_dir"
-ctest --output-on-failure --parallel "$(nproc)" "$@"
+# Twice as many tests as cores at a time: the end-to-end tests spend most of their time waiting
+# on the program they drive (a share of the editor's used 47 s of CPU in 147 s), so one test a
+# core leaves the cores idle. CTEST_PARALLEL_LEVEL sets another number.
+ctest --output-on-failure --parallel "${CTEST_PARALLEL_LEVEL:-$((2 * $(nproc)))}" "$@"
 if [ $# -eq 0 ] && [ -z "${SKIP_FUZZ:-}" ]; then
   "$here/scripts/fuzz-ci.sh"
 fi
