@@ -42,6 +42,13 @@ if [ ! -d "$bench_dir" ]; then
     echo "no benchmark programs in $bench_dir: build first (cmake --build build)" >&2
     exit 2
 fi
+# CI compiles the benchmarks without optimisation, only to keep them building: their figures say
+# nothing.
+bench_flags=$(sed -n 's/^SUITE_BENCH_FLAGS:[A-Z]*=//p' "$build_dir/CMakeCache.txt" 2>/dev/null || true)
+if [ -n "$bench_flags" ]; then
+    echo "the benchmarks of $build_dir are built with SUITE_BENCH_FLAGS=$bench_flags: measure a build without it" >&2
+    exit 2
+fi
 mkdir -p "$results"
 
 if [ $# -gt 0 ]; then

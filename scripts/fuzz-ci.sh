@@ -11,6 +11,9 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${FUZZ_BUILD_DIR:-"$here/build-fuzz"}
 seconds=${FUZZ_CI_SECONDS:-5}
 
+# The compiler cache sees the paths inside the checkout as relative ones, so that a clone in
+# another folder (CI's) reuses what an earlier build of the same sources left there.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$here}"
 if [ ! -f "$build_dir/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSUITE_BUILD_FUZZ=ON -DSUITE_BUILD_BENCH=OFF

@@ -36,6 +36,9 @@ fi
 
 [ -n "${SKIP_BUILD:-}" ] && exit 0
 
+# The compiler cache sees the paths inside the checkout as relative ones, so that a clone in
+# another folder (CI's) reuses what an earlier build of the same sources left there.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$here}"
 build_dir=${BUILD_DIR:-"$here/build"}
 build_type=${BUILD_TYPE:-RelWithDebInfo}
 if [ ! -f "$build_dir/build.ninja" ]; then
