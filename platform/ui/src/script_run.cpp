@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -119,6 +120,12 @@ public:
             line += "\t" + one_line(n);
         log(line);
         return chosen;
+    }
+
+    void bring_to_front(HWND window) override
+    {
+        log("front\t" + (IsWindow(window) ? window->widget()->window()->windowTitle().toStdString() : std::string()));
+        UiService::bring_to_front(window);
     }
 
 private:
