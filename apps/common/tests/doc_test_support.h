@@ -47,6 +47,26 @@ inline std::pair<int, int> pdf_paper_mm(const std::filesystem::path& pdf)
     return {static_cast<int>(w * 25.4 / 72 + 0.5), static_cast<int>(h * 25.4 / 72 + 0.5)};
 }
 
+// The text pdftotext reads from a PDF, UTF-8, each page ended by a form feed.
+inline std::string pdf_text(const std::filesystem::path& pdf)
+{
+    const auto text = platform::testing::run_process({"pdftotext", "-enc", "UTF-8", pdf.string(), "-"});
+    EXPECT_EQ(text.exit_code, 0) << text.output;
+    return text.output;
+}
+
+// The characters of the radical blocks (U+2E80 to U+2FDF) in a UTF-8 text: where a PDF gives
+// back an ideograph drawn with a radical's glyph as the radical, a search for the word fails.
+inline std::string radicals_in(const std::string& utf8)
+{
+    std::string found;
+    for (std::size_t i = 0; i + 2 < utf8.size(); ++i) {
+        const auto b0 = static_cast<unsigned char>(utf8[i]), b1 = static_cast<unsigned char>(utf8[i + 1]);
+        if (b0 == 0xE2 && b1 >= 0xBA && b1 <= 0xBF) found += utf8.substr(i, 3);
+    }
+    return found;
+}
+
 // A folder of its own, removed with everything in it at the end.
 class Scratch {
 public:

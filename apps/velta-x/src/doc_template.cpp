@@ -17,6 +17,7 @@
 
 #include <filesystem>
 
+#include "open_instances.h"
 #include "signed_json.h"
 #include "velta_doc.h"
 #include "velta_doc_env.h"
@@ -82,8 +83,16 @@ CVeltaXDoc* CVeltaXDocTemplate::document() const
 CVeltaXDoc* CVeltaXDocTemplate::document_for_open(LPCWSTR path, bool* created)
 {
     // A loaded project is never replaced: another process opens the file (none for no path).
-    if (HoldsProject(GetDocument())) {
-        if (const auto& start = doc_environment().start_editor; start && path && *path) start({std::u16string(path)});
+    // A project that is open already, here or in another running editor, is shown where it is
+    // open: a second editor could only refuse it as in use, behind the first.
+    if (Document* doc = GetDocument(); HoldsProject(doc)) {
+        if (!path || !*path) return nullptr;
+        const DocEnvironment& env = doc_environment();
+        if (SameProjectFile(path, doc->GetPathName())) {
+            if (platform::frame::FrameWindow* frame = GetFrame()) platform::ui::service().bring_to_front(frame->hwnd());
+        } else if (!(env.show_holder && env.show_holder(path)) && env.start_editor) {
+            env.start_editor({std::u16string(path)});
+        }
         return nullptr;
     }
     return static_cast<CVeltaXDoc*>(prepare_document(created));

@@ -24,6 +24,7 @@
 #include "doc_template.h"
 #include "globals.h"
 #include "main_frame.h"
+#include "open_instances.h"
 #include "print_pages.h"
 #include "program_start.h"
 #include "velta_doc.h"
@@ -83,6 +84,13 @@ void CVeltaXApp::hide_splash()
 
 BOOL CVeltaXApp::InitInstance()
 {
+    // A project another running editor of the user holds is shown in that editor: this start
+    // ends at once, before anything of it shows.
+    if (const platform::frame::CommandLineInfo asked = ParseCommandLine(args_);
+        asked.m_nShellCommand == platform::frame::CommandLineInfo::FileOpen && !asked.m_strFileName.empty() &&
+        ShowEditorHolding(asked.m_strFileName))
+        return TRUE;
+
     // The splash with the build number.
     m_strBuildNumber = ShowStartSplash(splash_, strings::kBuildLabel, u"", u"Velta-X", u"工程表エディタ");
     m_hSplash = splash_.hwnd();
@@ -154,6 +162,19 @@ BOOL CVeltaXApp::InitInstance()
         else m_pMainWnd->main_window()->showMaximized();
         UpdateWindow(m_pMainWnd->hwnd());
         m_pMainWnd->DragAcceptFiles();
+        // Other editors of the user may ask for the project this one holds.
+        // (The program object is looked up when asked: the listening outlives any one of them.)
+        ListenForOpenRequests(
+            []() -> std::u16string {
+                CVeltaXApp* app = theApp();
+                platform::frame::Document* doc =
+                    app && app->m_pDocTemplate ? app->m_pDocTemplate->GetDocument() : nullptr;
+                return HoldsProject(doc) ? doc->GetPathName() : std::u16string();
+            },
+            [] {
+                CVeltaXApp* app = theApp();
+                if (app && app->m_pMainWnd) platform::ui::service().bring_to_front(app->m_pMainWnd->hwnd());
+            });
     }
     g_bStartup = 0;
     return TRUE;

@@ -8,6 +8,7 @@
 #include "app_paths.h"
 #include "globals.h"
 #include "main_frame.h"
+#include "open_instances.h"
 #include "velta_app.h"
 
 namespace veltax {
@@ -29,6 +30,7 @@ DocEnvironment program_environment()
         if (CVeltaXApp* app = theApp()) app->m_nLineStyleCmd = command;
     };
     env.start_editor = StartEditorProcess;
+    env.show_holder = ShowEditorHolding;
     return env;
 }
 

@@ -28,6 +28,9 @@ struct DocEnvironment {
     // Starts another editor process with these arguments (after the program's own path);
     // false when it could not be started.
     std::function<bool(const std::vector<std::u16string>&)> start_editor;
+    // Asks the other running editors for the project at a path: true when one holds it and
+    // brought its window to the front.
+    std::function<bool(std::u16string_view)> show_holder;
 };
 
 // The environment; a member left empty means no system object, not starting, no caption,

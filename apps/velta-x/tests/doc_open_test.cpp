@@ -134,12 +134,16 @@ TEST_F(DocOpen, TheExtensionChoosesThePathWithoutRegardToCase)
     }
 }
 
-TEST_F(DocOpen, WithAProjectLoadedEveryOpenGoesToASecondProcess)
+TEST_F(DocOpen, WithAProjectLoadedEveryOtherOpenGoesToASecondProcess)
 {
     auto* d = open_sample();
     ASSERT_TRUE(d && d->m_pPlanwork);
     IPlanwork* before = d->m_pPlanwork.get();
     const std::u16string other = scratch_.file("other.veltax"), json = scratch_.file("other.json");
+    // The project open here, chosen again, shows where it is: no second process.
+    const std::u16string same = d->GetPathName();
+    ASSERT_FALSE(same.empty());
+    EXPECT_EQ(tmpl_->OpenDocumentFile(same.c_str()), nullptr);
     EXPECT_EQ(tmpl_->OpenDocumentFile(other.c_str()), nullptr);
     EXPECT_EQ(tmpl_->OpenDocumentFile(json.c_str()), nullptr);
     EXPECT_EQ(tmpl_->OpenDocumentFile(nullptr), nullptr);  // an empty path starts nothing

@@ -10,10 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <vector>
 
 #include "doc_test_support.h"
 #include "program_run.h"
@@ -45,9 +49,12 @@ QString sample_copy(const QTemporaryDir& home)
     return sample_copy(home.path());
 }
 
-// A folder whose path is short and of one width whatever the run: a printed field shows as much of
-// a path as its box holds, and a temporary folder's random letters differ in width. The process id
-// (digits are of one width) keeps runs at the same time apart.
+// A folder whose path is short and of one width whatever the run: a printed field shows a path too
+// long for its box with folders from its middle left out, and a temporary folder's random letters
+// differ in width. The process id (digits are of one width) keeps runs at the same time apart.
+// The footer's file-name field for the sample copied into a ShortFolder: the folder is left out.
+const QString kShortFooter = QStringLiteral("ファイル名：/tmp/…/駅前ビル.veltax");
+
 struct ShortFolder {
     const QString path = QStringLiteral("/tmp/vx%1").arg(QCoreApplication::applicationPid());
     ShortFolder()
@@ -58,7 +65,67 @@ struct ShortFolder {
     ~ShortFolder() { QDir(path).removeRecursively(); }
 };
 
+// A word pdftotext finds on a page, with its box in points from the paper's top left corner.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+
+std::vector<PdfWord> pdf_words(const QString& pdf, int page)
+{
+    const auto run = platform::testing::run_process({"pdftotext", "-bbox", "-f", std::to_string(page), "-l",
+                                                     std::to_string(page), pdf.toStdString(), "-"});
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    std::vector<PdfWord> words;
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    for (auto it = word.globalMatch(QString::fromStdString(run.output)); it.hasNext();) {
+        const auto m = it.next();
+        words.push_back({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                               QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return words;
+}
+
 }  // namespace
+
+// A project in an ordinary folder of the user's: its path is wider than the footer's file-name
+// box. The printed footer keeps to its box: folders from the middle of the path give way to "…",
+// the path's start and the file's name stay (it was cut off at the box's edge, the name lost).
+TEST(PrintInTheProgram, AFileNameTooLongForItsBoxLosesFoldersFromTheMiddle)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString folder = home.filePath(QStringLiteral("工事記録/2026年度/駅前ビル新築工事"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = sample_copy(folder);
+    const QString pdf = home.filePath(QStringLiteral("工程表.pdf"));
+    const auto run = veltax_test::run_program(home,
+                                              "size 1600,1000\n"
+                                              "waitfor \"駅前ビル.veltax - Velta-X\"\n"
+                                              "file \"" +
+                                                  pdf.toUtf8() +
+                                                  "\"\n"
+                                                  "command 57608\n"
+                                                  "wait 3000\n"
+                                                  "quit\n",
+                                              {file}, {QStringLiteral("CUPS_SERVER=/nonexistent/velta-cups.sock")});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    ASSERT_TRUE(QFile::exists(pdf)) << run.ui_log.toStdString();
+    // The default form's file-name field: 197 mm to 287 mm from the paper's left edge.
+    const double box_right = 287.0 * 72.0 / 25.4;
+    int footers = 0;
+    for (const PdfWord& word : pdf_words(pdf, 1)) {
+        if (!word.text.startsWith(QStringLiteral("ファイル名："))) continue;
+        ++footers;
+        EXPECT_LE(word.box.right(), box_right) << word.text.toStdString();
+        EXPECT_TRUE(word.text.startsWith(QStringLiteral("ファイル名：") + home.path().section(QLatin1Char('/'), 0, 1) + QLatin1Char('/')))
+            << word.text.toStdString();
+        EXPECT_TRUE(word.text.contains(QStringLiteral("…"))) << word.text.toStdString();
+        EXPECT_TRUE(word.text.endsWith(QStringLiteral("/駅前ビル.veltax"))) << word.text.toStdString();
+    }
+    EXPECT_EQ(footers, 1);
+}
 
 TEST(PrintInTheProgram, PreviewShowsTheSamplesFirstPageAndTurnsToTheSecond)
 {
@@ -138,12 +205,17 @@ TEST(PrintInTheProgram, ThePrintPanelPrintsPagesOneToTwoToThePdfPrinter)
     ASSERT_TRUE(QFile::exists(pdf)) << run.ui_log.toStdString();
     EXPECT_EQ(veltax_test::pdf_pages(pdf.toStdString()), 2);
     EXPECT_EQ(veltax_test::pdf_paper_mm(pdf.toStdString()), (std::pair<int, int>{297, 210}));
-    // The form's file-name field shows the project file's whole path on every page, where it
-    // printed only its caption.
-    const auto text = platform::testing::run_process({"pdftotext", pdf.toStdString(), "-"});
-    ASSERT_EQ(text.exit_code, 0) << text.output;
-    const QString printed = QString::fromStdString(text.output).remove(QRegularExpression(QStringLiteral("\\s")));
-    EXPECT_EQ(printed.count(QStringLiteral("ファイル名：") + file), 2) << text.output;
+    // The form's file-name field shows the project file's path on every page (where it printed
+    // only its caption), its middle left out where the box is too narrow for it.
+    const std::string text = veltax_test::pdf_text(pdf.toStdString());
+    const QString printed = QString::fromStdString(text).remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_EQ(printed.count(kShortFooter), 2) << text;
+    // The text gives back what was drawn: the ideographs that share their glyphs with radicals
+    // are found as themselves (the title 工程表, the items 土工事 and 躯体工事 1F).
+    EXPECT_EQ(veltax_test::radicals_in(text), "") << text;
+    EXPECT_EQ(printed.count(QStringLiteral("工程表")), 2) << text;
+    EXPECT_TRUE(printed.contains(QStringLiteral("土工事"))) << text;
+    EXPECT_TRUE(printed.contains(QStringLiteral("躯体工事1F"))) << text;
 
     // Page 1 as the form draws it.
     const auto ppm =
@@ -189,6 +261,12 @@ TEST(PrintInTheProgram, TheJsonExportsViewIsThePdfOfTheSamplesPages)
     out.close();
     EXPECT_EQ(veltax_test::pdf_pages(pdf_file.toStdString()), 4);
     EXPECT_EQ(veltax_test::pdf_paper_mm(pdf_file.toStdString()), (std::pair<int, int>{297, 210}));
+    // Its text is the text drawn, not radicals of the same glyphs.
+    const std::string text = veltax_test::pdf_text(pdf_file.toStdString());
+    EXPECT_EQ(veltax_test::radicals_in(text), "") << text;
+    const QString read = QString::fromStdString(text).remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_EQ(read.count(QStringLiteral("工程表")), 4) << text;
+    EXPECT_TRUE(read.contains(QStringLiteral("土工事"))) << text;
 }
 
 // A box drawn on the form, then the print preview: the preview shows the box, and the form's
@@ -300,7 +378,7 @@ TEST(PrintInTheProgram, WithThePanesNeverShownTheQuickPrintAndThePreviewTakeTheP
     const auto text = platform::testing::run_process({"pdftotext", pdf.toStdString(), "-"});
     ASSERT_EQ(text.exit_code, 0) << text.output;
     const QString printed = QString::fromStdString(text.output).remove(QRegularExpression(QStringLiteral("\\s")));
-    EXPECT_EQ(printed.count(QStringLiteral("ファイル名：") + file), 4) << text.output;
+    EXPECT_EQ(printed.count(kShortFooter), 4) << text.output;
 
     const QImage preview(home.filePath(QStringLiteral("preview.png")));
     ASSERT_FALSE(preview.isNull());
@@ -339,7 +417,7 @@ TEST(PrintInTheProgram, WithThePanesNeverShownThePreviewsPrintMakesThePanelAndPr
     const auto text = platform::testing::run_process({"pdftotext", pdf.toStdString(), "-"});
     ASSERT_EQ(text.exit_code, 0) << text.output;
     const QString printed = QString::fromStdString(text.output).remove(QRegularExpression(QStringLiteral("\\s")));
-    EXPECT_EQ(printed.count(QStringLiteral("ファイル名：") + file), 4) << text.output;
+    EXPECT_EQ(printed.count(kShortFooter), 4) << text.output;
 }
 
 // The print settings pane restored from the last session behind another tab gets its panel when

@@ -7,13 +7,69 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "program_run.h"
 
 namespace {
 
 using veltax_test::expect_golden;
 
+// The commonest distance between the dark vertical lines of the network's grid, across a few
+// lines of the picture through the network pane: the width of one day column.
+int day_column_width(const QImage& shot)
+{
+    std::map<int, int> distances;
+    for (int y = 400; y <= 700; y += 50) {
+        int last = -1;
+        for (int x = 470; x < 1270; ++x) {
+            const bool dark = qGray(shot.pixel(x, y)) < 100 && qGray(shot.pixel(x - 1, y)) >= 100;
+            if (!dark) continue;
+            if (last >= 0) ++distances[x - last];
+            last = x;
+        }
+    }
+    int width = 0, seen = 0;
+    for (const auto& [distance, count] : distances)
+        if (count > seen) width = distance, seen = count;
+    return width;
+}
+
 }  // namespace
+
+// The network zoomed out to its smallest step (50 %: three Ctrl+wheel steps down) shows the days
+// half as wide, so that twice the plan fits the window; the rows shrink with them.
+TEST(ZoomDialogInTheProgram, TheSmallestZoomMakesTheDayColumnsHalfAsWide)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = apps_test::copy_into_home(home, QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"),
+                                                   QStringLiteral("駅前ビル.veltax"));
+    ASSERT_FALSE(file.isEmpty());
+    const auto run = veltax_test::run_program(home,
+                                              "size 1600,1000\n"
+                                              "waitfor \"駅前ビル.veltax - Velta-X\"\n"
+                                              "shot full\n"
+                                              "hold ctrl\n"
+                                              "wheel -120 800,500\n"
+                                              "wheel -120 800,500\n"
+                                              "wheel -120 800,500\n"
+                                              "free\n"
+                                              "wait 500\n"
+                                              "shot half\n"
+                                              "quit\n",
+                                              {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    const QImage full(home.filePath(QStringLiteral("full.png")));
+    const QImage half(home.filePath(QStringLiteral("half.png")));
+    ASSERT_EQ(full.size(), QSize(1600, 1000));
+    ASSERT_EQ(half.size(), QSize(1600, 1000));
+    EXPECT_EQ(day_column_width(full), 18);
+    EXPECT_EQ(day_column_width(half), 9);
+    // The zoom pane says so.
+    const QRect zoom_pane(1290, 975, 310, 25);
+    EXPECT_NE(full.copy(zoom_pane), half.copy(zoom_pane));
+}
 
 TEST(ZoomDialogInTheProgram, TheSliderAtItsLeftEndShowsTenPercentAndOkZoomsTheNetworkOut)
 {

@@ -411,8 +411,12 @@ HRESULT CPlanwork::put_ScreenFontSize(SHORT newVal)
 {
     // Negative sizes are character heights and are all accepted.
     if (newVal >= 0 && (newVal < 6 || newVal > 120)) return E_INVALIDARG;
+    const bool changed = newVal != screen_font_size_;
     screen_font_size_ = newVal;
     dirty_ = true;
+    // The size is the screen's zoom: the day columns take their width from its cell, as a load
+    // of the project gives them, so the whole sheet grows and shrinks with it, not its rows alone.
+    if (changed) RecalcColumnUnitWidth();
     return S_OK;
 }
 

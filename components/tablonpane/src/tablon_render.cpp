@@ -73,6 +73,42 @@ int default_font_height(HDC dc)
     return kPresetLineHeight;
 }
 
+// The width of a line of text in the DC's font, in logical units.
+int text_width(HDC dc, std::u16string_view text)
+{
+    SIZE size{};
+    GetTextExtentPoint32W(dc, reinterpret_cast<LPCWSTR>(text.data()), static_cast<int>(text.size()), &size);
+    return size.cx;
+}
+
+// A host's value that is a file path, in a field of one line too narrow for it, loses folders
+// from its middle (「ファイル名：/home/…/工程/駅前ビル.veltax」): its start and the file's name
+// stay readable where the box would cut the name off. `shown` is the field's text, the value set
+// into its pattern; the field's text as it fits, or `shown` as it was.
+std::u16string fit_path_value(HDC dc, const std::u16string& shown, std::u16string_view pattern,
+                              const std::u16string& value, int width)
+{
+    if (width <= 0 || shown.find(u'\n') != std::u16string::npos || text_width(dc, shown) <= width) return shown;
+    const size_t file_at = value.find_last_of(u"/\\");
+    if (file_at == std::u16string::npos || file_at == 0) return shown;
+    const auto with_value = [&](const std::u16string& v) {
+        std::u16string text(pattern);
+        if (text.empty()) return v;
+        common::FormatTextWithPattern(v, text);
+        return text;
+    };
+    // Folders go from the end of the folder part backwards; the separators stay as they were.
+    const std::u16string folders = value.substr(0, file_at);
+    const std::u16string file = value.substr(file_at);
+    std::u16string fitted;
+    for (size_t keep = folders.find_last_of(u"/\\"); keep != std::u16string::npos && keep > 0;
+         keep = folders.find_last_of(u"/\\", keep - 1)) {
+        fitted = with_value(folders.substr(0, keep + 1) + u"…" + file);
+        if (text_width(dc, fitted) <= width) return fitted;
+    }
+    return with_value(u"…" + file);
+}
+
 }  // namespace
 
 UINT text_flags(SHORT text_align)
@@ -295,6 +331,7 @@ void FormRenderer::draw_text_of(HDC dc, IQDrawObj* object, SHORT kind, bool syst
                                 IQSysObj* host, const RECT& r)
 {
     std::u16string shown;
+    std::u16string host_value, host_pattern;  // a system text's value and pattern
     if (with_text) {
         if (!system) {
             platform::Bstr text;
@@ -306,11 +343,13 @@ void FormRenderer::draw_text_of(HDC dc, IQDrawObj* object, SHORT kind, bool syst
             if (FAILED(host->GetSysFormat(sys_id, pattern.put()))) {
                 shown = strings::kSystemText;
             } else {
-                shown = text_of(pattern);
+                host_value = text_of(value);
+                host_pattern = text_of(pattern);
+                shown = host_pattern;
                 if (shown.empty())
-                    shown = text_of(value);
+                    shown = host_value;
                 else
-                    common::FormatTextWithPattern(text_of(value), shown);
+                    common::FormatTextWithPattern(host_value, shown);
             }
         } else {
             shown = strings::kSystemText;
@@ -355,6 +394,8 @@ void FormRenderer::draw_text_of(HDC dc, IQDrawObj* object, SHORT kind, bool syst
     SHORT align = 0;
     object->get_TextAlign(&align);
     RECT inner{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
+    if (!host_value.empty() && host_value.size() <= kTextLimit)
+        shown = fit_path_value(dc, shown, host_pattern, host_value, inner.right - inner.left);
     draw_form_text(dc, shown, &inner, text_flags(align), line_height);
     SelectObject(dc, old_font ? reinterpret_cast<HGDIOBJ>(old_font) : GetStockObject(DEVICE_DEFAULT_FONT));
     SetBkMode(dc, old_mode);

@@ -244,7 +244,6 @@ struct DcObject final : DeviceContextHandle, Tracked {
     bool in_page = false;
     bool aborting = false;
     PrintJobHooks job;  // a printer job's start and end of document (platform/print)
-    bool preview = false;  // a CreatePreviewDC context: a picture behind a printer's face
     RECT meta_bounds{};
     std::u16string meta_desc, meta_file;
     BitmapObject* owned_bitmap = nullptr;  // the recording DC's own surface

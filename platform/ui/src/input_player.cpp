@@ -477,6 +477,7 @@ public:
         return fallback().file_dialog(request);
     }
     bool open_address(std::u16string_view address) override { return fallback().open_address(address); }
+    void bring_to_front(HWND window) override { fallback().bring_to_front(window); }
     std::optional<COLORREF> choose_color(HWND owner, COLORREF initial) override
     {
         return fallback().choose_color(owner, initial);

@@ -131,6 +131,12 @@ public:
         return chosen;
     }
 
+    void bring_to_front(HWND window) override
+    {
+        log("front\t" + (IsWindow(window) ? window->widget()->window()->windowTitle().toStdString() : std::string()));
+        UiService::bring_to_front(window);
+    }
+
 private:
     void log(const std::string& line)
     {

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWidget>
 
 #include <cstdio>
 
@@ -16,6 +17,16 @@
 #include "strings.h"
 
 namespace platform::ui {
+
+void UiService::bring_to_front(HWND window)
+{
+    if (!IsWindow(window)) return;
+    QWidget* top = window->widget()->window();
+    if (top->isMinimized()) top->setWindowState(top->windowState() & ~Qt::WindowMinimized);
+    top->show();
+    top->raise();
+    top->activateWindow();
+}
 
 namespace {
 

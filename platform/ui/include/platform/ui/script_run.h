@@ -9,6 +9,7 @@
 //   box<TAB><caption><TAB><text><TAB><answer>      file<TAB><title><TAB><chosen path or empty>
 //   beep<TAB><type>                                open<TAB><address>
 //   insert<TAB><entry picked or empty><TAB><entry offered><TAB>...   (the chooser of insertable classes)
+//   front<TAB><title of the window brought to the front>
 //
 // (line breaks inside a text are written as \n). Once the main window is up, the script plays
 // on it; its shots go to SUITE_SCREENSHOT_DIR. When the script ends the program ends with 0; a

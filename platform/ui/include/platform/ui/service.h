@@ -65,6 +65,9 @@ public:
     // name, none when cancelled. A service that cannot show a dialog answers none.
     virtual std::optional<std::size_t> choose_insertable(HWND owner, std::u16string_view caption,
                                                          const std::vector<std::u16string>& names);
+    // Brings the top-level window of `window` to the front, restored when minimised, and gives it
+    // the focus: what a program does when another start hands the user over to it.
+    virtual void bring_to_front(HWND window);
 };
 
 // The button a message box of `type` answers when the user just presses Return.
