@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the graph control's readers; the first byte picks the XML resources
 // of an object (the text read into a document first), the JSON extension of an activity (as the
 // extension itself and inside an activity's JSON form), the graph's stream (written back in the
-// current or the old layout) or its JSON object. Every resource element read is summed for a
+// current or the old layout), its JSON object, or its settings as a print form hands them over
+// (the system object's property stream). Every resource element read is summed for a
 // name it counts for, as the accumulation does; a refused stream or JSON text must leave the
 // graph as it was, and what was taken writes itself and reads back the same.
 #include <common/text_convert.h>
@@ -116,6 +117,23 @@ void read_json(fuzz::Bytes bytes)
     fuzz::saved(persist);
 }
 
+// The graph's settings as a print form hands them over (its system object's property stream):
+// a refused stream leaves the settings the form would save again as they were.
+void read_property_stream(fuzz::Bytes bytes)
+{
+    auto graph = new_graph();
+    platform::ComPtr<IQSysObj> sys;
+    if (FAILED(graph->QueryInterface(IID_IQSysObj, sys.put_void())) || !sys) std::abort();
+    const auto settings = [&] {
+        auto out = fuzz::stream_over({});
+        if (FAILED(sys->SavePropertyStream(out.get(), FALSE))) std::abort();
+        return fuzz::contents(out.get());
+    };
+    const auto before = settings();
+    auto in = fuzz::stream_over(bytes);
+    if (FAILED(sys->LoadPropertyStream(in.get())) && settings() != before) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -138,6 +156,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         fuzz::write_seed("old", 3, fuzz::saved(persist));
         const std::string json = common::ToUtf8(json_of(*graph));
         fuzz::write_seed("json", 4, json);
+        platform::ComPtr<IQSysObj> sys;
+        graph->QueryInterface(IID_IQSysObj, sys.put_void());
+        auto out = fuzz::stream_over({});
+        if (sys && SUCCEEDED(sys->SavePropertyStream(out.get(), FALSE)))
+            fuzz::write_seed("property-stream", 5, fuzz::contents(out.get()));
     });
     return 0;
 }
@@ -146,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const auto input = fuzz::split(data, size);
     if (!input) return 0;
-    switch (input->first % 5) {
+    switch (input->first % 6) {
     case 0:
         read_xml_resources(input->rest);
         break;
@@ -159,8 +182,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 3:
         read_stream(input->rest, true);
         break;
-    default:
+    case 4:
         read_json(input->rest);
+        break;
+    default:
+        read_property_stream(input->rest);
         break;
     }
     return 0;

@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the defaults readers of the system objects: a calendar set's registry
 // key and its element of the defaults XML file, the drawing attributes' registry key and XML
 // element, the system defaults file (a compound file opened by path), and the form defaults'
-// registry key and XML element. The first byte picks the reader; a registry reader gets the rest
+// registry key and XML element, and the calendar display's registry key. The first byte picks
+// the reader; a registry reader gets the rest
 // as a key image (fuzz_registry_image.h), an XML reader as the text of the defaults document.
 // Nothing may crash, hang or leak, whatever the key, the document or the file holds.
 //
@@ -21,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "cal_display.h"
 #include "cal_set.h"
 #include "draw_attr.h"
 #include "fuzz_registry_image.h"
@@ -107,6 +109,13 @@ void read_form_defaults_xml(fuzz::Bytes bytes)
     form->LoadDefaultFromXml(doc.get());
 }
 
+void read_cal_display_key(fuzz::Bytes bytes)
+{
+    auto key = key_with(bytes, u"Software\\FuzzPresetta\\CalDisplay");
+    auto display = presetta::CQCalDisplay::make();
+    display->LoadDefaultFromKey(reinterpret_cast<LONG_PTR>(key.get()));
+}
+
 // The sound forms: each object saved by its own writer into a key, a file or the shipped
 // defaults document.
 void write_seeds()
@@ -129,9 +138,15 @@ void write_seeds()
         fuzz::write_seed("draw-attr-key", 2, fuzz::Bytes(fuzz::key_image(key.get())));
     }
     {
+        auto key = key_with({}, u"Software\\FuzzPresetta\\CalDisplay");
+        auto display = presetta::CQCalDisplay::make();
+        display->SaveDefaultFromKey(reinterpret_cast<LONG_PTR>(key.get()));
+        fuzz::write_seed("cal-display-key", 7, fuzz::Bytes(fuzz::key_image(key.get())));
+    }
+    {
         auto system = presetta::CVeltaSystem::make();
         const std::u16string path = g_scratch->write("seed.vxs", {});
-        if (SUCCEEDED(static_cast<IPersistFile*>(system.get())->Save(path.c_str(), TRUE)))
+        if (system && SUCCEEDED(static_cast<IPersistFile*>(system.get())->Save(path.c_str(), TRUE)))
             fuzz::write_seed("system-file", 4, fuzz::Bytes(fuzz::file_bytes(g_scratch->path() / "seed.vxs")));
     }
     {
@@ -165,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const auto input = fuzz::split(data, size);
     if (!input) return 0;
-    switch (input->first % 7) {
+    switch (input->first % 8) {
     case 0:
         read_cal_set_key(input->rest);
         break;
@@ -184,8 +199,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 5:
         read_form_defaults_key(input->rest);
         break;
-    default:
+    case 6:
         read_form_defaults_xml(input->rest);
+        break;
+    default:
+        read_cal_display_key(input->rest);
         break;
     }
     return 0;

@@ -1,12 +1,14 @@
 // Feeds arbitrary bytes to the item library's readers: the item stream (with its object
 // records and embedded-object images), the .itm file, the item JSON form and the item document's
-// snapshot (bkoLoad, as the undo engine hands it back). The first byte picks the reader. A
+// snapshot (bkoLoad, as the undo engine hands it back), and the item tree as XML taken into the
+// document (ConvertFromXml, the text read into a DOM first). The first byte picks the reader. A
 // refused read must leave the item, or the document, as it was.
 #include <common/text_convert.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/runtime.h>
 #include <platform/storage/storage.h>
 #include <platform/ui/service.h>
+#include <platform/xml/dom.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -131,6 +133,36 @@ void load_snapshot(std::span<const std::uint8_t> bytes)
     doc->Init(1);
 }
 
+// The item tree as the document writes it into a DOM, as XML text.
+std::string xml_of(IRostelDocument* doc)
+{
+    ComPtr<IXMLDOMDocument> dom;
+    ComPtr<IUnknown> element;
+    if (FAILED(platform::CreateXmlDocument(dom.put())) || FAILED(doc->ConvertToXml(dom.get(), element.put())) ||
+        !element)
+        std::abort();
+    ComPtr<IXMLDOMNode> node = element.query<IXMLDOMNode>(), added;
+    if (!node || FAILED(dom->appendChild(node.get(), added.put()))) std::abort();
+    platform::Bstr text;
+    dom->get_xml(text.put());
+    return common::BstrToUtf8(text.get());
+}
+
+void load_xml(std::span<const std::uint8_t> bytes)
+{
+    ComPtr<IXMLDOMDocument> dom;
+    if (FAILED(platform::CreateXmlDocument(dom.put()))) std::abort();
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    const platform::Bstr text = platform::Bstr::adopt(common::Utf8ToBstr(fuzz::chars_of(bytes)));
+    if (dom->loadXML(text.get(), &ok) != S_OK || ok != VARIANT_TRUE) return;
+    ComPtr<IXMLDOMElement> root;
+    if (FAILED(dom->get_documentElement(root.put())) || !root) return;
+    auto doc = sample_document();
+    const auto before = snapshot_of(doc.get());
+    if (FAILED(doc->ConvertFromXml(root.get())) && snapshot_of(doc.get()) != before) std::abort();
+    doc->Init(1);
+}
+
 void write_seeds()
 {
     ComPtr<IRostel> item = sample_item();
@@ -142,6 +174,7 @@ void write_seeds()
     release_tree(item.get());
     auto doc = sample_document();
     fuzz::write_seed("snapshot", 3, fuzz::Bytes(snapshot_of(doc.get())));
+    fuzz::write_seed("tree.xml", 4, xml_of(doc.get()));
     const std::u16string path = scratch().write("seed.itm", {});
     if (SUCCEEDED(doc.query<IPersistFile>()->Save(path.c_str(), TRUE)))
         fuzz::write_seed("file", 1, fuzz::Bytes(fuzz::file_bytes(scratch().path() / "seed.itm")));
@@ -173,7 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0) return 0;
     const std::span<const std::uint8_t> rest(data + 1, size - 1);
-    switch (data[0] % 4) {
+    switch (data[0] % 5) {
     case 0:
         load_item_stream(rest);
         break;
@@ -182,6 +215,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     case 3:
         load_snapshot(rest);
+        break;
+    case 4:
+        load_xml(rest);
         break;
     default:
         load_item_json(rest);

@@ -2,11 +2,14 @@
 // (its counted strings, the collection stream and the item documents' records inside it), its
 // JSON form, the leader label's record and JSON form, the activity's and the node's records
 // (with the line and box attributes, fonts and object blocks inside them), the activity's and the
-// node's JSON forms and node references. The first byte picks the reader. A refused read must leave the object as
+// node's JSON forms and node references, the leader label's defaults read from a registry key
+// (fuzz_registry_image.h) and the activity's JSON posted as a request. The first byte picks the
+// reader. A refused read must leave the object as
 // it was.
 #include <common/text_convert.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/runtime.h>
+#include <fileobject/ids.h>
 #include <platform/ui/service.h>
 
 #include <cstddef>
@@ -16,6 +19,8 @@
 #include <string>
 
 #include "cmd_proc.h"
+#include "file_object.h"
+#include "fuzz_registry_image.h"
 #include "fuzz_schedra_state.h"
 #include "fuzz_support.h"
 #include "item_records.h"
@@ -65,6 +70,18 @@ ComPtr<schedra::CProjAct> sample_act()
     return act;
 }
 
+// A file object holding a small text file, as an activity or a node embeds one: their records
+// then carry the object's storage as a counted block.
+ComPtr<IDispatch> sample_file_object()
+{
+    auto object = fileobject::CFileObject::make();
+    const std::uint8_t record[] = {1, 0,   0,   0,   3,   0,   0,   0,   'a', 0,   '.', 0, 'b', 0, 10, 0,  0,
+                                   0, 't', 'e', 'x', 't', '/', 'p', 'l', 'a', 'i', 'n', 1, 0,   0, 0,  'k'};
+    auto in = fuzz::stream_over(record);
+    if (!in || FAILED(static_cast<IPersistStreamInit*>(object.get())->Load(in.get()))) std::abort();
+    return ComPtr<IDispatch>(static_cast<IDispatch*>(static_cast<IFileObject*>(object.get())));
+}
+
 ComPtr<schedra::CProjNode> sample_node()
 {
     auto node = schedra::CProjNode::make();
@@ -90,6 +107,43 @@ ComPtr<schedra::CProjLeader> sample_leader()
     leader->put_FrameStyle(3);
     leader->put_Offset(0x00200010);
     return leader;
+}
+
+constexpr const char16_t* kLeaderKey = u"Software\\FuzzSchedra\\Leader";
+
+platform::RegKey leader_key(fuzz::Bytes image)
+{
+    platform::RegKey key;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, kLeaderKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, key.put(),
+                       nullptr) != ERROR_SUCCESS)
+        std::abort();
+    fuzz::write_key_image(key.get(), image);
+    return key;
+}
+
+// The leader's defaults from a key: whatever the key holds, the leader saves a record that reads
+// again. (Its kinds are taken as they come, as its JSON reader takes them, so a record of kinds
+// past four bits reads back masked.)
+void read_leader_key(fuzz::Bytes bytes)
+{
+    const auto key = leader_key(bytes);
+    auto leader = sample_leader();
+    if (FAILED(leader->LoadDefaultFromKey(reinterpret_cast<LONG_PTR>(key.get())))) return;
+    auto again = schedra::CProjLeader::make();
+    if (FAILED(fuzz::load_keeps_state(static_cast<IPersistStreamInit&>(*again), fuzz::saved(*leader)))) std::abort();
+}
+
+// The activity's JSON as a POST under its request name: answered with a status, a refused text
+// leaving the activity as it was.
+void post_act(fuzz::Bytes bytes)
+{
+    auto act = sample_act();
+    const auto before = fuzz::saved(*act);
+    platform::Bstr text = platform::Bstr::adopt(common::Utf8ToBstr(fuzz::chars_of(bytes)));
+    platform::Bstr status;
+    const HRESULT hr = act->Post(platform::Bstr(u"act").get(), text.get(), status.put());
+    if (!status.get()) std::abort();
+    if (FAILED(hr) && fuzz::saved(*act) != before) std::abort();
 }
 
 template <typename Object> void read_json(Object& object, fuzz::Bytes bytes)
@@ -123,6 +177,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static auto boxes = platform::ClassFactory::make(&platform::create_class_instance<penline::CQRect2>);
     CoRegisterClassObject(CLSID_QLine2, lines.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
     CoRegisterClassObject(CLSID_QRect2, boxes.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
+    // The objects an activity's or a node's record may carry are file objects, made here too.
+    static auto files = platform::ClassFactory::make(&platform::create_class_instance<fileobject::CFileObject>);
+    CoRegisterClassObject(CLSID_FileObject, files.get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
     rostelstore::AllowObjectClass(CLSID_Rostel, [](REFIID riid, void** ppv) {
         return rostelstore::CRostel::create_instance(nullptr, riid, ppv);
     });
@@ -151,6 +208,23 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         act_form["n2"] = 1;
         act_form["renderdata"] = {{"is_net1", true}, {"is_bar1", true}, {"barheight1", 7}};
         fuzz::write_seed("act.json", 8, act_form.dump());
+        fuzz::write_seed("act-post.json", 10, act_form.dump());
+        {
+            auto act = sample_act();
+            auto node = sample_node();
+            if (FAILED(act->put_ObjectEx(sample_file_object().get())) ||
+                FAILED(node->put_ObjectEx(sample_file_object().get())))
+                std::abort();
+            fuzz::write_seed("act-object", 4, fuzz::saved(*act));
+            fuzz::write_seed("node-object", 5, fuzz::saved(*node));
+            act->ObjectRelease();
+            node->ObjectRelease();
+        }
+        {
+            const auto key = leader_key({});
+            sample_leader()->SaveDefaultFromKey(reinterpret_cast<LONG_PTR>(key.get()));
+            fuzz::write_seed("leader-key", 9, fuzz::Bytes(fuzz::key_image(key.get())));
+        }
         list->RemoveAll(TRUE);
     });
     return 0;
@@ -161,7 +235,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::reset_schedra_state();
     const auto input = fuzz::split(data, size);
     if (!input) return 0;
-    switch (input->first % 9) {
+    switch (input->first % 11) {
     case 0: {
         auto list = sample_list();
         fuzz::load_keeps_state(static_cast<IPersistStreamInit&>(*list), input->rest);
@@ -185,13 +259,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
     case 4: {
+        // An object the record carried holds the activity as its site until the owner lets it
+        // go, as a layer does with its activities when it goes.
         auto act = sample_act();
         fuzz::load_keeps_state(static_cast<IPersistStreamInit&>(*act), input->rest);
+        act->ObjectRelease();
         break;
     }
     case 5: {
         auto node = sample_node();
         fuzz::load_keeps_state(static_cast<IPersistStreamInit&>(*node), input->rest);
+        node->ObjectRelease();
         break;
     }
     case 6: {
@@ -200,6 +278,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
     case 7: read_node_ref(input->rest); break;
+    case 9: read_leader_key(input->rest); break;
+    case 10: post_act(input->rest); break;
     default: {
         auto act = sample_act();
         read_json(*act, input->rest);

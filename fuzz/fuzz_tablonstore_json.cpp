@@ -1,10 +1,13 @@
 // Feeds arbitrary text to the print form's JSON readers and bytes to the embedded-data decoders,
 // chosen by the first byte: a form document's SetJson, its Post under "form", a draw object's
-// SetJson, and the decoders of compressed and plain records. A refused text must leave the object
-// exactly as it was; a decoder never gives more bytes than it was asked for.
+// SetJson, the decoders of compressed and plain records, and a draw object's edit snapshot
+// (ReadDrawObjectSnapshot, UTF-8). A refused text must leave the object exactly as it was; a
+// decoder never gives more bytes than it was asked for. The JSON faces take the text as UTF-16
+// (little-endian pairs), as their seeds are written.
 #include <common/text_convert.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/runtime.h>
+#include <platform/storage/picture.h>
 #include <platform/ui/service.h>
 
 #include <cstddef>
@@ -16,6 +19,7 @@
 
 #include "draw_object.h"
 #include "embedded_data.h"
+#include "form_json.h"
 #include "fuzz_support.h"
 #include "tablon_document.h"
 
@@ -40,6 +44,52 @@ ComPtr<CQDrawObj> sample_text()
     obj->SetPosition(&at);
     obj->put_Text(platform::Bstr(u"見出し").get());
     return obj;
+}
+
+// A picture element holding a small PNG picture: its JSON carries the picture's embedded record.
+ComPtr<CQDrawObj> sample_picture()
+{
+    auto obj = CQDrawObj::make();
+    obj->put_Type(tablonstore::kKindPicture);
+    RECT at{10, 50, 110, 120};
+    obj->SetPosition(&at);
+    const auto png = fuzz::file_bytes(FUZZ_SOURCE_DIR "/platform/gdi/tests/data/shapes.png");
+    ComPtr<IPictureDisp> picture;
+    if (auto stm = fuzz::stream_over(png);
+        stm && SUCCEEDED(OleLoadPicture(stm.get(), static_cast<LONG>(png.size()), FALSE, IID_IPictureDisp,
+                                        picture.put_void())))
+        obj->putref_Picture(picture.get());
+    return obj;
+}
+
+IQJson* json_face(CQDrawObj* obj)
+{
+    return static_cast<IQJson*>(static_cast<common::IQJsonImpl<CQDrawObj>*>(obj));
+}
+
+// A text as the JSON faces' inputs take it: UTF-16, little-endian.
+std::string utf16_bytes(const std::string& utf8)
+{
+    const std::u16string wide = common::Utf8ToU16(utf8);
+    std::string out;
+    for (char16_t c : wide) {
+        out.push_back(static_cast<char>(c & 0xFF));
+        out.push_back(static_cast<char>(c >> 8));
+    }
+    return out;
+}
+
+// An edit snapshot read back into a draw object outside a form (no host to take "doc"): a
+// snapshot whose object part does not read leaves the object as it was.
+void read_snapshot(fuzz::Bytes bytes)
+{
+    const auto snapshot = common::Json::parse(fuzz::chars_of(bytes), nullptr, false);
+    if (snapshot.is_discarded()) return;
+    auto obj = sample_text();
+    const std::string before = json_of(json_face(obj.get()));
+    if (!tablonstore::ReadDrawObjectSnapshot(static_cast<IQDrawObj*>(obj.get()), snapshot) &&
+        json_of(json_face(obj.get())) != before)
+        std::abort();
 }
 
 ComPtr<CTablonDocument> sample_form()
@@ -82,9 +132,16 @@ void decode(fuzz::Bytes bytes, bool compressed)
 void write_seeds()
 {
     auto doc = sample_form();
-    fuzz::write_seed("form", 0, json_of(static_cast<IQJson*>(static_cast<common::IQJsonImpl<CTablonDocument>*>(doc.get()))));
+    const std::string form = json_of(static_cast<IQJson*>(static_cast<common::IQJsonImpl<CTablonDocument>*>(doc.get())));
+    fuzz::write_seed("form", 0, utf16_bytes(form));
+    fuzz::write_seed("form-post", 1, utf16_bytes(form));
     auto text = sample_text();
-    fuzz::write_seed("text", 2, json_of(static_cast<IQJson*>(static_cast<common::IQJsonImpl<CQDrawObj>*>(text.get()))));
+    fuzz::write_seed("text", 2, utf16_bytes(json_of(json_face(text.get()))));
+    auto picture = sample_picture();
+    fuzz::write_seed("picture", 2, utf16_bytes(json_of(json_face(picture.get()))));
+    fuzz::write_seed("snapshot-text", 5, tablonstore::WriteDrawObjectSnapshot(static_cast<IQDrawObj*>(text.get())).dump());
+    fuzz::write_seed("snapshot-picture", 5,
+                     tablonstore::WriteDrawObjectSnapshot(static_cast<IQDrawObj*>(picture.get())).dump());
     const std::string run(5000, 'a');
     const auto packed = tablonstore::CompressMszip(
         std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(run.data()), run.size()));
@@ -108,12 +165,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0) return 0;
     const std::span<const std::uint8_t> rest(data + 1, size - 1);
-    switch (data[0] % 5) {
+    switch (data[0] % 6) {
     case 0:
     case 1: {
         auto doc = sample_form();
         auto* face = static_cast<IQJson*>(static_cast<common::IQJsonImpl<CTablonDocument>*>(doc.get()));
-        read_keeps_state(face, rest, data[0] % 5 == 1);
+        read_keeps_state(face, rest, data[0] % 6 == 1);
         break;
     }
     case 2: {
@@ -124,6 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     case 3: decode(rest, true); break;
     case 4: decode(rest, false); break;
+    case 5: read_snapshot(rest); break;
     }
     return 0;
 }

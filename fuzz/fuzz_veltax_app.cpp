@@ -126,6 +126,11 @@ void read_favorites(fuzz::Bytes bytes)
         if (entry.path().extension() != ".url") continue;
         if (shellmate::ReadShortcutAddress(platform::utf8_to_utf16(entry.path().string())).size() > 2048) std::abort();
     }
+    // The favourites menu's scan of the folder (what CFavoritesManager::Load does for the user's
+    // folder), as shortcuts and as the user's tools.
+    shellmate::CFavoritesManager favorites;
+    favorites.LoadPath(wide(root_text));
+    favorites.LoadPath(wide(root_text), shellmate::EntryKind::Tool, static_cast<unsigned>(::getuid()));
 }
 
 void read_signed_file(fuzz::Bytes bytes)

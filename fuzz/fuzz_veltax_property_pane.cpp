@@ -159,7 +159,8 @@ void write_seeds()
                  {"layer-hide", 86, "非表示"},     {"layer-shape", 88, "バー"},
                  {"node-custom", 114, "カスタム"}, {"line-width", 121, "1.2 mm"},
                  {"band-width", 224, "31"},        {"row-height", 231, "51"},
-                 {"row-text", 230, "躯体"},        {"row-line", 233, "なし"}};
+                 {"row-text", 230, "躯体"},        {"row-line", 233, "なし"},
+                 {"paper", 51, "A3 横"},           {"paper-custom", 51, "任意"}};
     for (const auto& s : seeds) {
         int at = 0;
         while (kEditableIds[at] != s.id)

@@ -101,7 +101,9 @@ public:
             player.play(press, 5000);
             player.play("key escape", 5000);
         });
-        (void)v_->PasteEdit();
+        // Through the view's paste command (DoPaste, as the menu and the automation face call it),
+        // which runs the paste edit.
+        (void)v_->DoPaste();
         pasting = false;
         // A paste that stopped before placing leaves the script to run against the idle view.
         for (int i = 0; i < 100 && !played; ++i)

@@ -8,6 +8,7 @@
 #   -j  targets run at once (default 1; keep it at 3 or below on a shared machine)
 #   -b  build folder (default build-fuzz below the source tree)
 #   -n  no build: run what is already built
+#   -s  seeds only: write each target's seeds into <build>/seeds/<target> and stop
 #
 # FUZZ_FLAGS adds libFuzzer options (e.g. "-fork=1 -ignore_crashes=1" to keep going past a
 # known defect and collect every finding).
@@ -23,13 +24,15 @@ seconds=600
 parallel=1
 build="$src/build-fuzz"
 do_build=1
-while getopts "t:j:b:n" opt; do
+seeds_only=0
+while getopts "t:j:b:ns" opt; do
   case "$opt" in
     t) seconds="$OPTARG" ;;
     j) parallel="$OPTARG" ;;
     b) build="$(realpath -m "$OPTARG")" ;;
     n) do_build=0 ;;
-    *) sed -n '2,18p' "$0" >&2; exit 2 ;;
+    s) seeds_only=1 ;;
+    *) sed -n '2,19p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -56,6 +59,9 @@ seeds_of() {
     fuzz_ole_objects) echo "8: platform/gdi/tests/data/*.emf platform/gdi/tests/data/shapes.png platform/gdi/tests/data/pens.png platform/storage/tests/data/*.cfb" ;;
     fuzz_registry_values) echo "4: data/holidays/holiday_libraries.xml" ;;
     fuzz_storage_reader) echo "platform/storage/tests/data/*.cfb" ;;
+    # The storage fixtures and the sample project (a compound file); the target adds storages
+    # that cache presentations in each format.
+    fuzz_storage_presentation) echo "platform/storage/tests/data/*.cfb data/samples/sample.veltax" ;;
     # The first byte is the readwrite target's set of changes: the seeds try the first eight.
     fuzz_storage_readwrite) echo "8: platform/storage/tests/data/*.cfb" ;;
     fuzz_xml_load) echo "data/holidays/*.xml" ;;
@@ -136,5 +142,13 @@ if [[ $# -eq 0 ]]; then
   mapfile -t targets < <(cd "$build/fuzz" && find . -maxdepth 1 -name 'fuzz_*' -type f -executable -printf '%f\n' | sort)
 else
   targets=("$@")
+fi
+if [[ $seeds_only == 1 ]]; then
+  for target in "${targets[@]}"; do
+    target="${target%%:*}"
+    rm -rf "$build/seeds/$target"
+    make_seeds "$target" "$build/seeds/$target"
+  done
+  exit 0
 fi
 printf '%s\n' "${targets[@]}" | xargs -P "$parallel" -I{} bash -c 'run_one "$@"' _ {}

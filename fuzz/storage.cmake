@@ -13,7 +13,8 @@ suite_fuzz(fuzz_storage_readwrite
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_storage_readwrite.cpp
   DEPS platform::storage platform::registry)
 
-# The cached presentations of an embedded object's storage, read from arbitrary storages.
+# The cached presentations of an embedded object's storage, read from arbitrary storages; seeds
+# written by the presentation writer.
 suite_fuzz(fuzz_storage_presentation
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_storage_presentation.cpp
-  DEPS platform::storage platform::gdi)
+  DEPS platform::storage platform::gdi platform::registry)

@@ -493,16 +493,20 @@ HRESULT CQGraph::Attach(IUnknown* pDocUnk)
     if (pDocUnk && pDocUnk == document_.get()) return S_OK;
     if (const HRESULT hr = Detach(); FAILED(hr)) return hr;
     if (!pDocUnk) return E_INVALIDARG;
-    pDocUnk->QueryInterface(IID_IUnknown, document_.put_void());
+    // A document that is no project (or lacks a part the graph draws from) is refused and not
+    // held: the graph stays detached, and nothing of the refused one is touched afterwards.
     platform::ComPtr<IPlanwork> project;
     if (FAILED(pDocUnk->QueryInterface(IID_IPlanwork, project.put_void())) || !project) return E_NOINTERFACE;
     platform::ComPtr<IQSheetDC> sheet;
     HRESULT hr = pDocUnk->QueryInterface(IID_IQSheetDC, sheet.put_void());
     if (FAILED(hr)) return hr;
-    sheet_ = sheet;
-    if (FAILED(hr = pDocUnk->QueryInterface(IID_IQCalSet, cal_set_.put_void()))) return hr;
+    platform::ComPtr<IQCalSet> cal_set;
+    if (FAILED(hr = pDocUnk->QueryInterface(IID_IQCalSet, cal_set.put_void()))) return hr;
     platform::ComPtr<IQCmdProc> engine;
     if (FAILED(hr = pDocUnk->QueryInterface(IID_IQCmdProc, engine.put_void()))) return hr;
+    pDocUnk->QueryInterface(IID_IUnknown, document_.put_void());
+    sheet_ = sheet;
+    cal_set_ = std::move(cal_set);
     if (settings().IsLinkVelta && cal_set_) cal_set_->get_DateLine1(&settings().DateLine);
     if (settings().IsLinkDateLine) settings().SumUnit = settings().DateLine;
 

@@ -20,8 +20,9 @@ public:
         *ppv = this;
         return S_OK;
     }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
+    ULONG AddRef() override { return static_cast<ULONG>(++refs); }
+    ULONG Release() override { return static_cast<ULONG>(--refs); }
+    int refs = 1;
 };
 
 // The project without its connection points.
@@ -61,6 +62,10 @@ TEST_F(GraphAttachTest, BadDocumentsLeaveTheGraphDetached)
     Stranger stranger;
     EXPECT_EQ(g->Attach(&stranger), E_NOINTERFACE);
     EXPECT_TRUE(impl(g.get())->layers().empty());
+    // Refused and not held: the graph outlives the stranger, and letting go of the graph
+    // touches nothing of it.
+    EXPECT_EQ(stranger.refs, 1);
+    EXPECT_EQ(g->get_Document(document.put()), S_FALSE);
 }
 
 TEST_F(GraphAttachTest, WithoutConnectionPointsTheGraphAttachesAndAnswersTheFailure)

@@ -1,6 +1,7 @@
 // The JSON and XML forms of an item and its subtree.
 #include <common/text_convert.h>
 
+#include "node_access.h"
 #include "rostel.h"
 #include "xml_text.h"
 
@@ -230,6 +231,11 @@ HRESULT CRostel::ReadXml(IXMLDOMNode* node)
         made.push_back(std::move(child));
     }
 
+    // The children read replace the old ones, which leave detached: each holds this item as its
+    // parent (and its own children hold it), so a subtree dropped still attached would keep
+    // itself and this item alive.
+    for (const ComPtr<IUnknown>& old : children_)
+        if (ComPtr<IRostel> node = node_of(old.get())) node->put_Parent(nullptr);
     Clear();
     name_ = std::move(name);
     for (const ComPtr<IRostel>& child : made)

@@ -181,6 +181,10 @@ TEST_F(XmlTest, NamesSurviveTheDoubleEscapingAndXmllintAcceptsTheText)
 TEST_F(XmlTest, ReadingAnElementReplacesTheRootsChildren)
 {
     add_children(root().get(), {"old"});
+    ComPtr<IUnknown> old_unknown;
+    ASSERT_EQ(root()->FindIndex(0, old_unknown.put()), S_OK);
+    const ComPtr<IRostel> old = old_unknown.query<IRostel>();
+    ASSERT_TRUE(old);
     VARIANT_BOOL ok = VARIANT_FALSE;
     ASSERT_EQ(
         xml_->loadXML(
@@ -193,6 +197,11 @@ TEST_F(XmlTest, ReadingAnElementReplacesTheRootsChildren)
     EXPECT_EQ(name_of(root().get()), "R");
     EXPECT_EQ(child_names(root().get()), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(edit_name(), "R");
+    // The replaced child is let go of whole: it no longer holds the root as its parent (the two
+    // would otherwise keep each other, and the tree, alive).
+    ComPtr<IUnknown> old_parent;
+    old->get_Parent(old_parent.put());
+    EXPECT_FALSE(old_parent);
     EXPECT_EQ(doc_->ConvertFromXml(nullptr), S_FALSE);
     ComPtr<IUnknown> none;
     ComPtr<IUnknown> not_xml = RecordingSink::make();

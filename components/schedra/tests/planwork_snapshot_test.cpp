@@ -1,12 +1,51 @@
 // The project document's snapshots: the snapshot stream's layout (every field whatever the
 // format version, the print form's own snapshot, the extension JSON text), restoring it into
 // fresh parts, and the numbered messages of writing and reading with the document kept as it was.
+#include <atomic>
+#include <ctime>
+
 #include "snapshot_project_fixture.h"
+
+namespace {
+
+// The second the code under test reads as now while a test of this file runs (0: the real
+// clock). A form's date objects take the current second when they are made, and it is in their
+// JSON form: two forms made a second apart would differ in it.
+std::atomic<std::time_t> g_pinned_now{0};
+
+}  // namespace
+
+// The process's clock as the libraries read it (the program's "now" for dates), answering the
+// pinned second while there is one. The test program exports it, so that the component libraries
+// loaded by class identifier read it too.
+extern "C" std::time_t time(std::time_t* out) noexcept
+{
+    std::time_t now = g_pinned_now.load();
+    if (now == 0) {
+        timespec real{};
+        clock_gettime(CLOCK_REALTIME, &real);
+        now = real.tv_sec;
+    }
+    if (out) *out = now;
+    return now;
+}
 
 namespace schedra_test {
 namespace {
 
-using PlanworkSnapshot = SnapshotProjectTest;
+class PlanworkSnapshot : public SnapshotProjectTest {
+protected:
+    void SetUp() override
+    {
+        g_pinned_now = 1775034000;  // 2026-04-01 09:00:00 UTC
+        SnapshotProjectTest::SetUp();
+    }
+    void TearDown() override
+    {
+        SnapshotProjectTest::TearDown();
+        g_pinned_now = 0;
+    }
+};
 
 TEST_F(PlanworkSnapshot, ASnapshotRestoresTheProjectWithItsExtensionJsonUnmodified)
 {

@@ -205,7 +205,11 @@ protected:
     }
     HWND page() const { return GetParent(item(K::kPaper)); }
     std::u16string text(int id) const { return platform::ui::window_text(item(id)); }
-    int number(int id) const { return std::stoi(std::string(text(id).begin(), text(id).end())); }
+    int number(int id) const
+    {
+        const std::u16string shown = text(id);
+        return std::stoi(std::string(shown.begin(), shown.end()));
+    }
     // The user's typing: the edit's text changes and it tells the page.
     void type(int id, const std::u16string& value) const
     {

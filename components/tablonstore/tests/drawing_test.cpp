@@ -387,10 +387,15 @@ TEST_F(DrawingTest, SelectingForOldMetafilesLeavesThePenAndReportsStockObjects)
     EXPECT_NE(old_font, before);
     EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(old_font)), OBJ_FONT);
 
-    // A font of height 0 reports 18.
+    // A font of height 0 reports 18. The new font lets go of the cached one while the context
+    // still holds it: that one goes as the new one is selected, and what comes back to be
+    // selected again afterwards is a live font, not the freed one.
     text->put_TextFont(make_font(u"Noto Sans CJK JP", 0).get());
-    EXPECT_EQ(text->SelectFont(dc, 0, nullptr, &cy), S_OK);
+    EXPECT_EQ(text->SelectFont(dc, 0, &old_font, &cy), S_OK);
     EXPECT_EQ(cy, 18);
+    EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(old_font)), OBJ_FONT);
+    EXPECT_EQ(old_font, GetStockObject(SYSTEM_FONT));
+    EXPECT_NE(SelectObject(dc, reinterpret_cast<HGDIOBJ>(old_font)), nullptr);
     // Objects without a text font have none to select.
     EXPECT_EQ(make_obj(kKindRect)->SelectFont(dc, 0, nullptr, &cy), S_FALSE);
     DeleteDC(dc);

@@ -106,6 +106,9 @@ TEST_F(EmbedTest, PuttingAnObjectKeepsACopyConnectedOnce)
     // The object handed out is the draw object's own copy, run first.
     TestEmbeddable* copy = embedded_of(obj.get());
     ASSERT_NE(copy, nullptr);
+    // Held here too: the release below lets the draw object's reference go, and the copy is
+    // looked at afterwards.
+    const ComPtr<IOleObject> keep_copy(static_cast<IOleObject*>(copy));
     EXPECT_NE(copy, source.get());
     EXPECT_EQ(copy->value, 42);
     EXPECT_EQ(embeddable_calls(), Calls{"Run"});
