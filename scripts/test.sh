@@ -7,11 +7,13 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"
 build_dir=${BUILD_DIR:-"$here/build"}
 cd "$build_dir"
-# Twice as many tests as cores at a time: the end-to-end tests spend most of their time waiting
-# on the program they drive, so one test a core leaves the cores idle (on two cores the editor's
-# four end-to-end shares took 358 s one at a core and 179 s two at a core, for the same 170 s of
-# CPU). CTEST_PARALLEL_LEVEL sets another number.
-ctest --output-on-failure --parallel "${CTEST_PARALLEL_LEVEL:-$((2 * $(nproc)))}" "$@"
+# At least four tests at a time: the end-to-end tests spend most of their time waiting on the
+# program they drive, so on a small machine one test a core leaves the cores idle (on two cores
+# the editor's four end-to-end shares took 358 s one at a core and 179 s two at a core, for the
+# same 170 s of CPU). More than one a core on a larger machine would only crowd the programs'
+# own timers. CTEST_PARALLEL_LEVEL sets another number.
+cores=$(nproc)
+ctest --output-on-failure --parallel "${CTEST_PARALLEL_LEVEL:-$((cores > 4 ? cores : 4))}" "$@"
 if [ $# -eq 0 ] && [ -z "${SKIP_FUZZ:-}" ]; then
   "$here/scripts/fuzz-ci.sh"
 fi
