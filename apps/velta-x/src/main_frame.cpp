@@ -94,6 +94,7 @@ CMainFrame::CMainFrame()
     m_paneLinks.print = &m_wndPrintView;
     m_paneLinks.sub_item = &m_wndSubItemView;
     m_paneLinks.web = &m_wndWebView;
+    m_wndWebView.SetPropertyPane(&m_wndProperties);
     m_wndProperties.ResetExpandState();
     // Without a shell helper the favourites and searches features stay empty.
     m_pShellHelper = CreateShellHelper();

@@ -22,7 +22,6 @@
 #include "lib_view.h"
 #include "nav_pages.h"
 #include "pane_attach.h"
-#include "panes_placeholder.h"
 #include "property_pane.h"
 #include "sub_item_view.h"
 #include "tablon_view.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "file_view.h"
-#include "panes_placeholder.h"
+#include "nav_page.h"
 #include "velta_ids.h"
 
 class QComboBox;
@@ -110,7 +110,7 @@ struct ShortcutLists {
 
 // The favourites page: the user's favourites (tree 101, "カスタムリスト") over all users'
 // (tree 102, "登録リスト"); picking an entry runs its command.
-class CFavView : public PagePlaceholder {
+class CFavView : public CNavigationPage {
 public:
     static constexpr int kUserTreeId = 101, kAllUsersTreeId = 102;
 

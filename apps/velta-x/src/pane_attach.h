@@ -49,6 +49,9 @@ public:
     virtual bool HoldsProject() const = 0;
     // Shows the held project's properties again.
     virtual void Refresh() = 0;
+    // When a value was the last thing edited in the pane, the pane takes the keyboard back and
+    // forgets that value; answers whether it did.
+    virtual bool TakeFocusBack() { return false; }
 };
 
 // The web companion pane.

@@ -583,6 +583,14 @@ void CPropertiesWnd::OnCategoryChanged(HWND from)
     RebuildPropertyList();
 }
 
+bool CPropertiesWnd::TakeFocusBack()
+{
+    if (m_nLastDataID < 0 || !IsWindow(hwnd())) return false;
+    m_nLastDataID = -1;
+    SetFocus(IsWindow(m_wndPropList.hwnd()) ? m_wndPropList.hwnd() : hwnd());
+    return true;
+}
+
 LRESULT CPropertiesWnd::OnPropertyChanged(PropertyGridProperty* prop)
 {
     if (!prop) return 0;

@@ -99,6 +99,7 @@ public:
     void Detach() override { DetachDocument(); }
     bool HoldsProject() const override { return static_cast<bool>(m_pDocUnknown); }
     void Refresh() override { RebuildPropertyList(); }
+    bool TakeFocusBack() override;
     // Stops listening to the project and lets it go.
     void DetachDocument();
     // The held project's IPlanwork (a new reference; null when none is held or it has none).

@@ -303,6 +303,8 @@ void CWebView::give_focus_back()
     platform::frame::View* view = main ? main->GetActiveView() : nullptr;
     if (view && IsWindow(view->hwnd())) SetFocus(view->hwnd());
     else if (main && IsWindow(main->hwnd())) SetFocus(main->hwnd());
+    // A value being edited in the property pane keeps the user there.
+    if (m_pPropertyPane) m_pPropertyPane->TakeFocusBack();
 }
 
 bool CWebView::Navigate(std::u16string_view address)

@@ -49,6 +49,9 @@ public:
     bool GoForward();
     // False while locked or without a browser.
     bool Reload();
+    // The property pane that takes the keyboard back after the reload button when a value was
+    // edited there last (null: the active view always takes it).
+    void SetPropertyPane(PropertyPaneLink* pane) { m_pPropertyPane = pane; }
     // ---- the page's message protocol (web_messages.cpp) ----
     // One request of the page (the JSON text it posted as a string): the handshake, GET, POST,
     // LOCK and UNLOCK. Replies and change notices go back with PostWebMessageAsJson.
@@ -162,6 +165,7 @@ private:
     bool m_bBrowserTried = false;
     bool m_bMakePosted = false;
     bool m_bRefocus = false;
+    PropertyPaneLink* m_pPropertyPane = nullptr;
     // Set while a pane hidden at start waits for its first showing to make its toolbar.
     bool m_bToolBarDue = false;
     int m_bLinked = 0;

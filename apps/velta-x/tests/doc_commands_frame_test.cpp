@@ -13,8 +13,8 @@
 
 #include "doc_commands.h"
 #include "doc_commands_fake.h"
-#include "doc_form_fakes.h"
 #include "main_frame.h"
+#include "tablon_faces.h"
 #include "velta_doc.h"
 #include "velta_view_panes.h"
 #include "view_fixture.h"
@@ -73,22 +73,29 @@ TEST_F(DocCommandsFrame, TheLayerCommandsSwitchThePropertyPaneOnlyWhileItIsEnabl
 
 TEST_F(DocCommandsFrame, TheFormSwitchesActOnThePrintFormPanesControl)
 {
-    DcCalls calls;
-    auto control = DcFormView::make();
-    control->log = &calls;
+    ComPtr<ITablonView> control;
+    ASSERT_EQ(CoCreateInstance(apps_common::kTablonViewClass, nullptr, CLSCTX_INPROC_SERVER, IID_ITablonView,
+                               control.put_void()),
+              S_OK);
+    ASSERT_EQ(control->put_Grid(0), S_OK);
+    ASSERT_EQ(control->put_Scale(100), S_OK);
     run(veltax::doc_cmd::kFormGrid);
-    EXPECT_TRUE(calls.empty()) << "the pane has no control";
+    LONG grid = -1;
+    control->get_Grid(&grid);
+    EXPECT_EQ(grid, 0) << "the pane has no control";
 
     // The pane holds its control and lets go of it when it goes.
     frame_.m_wndFormView.m_pTablonView = control.get();
     control->AddRef();
     run(veltax::doc_cmd::kFormGrid);
-    EXPECT_EQ(calls, DcCalls{"Grid 1"});
+    control->get_Grid(&grid);
+    EXPECT_EQ(grid, 1);
 
     // A zoom step goes through the frame's zoom and reaches the control.
-    calls.clear();
     run(veltax::doc_cmd::kFormZoomIn);
-    EXPECT_EQ(calls, DcCalls{"Scale 110"});
+    SHORT scale = 0;
+    control->get_Scale(&scale);
+    EXPECT_EQ(scale, 110);
 }
 
 }  // namespace

@@ -13,9 +13,9 @@
 
 #include "doc_commands.h"
 #include "doc_commands_fake.h"
-#include "doc_form_fakes.h"
 #include "globals.h"
 #include "printer_service_support.h"
+#include "tablon_faces.h"
 #include "velta_doc.h"
 
 namespace {
@@ -28,7 +28,9 @@ class DocFormCommands : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        control_->log = &calls_;
+        ASSERT_EQ(CoCreateInstance(apps_common::kTablonViewClass, nullptr, CLSCTX_INPROC_SERVER, IID_ITablonView,
+                                   control_.put_void()),
+                  S_OK);
         printers_.driver->list = {print_test::a4_printer()};
         spooler_ = make_printer_service();
         printer_before_ = veltax::thePrinterService;
@@ -44,6 +46,17 @@ protected:
         veltax::thePrinterService = printer_before_;
     }
     void run(UINT id) { doc_.OnCmdMsg(id, CommandCode::command, nullptr); }
+    // The control's switch of that name.
+    LONG flag(const std::string& name)
+    {
+        LONG value = -1;
+        if (name == "Full") control_->get_Full(&value);
+        if (name == "Grid") control_->get_Grid(&value);
+        if (name == "PrinterOffset") control_->get_PrinterOffset(&value);
+        if (name == "CenterLine") control_->get_CenterLine(&value);
+        if (name == "MultiPaper") control_->get_MultiPaper(&value);
+        return value;
+    }
     CommandUI update(UINT id)
     {
         CommandUI ui(id);
@@ -53,7 +66,8 @@ protected:
 
     DcCalls calls_;
     bool with_control_ = true;
-    ComPtr<DcFormView> control_ = DcFormView::make();
+    // The form view control as the build registered it.
+    ComPtr<ITablonView> control_;
     print_test::DriverGuard printers_;
     ComPtr<IUnknown> spooler_;
     ComPtr<IUnknown> printer_before_;
@@ -72,13 +86,20 @@ TEST_F(DocFormCommands, EachSwitchTogglesItsFlagAndShowsItAsACheckMark)
         {35014, "Full", true},          {35017, "Grid", false},      {35018, "PrinterOffset", false},
         {35019, "CenterLine", false},   {33001, "MultiPaper", false},
     };
-    control_->scale = 80;
+    // Every switch starts off (the control's own defaults show the whole page and its aids).
+    for (HRESULT(STDMETHODCALLTYPE ITablonView::*put)(LONG) :
+         {&ITablonView::put_Full, &ITablonView::put_Grid, &ITablonView::put_PrinterOffset,
+          &ITablonView::put_CenterLine, &ITablonView::put_MultiPaper})
+        ASSERT_EQ((control_.get()->*put)(0), S_OK);
+    ASSERT_EQ(control_->put_Scale(80), S_OK);
+    for (const auto& c : cases)
+        ASSERT_EQ(flag(c.flag), 0) << c.flag << " starts off";
     for (const auto& c : cases) {
         for (const int to : {1, 0}) {
             calls_.clear();
             run(c.id);
-            DcCalls expected{std::string(c.flag) + " " + std::to_string(to)};
-            if (c.zooms) expected.push_back("zoom 80");
+            EXPECT_EQ(flag(c.flag), to) << c.id;
+            const DcCalls expected = c.zooms ? DcCalls{"zoom 80"} : DcCalls{};
             EXPECT_EQ(calls_, expected) << c.id;
             const CommandUI ui = update(c.id);
             EXPECT_TRUE(ui.enabled()) << c.id;
@@ -119,8 +140,8 @@ TEST_F(DocFormCommands, TheZoomStepsGoThroughTheFramesZoomWithinTheirLimits)
     };
     for (const auto& c : cases) {
         calls_.clear();
-        control_->scale = c.scale;
-        control_->full = c.full;
+        ASSERT_EQ(control_->put_Full(c.full), S_OK);
+        ASSERT_EQ(control_->put_Scale(c.scale), S_OK);
         EXPECT_EQ(update(c.id).enabled(), c.enabled) << c.id << " at " << c.scale << " full " << c.full;
         run(c.id);
         EXPECT_EQ(calls_, c.calls) << c.id << " at " << c.scale << " full " << c.full;
@@ -129,7 +150,7 @@ TEST_F(DocFormCommands, TheZoomStepsGoThroughTheFramesZoomWithinTheirLimits)
 
 TEST_F(DocFormCommands, DividingThePrintIsOfferedOnlyWhenThePrinterServiceCanPrint)
 {
-    control_->multi = 1;
+    ASSERT_EQ(control_->put_MultiPaper(1), S_OK);
     EXPECT_TRUE(update(33001).enabled());
     {
         // A service that found no printer at all cannot print; it says so once.

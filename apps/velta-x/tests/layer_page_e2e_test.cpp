@@ -9,7 +9,6 @@
 
 #include <QFile>
 #include <QImage>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -52,7 +51,7 @@ TEST(LayerPageInTheProgram, ANewBarLayerGetsItsTabAndUndoTakesItAway)
                                                                  "type \"鉄骨\"\n"
                                                                  "wait 300\n"
                                                                  "click left #1041 130,20\n"
-                                                                 "wait 500\n"
+                                                                 "waitfor \"プロジェクトのプロパティ\"\n"
                                                                  "shot dialog page\n"
                                                                  "click left #1 5,5\n"
                                                                  "wait 1000\n"
@@ -76,15 +75,9 @@ TEST(LayerPageInTheProgram, ANewBarLayerGetsItsTabAndUndoTakesItAway)
     ASSERT_FALSE(edited.isNull());
     ASSERT_FALSE(undone.isNull());
 
-    // The page with the new layer named and shown as bars. The drawing samples' list scrolls
-    // sideways to the clicked sample at its own pace, so its box is painted over before the
-    // comparison; the choice it made shows in the preview below the layer list.
-    QImage compared = page.convertToFormat(QImage::Format_RGB32);
-    {
-        QPainter painter(&compared);
-        painter.fillRect(QRect(222, 192, 196, 60), Qt::white);
-    }
-    expect_golden(compared, "layer_page", page.width() * page.height() / 100);
+    // The page with the new layer named and shown as bars, the drawing samples' list scrolled to
+    // the clicked sample with the click.
+    expect_golden(page, "layer_page", page.width() * page.height() / 100);
     // The second tab, named after the new layer, after OK; only the first one after the undo.
     const QRect tabs(255, 948, 200, 22);
     expect_golden(edited.copy(tabs), "layer_page_tabs", tabs.width() * tabs.height() / 30);

@@ -200,6 +200,35 @@ TEST_F(WebPaneTest, TheLockHoldsThePageUntilThePaneIsHidden)
     ASSERT_TRUE(wait_for([&] { return pane().CurrentTitle() == kStartTitle; }));
 }
 
+// The reload button hands the keyboard back: to the property pane when a value was the last
+// thing edited there (the pane then forgets it), else to the view the user works in.
+TEST_F(WebPaneTest, TheReloadButtonHandsTheKeyboardBack)
+{
+    // The button's focus rule needs no page: the pane is shown with its toolbar only.
+    open_sample();
+    pane().ShowPane(true);
+    platform::ui::pump_messages();
+    veltax::CPropertiesWnd& properties = frame_->m_wndProperties;
+    ASSERT_TRUE(IsWindow(properties.hwnd()));
+    QWidget* box = pane().AddressBox();
+    ASSERT_NE(box, nullptr);
+    QWidget* view = frame_->GetActiveView()->hwnd()->widget();
+    for (const int last_edited : {7, -1}) {
+        properties.m_nLastDataID = last_edited;
+        frame_->main_window()->activateWindow();
+        box->setFocus();
+        platform::ui::pump_messages();
+        ASSERT_EQ(frame_->main_window()->focusWidget(), box);
+        command(veltax::ID_WEB_RELOAD);
+        platform::ui::pump_messages();
+        QWidget* focus = frame_->main_window()->focusWidget();
+        QWidget* expected = last_edited >= 0 ? properties.hwnd()->widget() : view;
+        EXPECT_TRUE(focus && (focus == expected || expected->isAncestorOf(focus)))
+            << last_edited << ": " << (focus ? focus->metaObject()->className() : "none");
+        EXPECT_EQ(properties.m_nLastDataID, -1);
+    }
+}
+
 // A view activation (a project opened) sends the pane back to its start page.
 TEST_F(WebPaneTest, AViewActivationSendsThePaneToTheStartPage)
 {

@@ -56,6 +56,9 @@ const ControlKey kControlKeys[] = {
     {&CLSID_WMstView, u"MiscStatus\\1", u"131473"}, {&CLSID_WMstView, u"ToolboxBitmap32", nullptr, 108},
     {&CLSID_DMstView, u"Insertable", nullptr},      {&CLSID_DMstView, u"MiscStatus", u"0"},
     {&CLSID_DMstView, u"MiscStatus\\1", u"131473"}, {&CLSID_DMstView, u"ToolboxBitmap32", nullptr, 111},
+    // The primary verb, which a container's object menu offers: the view activated in place.
+    {&CLSID_YMstView, u"Verb\\0", u"編集(&E),0,2"},   {&CLSID_WMstView, u"Verb\\0", u"編集(&E),0,2"},
+    {&CLSID_DMstView, u"Verb\\0", u"編集(&E),0,2"},
 };
 
 HRESULT register_control_keys(const std::u16string& library_path)

@@ -220,8 +220,8 @@ HRESULT CFileObject::DoVerb(LONG iVerb, MSG*, IOleClientSite*, LONG, HWND, LPCRE
 
 HRESULT CFileObject::EnumVerbs(IEnumOLEVERB** ppEnumOleVerb)
 {
-    if (ppEnumOleVerb) *ppEnumOleVerb = nullptr;
-    return OLEOBJ_E_NOVERBS;
+    if (!ppEnumOleVerb) return E_POINTER;
+    return OleRegEnumVerbs(CLSID_FileObject, ppEnumOleVerb);
 }
 
 HRESULT CFileObject::Update()

@@ -1,6 +1,7 @@
 // The file object library's class and its server entry points. The class is registered as
 // insertable, so that containers list it among the objects a user can insert.
 #include <platform/com/module.h>
+#include <platform/com/ole_control.h>
 #include <platform/registry.h>
 
 #include <string>
@@ -25,7 +26,8 @@ HRESULT register_insertable(const std::u16string&)
     if (RegCreateKeyEx(HKEY_CLASSES_ROOT, name.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, key.put(),
                        nullptr) != ERROR_SUCCESS)
         return SELFREG_E_CLASS;
-    return S_OK;
+    // The primary verb, which a container's object menu offers: the file opened by the desktop.
+    return platform::register_class_verb(CLSID_FileObject, 0, u"開く(&O),0,2");
 }
 
 }  // namespace

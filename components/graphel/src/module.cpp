@@ -1,6 +1,7 @@
 // The classes of the graph library and its server entry points. The graph control is registered
 // as insertable, so that containers offer it among the objects a user can insert.
 #include <platform/com/module.h>
+#include <platform/com/ole_control.h>
 #include <platform/registry.h>
 
 #include "graph_pages.h"
@@ -36,7 +37,8 @@ HRESULT register_insertable(const std::u16string&)
     if (RegCreateKeyEx(HKEY_CLASSES_ROOT, name.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, key.put(),
                        nullptr) != ERROR_SUCCESS)
         return SELFREG_E_CLASS;
-    return S_OK;
+    // The primary verb, which a container's object menu offers: the graph activated in place.
+    return platform::register_class_verb(CLSID_QGraph, 0, u"編集(&E),0,2");
 }
 
 HRESULT unregister_insertable(const std::u16string&)

@@ -4,9 +4,9 @@
 // activity numbers and its current node, activity and comment.
 //
 // The layer answers its item face (IRostel, the base of IProjLayer) and the column face of its
-// activity list in layer_item_faces.cpp, its draw attributes in layer_draw_attributes.cpp. The
-// members that editing, the schedule computations, the stream and the JSON form add answer
-// E_NOTIMPL until they are built. Its stream form and the conversion of older layers are in
+// activity list in layer_item_faces.cpp, its draw attributes in layer_draw_attributes.cpp. As an
+// item node it cannot be given children, a parent, an address or an embedded object: those
+// members answer fixed results. Its stream form and the conversion of older layers are in
 // layer_stream.cpp.
 //
 // The layer holds its document without a reference: the document holds its layers (through

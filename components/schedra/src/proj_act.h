@@ -5,8 +5,9 @@
 //
 // Its record (ActStreamRecord, closed by its DrawAttributeSet) is here, its dates and terms in
 // act_terms.cpp, its bar and line attributes in act_attributes.cpp, its JSON form in
-// act_json.cpp, its property dialog in act_dialog.cpp; the embedded object and the item faces
-// answer E_NOTIMPL until they are built.
+// act_json.cpp, its property dialog in act_dialog.cpp, its embedded object in act_embed.cpp and
+// its item faces in act_item_face.cpp and act_columns.cpp. The few members an activity has no
+// use for (its item children, the end node's number put) answer fixed results.
 #include <common/event_source.h>
 #include <common/json_helpers.h>
 #include <common/persistent_object.h>

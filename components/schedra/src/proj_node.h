@@ -6,8 +6,8 @@
 // the layer's activity list owns them, and each activity keeps itself in its nodes' lists.
 //
 // Its record (NodeStreamRecord) and JSON form (NodeJson, with the "cur_node" requests) are here,
-// its property dialog in node_dialog.cpp and its network walks in node_walks.cpp; the embedded
-// object and the extension object answer E_NOTIMPL until they are built.
+// its property dialog in node_dialog.cpp, its network walks in node_walks.cpp and its embedded
+// object, browser and quotation in node_embed.cpp.
 #include <common/event_source.h>
 #include <common/json_helpers.h>
 #include <common/persistent_object.h>

@@ -87,7 +87,7 @@ TEST_F(DispatchTest, MembersAnswerTheirInterfaceIds)
 {
     struct Case {
         const char16_t* name;
-        DISPID id;  // DISPID_UNKNOWN: not reachable by name (the member is not built yet)
+        DISPID id;  // DISPID_UNKNOWN: not reachable by name
     };
     const Case act_cases[] = {
         {u"EndDate", 4},          {u"EndID", 5},
@@ -107,7 +107,7 @@ TEST_F(DispatchTest, MembersAnswerTheirInterfaceIds)
         {u"BarRight", 64},        {u"IsWorkDays", 65},
         {u"PtInPreArea", 68},     {u"HitTest", 69},
         {u"ratio", 17},  // names are matched without regard to case
-        {u"ObjectEx", DISPID_UNKNOWN}, {u"ShowProperty", DISPID_UNKNOWN},
+        {u"ObjectEx", 16},         {u"ShowProperty", 42},
     };
     const Case node_cases[] = {
         {u"Date", 1},               {u"Sysquote", 12},
@@ -117,8 +117,8 @@ TEST_F(DispatchTest, MembersAnswerTheirInterfaceIds)
         {u"NodeInForwardPath", 43}, {u"NodeInBackwardPath", 44},
         {u"IsLastNode", 45},        {u"NodeInPath", 46},
         {u"IsVisible", 57},         {u"AddHeadingMember", 59},
-        {u"GetHalfNodeCode", 63},   {u"ObjectEx", DISPID_UNKNOWN},
-        {u"BrowserUnknown", DISPID_UNKNOWN},
+        {u"GetHalfNodeCode", 63},   {u"ObjectEx", 6},
+        {u"BrowserUnknown", 53},
         {u"_dispPoint", DISPID_UNKNOWN},  // a POINT does not travel through automation
     };
     auto group = CCommonNode::make();
@@ -135,6 +135,25 @@ TEST_F(DispatchTest, MembersAnswerTheirInterfaceIds)
         EXPECT_EQ(id_of(node_disp.get(), c.name), c.id) << "node " << platform::utf16_to_utf8(c.name);
     for (const auto& c : group_cases)
         EXPECT_EQ(id_of(group_disp.get(), c.name), c.id) << "group " << platform::utf16_to_utf8(c.name);
+}
+
+TEST_F(DispatchTest, EmbeddedObjectAndBrowserByName)
+{
+    // Without an embedded object the activity and the node answer an empty dispatch pointer.
+    for (IDispatch* object : {act_disp.get(), node_disp.get()}) {
+        const platform::Variant embedded = get(object, u"ObjectEx");
+        EXPECT_EQ(embedded.get().vt, VT_DISPATCH);
+        EXPECT_EQ(embedded.get().pdispVal, nullptr);
+        // Only an embeddable object is taken in: the activity itself is none.
+        EXPECT_TRUE(FAILED(put(object, u"ObjectEx", platform::Variant(act_disp.get()))));
+        EXPECT_EQ(get(object, u"ObjectEx").get().pdispVal, nullptr);
+    }
+    // The node keeps only a web view as its browser, and lets it go on null.
+    EXPECT_TRUE(FAILED(put(node_disp.get(), u"BrowserUnknown", platform::Variant(act_disp.get()))));
+    const platform::Variant browser = get(node_disp.get(), u"BrowserUnknown");
+    EXPECT_EQ(browser.get().vt, VT_UNKNOWN);
+    EXPECT_EQ(browser.get().punkVal, nullptr);
+    EXPECT_EQ(put(node_disp.get(), u"BrowserUnknown", platform::Variant(static_cast<IUnknown*>(nullptr))), S_OK);
 }
 
 TEST_F(DispatchTest, BarAttributesRoundTripByName)

@@ -4,15 +4,16 @@
 #include <platform/gdi/api.h>
 #include <platform/ui/menu.h>
 #include <platform/ui/service.h>
+#include <platform/ui/verb_menu.h>
 #include <platform/ui/window.h>
 
 #include <algorithm>
 #include <string>
 #include <tablonstore/ids.h>
 
-#include "tablon_tracker.h"
 #include "draw_objects.h"
 #include "system_field.h"
+#include "tablon_tracker.h"
 #include "tablon_view.h"
 #include "tablonpane_strings.h"
 
@@ -21,6 +22,10 @@ namespace tablonpane {
 namespace {
 
 constexpr int kHitBody = 8;
+// Where the object menu takes the embedded object's verbs (in place of the second of the two
+// separators after its own fifteen items), and their first command.
+constexpr UINT kVerbMenuPosition = 16;
+constexpr UINT kFirstVerbCommand = 57872;
 
 bool g_menu_active = false;
 
@@ -516,8 +521,13 @@ void CDrawTool::OnRButtonDown(WPARAM, POINT point)
         if (url) SysFreeString(url);
         if (!has_url) grey(32767);
         if (kind == kKindObject && !flag_of(target.get(), &IQDrawObj::get_System)) {
+            // The embedded object's verbs follow the menu's own items, after a separator.
             AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
-            AppendMenu(menu, MF_STRING | MF_GRAYED, 57872, u"オブジェクト(&O)");
+            AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+            platform::ComPtr<IUnknown> embedded;
+            target->get_Object(embedded.put());
+            view_.menu_verbs_ = platform::ui::InsertVerbMenu(menu, kVerbMenuPosition, embedded.get(), kFirstVerbCommand,
+                                                             u"オブジェクト(&O)");
         }
     }
     if (flag_of(target.get(), &IQDrawObj::get_WithEdit) || temporary) {

@@ -6,11 +6,12 @@
 #include <platform/com/runtime.h>
 #include <platform/gdi/api.h>
 #include <platform/storage/hglobal.h>
-#include <platform/text/number.h>
 #include <platform/storage/ole_persist.h>
 #include <platform/storage/picture.h>
 #include <platform/storage/storage.h>
+#include <platform/text/number.h>
 #include <platform/ui/data_transfer.h>
+#include <platform/ui/paste_special.h>
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
@@ -314,6 +315,28 @@ HRESULT CTablonView::paste_picture(IDataObject* data, CLIPFORMAT format)
     return paste_objects({entry});
 }
 
+HRESULT CTablonView::paste_embedded(IDataObject* data)
+{
+    platform::ComPtr<IQDrawObj> object;
+    if (FAILED(CoCreateInstance(CLSID_QDrawObj, nullptr, CLSCTX_INPROC_SERVER, IID_IQDrawObj, object.put_void())) ||
+        !object)
+        return E_FAIL;
+    object->put_Parent(form_objects());
+    object->put_Type(kKindObject);
+    if (const HRESULT hr = object->CreateOleObjectFromData(data); FAILED(hr)) {
+        object->ObjectRelease();
+        return hr;
+    }
+    IUnknown* entry = static_cast<IUnknown*>(object.get());
+    entry->AddRef();
+    if (FAILED(document_tablon_->Add(entry))) {
+        object->ObjectRelease();
+        entry->Release();
+        return E_FAIL;
+    }
+    return paste_objects({entry});
+}
+
 HRESULT CTablonView::DoPaste()
 {
     if (!can_edit_) return S_FALSE;
@@ -335,6 +358,10 @@ HRESULT CTablonView::DoPaste()
         hr = paste_picture(data.get(), CF_ENHMETAFILE);
     } else if (offers(data.get(), CF_BITMAP)) {
         hr = paste_picture(data.get(), CF_BITMAP);
+    } else if (offers(data.get(), SuiteEmbedFormat())) {
+        HCURSOR before = SetCursor(LoadCursor(nullptr, MAKEINTRESOURCEW(IDC_WAIT)));
+        hr = paste_embedded(data.get());
+        SetCursor(before);
     } else {
         AfxMessageBox(strings::kNothingToPaste, MB_OK);
         return S_OK;
@@ -352,7 +379,10 @@ HRESULT CTablonView::get_CanPasteSpecial(LONG* pVal)
     if (!pVal) return E_POINTER;
     platform::ComPtr<IDataObject> data;
     OleGetClipboard(data.put());
-    *pVal = can_edit_ && (offers(data.get(), CF_BITMAP) || offers(data.get(), CF_ENHMETAFILE)) ? 1 : 0;
+    *pVal = can_edit_ && (offers(data.get(), CF_BITMAP) || offers(data.get(), CF_ENHMETAFILE) ||
+                          offers(data.get(), SuiteEmbedFormat()))
+                ? 1
+                : 0;
     return S_OK;
 }
 
@@ -366,11 +396,47 @@ HRESULT CTablonView::DoPasteSpecial()
         MessageBox(owner, strings::kNoPasteFormat.data(), strings::kCaption.data(), MB_OK);
         return S_FALSE;
     }
-    // The pictures are the only special forms offered: the enhanced metafile before the image.
     platform::ComPtr<IDataObject> data;
-    OleGetClipboard(data.put());
-    const CLIPFORMAT format = offers(data.get(), CF_ENHMETAFILE) ? CF_ENHMETAFILE : CF_BITMAP;
-    if (const HRESULT hr = paste_picture(data.get(), format); FAILED(hr)) {
+    if (FAILED(OleGetClipboard(data.put())) || !data) return S_FALSE;
+    // The formats the form takes besides its own, in the order the dialog lists them; "%s" is the
+    // offered object's name.
+    OLEUIPASTEENTRYW entries[] = {
+        {{CF_BITMAP, nullptr, DVASPECT_CONTENT, -1, kEveryMedium},
+         u"ビットマップ形式",
+         u"印刷イメージのビットマップ形式",
+         0,
+         0},
+        {{CF_ENHMETAFILE, nullptr, DVASPECT_CONTENT, -1, kEveryMedium},
+         u"拡張メタファイル形式",
+         u"印刷イメージの拡張メタファイル形式",
+         0,
+         0},
+        {{SuiteEmbedFormat(), nullptr, DVASPECT_CONTENT, -1, kEveryMedium}, u"%sの形式", u"%s", 0, 0},
+    };
+    OLEUIPASTESPECIALW ps{};
+    ps.cbStruct = sizeof ps;
+    ps.dwFlags = PSF_SELECTPASTE | PSF_HIDECHANGEICON | PSF_STAYONCLIPBOARDCHANGE;
+    ps.hWndOwner = owner;
+    ps.lpSrcDataObj = data.get();
+    ps.arrPasteEntries = entries;
+    ps.cPasteEntries = static_cast<int>(std::size(entries));
+    const UINT answer = OleUIPasteSpecialW(&ps);
+    if (answer == OLEUI_CANCEL) return S_FALSE;
+    if (answer != OLEUI_OK) return S_OK;
+    const CLIPFORMAT chosen = entries[ps.nSelectedIndex].fmtetc.cfFormat;
+    HRESULT hr = S_OK;
+    if (chosen == CF_BITMAP || chosen == CF_ENHMETAFILE) {
+        hr = paste_picture(data.get(), chosen);
+    } else if (chosen == SuiteEmbedFormat()) {
+        HCURSOR before = SetCursor(LoadCursor(nullptr, MAKEINTRESOURCEW(IDC_WAIT)));
+        hr = paste_embedded(data.get());
+        SetCursor(before);
+    } else {
+        history_->DiscardPending();
+        MessageBox(owner, strings::kNoPasteFormat2.data(), strings::kCaption.data(), MB_OK);
+        return S_FALSE;
+    }
+    if (FAILED(hr)) {
         history_->DiscardPending();
         MessageBox(owner, strings::kPasteFailed.data(), strings::kCaption.data(), MB_OK);
         return hr;

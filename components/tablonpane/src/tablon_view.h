@@ -286,6 +286,8 @@ private:
     HRESULT paste_objects(const std::vector<IUnknown*>& added);
     HRESULT paste_storage(IStorage* storage);
     HRESULT paste_picture(IDataObject* data, CLIPFORMAT format);
+    // An embedded object made from the one the data offers, as a new element.
+    HRESULT paste_embedded(IDataObject* data);
 
     template <typename V> static HRESULT get(const V& value, V* out)
     {
@@ -372,6 +374,8 @@ private:
     LONG margin_left_ = 0, margin_top_ = 0, margin_right_ = 0, margin_bottom_ = 0;
     LONG can_edit_ = 1, is_draw_ = 1;
     std::vector<IUnknown*> selection_;
+    // The verb numbers the last object menu listed, by command from 57872 on.
+    std::vector<LONG> menu_verbs_;
     // The history: the view's own, or the one every view of the same form shares.
     std::shared_ptr<CCommandProcessor> history_ = std::make_shared<CCommandProcessor>();
     // The last rendering of the selection, kept until the next one or the control's end.

@@ -573,8 +573,12 @@ bool CTablonView::on_command(WORD id)
         if (id >= kFirstVerb && id <= kLastVerb) {
             if (selection_.size() == 1) {
                 platform::ComPtr<IQDrawObj> draw;
-                if (SUCCEEDED(selection_[0]->QueryInterface(IID_IQDrawObj, draw.put_void())) && draw)
-                    draw->ObjectActivate(static_cast<SHORT>(id - kFirstVerb), control_window());
+                if (SUCCEEDED(selection_[0]->QueryInterface(IID_IQDrawObj, draw.put_void())) && draw) {
+                    // The verbs the object menu listed; without one, the command's own number.
+                    const std::size_t index = id - kFirstVerb;
+                    const LONG verb = index < menu_verbs_.size() ? menu_verbs_[index] : static_cast<LONG>(index);
+                    draw->ObjectActivate(static_cast<SHORT>(verb), control_window());
+                }
             }
             return true;
         }

@@ -55,6 +55,7 @@ inline constexpr std::u16string_view kCopyFailed = u"クリップボードへの
 inline constexpr std::u16string_view kNothingToPaste = u"書式に貼り付け可能なデータ形式が見つかりませんでした";
 inline constexpr std::u16string_view kNoPasteFormat = u"貼り付け可能な形式がありませんでした";
 inline constexpr std::u16string_view kPasteFailed = u"貼り付けに失敗しました";
+inline constexpr std::u16string_view kNoPasteFormat2 = u"貼り付け可能な形式がありませんでした(2)";
 inline constexpr std::u16string_view kCursorTipPrefix = u"[0.1mm単位]=(";
 
 // Printing: the progress dialog's texts, the job's title and its messages.

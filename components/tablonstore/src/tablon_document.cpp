@@ -886,7 +886,15 @@ HRESULT CTablonDocument::save_stream(IStream* pStm, BOOL fClearDirty)
     if (!buffer) return E_OUTOFMEMORY;
     const HRESULT hr = save_records(buffer.get(), fClearDirty);
     const HRESULT passed_on = buffer->finish();
-    return FAILED(hr) ? hr : passed_on;
+    if (FAILED(hr)) return hr;
+    // The records went into the buffer whole: the stream refused them only as they were passed
+    // on, which the user learns as of a refused object.
+    if (FAILED(passed_on)) {
+        MessageBox(nullptr, u"書き込みに失敗しました", u"TablonDocument", MB_OK);
+        // What was not written is still to be saved.
+        dirty_ = true;
+    }
+    return passed_on;
 }
 
 HRESULT CTablonDocument::save_records(IStream* pStm, BOOL fClearDirty)

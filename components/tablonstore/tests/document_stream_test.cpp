@@ -4,13 +4,14 @@
 #include <common/stream_io.h>
 #include <platform/com/runtime.h>
 #include <platform/testing/process.h>
-#include <tablonstore/form_file.h>
+#include <platform/ui/service.h>
 
 #include <QBuffer>
 #include <QImage>
 
 #include <filesystem>
 #include <fstream>
+#include <tablonstore/form_file.h>
 
 #include "test_util.h"
 
@@ -169,10 +170,17 @@ TEST_F(DocumentStreamTest, FormAmongOtherRecordsStartsAndEndsWhereItsBytesDo)
     EXPECT_EQ(order_of(back.get()), "abtcd");
     EXPECT_EQ(saved(back.get(), FALSE), form);
 
-    // A stream that takes no more fails the save.
-    auto full = stream_of();
-    full->room = form.size() / 2;
-    EXPECT_EQ(persist(doc_obj.get())->Save(full.get(), FALSE), STG_E_MEDIUMFULL);
+    // A stream that takes no more fails the save, and the user is told, also when the stream
+    // refuses the form only as its collected bytes are passed on at the end.
+    for (const std::size_t room : {form.size() / 2, std::size_t{0}}) {
+        auto ui = std::make_shared<platform::ui::RecordingUiService>();
+        platform::ui::ScopedUiService scoped(ui);
+        auto full = stream_of();
+        full->room = room;
+        EXPECT_EQ(persist(doc_obj.get())->Save(full.get(), FALSE), STG_E_MEDIUMFULL) << room;
+        ASSERT_EQ(ui->boxes.size(), 1u) << room;
+        EXPECT_EQ(ui->boxes[0].text, u"書き込みに失敗しました");
+    }
 }
 
 TEST_F(DocumentStreamTest, LargePictureReadFromACompoundFileKeepsItsBytesWhenTheFileChanges)

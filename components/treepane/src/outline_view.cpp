@@ -2,6 +2,7 @@
 // notices.
 #include "outline_view.h"
 
+#include <common/stream_io.h>
 #include <platform/com/runtime.h>
 #include <platform/com/variant.h>
 #include <platform/gdi/api.h>
@@ -10,6 +11,7 @@
 #include <platform/ui/window.h>
 
 #include <chronoruler/holiday_refresh.h>
+#include <cstdint>
 #include <penline/ids.h>
 #include <string_view>
 
@@ -33,6 +35,9 @@ bool same_name(const char16_t* given, std::u16string_view known)
 }
 
 constexpr WORD kVkF6 = VK_F1 + 5;
+
+// The stored form: a version word, then the extent in HIMETRIC.
+constexpr std::uint16_t kExtentRecordVersion = 1;
 
 // The keys the control announces to its container (it handles none of their commands itself).
 constexpr ACCEL kAccelerators[] = {
@@ -75,17 +80,81 @@ COutlineView::~COutlineView()
 
 // ---- IDispatch ----
 
+std::span<const platform::DispMember> COutlineView::dispatch_table(const IOutlineView*)
+{
+    using C = COutlineView;
+    using namespace platform;
+    static const DispMember table[] = {
+        disp_method<&C::Init>(1, u"Init"),
+        disp_method<&C::Attach>(4, u"Attach"),
+        disp_method<&C::Detach>(5, u"Detach"),
+    };
+    return table;
+}
+
 HRESULT COutlineView::GetTypeInfoCount(UINT* pctinfo)
 {
     if (!pctinfo) return E_POINTER;
-    *pctinfo = 0;
+    *pctinfo = 1;
     return S_OK;
 }
 
-HRESULT COutlineView::GetTypeInfo(UINT, LCID, ITypeInfo** info)
+HRESULT COutlineView::GetTypeInfo(UINT index, LCID, ITypeInfo** info)
 {
-    if (info) *info = nullptr;
-    return DISP_E_BADINDEX;
+    if (!info) return E_POINTER;
+    *info = nullptr;
+    if (index != 0) return DISP_E_BADINDEX;
+    return platform::create_table_type_info(dispatch_table(nullptr), uuidof<IOutlineView>(), info);
+}
+
+// ---- persistence ----
+
+HRESULT COutlineView::GetClassID(CLSID* pClassID)
+{
+    if (!pClassID) return E_POINTER;
+    *pClassID = CLSID_COutlineView;
+    return S_OK;
+}
+
+HRESULT COutlineView::load_stream(IStream* pStm)
+{
+    if (!pStm) return E_POINTER;
+    std::uint16_t version = 0;
+    std::int32_t cx = 0, cy = 0;
+    HRESULT hr = common::read_u16(pStm, version);
+    if (SUCCEEDED(hr) && version != kExtentRecordVersion) hr = STG_E_OLDFORMAT;
+    if (SUCCEEDED(hr)) hr = common::read_i32(pStm, cx);
+    if (SUCCEEDED(hr)) hr = common::read_i32(pStm, cy);
+    if (SUCCEEDED(hr) && (cx < 0 || cy < 0)) hr = E_INVALIDARG;
+    if (FAILED(hr)) return hr;
+    control_core().extent = SIZEL{cx, cy};
+    dirty_ = false;
+    return S_OK;
+}
+
+HRESULT COutlineView::save_stream(IStream* pStm, BOOL fClearDirty)
+{
+    if (!pStm) return E_POINTER;
+    const SIZEL extent = control_core().extent;
+    HRESULT hr = common::write_u16(pStm, kExtentRecordVersion);
+    if (SUCCEEDED(hr)) hr = common::write_i32(pStm, extent.cx);
+    if (SUCCEEDED(hr)) hr = common::write_i32(pStm, extent.cy);
+    if (SUCCEEDED(hr) && fClearDirty) dirty_ = false;
+    return hr;
+}
+
+HRESULT COutlineView::SetContentExtent(LPSIZEL size)
+{
+    return SetExtent(DVASPECT_CONTENT, size);
+}
+
+HRESULT COutlineView::SetExtent(DWORD aspect, SIZEL* size)
+{
+    const SIZEL before = control_core().extent;
+    const HRESULT hr = control_core().set_extent(aspect, size);
+    const SIZEL after = control_core().extent;
+    if (SUCCEEDED(hr) && (after.cx != before.cx || after.cy != before.cy)) dirty_ = true;
+    return hr;
 }
 
 HRESULT COutlineView::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids)

@@ -6,8 +6,13 @@
 // change notices, scrolls with the network horizontally (its own horizontal scroll writes the
 // sheet's left column and asks the project to tell the other views), and renames, deletes and
 // opens the item-area property frame, each change one undo step of the project's engine.
+#include <common/event_source.h>
+#include <common/persist_storage.h>
+#include <common/persistent_object.h>
+#include <common/site_faces.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/connection.h>
+#include <platform/com/dispatch.h>
 #include <platform/gdi/owner.h>
 #include <platform/ui/control.h>
 
@@ -68,12 +73,24 @@ OutlineFrameFn SetOutlineFrameForTests(OutlineFrameFn frame);
 LOGFONTW OutlineDrawingFont(LOGFONTW lf, bool display, int dpi, SHORT screen_font_size);
 
 class COutlineView;
-using OutlineViewFaces = platform::ui::ControlObject<COutlineView, IOutlineView, IPropertyNotifySink>;
+// Besides its own faces, what a container expects of a stored control: its extent kept by
+// stream and storage, the safe-for-scripting answer, the (silent) event interface's connection
+// point and the class information.
+using OutlineViewFaces = platform::ui::ControlObject<
+    COutlineView, IOutlineView, IPropertyNotifySink, common::IPersistStreamInitImpl<COutlineView>,
+    common::IPersistStorageImpl<COutlineView>, common::ObjectSafetyImpl,
+    common::EventSourceImpl<DIID__IOutlineViewEvents>,
+    platform::ProvideClassInfo2Impl<COutlineView, CLSID_COutlineView, IOutlineView, DIID__IOutlineViewEvents>>;
 
 class COutlineView : public OutlineViewFaces {
+    using StreamFace = common::IPersistStreamInitImpl<COutlineView>;
+    using StorageFace = common::IPersistStorageImpl<COutlineView>;
+
 public:
     static constexpr const CLSID& kClassId = CLSID_COutlineView;
     static CLSID control_class_id() { return CLSID_COutlineView; }
+    // The members scripts reach by name, which the class information describes.
+    static std::span<const platform::DispMember> dispatch_table(const IOutlineView*);
 
     HRESULT final_construct() override;
     void final_release() override;
@@ -103,6 +120,20 @@ public:
     // IOleInPlaceObject: the clip rectangle is the visible rectangle of the layout.
     HRESULT SetObjectRects(LPCRECT pos, LPCRECT clip) override;
 
+    // Persistence: the control stores no properties of its own, only its extent, so a new
+    // extent is an unsaved change.
+    HRESULT GetClassID(CLSID* pClassID) override;
+    HRESULT IsDirty() override { return dirty_ ? S_OK : S_FALSE; }
+    using StorageFace::InitNew;
+    using StorageFace::Load;
+    using StorageFace::Save;
+    using StorageFace::SaveCompleted;
+    using StreamFace::InitNew;
+    using StreamFace::Load;
+    using StreamFace::Save;
+    HRESULT SetExtent(DWORD aspect, SIZEL* size) override;
+    HRESULT SetContentExtent(LPSIZEL size) override;
+
     // ---- for the library's tests ----
     const OutlineLayout& layout() const { return layout_; }
     void Layout(const RECT& visible);
@@ -127,6 +158,10 @@ public:
     int OutlineAt(POINT pt) const;
     // The cell of outline i, from x = 0 to the item strip's width.
     RECT CellOf(int index) const;
+
+protected:
+    HRESULT load_stream(IStream* pStm) override;
+    HRESULT save_stream(IStream* pStm, BOOL fClearDirty) override;
 
 private:
     HRESULT fetch_sheet_faces();

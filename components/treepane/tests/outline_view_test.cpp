@@ -1,5 +1,7 @@
 // The outline view's faces: its dispatch, attaching (by the host's answer or directly), the
 // project's notices, the layout values and the scroll ranges.
+#include <common/memory_storage.h>
+#include <common/testing/mem_stream.h>
 #include <platform/com/variant.h>
 #include <platform/ui/controls.h>
 #include <platform/ui/monitor.h>
@@ -60,6 +62,129 @@ TEST_F(OutlineViewTest, DispatchKnowsItsFourNamesInAnyCaseAndChecksTheArguments)
     EXPECT_EQ(impl(view.get())->document(), shown);
     EXPECT_EQ(view->Invoke(5, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr), S_OK);
     EXPECT_EQ(impl(view.get())->document(), nullptr);
+}
+
+// What a container asks of a stored control: the persistence, safety, event and class faces, all
+// of the one object.
+TEST_F(OutlineViewTest, TheControlAnswersTheFacesOfAStoredControl)
+{
+    auto view = make_view();
+    const IID faces[] = {IID_IPersistStreamInit,
+                         IID_IPersistStorage,
+                         IID_IPersist,
+                         IID_IObjectSafety,
+                         IID_IConnectionPointContainer,
+                         IID_IProvideClassInfo,
+                         IID_IProvideClassInfo2,
+                         IID_IOleObject,
+                         IID_IViewObject2,
+                         IID_IQuickActivate,
+                         IID_IPropertyNotifySink};
+    for (const IID& iid : faces) {
+        ComPtr<IUnknown> face;
+        ASSERT_EQ(view->QueryInterface(iid, face.put_void()), S_OK);
+        ComPtr<IUnknown> identity;
+        face->QueryInterface(IID_IUnknown, identity.put_void());
+        ComPtr<IUnknown> self;
+        view->QueryInterface(IID_IUnknown, self.put_void());
+        EXPECT_EQ(identity.get(), self.get());
+    }
+    CLSID clsid{};
+    EXPECT_EQ(view.query<IPersistStreamInit>()->GetClassID(&clsid), S_OK);
+    EXPECT_EQ(clsid, CLSID_COutlineView);
+
+    // The event interface has a point of its own, which a sink may join and leave; no other.
+    auto container = view.query<IConnectionPointContainer>();
+    ComPtr<IConnectionPoint> point;
+    ASSERT_EQ(container->FindConnectionPoint(DIID__IOutlineViewEvents, point.put()), S_OK);
+    IID named{};
+    EXPECT_EQ(point->GetConnectionInterface(&named), S_OK);
+    EXPECT_EQ(named, DIID__IOutlineViewEvents);
+    ComPtr<IConnectionPoint> none;
+    EXPECT_EQ(container->FindConnectionPoint(IID_IPropertyNotifySink, none.put()), CONNECT_E_NOCONNECTION);
+
+    // The class information names the event interface and the three members.
+    auto info = view.query<IProvideClassInfo2>();
+    GUID source{};
+    EXPECT_EQ(info->GetGUID(GUIDKIND_DEFAULT_SOURCE_DISP_IID, &source), S_OK);
+    EXPECT_EQ(source, DIID__IOutlineViewEvents);
+    ComPtr<ITypeInfo> type;
+    ASSERT_EQ(info->GetClassInfo(type.put()), S_OK);
+    for (const char16_t* name : {u"Init", u"Attach", u"Detach"}) {
+        std::u16string text = name;
+        LPOLESTR names[] = {text.data()};
+        MEMBERID id = -1;
+        EXPECT_EQ(type->GetIDsOfNames(names, 1, &id), S_OK) << platform::utf16_to_utf8(text);
+    }
+    UINT count = 0;
+    EXPECT_EQ(view->GetTypeInfoCount(&count), S_OK);
+    EXPECT_EQ(count, 1u);
+
+    DWORD supported = 0, enabled = 0;
+    EXPECT_EQ(view.query<IObjectSafety>()->GetInterfaceSafetyOptions(IID_IDispatch, &supported, &enabled), S_OK);
+    EXPECT_EQ(supported & INTERFACESAFE_FOR_UNTRUSTED_CALLER, INTERFACESAFE_FOR_UNTRUSTED_CALLER);
+}
+
+// The control keeps its extent, and nothing else, by stream and by storage; a new extent is an
+// unsaved change and a refused record leaves the control as it was.
+TEST_F(OutlineViewTest, TheExtentSurvivesAStreamAndAStorage)
+{
+    using common::testing::Bytes;
+    using common::testing::stream_of;
+    auto view = make_view();
+    auto stream_face = view.query<IPersistStreamInit>();
+    EXPECT_EQ(stream_face->InitNew(), S_OK);
+    EXPECT_EQ(stream_face->IsDirty(), S_FALSE);
+    SIZEL size{7000, 3000};
+    EXPECT_EQ(view.query<IOleObject>()->SetExtent(DVASPECT_CONTENT, &size), S_OK);
+    EXPECT_EQ(stream_face->IsDirty(), S_OK);
+    auto saved = stream_of();
+    EXPECT_EQ(stream_face->Save(saved.get(), TRUE), S_OK);
+    EXPECT_EQ(stream_face->IsDirty(), S_FALSE);
+    Bytes expected;
+    common::testing::le16(expected, 1);
+    common::testing::le32(expected, 7000);
+    common::testing::le32(expected, 3000);
+    EXPECT_EQ(saved->data(), expected);
+    SIZEL same{7000, 3000};
+    EXPECT_EQ(view.query<IQuickActivate>()->SetContentExtent(&same), S_OK);
+    EXPECT_EQ(stream_face->IsDirty(), S_FALSE);
+
+    auto copy = make_view();
+    EXPECT_EQ(copy.query<IPersistStreamInit>()->Load(stream_of(saved->data()).get()), S_OK);
+    SIZEL read{};
+    EXPECT_EQ(copy.query<IOleObject>()->GetExtent(DVASPECT_CONTENT, &read), S_OK);
+    EXPECT_EQ(read.cx, 7000);
+    EXPECT_EQ(read.cy, 3000);
+    EXPECT_EQ(copy.query<IPersistStreamInit>()->IsDirty(), S_FALSE);
+
+    common::MemoryStorage storage;
+    ASSERT_EQ(common::CreateMemoryStorage(storage), S_OK);
+    EXPECT_EQ(view.query<IPersistStorage>()->Save(storage.storage.get(), FALSE), S_OK);
+    auto from_storage = make_view();
+    EXPECT_EQ(from_storage.query<IPersistStorage>()->Load(storage.storage.get()), S_OK);
+    EXPECT_EQ(from_storage.query<IOleObject>()->GetExtent(DVASPECT_CONTENT, &read), S_OK);
+    EXPECT_EQ(read.cx, 7000);
+
+    // Another version, a negative size or a record cut short: refused, the extent unchanged.
+    std::vector<Bytes> refused;
+    Bytes other_version, negative;
+    common::testing::le16(other_version, 2);
+    common::testing::le32(other_version, 100);
+    common::testing::le32(other_version, 100);
+    common::testing::le16(negative, 1);
+    common::testing::le32(negative, 100);
+    common::testing::le32(negative, static_cast<std::uint32_t>(-5));
+    refused.push_back(other_version);
+    refused.push_back(negative);
+    for (std::size_t n = 0; n < expected.size(); ++n)
+        refused.emplace_back(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(n));
+    for (const Bytes& bytes : refused) {
+        EXPECT_TRUE(FAILED(copy.query<IPersistStreamInit>()->Load(stream_of(bytes).get()))) << bytes.size();
+        EXPECT_EQ(copy.query<IOleObject>()->GetExtent(DVASPECT_CONTENT, &read), S_OK);
+        EXPECT_EQ(read.cx, 7000);
+        EXPECT_EQ(read.cy, 3000);
+    }
 }
 
 TEST_F(OutlineViewTest, AttachTakesOnlyProjectsAndAdvisesOnce)

@@ -5,8 +5,14 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdlib>
@@ -90,6 +96,57 @@ std::optional<std::size_t> RecordingUiService::choose_insertable(HWND, std::u16s
     if (insertable_answers.empty()) return std::nullopt;
     auto answer = insertable_answers.front();
     insertable_answers.pop_front();
+    return answer;
+}
+
+std::optional<std::size_t> UiService::choose_paste_format(HWND, std::u16string_view, const std::vector<PasteChoice>&)
+{
+    return std::nullopt;
+}
+
+std::optional<std::size_t> DesktopUiService::choose_paste_format(HWND owner, std::u16string_view caption,
+                                                                 const std::vector<PasteChoice>& choices)
+{
+    if (choices.empty()) return std::nullopt;
+    const auto q = [](std::u16string_view s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); };
+    QDialog dialog(owner_widget(owner));
+    dialog.setWindowTitle(q(caption));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("貼り付ける形式(&A):"), &dialog));
+    auto* list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("pasteFormats"));
+    for (const PasteChoice& c : choices)
+        list->addItem(q(c.name));
+    layout->addWidget(list);
+    // What the chosen format makes, as the list's selection changes.
+    auto* result = new QLabel(&dialog);
+    result->setWordWrap(true);
+    layout->addWidget(new QLabel(QStringLiteral("結果:"), &dialog));
+    layout->addWidget(result);
+    QObject::connect(list, &QListWidget::currentRowChanged, result, [&choices, result, q](int row) {
+        result->setText(row >= 0 && static_cast<std::size_t>(row) < choices.size()
+                            ? q(choices[static_cast<std::size_t>(row)].result)
+                            : QString());
+    });
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    list->setCurrentRow(0);
+    if (dialog.exec() != QDialog::Accepted || list->currentRow() < 0) return std::nullopt;
+    return static_cast<std::size_t>(list->currentRow());
+}
+
+std::optional<std::size_t> RecordingUiService::choose_paste_format(HWND, std::u16string_view,
+                                                                   const std::vector<PasteChoice>& choices)
+{
+    paste_lists.push_back(choices);
+    if (paste_answers.empty()) return std::nullopt;
+    auto answer = paste_answers.front();
+    paste_answers.pop_front();
     return answer;
 }
 

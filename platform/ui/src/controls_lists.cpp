@@ -537,6 +537,12 @@ public:
         QObject::connect(list_, &QListWidget::itemDoubleClicked, [this] {
             if (this->style() & LBS_NOTIFY) notify_command(LBN_DBLCLK);
         });
+        // A clicked item that stands partly outside comes into view with the click, as a list
+        // box scrolls it; the view's own scroll would come a double click's time later, while
+        // the list already answers with the new selection.
+        QObject::connect(list_, &QAbstractItemView::pressed, [this](const QModelIndex& index) {
+            if (index.isValid()) list_->scrollTo(index, QAbstractItemView::EnsureVisible);
+        });
     }
 
     bool single() const { return list_->selectionMode() == QAbstractItemView::SingleSelection; }

@@ -256,11 +256,14 @@ public:
                 return "choose needs a command id";
             return push(s);
         }
-        if (verb == "ime" || verb == "preedit" || verb == "file" || verb == "insert") {
-            InputStep s = base(verb == "ime"       ? Kind::Ime
-                               : verb == "preedit" ? Kind::Preedit
-                               : verb == "file"    ? Kind::File
-                                                   : Kind::Insert);
+        if (verb == "ime" || verb == "preedit" || verb == "file" || verb == "insert" || verb == "paste" ||
+            verb == "copyimage") {
+            InputStep s = base(verb == "ime"         ? Kind::Ime
+                               : verb == "preedit"   ? Kind::Preedit
+                               : verb == "file"      ? Kind::File
+                               : verb == "paste"     ? Kind::Paste
+                               : verb == "copyimage" ? Kind::CopyImage
+                                                     : Kind::Insert);
             if (pos_ >= w_.size() || w_[pos_].empty() || w_[pos_][0] != '"') return verb + " needs a quoted text";
             s.text = u16(QString::fromStdString(w_[pos_++].substr(1)));
             return push(s);
@@ -490,6 +493,11 @@ public:
                                                  const std::vector<std::u16string>& names) override
     {
         return fallback().choose_insertable(owner, caption, names);
+    }
+    std::optional<std::size_t> choose_paste_format(HWND owner, std::u16string_view caption,
+                                                   const std::vector<PasteChoice>& choices) override
+    {
+        return fallback().choose_paste_format(owner, caption, choices);
     }
 
 private:
@@ -797,6 +805,16 @@ private:
         case Kind::Insert:
             detail::scripted_answers().insertables.push_back(s.text);
             return;
+        case Kind::Paste:
+            detail::scripted_answers().paste_formats.push_back(s.text);
+            return;
+        case Kind::CopyImage: {
+            // As another program copying a picture: the image alone on the clipboard.
+            const QImage image(qstr(s.text));
+            if (image.isNull()) return fail(s, "cannot read the picture " + qstr(s.text).toStdString());
+            QGuiApplication::clipboard()->setImage(image);
+            return;
+        }
         case Kind::Font: {
             FontChoice choice;
             // The height of a font of that size on a screen of 96 pixels to the inch.
@@ -1031,12 +1049,38 @@ private:
         if (!down) keys_down_ &= ~mod;
     }
 
+    // Whether the menu or one of its submenus holds an entry with the command.
+    static bool holds(QMenu* menu, unsigned command)
+    {
+        for (QAction* a : menu->actions()) {
+            if (a->menu() ? holds(a->menu(), command) : !a->isSeparator() && a->data().toUInt() == command) return true;
+        }
+        return false;
+    }
+
     void choose(const InputStep& s)
     {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu) {
             fail(s, "no popup menu is open");
             return;
+        }
+        // An entry of a submenu: the submenu is opened from its entry first, as the pointer does.
+        for (bool deeper = true; deeper;) {
+            deeper = false;
+            for (QAction* a : menu->actions()) {
+                if (!a->menu() || !holds(a->menu(), static_cast<unsigned>(s.value))) continue;
+                if (!a->isEnabled()) {
+                    fail(s, "the submenu holding entry " + std::to_string(s.value) + " is disabled");
+                    return;
+                }
+                menu->setActiveAction(a);
+                QMenu* sub = a->menu();
+                if (!sub->isVisible()) sub->popup(menu->mapToGlobal(menu->actionGeometry(a).topRight()));
+                menu = sub;
+                deeper = true;
+                break;
+            }
         }
         for (QAction* a : menu->actions()) {
             if (a->isSeparator() || a->menu() || a->data().toUInt() != static_cast<unsigned>(s.value)) continue;

@@ -5,6 +5,7 @@
 #include <platform/registry/registry.h>
 #include <platform/storage/ole_persist.h>
 #include <platform/ui/insert_object.h>
+#include <platform/ui/paste_special.h>
 #include <platform/ui/service.h>
 
 #include <algorithm>
@@ -69,6 +70,38 @@ std::u16string choose_file(HWND owner, const std::u16string& title)
     request.filter = u"すべてのファイル (*.*)|*.*||";
     const auto chosen = platform::ui::run_file_dialog(request);
     return chosen.empty() ? std::u16string() : chosen.front();
+}
+
+// The storage of the embedded object a data object offers under SuiteEmbedFormat, as a storage
+// or as the bytes of a compound file (then opened read-only on `bytes`, which must outlive it).
+HRESULT offered_storage(IDataObject* data, ComPtr<IStorage>& source, ComPtr<ILockBytes>& bytes)
+{
+    FORMATETC format{SuiteEmbedFormat(), nullptr, DVASPECT_CONTENT, -1, TYMED_ISTORAGE | TYMED_HGLOBAL};
+    STGMEDIUM medium{};
+    if (!data || FAILED(data->GetData(&format, &medium))) return DV_E_FORMATETC;
+    HRESULT hr = S_OK;
+    if (medium.tymed == TYMED_ISTORAGE && medium.pstg) {
+        source = ComPtr<IStorage>(medium.pstg);
+    } else if (medium.tymed == TYMED_HGLOBAL && medium.hGlobal) {
+        std::vector<std::uint8_t> image;
+        hr = platform::ui::bytes_of_medium(medium, image);
+        if (SUCCEEDED(hr)) hr = platform::create_memory_lock_bytes(image.data(), image.size(), bytes.put());
+        if (SUCCEEDED(hr))
+            hr = StgOpenStorageOnILockBytes(bytes.get(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
+                                            source.put());
+    } else {
+        hr = DV_E_TYMED;
+    }
+    ReleaseStgMedium(&medium);
+    return hr;
+}
+
+// A text with its "%s" replaced by `name`.
+std::u16string fill_in(LPCWSTR text, const std::u16string& name)
+{
+    std::u16string out = text ? std::u16string(text) : std::u16string();
+    if (const auto at = out.find(u"%s"); at != std::u16string::npos) out.replace(at, 2, name);
+    return out;
 }
 
 // The chooser's answer after making the object: a failure is kept in sc.
@@ -256,29 +289,54 @@ HRESULT OleCreateFromData(IDataObject* pSrcDataObj, REFIID riid, DWORD, LPFORMAT
     if (!ppvObj) return E_POINTER;
     *ppvObj = nullptr;
     if (!pSrcDataObj || !pStg) return E_INVALIDARG;
-    FORMATETC format{SuiteEmbedFormat(), nullptr, DVASPECT_CONTENT, -1, TYMED_ISTORAGE | TYMED_HGLOBAL};
-    STGMEDIUM medium{};
-    if (FAILED(pSrcDataObj->GetData(&format, &medium))) return DV_E_FORMATETC;
     ComPtr<IStorage> source;
     ComPtr<ILockBytes> bytes;
-    HRESULT hr = S_OK;
-    if (medium.tymed == TYMED_ISTORAGE && medium.pstg) {
-        source = ComPtr<IStorage>(medium.pstg);
-    } else if (medium.tymed == TYMED_HGLOBAL && medium.hGlobal) {
-        std::vector<std::uint8_t> image;
-        hr = platform::ui::bytes_of_medium(medium, image);
-        if (SUCCEEDED(hr)) hr = platform::create_memory_lock_bytes(image.data(), image.size(), bytes.put());
-        if (SUCCEEDED(hr))
-            hr = StgOpenStorageOnILockBytes(bytes.get(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
-                                            source.put());
-    } else {
-        hr = DV_E_TYMED;
-    }
-    ReleaseStgMedium(&medium);
+    HRESULT hr = offered_storage(pSrcDataObj, source, bytes);
     if (FAILED(hr)) return hr;
     CLSID clsid{};
     if (FAILED(ReadClassStg(source.get(), &clsid)) || !platform::ui::IsInsertableClass(clsid))
         return REGDB_E_CLASSNOTREG;
     if (FAILED(hr = source->CopyTo(0, nullptr, nullptr, pStg))) return hr;
     return OleLoad(pStg, riid, pClientSite, ppvObj);
+}
+
+std::u16string platform::ui::OfferedObjectName(IDataObject* data)
+{
+    ComPtr<IStorage> source;
+    ComPtr<ILockBytes> bytes;
+    CLSID clsid{};
+    if (FAILED(offered_storage(data, source, bytes)) || FAILED(ReadClassStg(source.get(), &clsid))) return {};
+    for (const auto& c : InsertableClasses())
+        if (c.clsid == clsid) return c.name;
+    return {};
+}
+
+UINT OleUIPasteSpecialW(LPOLEUIPASTESPECIALW lpps)
+{
+    if (!lpps) return OLEUI_ERR_STRUCTURENULL;
+    if (lpps->cbStruct != sizeof(OLEUIPASTESPECIALW) || lpps->cPasteEntries < 0 ||
+        (lpps->cPasteEntries > 0 && !lpps->arrPasteEntries))
+        return OLEUI_ERR_STRUCTUREINVALID;
+    lpps->fLink = FALSE;
+    if (!lpps->lpSrcDataObj && (FAILED(OleGetClipboard(&lpps->lpSrcDataObj)) || !lpps->lpSrcDataObj))
+        return OLEUI_PSERR_GETCLIPBOARDFAILED;
+    IDataObject* data = lpps->lpSrcDataObj;
+    // "%s" names the offered object; without one, what it is called in general.
+    std::u16string name = platform::ui::OfferedObjectName(data);
+    if (name.empty()) name = u"オブジェクト";
+    std::vector<platform::ui::PasteChoice> choices;
+    std::vector<int> index_of;
+    for (int i = 0; i < lpps->cPasteEntries; ++i) {
+        OLEUIPASTEENTRYW& entry = lpps->arrPasteEntries[i];
+        FORMATETC format = entry.fmtetc;
+        if (data->QueryGetData(&format) != S_OK) continue;
+        choices.push_back({fill_in(entry.lpstrFormatName, name), fill_in(entry.lpstrResultText, name)});
+        index_of.push_back(i);
+    }
+    if (choices.empty()) return OLEUI_CANCEL;
+    const std::u16string caption = lpps->lpszCaption ? lpps->lpszCaption : u"形式を選択して貼り付け";
+    const auto chosen = platform::ui::service().choose_paste_format(lpps->hWndOwner, caption, choices);
+    if (!chosen || *chosen >= choices.size()) return OLEUI_CANCEL;
+    lpps->nSelectedIndex = index_of[*chosen];
+    return OLEUI_OK;
 }

@@ -77,6 +77,7 @@ struct ScriptedAnswers {
     std::deque<int> boxes;
     std::deque<std::vector<std::u16string>> files;
     std::deque<std::u16string> insertables;
+    std::deque<std::u16string> paste_formats;
     std::deque<FontChoice> fonts;
 };
 ScriptedAnswers& scripted_answers();

@@ -130,6 +130,24 @@ public:
         log(line);
         return chosen;
     }
+    // The Paste Special dialog picks the format the script queued (`paste`), else it is
+    // cancelled; the format picked (empty: cancelled) and the offer are logged.
+    std::optional<std::size_t> choose_paste_format(HWND, std::u16string_view,
+                                                   const std::vector<PasteChoice>& choices) override
+    {
+        auto& queued = detail::scripted_answers().paste_formats;
+        std::optional<std::size_t> chosen;
+        if (!queued.empty()) {
+            for (std::size_t i = 0; i < choices.size() && !chosen; ++i)
+                if (choices[i].name == queued.front()) chosen = i;
+            queued.pop_front();
+        }
+        std::string line = "paste\t" + (chosen ? one_line(choices[*chosen].name) : std::string());
+        for (const auto& c : choices)
+            line += "\t" + one_line(c.name);
+        log(line);
+        return chosen;
+    }
 
     void bring_to_front(HWND window) override
     {

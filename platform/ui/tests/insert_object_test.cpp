@@ -1,8 +1,12 @@
 // The chooser of insertable classes and embedded objects made from data objects.
+#include <platform/com/memory.h>
 #include <platform/storage/ole_persist.h>
 #include <platform/testing/embeddable.h>
 #include <platform/ui/insert_object.h>
+#include <platform/ui/menu.h>
+#include <platform/ui/paste_special.h>
 #include <platform/ui/service.h>
+#include <platform/ui/verb_menu.h>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +151,102 @@ TEST_F(InsertObject, ObjectsComeFromDataOnlyForTheSuitesOwnClasses)
     EXPECT_TRUE(FAILED(OleCreateFromData(empty.get(), IID_IOleObject, OLERENDER_DRAW, nullptr, nullptr,
                                          target.storage.get(), refused.put_void())));
     EXPECT_FALSE(refused);
+}
+
+// The verbs a class registers, in number order, with their menu flags and attributes; a value
+// that does not parse is left out. A class without verbs, and one not registered, offer none.
+TEST_F(InsertObject, TheVerbsAClassRegistersAreEnumerated)
+{
+    platform::testing::InsertableTestClasses classes;
+    ASSERT_EQ(platform::register_class_verb(CLSID_TestEmbeddable, 1, u"開く(&O),0,2"), S_OK);
+    ASSERT_EQ(platform::register_class_verb(CLSID_TestEmbeddable, 0, u"編集, 書き込み(&E),0,2"), S_OK);
+    ASSERT_EQ(platform::register_class_verb(CLSID_TestEmbeddable, -1, u"隠す,0,1"), S_OK);
+    ASSERT_EQ(platform::register_class_verb(CLSID_TestEmbeddable, 2, u"壊れた,x,2"), S_OK);
+    ComPtr<IEnumOLEVERB> list;
+    ASSERT_EQ(OleRegEnumVerbs(CLSID_TestEmbeddable, list.put()), S_OK);
+    struct Seen {
+        LONG verb;
+        std::u16string name;
+        DWORD attributes;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> seen;
+    OLEVERB verb{};
+    ULONG fetched = 0;
+    while (list->Next(1, &verb, &fetched) == S_OK && fetched == 1) {
+        seen.push_back({verb.lVerb, verb.lpszVerbName, verb.grfAttribs});
+        CoTaskMemFree(verb.lpszVerbName);
+    }
+    EXPECT_EQ(seen, (std::vector<Seen>{{-1, u"隠す", 1}, {0, u"編集, 書き込み(&E)", 2}, {1, u"開く(&O)", 2}}));
+    // A copy goes on from where the list stands.
+    list->Reset();
+    list->Skip(2);
+    ComPtr<IEnumOLEVERB> copy;
+    ASSERT_EQ(list->Clone(copy.put()), S_OK);
+    ASSERT_EQ(copy->Next(1, &verb, &fetched), S_OK);
+    EXPECT_EQ(verb.lVerb, 1);
+    CoTaskMemFree(verb.lpszVerbName);
+    EXPECT_EQ(copy->Next(1, &verb, &fetched), S_FALSE);
+
+    ComPtr<IEnumOLEVERB> none;
+    EXPECT_EQ(OleRegEnumVerbs(CLSID_TestPlainClass, none.put()), OLEOBJ_E_NOVERBS);
+    EXPECT_EQ(OleRegEnumVerbs(make_guid("5E1B0A11-0000-4000-8000-00000000E0FF"), none.put()), REGDB_E_CLASSNOTREG);
+    EXPECT_FALSE(none);
+}
+
+// Without verbs the object's place in the menu holds a greyed entry with the label: in place of
+// the item at the position, or at the end when the menu has none there.
+TEST(VerbMenu, WithoutVerbsAGreyedEntryTakesThePlace)
+{
+    for (const UINT position : {1u, 5u}) {
+        HMENU menu = CreatePopupMenu();
+        AppendMenu(menu, MF_STRING, 100, u"前");
+        AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenu(menu, MF_STRING, 101, u"後");
+        EXPECT_TRUE(platform::ui::InsertVerbMenu(menu, position, nullptr, 57872, u"オブジェクト(&O)").empty());
+        ASSERT_EQ(GetMenuItemCount(menu), position == 1 ? 3 : 4) << position;
+        const UINT at = position == 1 ? 1 : 3;
+        EXPECT_EQ(GetMenuItemID(menu, static_cast<int>(at)), 57872u);
+        EXPECT_NE(GetMenuState(menu, at, MF_BYPOSITION) & MF_GRAYED, 0u);
+        DestroyMenu(menu);
+    }
+}
+
+// Paste Special lists, in the container's order, the entries whose format the data offers, an
+// embedded object's entry under the object's class name; the choice answers the entry's index.
+TEST_F(InsertObject, PasteSpecialOffersTheFormatsTheDataHolds)
+{
+    platform::testing::InsertableTestClasses classes;
+    auto source = TestEmbeddable::make();
+    ComPtr<IDataObject> data;
+    ASSERT_EQ(platform::ui::CreateEmbedDataObject(source.get(), data.put()), S_OK);
+    const DWORD every = TYMED_HGLOBAL | TYMED_ISTORAGE | TYMED_GDI | TYMED_ENHMF;
+    OLEUIPASTEENTRYW entries[] = {
+        {{CF_BITMAP, nullptr, DVASPECT_CONTENT, -1, every}, u"ビットマップ形式", u"ビットマップ", 0, 0},
+        {{SuiteEmbedFormat(), nullptr, DVASPECT_CONTENT, -1, every}, u"%sの形式", u"%s", 0, 0},
+    };
+    OLEUIPASTESPECIALW ps{};
+    ps.cbStruct = sizeof ps;
+    ps.lpSrcDataObj = data.get();
+    ps.arrPasteEntries = entries;
+    ps.cPasteEntries = 2;
+    ui->paste_answers.push_back(0);
+    ASSERT_EQ(OleUIPasteSpecialW(&ps), OLEUI_OK);
+    EXPECT_EQ(ps.nSelectedIndex, 1);
+    ASSERT_EQ(ui->paste_lists.size(), 1u);
+    ASSERT_EQ(ui->paste_lists[0].size(), 1u);
+    EXPECT_EQ(ui->paste_lists[0][0].name, u"テスト部品の形式");
+    EXPECT_EQ(ui->paste_lists[0][0].result, u"テスト部品");
+
+    // Cancelled, and nothing the container takes: no choice.
+    EXPECT_EQ(OleUIPasteSpecialW(&ps), OLEUI_CANCEL);
+    ps.cPasteEntries = 1;
+    EXPECT_EQ(OleUIPasteSpecialW(&ps), OLEUI_CANCEL);
+    EXPECT_EQ(ui->paste_lists.size(), 2u) << "no dialog without a format to offer";
+    // A structure that is not one.
+    EXPECT_EQ(OleUIPasteSpecialW(nullptr), OLEUI_ERR_STRUCTURENULL);
+    ps.cbStruct = 3;
+    EXPECT_EQ(OleUIPasteSpecialW(&ps), OLEUI_ERR_STRUCTUREINVALID);
 }
 
 // With a buffer for the path, the class that takes in files is offered first as the file entry

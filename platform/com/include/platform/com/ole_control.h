@@ -10,6 +10,8 @@
 #include <platform/com/types.h>
 #include <platform/com/unknown.h>
 
+#include <string_view>
+
 namespace platform::ui {
 class Window;
 class Menu;
@@ -381,3 +383,13 @@ constexpr LONG pixels_from_himetric(LONG hm) { return static_cast<LONG>((static_
 // CLSID\{clsid}\MiscStatus (a decimal number). REGDB_E_CLASSNOTREG for an unknown class; S_OK
 // with 0 when the class is registered without flags.
 HRESULT OleRegGetMiscStatus(REFCLSID clsid, DWORD dwAspect, DWORD* pdwStatus);
+
+// The verbs the class registers: CLSID\{clsid}\Verb\<number> = "name,menu flags,attributes"
+// (numbers -16 to 15, handed out in increasing order; a value that does not parse is left out).
+// REGDB_E_CLASSNOTREG for an unknown class, OLEOBJ_E_NOVERBS when it registers none.
+HRESULT OleRegEnumVerbs(REFCLSID clsid, IEnumOLEVERB** ppenum);
+
+namespace platform {
+// Registers one verb of a class for OleRegEnumVerbs: `entry` is "name,menu flags,attributes".
+HRESULT register_class_verb(REFCLSID clsid, LONG number, std::u16string_view entry);
+}  // namespace platform

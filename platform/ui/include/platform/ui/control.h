@@ -154,10 +154,15 @@ public:
     {
         return core().do_verb(verb, parent, pos);
     }
+    // The verbs the control's class registers; a class without a registration offers none.
     HRESULT EnumVerbs(IEnumOLEVERB** out) override
     {
-        if (out) *out = nullptr;
-        return OLEOBJ_E_NOVERBS;
+        if (!out) return E_POINTER;
+        *out = nullptr;
+        CLSID id{};
+        if (FAILED(core().get_user_class_id(&id))) return OLEOBJ_E_NOVERBS;
+        const HRESULT hr = OleRegEnumVerbs(id, out);
+        return hr == REGDB_E_CLASSNOTREG ? OLEOBJ_E_NOVERBS : hr;
     }
     HRESULT Update() override { return S_OK; }
     HRESULT IsUpToDate() override { return S_OK; }

@@ -20,6 +20,7 @@
 //   answer <IDOK|IDCANCEL|IDYES|IDNO|...> file "<path>"              quit
 //   insert "<entry>"                     clipboard <name>
 //   font "<face>" <points>                drop "<folder>" <point>
+//   paste "<entry>"                       copyimage "<path>"
 //
 // A point is "x,y" in client coordinates of the player's window, or "#id x,y" in those of the
 // window with control id `id` below it. Buttons are left, right and middle. A chord is keys
@@ -41,13 +42,16 @@
 // others by their MIME type with '/' as '_'). `answer` and `file` queue the
 // answer of the next message box and the next file dialog (an empty path cancels) for the
 // scripted UI service (script_run.h), `insert` the entry the next chooser of insertable
-// classes picks, by its text (an empty or unknown entry cancels), and `font` the face and size
+// classes picks, by its text (an empty or unknown entry cancels), `paste` the format the next
+// Paste Special dialog picks, by its name (an empty or unknown name cancels), and `font` the face and size
 // (1 to 500 points, on a screen of 96 pixels to the inch) the next font dialog chooses; `quit`
 // closes the player's top-level window as the user does. `drop` lets go over the point what
 // another program's drag carries, as the desktop hands it over: the formats a `clipboard` step
 // saved into that folder (by another run of a program), each file under the format it was
 // saved for; it is the way a drag between two programs is played where the platform keeps
 // every drag inside its program (offscreen).
+// `copyimage` puts the picture of an image file alone on the clipboard, as another program
+// copying a picture does.
 //
 // `waitfor` waits until a shown widget named <name> (its object name, or its window title: a
 // pane's or a dialog's caption; a name with spaces is quoted) is there and ready: neither it nor
@@ -71,7 +75,8 @@ inline constexpr char kBusyProperty[] = "suiteBusy";
 struct InputStep {
     enum class Kind {
         Move, Press, Release, Wheel, KeyDown, KeyUp, Hold, Free, Wait, Choose,
-        Ime, Preedit, Command, Size, Shot, Answer, File, Quit, Insert, Clipboard, Font, WaitFor, Grab, Drop
+        Ime, Preedit, Command, Size, Shot, Answer, File, Quit, Insert, Clipboard, Font, WaitFor, Grab, Drop,
+        Paste, CopyImage
     };
     Kind kind = Kind::Move;
     int line = 0;               // the script line it came from

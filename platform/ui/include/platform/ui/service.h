@@ -40,6 +40,13 @@ struct FileDialogRequest {
     int* filter_index = nullptr;
 };
 
+// One entry of the Paste Special dialog: the format's name in the list, and the text telling
+// what pasting in that format makes.
+struct PasteChoice {
+    std::u16string name;
+    std::u16string result;
+};
+
 class UiService {
 public:
     virtual ~UiService() = default;
@@ -68,6 +75,10 @@ public:
     // Brings the top-level window of `window` to the front, restored when minimised, and gives it
     // the focus: what a program does when another start hands the user over to it.
     virtual void bring_to_front(HWND window);
+    // The Paste Special dialog over the formats offered: answers the index of the chosen one,
+    // none when cancelled. A service that cannot show a dialog answers none.
+    virtual std::optional<std::size_t> choose_paste_format(HWND owner, std::u16string_view caption,
+                                                           const std::vector<PasteChoice>& choices);
 };
 
 // The button a message box of `type` answers when the user just presses Return.
@@ -88,6 +99,8 @@ public:
     std::optional<FontChoice> choose_font(HWND owner, const FontChoice& initial) override;
     std::optional<std::size_t> choose_insertable(HWND owner, std::u16string_view caption,
                                                  const std::vector<std::u16string>& names) override;
+    std::optional<std::size_t> choose_paste_format(HWND owner, std::u16string_view caption,
+                                                   const std::vector<PasteChoice>& choices) override;
 };
 
 // Never blocks: answers the default button and logs the message to stderr.
@@ -127,6 +140,9 @@ public:
     // The names each chooser of insertable classes offered, and its next answers (none: cancel).
     std::vector<std::vector<std::u16string>> insertable_lists;
     std::deque<std::optional<std::size_t>> insertable_answers;
+    // The entries each Paste Special dialog offered, and its next answers (none: cancel).
+    std::vector<std::vector<PasteChoice>> paste_lists;
+    std::deque<std::optional<std::size_t>> paste_answers;
 
     int message_box(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type) override;
     void beep(UINT type) override;
@@ -138,6 +154,8 @@ public:
     std::optional<FontChoice> choose_font(HWND owner, const FontChoice& initial) override;
     std::optional<std::size_t> choose_insertable(HWND owner, std::u16string_view caption,
                                                  const std::vector<std::u16string>& names) override;
+    std::optional<std::size_t> choose_paste_format(HWND owner, std::u16string_view caption,
+                                                   const std::vector<PasteChoice>& choices) override;
 };
 
 // Runs a file dialog through the current service and completes saved names with the default
