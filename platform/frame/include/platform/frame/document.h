@@ -109,6 +109,12 @@ private:
     std::vector<View*> views_;
     struct HeldFile;
     std::unique_ptr<HeldFile> held_;
+    // The document's file as this document last read or wrote it: a save over it asks first
+    // when another program has changed or replaced it since.
+    struct SeenFile;
+    std::unique_ptr<SeenFile> seen_;
+    void remember_file(const std::u16string& path);
+    bool may_overwrite(const std::u16string& path);
 
     HRESULT load_from(const std::u16string& path);
     HRESULT load_plain(const std::u16string& path, std::unique_ptr<HeldFile> held);
