@@ -468,6 +468,11 @@ BOOL CVeltaXDoc::OnSaveDocument(LPCWSTR path)
         AfxMessageBox(doc_path_text(doc_text::kReadOnly, target), MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
+    // The document's own file, changed or replaced by another program since it was read or
+    // last saved, is overwritten only when the user says so (asked before anything else of the
+    // save; the JSON export writes no file of the document's).
+    if (m_nSaveFormat != -2 && !may_overwrite(target)) return FALSE;
+
     bool older_revision = false;
     if (doc_older_revision_setting())
         older_revision = AfxMessageBox(doc_text::kAskSp3, MB_YESNO | MB_ICONQUESTION) == IDYES;
@@ -479,14 +484,12 @@ BOOL CVeltaXDoc::OnSaveDocument(LPCWSTR path)
     }
 
     if (older_revision && m_pPlanwork) m_pPlanwork->SetFormatID(kSp3Revision);
-    const BOOL was_modified = IsModified();
     const BOOL saved = Document::OnSaveDocument(target.c_str());
     if (older_revision && m_pPlanwork) m_pPlanwork->SetFormatID(0);
     if (!saved) {
         // The project may have cleared its change marks while it wrote its image; the file was
-        // not written, so a modified document stays modified (and one that was not, declined
-        // over a file another program changed, stays as it was).
-        if (was_modified) SetModifiedFlag(TRUE);
+        // not written, so the document stays modified.
+        SetModifiedFlag(TRUE);
         return FALSE;
     }
     written_ = target;

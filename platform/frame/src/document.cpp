@@ -127,8 +127,11 @@ bool Document::may_overwrite(const std::u16string& path)
     if (!seen_ || seen_->path != absolute_path(path)) return true;
     const storage::FileStamp now = storage::stamp_of_path(path_bytes(path));
     if (now == storage::FileStamp{} || now == seen_->stamp) return true;
-    return AfxMessageBox(detail::format1(strings::kChangedByOther, path), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) ==
-           IDYES;
+    if (AfxMessageBox(detail::format1(strings::kChangedByOther, path), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) !=
+        IDYES)
+        return false;
+    seen_->stamp = now;
+    return true;
 }
 
 Document::Document()

@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include "text.h"
 
@@ -244,6 +245,8 @@ FrameWindow::FrameWindow() = default;
 
 FrameWindow::~FrameWindow()
 {
+    for (CommandUIClient* c : std::exchange(clients_, {}))
+        c->frame_gone();
     key_hook_.reset();
     if (window_) static_cast<Widget*>(window_)->owner_ = nullptr;
     view_.reset();
@@ -259,6 +262,8 @@ BOOL FrameWindow::LoadFrame(DocTemplate* doc_template, Document* doc)
 {
     auto* w = new Widget(this);
     window_ = w;
+    window_watch_ = std::make_unique<QObject>();
+    QObject::connect(w, &QObject::destroyed, window_watch_.get(), [this] { window_ = nullptr; });
     if (!PlaceWindow(w)) {
         window_ = nullptr;
         delete w;
