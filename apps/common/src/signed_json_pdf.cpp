@@ -34,18 +34,15 @@ ProjectPagesSource& pages_source()
     return source;
 }
 
-// A new empty file "pdf<unique>.tmp" in the temporary folder.
+// A new empty file in the temporary folder, marked as ours (".~pdf.<maker>.tmp"): the file of an
+// export that was killed is removed by the next export once its program has ended.
 bool make_temp_pdf(std::string& path)
 {
     std::error_code ec;
-    std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
     if (ec) return false;
-    std::string pattern = (folder / "pdfXXXXXX.tmp").string();
-    const int fd = ::mkstemps(pattern.data(), 4);
-    if (fd < 0) return false;
-    ::close(fd);
-    path = std::move(pattern);
-    return true;
+    platform::storage::UniqueFd fd;
+    return SUCCEEDED(platform::storage::create_owned_temp(folder.string(), "pdf", fd, path));
 }
 
 }  // namespace

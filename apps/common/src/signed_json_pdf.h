@@ -38,7 +38,7 @@ struct PdfRendering {
     std::u16string error; // one of the texts above otherwise
 };
 
-// Renders every page of the project into a new temporary file "pdf*.tmp" in the temporary
+// Renders every page of the project into a new temporary file of ours (".~pdf.*.tmp") in the temporary
 // folder. A failed rendering leaves no file behind.
 PdfRendering PrintProjectToPdf(IUnknown* project);
 

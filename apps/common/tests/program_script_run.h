@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <signal.h>
 
 namespace apps_test {
@@ -38,6 +39,7 @@ struct ProgramStart {
     QStringList env_removed{};     // variables the program must not see (by name)
     int signal_number = 0;         // sent to the program once `signal_after_file` exists (0: none)
     QString signal_after_file{};   // a file the script makes (a `shot`, whole once its name is there), in the test's folder
+    std::function<void()> meanwhile{};  // run once `signal_after_file` exists, while the script waits
 };
 
 // Plays `script` in the program named by `start` with the test's folder as its state and settings
@@ -70,12 +72,17 @@ inline ProgramRun run_scripted(const QTemporaryDir& home, const QByteArray& scri
     program.start(QStringLiteral(SUITE_BINARY_DIR "/bin/") + start.binary, start.args);
     ProgramRun run;
     if (!program.waitForStarted(10000)) return run;
-    if (start.signal_number != 0) {
+    if (start.signal_number != 0 || start.meanwhile) {
         const QString marker = home.filePath(start.signal_after_file);
         for (int waited = 0; waited < 120000 && !QFile::exists(marker) && program.state() == QProcess::Running;
              waited += 100)
             program.waitForFinished(100);
-        if (program.state() == QProcess::Running) ::kill(static_cast<pid_t>(program.processId()), start.signal_number);
+        if (start.meanwhile) {
+            EXPECT_TRUE(QFile::exists(marker)) << marker.toStdString();
+            start.meanwhile();
+        } else if (program.state() == QProcess::Running) {
+            ::kill(static_cast<pid_t>(program.processId()), start.signal_number);
+        }
     }
     if (!program.waitForFinished(120000)) {
         program.kill();

@@ -166,9 +166,10 @@ HRESULT CRostelXDoc::ReadItemImage(platform::Archive& ar, ComPtr<IRostelDocument
 {
     itemDocument.reset();
     std::vector<std::uint8_t> image;
-    HRESULT hr = common::ReadArchivedImage(ar, image);
+    // A file holds exactly one item document: a record without one is damage (a file zero-filled
+    // by a crash reads as a count of 0), never an empty item master a save would make final.
+    HRESULT hr = common::ReadWholeArchivedImage(ar, image);
     if (FAILED(hr)) return hr;
-    if (image.empty()) return S_OK;
     ComPtr<IRostelDocument> loaded;
     if (FAILED(hr = rostelstore::LoadItemImage(image, loaded))) return hr;
     itemDocument = std::move(loaded);
@@ -178,6 +179,8 @@ HRESULT CRostelXDoc::ReadItemImage(platform::Archive& ar, ComPtr<IRostelDocument
 void CRostelXDoc::Serialize(platform::Archive& ar)
 {
     if (ar.is_storing()) {
+        // A file without an item document is one no open accepts: nothing is written instead.
+        if (!m_pItemDocument) platform::frame::AfxThrowOleException(E_UNEXPECTED);
         if (const HRESULT hr = WriteItemImage(ar, m_pItemDocument.get()); FAILED(hr))
             platform::frame::AfxThrowOleException(hr);
         return;

@@ -41,9 +41,9 @@ public:
     // The count and the image of the item document (a null document: the count 0 alone).
     // Nothing is written when a step fails; its code is answered.
     static HRESULT WriteItemImage(platform::Archive& ar, IRostelDocument* itemDocument);
-    // A new item document from the record (null for a count of 0). A count beyond the file,
-    // an image of another class or one the document refuses answers a failure, `itemDocument`
-    // left null.
+    // A new item document from the record, which is the rest of the file. A count of 0, a count
+    // other than the bytes left, an image of another class or one the document refuses answers a
+    // failure, `itemDocument` left null.
     static HRESULT ReadItemImage(platform::Archive& ar, platform::ComPtr<IRostelDocument>& itemDocument);
 
     // ---- JSON ----

@@ -101,15 +101,16 @@ protected:
 
 // ---- the .itm record ----
 
-TEST_F(RostelXDocTest, ADocumentWithoutItemDocumentWritesFourZeroBytesAndReadsBackEmpty)
+TEST_F(RostelXDocTest, ADocumentWithoutItemDocumentIsNeverWrittenOverAFile)
 {
+    ASSERT_TRUE(doc_->OnSaveDocument(path("kept.itm").c_str()));
+    const QByteArray kept = bytes_of("kept.itm");
     doc_->m_pItemDocument->Init(1);
     doc_->m_pItemDocument.reset();
-    ASSERT_TRUE(doc_->OnSaveDocument(path("empty.itm").c_str()));
-    EXPECT_EQ(bytes_of("empty.itm"), QByteArray(4, '\0'));
-
-    ASSERT_TRUE(doc_->OnOpenDocument(path("empty.itm").c_str()));
-    EXPECT_FALSE(doc_->m_pItemDocument);
+    ui_->boxes.clear();
+    EXPECT_FALSE(doc_->OnSaveDocument(path("kept.itm").c_str()));
+    EXPECT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_EQ(bytes_of("kept.itm"), kept);
     // Every item command is inert then; copy alone stays enabled.
     run(rostelx::ID_ITEM_ADD);
     EXPECT_FALSE(update(rostelx::ID_ITEM_DELETE).enabled());
@@ -164,6 +165,9 @@ TEST_F(RostelXDocTest, DamagedFilesFailThroughTheFrameworkAndLeaveAUsableDocumen
         QByteArray bytes;
     } cases[] = {
         {"empty file", QByteArray()},
+        {"a count of 0 alone", QByteArray(4, '\0')},
+        {"zero-filled by a crash", QByteArray(good.size(), '\0')},
+        {"bytes after the image", good + QByteArray("more", 4)},
         {"random bytes", QByteArray::fromHex("9e3779b97f4a7c15f39cc0605cedc8341082276bf3a27251f86c6a11d0c18e95")},
         {"short count", QByteArray("\x01\x00", 2)},
         {"n beyond the file", beyond},

@@ -379,9 +379,11 @@ HRESULT CTablonXDoc::LoadFormDocfile(platform::Archive& ar, ComPtr<ITablonDocume
 {
     form.reset();
     std::vector<std::uint8_t> image;
-    HRESULT hr = common::ReadArchivedImage(ar, image);
+    // A form file holds exactly one form after its header: a record without one is damage (a file
+    // zero-filled by a crash reads as a count of 0), never an empty document that opens as if
+    // all were well.
+    HRESULT hr = common::ReadWholeArchivedImage(ar, image);
     if (FAILED(hr)) return hr;
-    if (image.empty()) return S_OK;
     common::MemoryStorage storage;
     if (FAILED(hr = common::OpenMemoryStorage(image, STGM_READ | STGM_SHARE_EXCLUSIVE, storage))) return hr;
     ComPtr<ITablonDocument> loaded;

@@ -62,8 +62,8 @@ public:
     void ReportSaveLoadException(LPCWSTR path, HRESULT error, BOOL saving) override;
 
     // ---- the container ----
-    // A form from N and its image (null for N = 0). A count beyond the bytes left, or an image
-    // that is no form, is refused.
+    // A form from N and its image, which end the file. N = 0, a count other than the bytes
+    // left, or an image that is no form, is refused.
     static HRESULT LoadFormDocfile(platform::Archive& ar, platform::ComPtr<ITablonDocument>& form);
 
     // ---- conversions into the held form ----

@@ -12,6 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include <platform/storage/safe_save.h>
+
 #include "program_lock.h"
 #include "tablonx_doc.h"
 
@@ -22,17 +24,15 @@ namespace {
 // One dot per 0.1 mm: the form's own units are the device's.
 constexpr int kPdfDpi = 254;
 
+// A new empty file in the temporary folder, marked as ours (".~pdf.<maker>.tmp"): the file of an
+// export that was killed is removed by the next export once its program has ended.
 bool make_temp_pdf(std::string& path)
 {
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
     if (ec) return false;
-    std::string pattern = (folder / "pdfXXXXXX.tmp").string();
-    const int fd = ::mkstemps(pattern.data(), 4);
-    if (fd < 0) return false;
-    ::close(fd);
-    path = std::move(pattern);
-    return true;
+    platform::storage::UniqueFd fd;
+    return SUCCEEDED(platform::storage::create_owned_temp(folder.string(), "pdf", fd, path));
 }
 
 // Draws the control's form as one page on `dc` (a PDF device of the paper's size) and ends the

@@ -2,7 +2,7 @@
 // The PDF picture of a form that travels in the JSON form file: the form view control draws the
 // form with Draw into the GDI layer's PDF device context, one page of the form's paper and
 // orientation at 254 dots per inch (one dot per 0.1 mm). The JSON save keeps the document in
-// memory; PrintFormToPdf writes it to a temporary file "pdf*.tmp" for a caller that wants a file.
+// memory; PrintFormToPdf writes it to a temporary file of ours (".~pdf.*.tmp") for a caller that wants a file.
 #include <cstdint>
 #include <string>
 #include <vector>

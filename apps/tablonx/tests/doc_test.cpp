@@ -39,7 +39,8 @@ SHORT count_of(ITablonDocument* form)
 int temp_pdfs()
 {
     int n = 0;
-    QDirIterator it(QString::fromLocal8Bit(qgetenv("TMPDIR")), {QStringLiteral("pdf*.tmp")}, QDir::Files);
+    QDirIterator it(QString::fromLocal8Bit(qgetenv("TMPDIR")), {QStringLiteral(".~pdf.*.tmp")},
+                    QDir::Files | QDir::Hidden);
     while (it.hasNext()) {
         it.next();
         ++n;
@@ -85,7 +86,7 @@ print(w, h, b[8:24].hex(), n == len(b) - 28, o.listdir(), o.root.clsid)
     EXPECT_FALSE(again->IsModified());
 }
 
-TEST_F(DocFiles, HeaderValuesAreIgnoredAndACountOfZeroHoldsNoForm)
+TEST_F(DocFiles, HeaderValuesAreIgnoredAndACountOfZeroConvertsAsAnOlderFormOnly)
 {
     const std::u16string file = path("form.lytx");
     ASSERT_TRUE(doc()->OnSaveDocument(file.c_str()));
@@ -98,15 +99,8 @@ TEST_F(DocFiles, HeaderValuesAreIgnoredAndACountOfZeroHoldsNoForm)
     ASSERT_TRUE(opened && opened->m_pForm);
     EXPECT_EQ(paper_width(opened->m_pForm.get()), 2970);
 
-    const std::u16string empty = path("empty.lytx");
-    write_all(empty, bytes.left(24) + QByteArray(4, '\0'));
-    CTablonXDoc* formless = open(empty);
-    ASSERT_TRUE(formless);
-    EXPECT_FALSE(formless->m_pForm);
-    EXPECT_FALSE(formless->IsModified());
-    EXPECT_TRUE(ui_->boxes.empty()) << QString::fromStdU16String(box_texts().front()).toStdString();
-
-    // The same bytes converted as an older form file: an empty form.
+    // Converted as an older form file, a count of 0 gives an untitled empty form (its save asks
+    // for a name); as a form file it is damage (see below).
     const std::u16string empty_lyt = path("empty.lyt");
     write_all(empty_lyt, bytes.left(24) + QByteArray(4, '\0'));
     CTablonXDoc* emptied = open(empty_lyt);
@@ -129,6 +123,9 @@ TEST_F(DocFiles, EveryDamagedFileGetsOneMessageAndALockedOneTheInUseMessage)
         {"header.lytx", bytes.left(20)},                 // shorter than the header
         {"other.xml", QByteArray("<form/>")},            // another type read as a container
         {"empty.lytx", QByteArray()},
+        {"count0.lytx", bytes.left(24) + QByteArray(4, '\0')},  // a header and no form
+        {"zeroed.lytx", QByteArray(bytes.size(), '\0')},         // zero-filled by a crash
+        {"longer.lytx", bytes + QByteArray("tail")},              // bytes after the form
         {"noise.lytx", QByteArray::fromHex("9e3779b97f4a7c15f39cc0605cedc8341082276bf3a27251f86c6a11d0c18e95")},
     };
     for (const Case& c : cases) {

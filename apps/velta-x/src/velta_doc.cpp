@@ -344,7 +344,6 @@ BOOL CVeltaXDoc::OnOpenDocument(LPCWSTR path)
         return FALSE;
     }
     if (!Document::OnOpenDocument(p.c_str())) return FALSE;
-    file_stamp_ = platform::storage::stamp_of_path(path_bytes(p));
     SetupCurrentLayer();
     // The undo history starts from the state just opened.
     if (m_pPlanwork) {
@@ -359,7 +358,8 @@ InUseVerdict InUseVerdictOf(HRESULT hr, std::u16string_view path)
     switch (hr) {
     case STG_E_SHAREVIOLATION:
     case STG_E_LOCKVIOLATION: return {TRUE, {}};
-    case STG_E_ACCESSDENIED: return {TRUE, doc_text::kAccessDenied};
+    // A file this user may not read is not in use: the open reports it as what it is, with the
+    // file's name, rather than as a file someone else is editing.
     case STG_E_INVALIDFUNCTION: return {FALSE, doc_text::kOldOs};
     case STG_E_PATHNOTFOUND: return {FALSE, platform::format_checked(doc_text::kPathNotFound, {path})};
     case STG_E_TOOMANYOPENFILES: return {FALSE, doc_text::kTooManyOpenFiles};
@@ -446,10 +446,7 @@ BOOL CVeltaXDoc::DoSave(LPCWSTR path, BOOL replace)
     name = written_name(std::move(name));
     written_.clear();
     if (!Document::DoSave(name.c_str(), replace)) return FALSE;
-    if (replace) {
-        if (!written_.empty() && written_ != GetPathName()) SetPathName(written_, FALSE);
-        file_stamp_ = platform::storage::stamp_of_path(path_bytes(GetPathName()));
-    }
+    if (replace && !written_.empty() && written_ != GetPathName()) SetPathName(written_, FALSE);
     return TRUE;
 }
 
@@ -472,15 +469,9 @@ BOOL CVeltaXDoc::OnSaveDocument(LPCWSTR path)
         return FALSE;
     }
     // The document's own file, changed or replaced by another program since it was read or
-    // last saved, is overwritten only when the user says so. (The JSON export names a file of
-    // the document's name for the dialog only; it is not the document's file.)
-    if (own && m_nSaveFormat != -2 && file_stamp_ != platform::storage::FileStamp{}) {
-        const platform::storage::FileStamp now = platform::storage::stamp_of_path(path_bytes(target));
-        if (now != platform::storage::FileStamp{} && now != file_stamp_ &&
-            AfxMessageBox(doc_path_text(doc_text::kChangedByOther, target),
-                          MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
-            return FALSE;
-    }
+    // last saved, is overwritten only when the user says so (asked before anything else of the
+    // save; the JSON export writes no file of the document's).
+    if (m_nSaveFormat != -2 && !may_overwrite(target)) return FALSE;
 
     bool older_revision = false;
     if (doc_older_revision_setting())

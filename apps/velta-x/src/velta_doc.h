@@ -86,9 +86,6 @@ public:
 private:
     HRESULT in_use_result_ = S_OK;
     bool open_refused_in_use_ = false;
-    // The file as it was when it was opened or last saved (inode, size, modification time), to
-    // tell a file another program put in its place or wrote since.
-    platform::storage::FileStamp file_stamp_;
     // The file the last save wrote, which is the name the document takes.
     std::u16string written_;
 

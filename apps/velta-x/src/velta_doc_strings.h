@@ -23,8 +23,6 @@ inline constexpr char16_t kSignatureMismatch[] = u"電子署名の照合に失�
 inline constexpr char16_t kNotVeltaJson[] =
     u"ファイルを読み込めませんでした\nVelta用のJsonフォーマットでないか\n必須タグが欠落している可能性があります";
 // Guards of a save and an open ("%s" is the path).
-inline constexpr char16_t kChangedByOther[] =
-    u"ファイル「%s」は、開いた後に他のプログラムによって変更されています。上書きしますか？";
 inline constexpr char16_t kReadOnlySaveAs[] =
     u"ファイル「%s」は読み取り専用のため上書きできません。\n名前を付けて保存しますか？";
 inline constexpr char16_t kReadOnly[] = u"ファイル「%s」は読み取り専用のため上書きできません。";
@@ -44,7 +42,6 @@ inline constexpr char16_t kCauseNoProject[] = u"プロジェクトを JSON 形�
 inline constexpr char16_t kCauseOther[] = u"ファイルを書き込めませんでした。";
 
 // The in-use check's messages.
-inline constexpr char16_t kAccessDenied[] = u"アクセスが許可されていません";
 inline constexpr char16_t kOldOs[] = u"ＯＳが古いです";
 inline constexpr char16_t kPathNotFound[] = u"パス名が見つかりません<%s>";
 inline constexpr char16_t kTooManyOpenFiles[] = u"ファイルのオープン数が多すぎます";

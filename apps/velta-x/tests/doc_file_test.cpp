@@ -214,7 +214,7 @@ TEST(DocInUse, TheStorageAnswerDecidesAndNamesTheMessage)
     } cases[] = {
         {STG_E_SHAREVIOLATION, TRUE, u""},
         {STG_E_LOCKVIOLATION, TRUE, u""},
-        {STG_E_ACCESSDENIED, TRUE, strings::kAccessDenied},
+        {STG_E_ACCESSDENIED, FALSE, u""},
         {STG_E_INVALIDFUNCTION, FALSE, strings::kOldOs},
         {STG_E_PATHNOTFOUND, FALSE, u"パス名が見つかりません</x/plan.veltax>"},
         {STG_E_TOOMANYOPENFILES, FALSE, strings::kTooManyOpenFiles},

@@ -120,15 +120,23 @@ HRESULT ReadStorageFromArchive(platform::Archive& ar, IUnknown* object)
     return load_image(image, object);
 }
 
-HRESULT ReadOnlyStorageFromArchive(platform::Archive& ar, IUnknown* object)
+HRESULT ReadWholeArchivedImage(platform::Archive& ar, std::vector<std::uint8_t>& image)
 {
-    if (!object) return E_POINTER;
     if (ar.remaining() < 4) return STG_E_DOCFILECORRUPT;
     std::uint32_t size = 0;
     ar >> size;
     if (size == 0 || size != ar.remaining()) return STG_E_DOCFILECORRUPT;
-    std::vector<std::uint8_t> image(size);
-    if (ar.read(image.data(), image.size()) != image.size()) return STG_E_DOCFILECORRUPT;
+    std::vector<std::uint8_t> bytes(size);
+    if (ar.read(bytes.data(), bytes.size()) != bytes.size()) return STG_E_DOCFILECORRUPT;
+    image = std::move(bytes);
+    return S_OK;
+}
+
+HRESULT ReadOnlyStorageFromArchive(platform::Archive& ar, IUnknown* object)
+{
+    if (!object) return E_POINTER;
+    std::vector<std::uint8_t> image;
+    if (HRESULT hr = ReadWholeArchivedImage(ar, image); FAILED(hr)) return hr;
     const HRESULT hr = load_image(image, object);
     // An image that is no compound file, or one whose object cannot read it, is damage as well.
     if (hr == STG_E_FILEALREADYEXISTS || hr == STG_E_INVALIDHEADER) return STG_E_DOCFILECORRUPT;

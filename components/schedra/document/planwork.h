@@ -698,10 +698,13 @@ private:
     LONG is_prev_week_ = 1;
     LONG is_next_week_ = 1;
 
-    // The project stream: the reader (messages only when `report`; `with_form` false for a
-    // stream saved without a print form, as a document put back may be; `snapshot` for the
-    // snapshot layout), its steps, and what older streams bring along.
+    // The project stream: the reader (messages only when `report`; `with_form` false to read the
+    // form block and keep no form, as a document put back that had none; `snapshot` for the
+    // snapshot layout), its steps, and what older streams bring along. The writer gives a
+    // project without a form the block of a blank form (save_blank_form_block), so that every
+    // project stream holds the form block the reader reads.
     HRESULT read_project_stream(IStream* stream, bool report, bool with_form, bool snapshot = false);
+    HRESULT save_blank_form_block(IStream* stream);
     HRESULT repair_damaged_form(bool report);
     void adopt_holiday_colour();
     void brief_project_template(bool tell_template);

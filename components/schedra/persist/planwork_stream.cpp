@@ -279,9 +279,14 @@ HRESULT CPlanwork::write_project_stream(IStream* s, BOOL fClearDirty, bool snaps
     for (IUnknown* part : {static_cast<IUnknown*>(template_.get()), static_cast<IUnknown*>(time_scale_.get()),
                            static_cast<IUnknown*>(items_.get()), static_cast<IUnknown*>(layers_.get())})
         if (SUCCEEDED(hr)) hr = fail(code++, planwork_stream_save_part(part, s, fClearDirty));
-    if (SUCCEEDED(hr))
-        hr = snapshot ? SaveFormSnapshot(form_.get(), s, fClearDirty)
-                      : planwork_stream_save_part(form_.get(), s, fClearDirty);
+    if (SUCCEEDED(hr)) {
+        if (snapshot)
+            hr = SaveFormSnapshot(form_.get(), s, fClearDirty);
+        else if (form_)
+            hr = planwork_stream_save_part(form_.get(), s, fClearDirty);
+        else
+            hr = save_blank_form_block(s);
+    }
     if (SUCCEEDED(hr)) hr = fail(7, planwork_stream_save_part(print_ranges_.get(), s, fClearDirty));
     if (SUCCEEDED(hr)) hr = fail(8, planwork_stream_save_part(sub_items_.get(), s, fClearDirty));
     if (SUCCEEDED(hr)) hr = fail(9, SaveSheetBlock(sheet_.screen, sheet_.items.get(), true, s, fClearDirty));
@@ -342,6 +347,21 @@ HRESULT CPlanwork::write_project_stream(IStream* s, BOOL fClearDirty, bool snaps
     if (FAILED(hr)) return hr;
     if (fClearDirty) dirty_ = false;
     return S_OK;
+}
+
+// The form block of a project without a form: what a new blank form writes, so that the block the
+// reader always reads is there.
+HRESULT CPlanwork::save_blank_form_block(IStream* s)
+{
+    ComPtr<IUnknown> blank;
+    HRESULT hr = CoCreateInstance(kClsidTablonDocument, nullptr, CLSCTX_INPROC_SERVER, kIidTablonDocument,
+                                  blank.put_void());
+    if (FAILED(hr)) return hr;
+    ComPtr<IPersistStreamInit> persist;
+    if (!blank || FAILED(blank->QueryInterface(IID_IPersistStreamInit, persist.put_void())) || !persist)
+        return E_NOINTERFACE;
+    if (FAILED(hr = persist->InitNew())) return hr;
+    return persist->Save(s, FALSE);
 }
 
 HRESULT CPlanwork::load_stream(IStream* s)
@@ -454,15 +474,15 @@ HRESULT CPlanwork::read_project_stream(IStream* s, bool report, bool with_form, 
         }
         meta_class_ = nullptr;
         form_ = nullptr;
-        if (with_form) {
-            ComPtr<IUnknown> form;
-            hr = CoCreateInstance(kClsidTablonDocument, nullptr, CLSCTX_INPROC_SERVER, kIidTablonDocument,
-                                  form.put_void());
-            if (FAILED(hr)) return hr;
-            if (!form) return E_NOINTERFACE;
-            form_ = form;
-        }
-        if (with_form && FAILED(LoadPart(form_.get(), s))) return repair_damaged_form(report);
+        // Every project stream holds a form block (a project without a form writes a blank
+        // one): it is always read, and kept only when asked for.
+        ComPtr<IUnknown> form;
+        hr = CoCreateInstance(kClsidTablonDocument, nullptr, CLSCTX_INPROC_SERVER, kIidTablonDocument,
+                              form.put_void());
+        if (FAILED(hr)) return hr;
+        if (!form) return E_NOINTERFACE;
+        if (with_form) form_ = form;
+        if (FAILED(LoadPart(form.get(), s))) return with_form ? repair_damaged_form(report) : E_FAIL;
         meta_class_ = FormMetaClass(form_.get());
         BindFormClassObjects();
         if (!form_ && report) AfxMessageBox(strings::kFormDataError, MB_OK);

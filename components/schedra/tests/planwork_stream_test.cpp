@@ -1007,5 +1007,49 @@ TEST_F(ProjectStreamTest, AProjectIsReadUpToItsOwnEndAndTheBytesAfterItAreLeft)
     EXPECT_EQ(next, 1);
 }
 
+// A project without a print form (no program makes one, but the document allows it) writes the
+// block of a blank form where the form's block goes, as every stream the reader reads has one:
+// it reads back with a blank form, and a refused load over it puts it back without a form.
+TEST_F(ProjectStreamTest, AProjectWithoutAFormWritesABlankFormsBlockAndReadsBack)
+{
+    auto doc = sample_document();
+    auto fields = expected_fields(doc.get(), 13);
+    ASSERT_EQ(doc->put_Form(nullptr), S_OK);
+    const auto form_of = [](IPlanwork* d) {
+        ComPtr<IUnknown> form;
+        d->get_Form(form.put());
+        return form;
+    };
+    ASSERT_FALSE(form_of(doc.get()));
+    const Bytes stream = saved(doc.get());
+
+    ComPtr<IUnknown> blank;
+    ASSERT_EQ(CoCreateInstance(schedra::kClsidTablonDocument, nullptr, CLSCTX_INPROC_SERVER,
+                               schedra::kIidTablonDocument, blank.put_void()),
+              S_OK);
+    ASSERT_EQ(blank.query<IPersistStreamInit>()->InitNew(), S_OK);
+    for (auto& f : fields)
+        if (f.name == "form") f.bytes = saved_form(blank.get());
+    expect_stream(stream, fields);
+
+    ui_->boxes.clear();
+    auto read = new_document();
+    ASSERT_EQ(load(read.get(), stream), S_OK);
+    EXPECT_TRUE(ui_->boxes.empty());
+    EXPECT_TRUE(form_of(read.get()));
+    EXPECT_EQ(current_index(read.get()), 1);
+    EXPECT_EQ(impl(read.get())->sheet().row_count(), 2);
+
+    // The document put back reads the blank form's block of its own stream and keeps no form.
+    const Bytes cut(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(stream.size() / 2));
+    EXPECT_TRUE(FAILED(load(doc.get(), cut)));
+    EXPECT_FALSE(form_of(doc.get()));
+    EXPECT_EQ(current_index(doc.get()), 1);
+    auto again = new_document();
+    ui_->boxes.clear();
+    EXPECT_EQ(load(again.get(), saved(doc.get())), S_OK);
+    EXPECT_TRUE(ui_->boxes.empty());
+}
+
 }  // namespace
 }  // namespace schedra_test

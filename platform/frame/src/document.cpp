@@ -70,6 +70,70 @@ struct Document::HeldFile {
     storage::UniqueFd fd;
 };
 
+struct Document::SeenFile {
+    std::u16string path;  // absolute
+    storage::FileStamp stamp;
+};
+
+namespace {
+
+std::u16string absolute_path(const std::u16string& path)
+{
+    return detail::u16(QFileInfo(detail::qstr(path)).absoluteFilePath());
+}
+
+std::string path_bytes(const std::u16string& path)
+{
+    std::string p;
+    storage::path_from_utf16(path.c_str(), p);
+    return p;
+}
+
+// The message for a path that names a folder, a named pipe, a device or a socket.
+std::u16string not_a_file_text(const std::u16string& path, HRESULT error, BOOL saving)
+{
+    const char16_t* kind = strings::kKindSpecial;
+    switch (storage::file_kind(path_bytes(path))) {
+    case storage::FileKind::folder: kind = strings::kKindFolder; break;
+    case storage::FileKind::pipe: kind = strings::kKindPipe; break;
+    case storage::FileKind::device: kind = strings::kKindDevice; break;
+    case storage::FileKind::socket: kind = strings::kKindSocket; break;
+    default:
+        if (error == HRESULT_FROM_WIN32(storage::ERROR_DIRECTORY)) kind = strings::kKindFolder;
+        break;
+    }
+    std::u16string out = saving ? strings::kSaveNotAFile : strings::kOpenNotAFile;
+    if (const auto at = out.find(u"%2"); at != std::u16string::npos) out.replace(at, 2, kind);
+    if (const auto at = out.find(u"%1"); at != std::u16string::npos) out.replace(at, 2, path);
+    return out;
+}
+
+}  // namespace
+
+void Document::remember_file(const std::u16string& path)
+{
+    const storage::FileStamp stamp = storage::stamp_of_path(path_bytes(path));
+    if (stamp == storage::FileStamp{}) {
+        seen_.reset();
+        return;
+    }
+    seen_ = std::make_unique<SeenFile>(SeenFile{absolute_path(path), stamp});
+}
+
+bool Document::may_overwrite(const std::u16string& path)
+{
+    // Only the file this document read or wrote, changed or replaced by someone else since
+    // (an edit in place, a save by rename), is in question; a file gone is simply written.
+    if (!seen_ || seen_->path != absolute_path(path)) return true;
+    const storage::FileStamp now = storage::stamp_of_path(path_bytes(path));
+    if (now == storage::FileStamp{} || now == seen_->stamp) return true;
+    if (AfxMessageBox(detail::format1(strings::kChangedByOther, path), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) !=
+        IDYES)
+        return false;
+    seen_->stamp = now;
+    return true;
+}
+
 Document::Document()
 {
     on_command(ID_FILE_SAVE, [this] { DoFileSave(); });
@@ -121,6 +185,7 @@ void Document::SetModifiedFlag(BOOL modified)
 BOOL Document::OnNewDocument()
 {
     release_file();
+    seen_.reset();
     DeleteContents();
     path_.clear();
     SetModifiedFlag(FALSE);
@@ -292,7 +357,10 @@ HRESULT Document::store_to(const std::u16string& path, bool keep_open)
                                            lock->fd);
         FAILED(hr))
         return fail(hr);
-    if (keep_open) held_ = std::move(lock);
+    if (keep_open) {
+        held_ = std::move(lock);
+        remember_file(path);
+    }
     hold_again();
     return S_OK;
 }
@@ -305,6 +373,7 @@ BOOL Document::OnOpenDocument(LPCWSTR path)
         ReportSaveLoadException(p.c_str(), hr, FALSE);
         return FALSE;
     }
+    remember_file(p);
     SetModifiedFlag(FALSE);
     return TRUE;
 }
@@ -313,6 +382,7 @@ BOOL Document::OnSaveDocument(LPCWSTR path)
 {
     const std::u16string p = path ? path : u"";
     const BOOL was_modified = IsModified();
+    if (!may_overwrite(p)) return FALSE;
     const HRESULT hr = store_to(p, true);
     if (FAILED(hr)) {
         // Building the image may have marked the contents clean, but no file holds them: the
@@ -432,6 +502,11 @@ void Document::ReportSaveLoadException(LPCWSTR path, HRESULT error, BOOL saving)
         text = saving ? text : strings::kOpenBadFormat;
         break;
     default:
+        if (error == HRESULT_FROM_WIN32(storage::ERROR_DIRECTORY) ||
+            error == HRESULT_FROM_WIN32(storage::ERROR_BAD_FILE_TYPE)) {
+            AfxMessageBox(not_a_file_text(p, error, saving), MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
         break;
     }
     AfxMessageBox(detail::format1(text, p), MB_OK | MB_ICONEXCLAMATION);

@@ -14,6 +14,17 @@ inline constexpr char16_t kSaveFailed[] = u"ファイル「%s」を保存でき�
 inline constexpr char16_t kFileInUse[] = u"ファイル「%s」は他のプログラムで使用中です。";
 inline constexpr char16_t kAccessDenied[] = u"ファイル「%s」へのアクセスが許可されていません。";
 inline constexpr char16_t kDiskFull[] = u"ディスクの空き容量が足りないため、ファイル「%s」を保存できませんでした。";
+// %s: the file's path.
+inline constexpr char16_t kChangedByOther[] =
+    u"ファイル「%s」は、開いた後に他のプログラムによって変更されています。上書きしますか？";
+// A path that names no file: %1 the path, %2 what it names.
+inline constexpr char16_t kOpenNotAFile[] = u"「%1」は%2のため、開けませんでした。ファイルを選んでください。";
+inline constexpr char16_t kSaveNotAFile[] = u"「%1」は%2のため、その名前では保存できませんでした。";
+inline constexpr char16_t kKindFolder[] = u"フォルダー";
+inline constexpr char16_t kKindPipe[] = u"名前付きパイプ";
+inline constexpr char16_t kKindDevice[] = u"デバイス";
+inline constexpr char16_t kKindSocket[] = u"ソケット";
+inline constexpr char16_t kKindSpecial[] = u"通常のファイルではないもの";
 inline constexpr char16_t kCreateDocFailed[] = u"ドキュメントを作成できませんでした。";
 inline constexpr char16_t kRecentMissing[] =
     u"ファイル「%s」を開けませんでした。最近使ったファイルの一覧から削除します。";

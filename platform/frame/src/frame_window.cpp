@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include "text.h"
 
@@ -247,6 +248,8 @@ FrameWindow::FrameWindow() = default;
 
 FrameWindow::~FrameWindow()
 {
+    for (CommandUIClient* c : std::exchange(clients_, {}))
+        c->frame_gone();
     key_hook_.reset();
     // The widget may be gone before the frame (the window system's side closed first): it is
     // told only while its window still exists.
@@ -264,6 +267,8 @@ BOOL FrameWindow::LoadFrame(DocTemplate* doc_template, Document* doc)
 {
     auto* w = new Widget(this);
     window_ = w;
+    window_watch_ = std::make_unique<QObject>();
+    QObject::connect(w, &QObject::destroyed, window_watch_.get(), [this] { window_ = nullptr; });
     if (!PlaceWindow(w)) {
         window_ = nullptr;
         delete w;

@@ -1119,7 +1119,9 @@ HRESULT StgIsStorageFile(const OLECHAR* pwcsName)
 {
     std::string path;
     if (!path_from_utf16(pwcsName, path)) return STG_E_INVALIDNAME;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A named pipe or a device is no storage file, and is never opened to find out.
+    if (const FileKind kind = file_kind(path); kind != FileKind::none && kind != FileKind::regular) return S_FALSE;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return hr_from_errno(errno);
     UniqueFd f(fd);
     std::uint8_t sig[8] = {};

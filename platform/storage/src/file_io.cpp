@@ -2,12 +2,17 @@
 
 #include <platform/storage/stream.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits>
+#include <csignal>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -27,13 +32,10 @@ constexpr off_t kAccessRead = kLockBase + 1;
 constexpr off_t kAccessWrite = kLockBase + 2;
 constexpr off_t kDenyRead = kLockBase + 3;
 constexpr off_t kDenyWrite = kLockBase + 4;
-// Held (exclusively) on a temporary file while a save writes it; a temporary file nobody holds
-// it on is the leftover of a save that was killed.
+// Held (exclusively) on a temporary file while a save writes it: a second sign, beside the
+// name's process number, that its maker is still at work (one on another machine sharing the
+// folder, say).
 constexpr off_t kWriting = kLockBase + 5;
-
-// A leftover temporary file is removed only when it has not been touched for this long as well,
-// which covers the moment between its creation and its lock.
-constexpr std::int64_t kStaleAfterSeconds = 60;
 
 // How long an opener waits for another opener's check of the share locks (held for
 // microseconds) before it answers that the file is in use: another program may hold the same
@@ -101,29 +103,92 @@ std::string parent_dir(const std::string& path)
     return path.substr(0, slash);
 }
 
-bool is_hex(char c)
+FileKind kind_of(mode_t mode)
 {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+    if (S_ISREG(mode)) return FileKind::regular;
+    if (S_ISDIR(mode)) return FileKind::folder;
+    if (S_ISFIFO(mode)) return FileKind::pipe;
+    if (S_ISSOCK(mode)) return FileKind::socket;
+    return FileKind::device;
 }
 
-// Removes the leftovers of killed saves from a folder: temporary files of ours (by name and
-// owner) that no save holds and nobody has touched for a while.
-void remove_stale_temps(const std::string& dir)
+HRESULT hr_of_kind(FileKind kind)
+{
+    return HRESULT_FROM_WIN32(kind == FileKind::folder ? ERROR_DIRECTORY : ERROR_BAD_FILE_TYPE);
+}
+
+// The temporary files of this suite carry their maker in their name, and a check over it that a
+// name chosen by hand never has:
+//   ".~" kind "." host "." pid "." nonce "." check ".tmp"
+// kind: a short word of letters (what the file is for); host: 8 hexadecimal digits of the
+// machine's name; pid: the making process, in decimal; nonce: 8 hexadecimal digits; check: 8
+// hexadecimal digits over everything before it. Only such a file, of our own user, whose maker
+// ran on this machine and is gone, and that no save holds locked, is ever removed.
+constexpr std::string_view kTempSeal = "temporary file of the planning suite";
+
+std::uint32_t fnv1a(std::string_view text, std::uint32_t h = 2166136261u)
+{
+    for (const char c : text) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 16777619u;
+    }
+    return h;
+}
+
+std::string hex8(std::uint32_t v)
+{
+    char out[9];
+    std::snprintf(out, sizeof out, "%08x", v);
+    return out;
+}
+
+bool is_hex8(std::string_view s)
+{
+    return s.size() == 8 && std::all_of(s.begin(), s.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+std::uint32_t this_host()
+{
+    static const std::uint32_t host = [] {
+        char name[256] = {};
+        if (::gethostname(name, sizeof name - 1) != 0) name[0] = '\0';
+        return fnv1a(name);
+    }();
+    return host;
+}
+
+std::uint32_t seal_of(std::string_view body)
+{
+    return fnv1a(body, fnv1a(kTempSeal));
+}
+
+// A process of this machine that still runs (or may: one we may not signal is someone else's
+// and alive).
+bool process_alive(long pid)
+{
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return true;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
+// Removes the leftovers of killed saves and exports from a folder: our own temporary files
+// (by their sealed name and our user) whose making process on this machine has ended and that
+// no save holds.
+void remove_dead_temps(const std::string& dir)
 {
     DIR* d = ::opendir(dir.c_str());
     if (!d) return;
     const int dfd = ::dirfd(d);
-    const auto now =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     while (const dirent* e = ::readdir(d)) {
         const std::string name = e->d_name;
-        if (!is_temp_name(name)) continue;
-        const int fd = ::openat(dfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        TempMaker maker;
+        if (!parse_temp_name(name, &maker) || maker.host != this_host() || process_alive(maker.pid)) continue;
+        const int fd = ::openat(dfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         if (fd < 0) continue;
         UniqueFd f(fd);
         struct stat st {};
         if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
-        if (now - static_cast<std::int64_t>(st.st_mtim.tv_sec) < kStaleAfterSeconds) continue;
         if (held_by_other(fd, kWriting)) continue;
         ::unlinkat(dfd, name.c_str(), 0);
     }
@@ -235,7 +300,7 @@ HRESULT hr_from_errno(int err)
     case ENOMEM:
         return STG_E_INSUFFICIENTMEMORY;
     case EISDIR:
-        return STG_E_ACCESSDENIED;
+        return HRESULT_FROM_WIN32(ERROR_DIRECTORY);
     case ENAMETOOLONG:
         return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
     default:
@@ -271,11 +336,23 @@ HRESULT set_share_locks(int fd, DWORD grfMode)
     return set_locks(fd, wants_of(grfMode));
 }
 
+FileKind file_kind(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return FileKind::none;
+    return kind_of(st.st_mode);
+}
+
 HRESULT open_locked(const std::string& path, DWORD grfMode, bool create, UniqueFd& out, bool* created)
 {
     const bool write = (grfMode & 3) != STGM_READ;
     for (int attempt = 0; attempt < 8; ++attempt) {
-        int flags = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+        // What is no regular file is refused before it is opened: opening a named pipe waits for
+        // its other end, a device may act on being opened.
+        if (const FileKind kind = file_kind(path); kind != FileKind::none && kind != FileKind::regular)
+            return hr_of_kind(kind);
+        // Not blocking either, for what may have taken the path's place since.
+        const int flags = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
         bool made = false;
         int fd = ::open(path.c_str(), flags);
         if (fd < 0 && errno == ENOENT && create) {
@@ -289,11 +366,14 @@ HRESULT open_locked(const std::string& path, DWORD grfMode, bool create, UniqueF
                 struct stat st {};
                 if (::stat(parent_dir(path).c_str(), &st) != 0) return STG_E_PATHNOTFOUND;
             }
+            if (err == EISDIR || err == ENXIO) return hr_of_kind(err == EISDIR ? FileKind::folder : file_kind(path));
             return hr_from_errno(err);
         }
         UniqueFd f(fd);
         struct stat st {};
-        if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) return STG_E_ACCESSDENIED;
+        if (fstat(fd, &st) != 0) return STG_E_READFAULT;
+        if (!S_ISREG(st.st_mode)) return hr_of_kind(kind_of(st.st_mode));
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         if (HRESULT hr = acquire_share_locks(fd, grfMode); FAILED(hr)) {
             if (made) ::unlink(path.c_str());
             return hr;
@@ -392,40 +472,75 @@ std::string save_target(const std::string& path)
     return at;
 }
 
-bool is_temp_name(const std::string& name)
+bool parse_temp_name(std::string_view name, TempMaker* maker)
 {
-    // ".~" + 8 hexadecimal digits + ".tmp", alone or after the target's name.
-    constexpr std::size_t kTail = 2 + 8 + 4;
-    if (name.size() < kTail || name.compare(name.size() - 4, 4, ".tmp") != 0) return false;
-    const std::size_t at = name.size() - kTail;
-    if (name.compare(at, 2, ".~") != 0) return false;
-    for (std::size_t i = at + 2; i < at + 10; ++i)
-        if (!is_hex(name[i])) return false;
+    // ".~" kind "." host "." pid "." nonce "." check ".tmp"
+    if (name.size() > 80 || !name.starts_with(".~") || !name.ends_with(".tmp")) return false;
+    const std::string_view inner = name.substr(2, name.size() - 6);
+    std::string_view parts[5];
+    std::size_t at = 0;
+    for (int i = 0; i < 5; ++i) {
+        const std::size_t dot = inner.find('.', at);
+        if ((dot == std::string_view::npos) != (i == 4)) return false;
+        parts[i] = inner.substr(at, dot == std::string_view::npos ? std::string_view::npos : dot - at);
+        at = dot + 1;
+    }
+    const std::string_view kind = parts[0];
+    if (kind.empty() || kind.size() > 8 ||
+        !std::all_of(kind.begin(), kind.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+        return false;
+    if (!is_hex8(parts[1]) || !is_hex8(parts[3]) || !is_hex8(parts[4])) return false;
+    const std::string_view pid = parts[2];
+    if (pid.empty() || pid.size() > 10 || pid[0] == '0' ||
+        !std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    const std::string_view body = inner.substr(0, inner.size() - 9);
+    if (hex8(seal_of(body)) != parts[4]) return false;
+    if (maker) {
+        maker->host = static_cast<std::uint32_t>(std::stoul(std::string(parts[1]), nullptr, 16));
+        maker->pid = std::stol(std::string(pid));
+    }
     return true;
 }
 
-HRESULT create_temp_beside(const std::string& path, const UniqueFd& like, UniqueFd& out, std::string& temp_path)
+bool is_temp_name(const std::string& name)
 {
-    const std::string dir = parent_dir(save_target(path));
-    remove_stale_temps(dir);
+    return parse_temp_name(name, nullptr);
+}
+
+std::string new_temp_name(std::string_view kind, std::uint32_t nonce)
+{
+    const std::string body =
+        std::string(kind) + "." + hex8(this_host()) + "." + std::to_string(::getpid()) + "." + hex8(nonce);
+    return ".~" + body + "." + hex8(seal_of(body)) + ".tmp";
+}
+
+HRESULT create_owned_temp(const std::string& dir, std::string_view kind, UniqueFd& out, std::string& temp_path)
+{
+    remove_dead_temps(dir);
     std::random_device rd;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        if (const int err = fault_at(FileOp::create_temp)) return hr_from_errno(err);
-        char name[32];
-        std::snprintf(name, sizeof name, "/.~%08x.tmp", static_cast<unsigned>(rd()));
-        temp_path = dir + name;
-        const int fd = ::open(temp_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        temp_path = (dir.empty() || dir.back() != '/' ? dir + "/" : dir) + new_temp_name(kind, rd());
+        const int fd = ::open(temp_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0) {
             out.reset(fd);
             lock_byte(fd, kWriting, F_WRLCK);
-            // The new file keeps the permissions of the one it replaces.
-            struct stat old {};
-            if (like && fstat(like.get(), &old) == 0) fchmod(fd, old.st_mode & 07777);
             return S_OK;
         }
         if (errno != EEXIST) return hr_from_errno(errno);
     }
     return STG_E_WRITEFAULT;
+}
+
+HRESULT create_temp_beside(const std::string& path, const UniqueFd& like, UniqueFd& out, std::string& temp_path)
+{
+    const std::string dir = parent_dir(save_target(path));
+    if (const int err = fault_at(FileOp::create_temp)) return hr_from_errno(err);
+    if (HRESULT hr = create_owned_temp(dir, "save", out, temp_path); FAILED(hr)) return hr;
+    // The new file keeps the permissions of the one it replaces.
+    struct stat old {};
+    if (like && fstat(like.get(), &old) == 0) fchmod(out.get(), old.st_mode & 07777);
+    return S_OK;
 }
 
 HRESULT install_temp(const std::string& path, const std::string& temp_path, UniqueFd& temp_fd, DWORD grfMode,

@@ -5,7 +5,10 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <cstring>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -169,12 +172,8 @@ TEST(SaveSafety, ACreateOverAnExistingFileSurvivesAKillAtEveryStep)
         EXPECT_GE(step, 4) << "the loop went through the steps of a save";
     }
 
-    // What the killed saves left behind goes at the next save into the folder, once stale.
-    const auto left = temp_files_in(tmp.dir());
-    ASSERT_FALSE(left.empty());
-    for (const auto& name : left)
-        age(tmp.path(name), 3600);
-    ASSERT_EQ(save_docfile(path, kCreate, old_bytes), S_OK);
+    // What each killed save left behind went with the next save into the folder, its process
+    // having ended.
     EXPECT_TRUE(temp_files_in(tmp.dir()).empty());
 }
 
@@ -285,28 +284,127 @@ TEST(SaveSafety, ASaveThroughASymbolicLinkWritesTheFileItLeadsTo)
     EXPECT_TRUE(temp_files_in(tmp.path("real")).empty());
 }
 
-TEST(SaveSafety, OnlyStaleLeftoversOfOurOwnSavesAreRemoved)
+// A temporary file made by a process that then ends (killed in the middle of its save) or that
+// keeps running until the pipe closes; its name.
+struct LeftoverMaker {
+    pid_t pid = -1;
+    int to_child = -1;
+    std::string name;
+    LeftoverMaker(const fs::path& dir, bool stays)
+    {
+        int named[2], hold[2];
+        EXPECT_EQ(::pipe(named), 0);
+        EXPECT_EQ(::pipe(hold), 0);
+        pid = ::fork();
+        if (pid == 0) {
+            ::close(named[0]);
+            ::close(hold[1]);
+            platform::storage::UniqueFd fd;
+            std::string made;
+            platform::storage::create_owned_temp(dir.string(), "save", fd, made);
+            made = fs::path(made).filename().string() + "\n";
+            (void)!::write(named[1], made.data(), made.size());
+            char c;
+            if (stays) (void)!::read(hold[0], &c, 1);
+            ::_exit(0);
+        }
+        ::close(named[1]);
+        ::close(hold[0]);
+        to_child = hold[1];
+        char c;
+        while (::read(named[0], &c, 1) == 1 && c != '\n') name += c;
+        ::close(named[0]);
+        if (!stays) end();
+    }
+    void end()
+    {
+        if (to_child >= 0) ::close(to_child);
+        to_child = -1;
+        if (pid > 0) ::waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+    ~LeftoverMaker() { end(); }
+};
+
+TEST(SaveSafety, OnlyOurOwnTemporaryFilesWhoseProcessHasEndedAreRemoved)
 {
     TempDir tmp;
     const auto path = tmp.u16path("plan.stg");
-    // Leftovers: one stale, one recent, one of the longer earlier form, and files that only
-    // look alike.
-    for (const char* name : {".~0badf00d.tmp", ".~12345678.tmp", "plan.stg.~deadbeef.tmp", ".~nothex00.tmp",
-                             "notes.tmp", ".~0badf00d.tmp.keep"})
-        write_file(tmp.path(name), {1, 2, 3});
-    for (const char* name :
-         {".~0badf00d.tmp", "plan.stg.~deadbeef.tmp", ".~nothex00.tmp", "notes.tmp", ".~0badf00d.tmp.keep"})
-        age(tmp.path(name), 3600);
-    // One that another save is writing now (it holds the temporary file's lock), however old.
+    LeftoverMaker dead(tmp.dir(), false), running(tmp.dir(), true);
+    ASSERT_TRUE(platform::storage::is_temp_name(dead.name)) << dead.name;
+    ASSERT_TRUE(platform::storage::is_temp_name(running.name)) << running.name;
+    // One of this process, made by a save still at work.
     platform::storage::UniqueFd like, busy;
     std::string busy_path;
     ASSERT_EQ(platform::storage::create_temp_beside(tmp.path("other.stg").string(), like, busy, busy_path), S_OK);
-    age(busy_path, 3600);
+    // Files of users that only look alike: the earlier short form, names a user picks, our form
+    // with its check spoiled.
+    std::string forged = dead.name;
+    forged[forged.size() - 5] = forged[forged.size() - 5] == '0' ? '1' : '0';
+    const std::vector<std::string> users = {".~0badf00d.tmp", "user.~12345678.tmp", "見積.~20261216.tmp",
+                                            "notes.tmp", forged, dead.name + ".keep"};
+    for (const auto& name : users) {
+        write_file(tmp.path(name), {1, 2, 3});
+        age(tmp.path(name), 3600);
+    }
+    EXPECT_FALSE(platform::storage::is_temp_name(forged));
 
     ASSERT_EQ(save_docfile(path, kCreate, pattern(10, 1)), S_OK);
-    EXPECT_FALSE(fs::exists(tmp.path(".~0badf00d.tmp")));
-    EXPECT_FALSE(fs::exists(tmp.path("plan.stg.~deadbeef.tmp")));
-    for (const char* kept : {".~12345678.tmp", ".~nothex00.tmp", "notes.tmp", ".~0badf00d.tmp.keep"})
-        EXPECT_TRUE(fs::exists(tmp.path(kept))) << kept;
+    EXPECT_FALSE(fs::exists(tmp.path(dead.name)));
+    EXPECT_TRUE(fs::exists(tmp.path(running.name))) << "its process still runs";
     EXPECT_TRUE(fs::exists(busy_path));
+    for (const auto& name : users)
+        EXPECT_TRUE(fs::exists(tmp.path(name))) << name;
+
+    // Once the other process has ended, its file goes with the next save.
+    running.end();
+    ASSERT_EQ(save_docfile(path, kCreate, pattern(10, 2)), S_OK);
+    EXPECT_FALSE(fs::exists(tmp.path(running.name)));
+    EXPECT_TRUE(fs::exists(busy_path));
+}
+
+// A folder, a named pipe, a device and a socket are refused at once, by opens and saves alike,
+// each with its own answer; nothing is made in their place. (Opening the pipe would wait for a
+// writer for ever.)
+TEST(SaveSafety, WhatIsNoRegularFileIsRefusedAtOnceAndLeftAsItIs)
+{
+    TempDir tmp;
+    ASSERT_EQ(::mkfifo(tmp.path("pipe").c_str(), 0600), 0);
+    fs::create_directory(tmp.path("folder"));
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string sock_path = tmp.path("socket").string();
+    ASSERT_LT(sock_path.size(), sizeof addr.sun_path);
+    std::memcpy(addr.sun_path, sock_path.c_str(), sock_path.size() + 1);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const HRESULT not_a_file = HRESULT_FROM_WIN32(platform::storage::ERROR_BAD_FILE_TYPE);
+    const struct {
+        std::string path;
+        platform::storage::FileKind kind;
+        HRESULT answer;
+    } cases[] = {
+        {tmp.path("pipe").string(), platform::storage::FileKind::pipe, not_a_file},
+        {tmp.path("folder").string(), platform::storage::FileKind::folder,
+         HRESULT_FROM_WIN32(platform::storage::ERROR_DIRECTORY)},
+        {sock_path, platform::storage::FileKind::socket, not_a_file},
+        {"/dev/null", platform::storage::FileKind::device, not_a_file},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(platform::storage::file_kind(c.path), c.kind);
+        const std::u16string wide = fs::path(c.path).u16string();
+        ComPtr<IStorage> stg;
+        EXPECT_EQ(StgOpenStorage(wide.c_str(), nullptr, kOpenRead, nullptr, 0, stg.put()), c.answer);
+        EXPECT_EQ(StgIsStorageFile(wide.c_str()), S_FALSE);
+        ComPtr<IStream> s;
+        EXPECT_EQ(platform::create_file_stream(wide.c_str(), STGM_READ | STGM_SHARE_DENY_WRITE, s.put()), c.answer);
+        if (c.kind != platform::storage::FileKind::device) {
+            EXPECT_EQ(save_docfile(wide, kCreate, pattern(10, 1)), c.answer);
+            EXPECT_EQ(platform::storage::file_kind(c.path), c.kind);
+        }
+    }
+    ::close(sock);
+    EXPECT_TRUE(temp_files_in(tmp.dir()).empty());
 }

@@ -33,6 +33,12 @@ HRESULT WriteArchivedImage(platform::Archive& ar, std::span<const std::uint8_t> 
 // answers E_FAIL before anything is allocated; the archive is left where the count ended then.
 HRESULT ReadArchivedImage(platform::Archive& ar, std::vector<std::uint8_t>& image);
 
+// The one record of an archive that holds a document's image and nothing else (a form file after
+// its header, an item-master file): a count of 0 (the zero-filled remains of a file a crash cut
+// short; no editor writes one), a count beyond the bytes there, or bytes left after the record
+// mean a damaged file: STG_E_DOCFILECORRUPT, with `image` untouched.
+HRESULT ReadWholeArchivedImage(platform::Archive& ar, std::vector<std::uint8_t>& image);
+
 // One record for the object: a null object writes N = 0; an object with no persistence face
 // writes nothing at all and succeeds.
 HRESULT WriteStorageToArchive(platform::Archive& ar, IUnknown* object);

@@ -553,6 +553,7 @@ public:
     void ShowCustomizeDialog();
 
     void update_command_ui(CommandTarget& target) override;
+    void frame_gone() override { frame_ = nullptr; }
     HWND owner() const { return owner_; }
 
     // The height the bar keeps for a category's panels (the bar is as high as the highest), and

@@ -83,6 +83,11 @@ public:
     // (autosave). Answers an HRESULT.
     HRESULT SaveCopy(std::u16string_view path);
 
+    // Whether a save may write path: FALSE when it is the file this document read or last wrote,
+    // changed or replaced by another program since, and the user answers No to overwriting it.
+    // Yes holds for the file as it is now (OnSaveDocument asks this first).
+    bool may_overwrite(const std::u16string& path);
+
     // Reports a failed open or save through the UI service (our own texts).
     virtual void ReportSaveLoadException(LPCWSTR path, HRESULT error, BOOL saving);
 
@@ -109,6 +114,11 @@ private:
     std::vector<View*> views_;
     struct HeldFile;
     std::unique_ptr<HeldFile> held_;
+    // The document's file as this document last read or wrote it: a save over it asks first
+    // when another program has changed or replaced it since.
+    struct SeenFile;
+    std::unique_ptr<SeenFile> seen_;
+    void remember_file(const std::u16string& path);
 
     HRESULT load_from(const std::u16string& path);
     HRESULT load_plain(const std::u16string& path, std::unique_ptr<HeldFile> held);

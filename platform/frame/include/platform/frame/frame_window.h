@@ -24,6 +24,9 @@ public:
     virtual ~CommandUIClient() = default;
     // Runs the update handlers of its elements through the target's routing.
     virtual void update_command_ui(CommandTarget& target) = 0;
+    // The frame it was added to is going: the client must not reach it any more (a bar may
+    // outlive its frame, as a pane's own bar does).
+    virtual void frame_gone() {}
 };
 
 class FrameWindow : public CommandTarget {
@@ -126,6 +129,9 @@ private:
     class Widget;
     friend class Widget;
     QMainWindow* window_ = nullptr;
+    // Set window_ to null when the toolkit deletes the window (after DestroyWindow, or with its
+    // parent window), which may be before or after this frame goes.
+    std::unique_ptr<QObject> window_watch_;
     HWND hwnd_ = nullptr;
     std::unique_ptr<View> view_;
     View* active_view_ = nullptr;

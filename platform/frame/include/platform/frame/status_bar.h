@@ -43,6 +43,7 @@ public:
     QWidget* element(UINT id) const;
 
     void update_command_ui(CommandTarget& target) override;
+    void frame_gone() override { frame_ = nullptr; }
 
 private:
     FrameWindow* frame_ = nullptr;

@@ -54,6 +54,7 @@ public:
     bool IsButtonChecked(UINT id) const;
 
     void update_command_ui(CommandTarget& target) override;
+    void frame_gone() override { frame_ = nullptr; }
 
 private:
     struct Button {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform::storage_detail {
 
@@ -50,6 +51,15 @@ bool path_from_utf16(const char16_t* path, std::string& out);
 // HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE).
 inline constexpr DWORD ERROR_FILENAME_EXCED_RANGE = 206;
 
+// What a path names when it is no regular file. Opens and saves refuse such a path at once, with
+// HRESULT_FROM_WIN32(ERROR_DIRECTORY) for a folder and HRESULT_FROM_WIN32(ERROR_BAD_FILE_TYPE)
+// for a named pipe, a device or a socket (opening a pipe would wait for its writer for ever).
+inline constexpr DWORD ERROR_BAD_FILE_TYPE = 222;
+inline constexpr DWORD ERROR_DIRECTORY = 267;
+enum class FileKind { none, regular, folder, pipe, device, socket };
+// The kind of what the path names, links followed (none: nothing there, or it cannot be looked at).
+FileKind file_kind(const std::string& path);
+
 // The STG_E_ code for an errno from opening or writing a file (a name too long for the file
 // system answers HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE)).
 HRESULT hr_from_errno(int err);
@@ -63,21 +73,30 @@ HRESULT open_locked(const std::string& path, DWORD grfMode, bool create, UniqueF
 std::string save_target(const std::string& path);
 
 // A new empty file beside the save target of path (with the permissions of `like`, when open)
-// for a save that replaces it. Its name is short and the same length for every target
-// (".~" and eight hexadecimal digits and ".tmp"), so a target whose name the file system allows
-// can always be saved; while it is written it carries a lock that tells it from the leftover
-// of a save that was killed. Such leftovers in the folder (ours, unlocked, untouched for a
-// while) are removed first.
+// for a save that replaces it: a temporary file of ours (create_owned_temp, kind "save").
 HRESULT create_temp_beside(const std::string& path, const UniqueFd& like, UniqueFd& out, std::string& temp_path);
 // Flushes the temporary file, takes grfMode's locks on it, renames it over the save target of
 // path and flushes the folder; lock_fd then holds it. On failure the caller removes the
 // temporary file.
 HRESULT install_temp(const std::string& path, const std::string& temp_path, UniqueFd& temp_fd, DWORD grfMode,
                      UniqueFd& lock_fd);
-// True when a file name is the leftover of a save (the temporary names above, and the longer
-// ones of earlier versions, "<name>.~xxxxxxxx.tmp").
+// The suite's temporary files (the saves' files beside their targets, the exports' scratch
+// files) are marked by their name, which tells what made them: a short kind word, the machine,
+// the making process and a check over these that a name picked by hand does not have,
+//   ".~<kind>.<host>.<pid>.<nonce>.<check>.tmp"
+// create_owned_temp first removes from the folder the leftovers of killed saves and exports:
+// files with such a name, of the same user, whose making process ran on this machine and has
+// ended, that no save holds locked. Nothing else in the folder is ever touched. The new file
+// (created exclusively, never through a link) is locked as being written until it is renamed
+// into place or removed.
+struct TempMaker {
+    std::uint32_t host = 0;
+    long pid = 0;
+};
+HRESULT create_owned_temp(const std::string& dir, std::string_view kind, UniqueFd& out, std::string& temp_path);
+// True when a file name is one of ours, as above; `maker` (when given) learns who made it.
+bool parse_temp_name(std::string_view file_name, TempMaker* maker);
 bool is_temp_name(const std::string& file_name);
-
 // A test seam: the steps of a save that touch the file system, in the order a save takes them.
 enum class FileOp { create_temp, write, sync_file, rename, sync_folder };
 // Called before each such step of every save; an answer other than 0 is an errno the step then
@@ -104,13 +123,20 @@ namespace platform::storage {
 using storage_detail::FileStamp;
 using storage_detail::UniqueFd;
 
+using storage_detail::create_owned_temp;
 using storage_detail::create_temp_beside;
+using storage_detail::ERROR_BAD_FILE_TYPE;
+using storage_detail::ERROR_DIRECTORY;
+using storage_detail::file_kind;
+using storage_detail::FileKind;
 using storage_detail::ERROR_FILENAME_EXCED_RANGE;
 using storage_detail::FaultHook;
 using storage_detail::FileOp;
 using storage_detail::hr_from_errno;
 using storage_detail::install_temp;
 using storage_detail::is_temp_name;
+using storage_detail::parse_temp_name;
+using storage_detail::TempMaker;
 using storage_detail::open_locked;
 using storage_detail::path_from_utf16;
 using storage_detail::save_target;
