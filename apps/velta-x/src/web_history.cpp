@@ -19,11 +19,16 @@ const char* const web_start_script =
     "function acts(d){var n=0,l=d&&d.layers;if(Array.isArray(l))l.forEach(function(x){"
     "if(x&&Array.isArray(x.acts))n+=x.acts.length;});return n;}"
     "function name(d){return (d&&d.property&&d.property.name)||(d&&d.name)||'';}"
+    // Once the project's answer is on the screen (two frames after it was set), the line says so,
+    // for the editor that waits on it.
+    "function drawn(){requestAnimationFrame(function(){requestAnimationFrame(function(){"
+    "shown.setAttribute('data-drawn','1');});});}"
     "w.addEventListener('message',function(e){var m=e.data;if(!m||typeof m!=='object')return;"
     "if(m.type==='Ack')send('GET','all');"
-    "else if(m.type==='Error'&&m['class']==='all'&&m.msg.indexOf('スカイルーム利用')!==0)shown.textContent='';"
+    "else if(m.type==='Error'&&m['class']==='all'){"
+    "if(m.msg.indexOf('スカイルーム利用')!==0)shown.textContent='';drawn();}"
     "else if(m.type==='Return'&&m['class']==='all'){"
-    "shown.textContent='プロジェクト：'+name(m.data)+'　作業数：'+acts(m.data);}"
+    "shown.textContent='プロジェクト：'+name(m.data)+'　作業数：'+acts(m.data);drawn();}"
     "else if(m.type==='Notify'){if(m.msg==='detach')shown.textContent='';else send('GET','all');}});"
     "send('ReqSLM','all');})();</script>";
 

@@ -591,11 +591,13 @@ void CWebView::reply_get(IPlanwork* project, bool pdf)
             }
             if (!sent) m_pBox = kBoxGetSend;
             repaint_after_post();
+            if (sent && !pdf) poll_project_line();
             return;
         }
         error = utf8(status.get());
     }
     if (!send_reply(reply_text("Error", cls, error))) m_pBox = kBoxBadGetSend;
+    else if (!pdf) poll_project_line();
 }
 
 void CWebView::handle_post(IPlanwork* project, const std::string& cls, const std::string& data)

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QToolBar>
 
 #include "about_dlg.h"
@@ -45,6 +46,9 @@ const std::u16string& web_start_address()
 // browser's start does not run inside the showing).
 constexpr UINT kWebMakeBrowser = WM_APP + 0x391;
 constexpr WORD kWebComboSelChange = 1;  // CBN_SELCHANGE
+// How often the pane asks whether the start page has drawn the project's line, and for how long.
+constexpr int kProjectLinePollMs = 20;
+constexpr int kProjectLineLimitMs = 10000;
 // The toolbar's buttons in order (0 is a separator) with their labels, and their pictures.
 constexpr apps_common::WebToolBar::Button kWebButtons[] = {
     {ID_WEB_BACK, strings::kWebBack},
@@ -271,9 +275,60 @@ LRESULT CWebView::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
 
 void CWebView::set_making_browser(bool making)
 {
-    // Input scripts wait while the pane is busy; the browser is busy with its page after that.
+    m_bMakingBrowser = making;
+    show_busy();
+}
+
+void CWebView::show_busy()
+{
+    // Input scripts wait while the pane is busy; the browser is busy with its page after the
+    // browser is made, the pane again until the start page has drawn the project's line.
     // (A pane shown as it is created has no window yet.)
-    if (HWND self = hwnd(); self && self->widget()) self->widget()->setProperty(platform::ui::kBusyProperty, making);
+    if (HWND self = hwnd(); self && self->widget()) {
+        self->widget()->setObjectName(QStringLiteral("web-pane"));
+        self->widget()->setProperty(platform::ui::kBusyProperty, m_bMakingBrowser || m_bAwaitLine);
+    }
+}
+
+void CWebView::await_project_line(bool await)
+{
+    ++m_nLineSerial;
+    m_bAwaitLine = await;
+    show_busy();
+    if (!await) return;
+    // A page that never answers (its handshake refused, a script error) does not keep the pane
+    // busy for good.
+    HWND self = hwnd();
+    if (!self || !self->widget()) return;
+    QTimer::singleShot(kProjectLineLimitMs, self->widget(), [this, serial = m_nLineSerial] {
+        if (serial == m_nLineSerial && m_bAwaitLine) await_project_line(false);
+    });
+}
+
+void CWebView::poll_project_line()
+{
+    if (!m_bAwaitLine || m_bPollingLine || !m_pBrowser) return;
+    m_bPollingLine = true;
+    if (webview2_executeScript(m_pBrowser,
+                               u"(function(){var p=document.getElementById('project');"
+                               u"return !!p&&p.getAttribute('data-drawn')==='1';})()",
+                               &CWebView::OnProjectLineAnswer))
+        return;
+    OnProjectLineAnswer(m_pBrowser, nullptr);  // asked again after the pause below
+}
+
+void CWebView::OnProjectLineAnswer(WebView2Wrapper* browser, LPCWSTR result)
+{
+    CWebView* pane = web_pane_of(browser);
+    if (!pane) return;
+    pane->m_bPollingLine = false;
+    if (!pane->m_bAwaitLine) return;
+    if (result && std::u16string_view(result) == u"true") return pane->await_project_line(false);
+    HWND self = pane->hwnd();
+    if (!self || !self->widget()) return;
+    QTimer::singleShot(kProjectLinePollMs, self->widget(), [pane, serial = pane->m_nLineSerial] {
+        if (serial == pane->m_nLineSerial) pane->poll_project_line();
+    });
 }
 
 void CWebView::on_address_command(WORD code, HWND from)
@@ -401,7 +456,11 @@ bool CWebView::OnBrowserNavigationStarting(WebView2Wrapper* browser, LPCWSTR add
     // Every page starts unlinked: the project is told to a page only after its own handshake.
     // (Unlinking here, before the new page runs, keeps a handshake the page makes while it
     // loads.)
-    if (pane) pane->AttachDocument(0);
+    if (pane) {
+        pane->AttachDocument(0);
+        pane->await_project_line(WebStartsWithNoCase(text, kWebStartPrefix) &&
+                                 pane->project_host().ActiveProject() != nullptr);
+    }
     if (!WebNavigationIsRecorded(text)) return true;
     // The built-in pages are shown only in a pane.
     if (IsBuiltInWebPage(text) && !pane) return false;

@@ -155,6 +155,13 @@ private:
     void on_address_command(WORD code, HWND box);
     // Marks the pane busy while its browser is being made.
     void set_making_browser(bool making);
+    // The start page shows the project's line only after its handshake and the project's reply,
+    // after the page itself has loaded: the pane stays busy from the start page's navigation
+    // until the page reports that line drawn (or the page gives no answer for a while).
+    void await_project_line(bool await);
+    void poll_project_line();
+    static void OnProjectLineAnswer(WebView2Wrapper* browser, LPCWSTR result);
+    void show_busy();
     void on_reload_button();
     void give_focus_back();
 
@@ -166,6 +173,10 @@ private:
     bool m_bMakePosted = false;
     bool m_bRefocus = false;
     PropertyPaneLink* m_pPropertyPane = nullptr;
+    bool m_bMakingBrowser = false;
+    bool m_bAwaitLine = false;     // the start page's project line is not drawn yet
+    bool m_bPollingLine = false;   // a poll of the page's project line is under way
+    unsigned m_nLineSerial = 0;    // one for each wait for the project line
     // Set while a pane hidden at start waits for its first showing to make its toolbar.
     bool m_bToolBarDue = false;
     int m_bLinked = 0;

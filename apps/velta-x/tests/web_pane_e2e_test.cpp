@@ -22,20 +22,20 @@ TEST(WebPaneInTheProgram, StartPageLinkBackAndHelpVersionShowTheBuiltInPagesInTh
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     // 32845 shows the web pane (docked at the bottom, its toolbar on top: 戻る at its left end,
     // the address box beside it); the start page's link sits at the page's top left; 32867 is
-    // the help category's バージョン情報. Each page is waited for by its title, until it is drawn.
+    // the help category's バージョン情報. Each page is waited for by its title, until it is drawn;
+    // the start page's project line comes by messages after that, and the pane ("web-pane") is
+    // busy until the page has drawn it.
     const auto run = veltax_test::run_program(home,
                                               "command 32845\n"
                                               "waitfor \"Velta-Xへようこそ\" 30000\n"
-                                              // The project's line comes after the page is
-                                              // drawn, as below: the typed address is compared
-                                              // with this shot.
-                                              "wait 1000\n"
+                                              "waitfor web-pane\n"
                                               "shot start\n"
                                               "click left 64,669\n"
                                               "waitfor \"Velta-Xのバージョン情報\"\n"
                                               "shot linked\n"
                                               "click left 16,543\n"
                                               "waitfor \"Velta-Xへようこそ\"\n"
+                                              "waitfor web-pane\n"
                                               "shot back\n"
                                               "command 32867\n"
                                               "waitfor \"Velta-Xのバージョン情報\"\n"
@@ -46,9 +46,7 @@ TEST(WebPaneInTheProgram, StartPageLinkBackAndHelpVersionShowTheBuiltInPagesInTh
                                               "type \"velta://start/\"\n"
                                               "key return\n"
                                               "waitfor \"Velta-Xへようこそ\"\n"
-                                              // The project's line comes by a message after the
-                                              // page is drawn; on a busy machine it can lag.
-                                              "wait 1000\n"
+                                              "waitfor web-pane\n"
                                               "shot typed\n"
                                               "quit\n",
                                               {file});
@@ -84,7 +82,7 @@ TEST(WebPaneInTheProgram, StartPageLinkBackAndHelpVersionShowTheBuiltInPagesInTh
 }
 
 // An address typed into the pane's address box (after a click into it and Ctrl+A) and Enter: the
-// pane shows that page, a local file painted dark all over. Enter in a box clicked into used to do
+// pane shows that page (waited for by its title "memo"), a local file painted dark all over. Enter in a box clicked into used to do
 // nothing: the box kept the key from the filter that watched its line edit for it.
 TEST(WebPaneInTheProgram, AnAddressTypedIntoTheBoxAndEnterShowThatPage)
 {
@@ -104,7 +102,7 @@ TEST(WebPaneInTheProgram, AnAddressTypedIntoTheBoxAndEnterShowThatPage)
                                               "size 1600,1000\n"
                                               "command 32845\n"
                                               "waitfor \"Velta-Xへようこそ\" 30000\n"
-                                              "wait 1000\n"
+                                              "waitfor web-pane\n"
                                               "shot start\n"
                                               "click left 750,746\n"
                                               "key ctrl+a\n"
@@ -112,7 +110,7 @@ TEST(WebPaneInTheProgram, AnAddressTypedIntoTheBoxAndEnterShowThatPage)
                                                   page.toUtf8() +
                                                   "\"\n"
                                                   "key return\n"
-                                                  "wait 3000\n"
+                                                  "waitfor memo\n"
                                                   "shot typed\n"
                                                   "quit\n",
                                               {file});
