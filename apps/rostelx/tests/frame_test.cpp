@@ -324,10 +324,18 @@ TEST_F(RostelXFrameTest, ANewObjectIsChosenFromTheSuitesClassesAndAVerbCommandOp
     ASSERT_TRUE(ole);
     EXPECT_TRUE(doc()->IsModified());
 
-    // The suite's objects offer no verbs of their own to list; whichever verb command comes, the
-    // object opens (a file object hands its file to the desktop).
+    // A file object lists the one verb its class registers, 開く; whichever verb command comes,
+    // the object opens (a file object hands its file to the desktop).
     ComPtr<IEnumOLEVERB> verbs;
-    EXPECT_EQ(ole->EnumVerbs(verbs.put()), OLEOBJ_E_NOVERBS);
+    ASSERT_EQ(ole->EnumVerbs(verbs.put()), S_OK);
+    ASSERT_TRUE(verbs);
+    OLEVERB verb{};
+    ULONG fetched = 0;
+    ASSERT_EQ(verbs->Next(1, &verb, &fetched), S_OK);
+    EXPECT_EQ(verb.lVerb, 0);
+    EXPECT_EQ(std::u16string(verb.lpszVerbName), u"開く(&O)");
+    CoTaskMemFree(verb.lpszVerbName);
+    EXPECT_NE(verbs->Next(1, &verb, &fetched), S_OK);
     const std::size_t opened = ui_->opened_addresses.size();
     for (UINT id : {ID_OLE_VERB_FIRST, ID_OLE_VERB_LAST}) {
         platform::frame::CommandUI ui(id);

@@ -34,7 +34,7 @@ inline QImage masked_window(const QImage& shot)
 {
     QImage window = shot.convertToFormat(QImage::Format_RGB32);
     for (const QRect& r :
-         {QRect(300, 277, 150, 30), QRect(260, 679, 150, 22), QRect(0, 131, 200, 352), QRect(0, 779, 1200, 21)})
+         {QRect(300, 277, 150, 30), QRect(260, 679, 150, 22), QRect(0, 131, 200, 367), QRect(0, 779, 1200, 21)})
         for (int y = r.top(); y <= r.bottom() && y < window.height(); ++y)
             for (int x = r.left(); x <= r.right() && x < window.width(); ++x)
                 window.setPixel(x, y, qRgb(255, 255, 255));

@@ -327,17 +327,33 @@ std::u16string application_title()
 
 using namespace platform::ui;
 
+namespace {
+
+// A start-up splash stays above every other window, so a message asked while it shows (a
+// backup to restore, a file that could not be opened) would lie under it out of the user's
+// sight: the splash steps aside for the box. Its owner still takes it down as before.
+void hide_splash_screens()
+{
+    if (!qApp) return;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowType() == Qt::SplashScreen) w->hide();
+}
+
+}  // namespace
+
 int MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
 {
     // A missing caption reads "Error" on the desktop; keep the program's title instead.
     const std::u16string cap = caption ? std::u16string(caption) : application_title();
     cancel_capture_for_modal();
+    hide_splash_screens();
     return service().message_box(IsWindow(owner) ? owner : nullptr, view_of(text), cap, type);
 }
 
 int AfxMessageBox(std::u16string_view text, UINT type, UINT)
 {
     cancel_capture_for_modal();
+    hide_splash_screens();
     return service().message_box(service().active_window(), text, application_title(), type);
 }
 
