@@ -182,6 +182,21 @@ private:
     HRESULT drop_item(IRostel* target, IRostelDocument* source, SHORT nFlag);
     // A drop of an item another program offers in the item format (its storage).
     HRESULT drop_stored_item(IRostel* target, IStorage* storage, SHORT nFlag);
+    // One drop as one undo step: held while `drop` runs, revoked when it is refused, else the
+    // document is marked changed and told so.
+    template <class Drop>
+    HRESULT drop_as_one_step(Drop&& drop)
+    {
+        hold();
+        const HRESULT hr = drop();
+        if (hr != S_OK) {
+            revoke_and_commit();
+            return hr;
+        }
+        dirty_ = true;
+        release_and_commit();
+        return NotifyChanged();
+    }
 
     platform::ComPtr<IRostel> root_;
     platform::ComPtr<IUnknown> current_;

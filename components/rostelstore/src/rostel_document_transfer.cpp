@@ -534,15 +534,7 @@ HRESULT CRostelDocument::DoDrop(IUnknown* pTrg, IDataObject* pDataObj, SHORT nFl
             source->get_Edit(dragged.put());
             if (dragged && inside(pTrg, dragged.get())) return S_FALSE;
         }
-        hold();
-        const HRESULT hr = drop_item(target.get(), source.get(), nFlag);
-        if (hr != S_OK) {
-            revoke_and_commit();
-            return hr;
-        }
-        dirty_ = true;
-        release_and_commit();
-        return NotifyChanged();
+        return drop_as_one_step([&] { return drop_item(target.get(), source.get(), nFlag); });
     }
     // An item dragged from another program comes as the item format, the bytes the clipboard
     // carries: read as a paste reads them, and dropped as a document's item would be.
@@ -553,15 +545,7 @@ HRESULT CRostelDocument::DoDrop(IUnknown* pTrg, IDataObject* pDataObj, SHORT nFl
         if (medium.tymed == TYMED_ISTORAGE && medium.pstg) storage = ComPtr<IStorage>(medium.pstg);
         ReleaseStgMedium(&medium);
         if (!storage) return S_FALSE;
-        hold();
-        const HRESULT hr = drop_stored_item(target.get(), storage.get(), nFlag);
-        if (hr != S_OK) {
-            revoke_and_commit();
-            return hr;
-        }
-        dirty_ = true;
-        release_and_commit();
-        return NotifyChanged();
+        return drop_as_one_step([&] { return drop_stored_item(target.get(), storage.get(), nFlag); });
     }
     ComPtr<IDispatch> object;
     if (SUCCEEDED(pDataObj->QueryInterface(IID_IDispatch, object.put_void())) && object) {
