@@ -13,6 +13,7 @@
 #include <common/json_helpers.h>
 
 #include <algorithm>
+#include <bit>
 #include <clocale>
 #include <cmath>
 #include <cerrno>
@@ -22,9 +23,88 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace common {
 
 namespace {
+
+// ---- runs of plain text ----
+// Most of a document's text is member names and plain values: these find where such a run ends
+// eight code units at a time, so that the characters themselves are looked at once, in bulk.
+
+// The first unit at or after `p` that is no printable ASCII or is a quote or a backslash: the end
+// of the run a string can take as it is, one byte per unit.
+inline const char16_t* ascii_run_end(const char16_t* p, const char16_t* end)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i space = _mm_set1_epi16(0x20);
+    const __m128i span = _mm_set1_epi16(0x5F);
+    const __m128i quote = _mm_set1_epi16('"');
+    const __m128i backslash = _mm_set1_epi16('\\');
+    while (end - p >= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // Printable ASCII is 0x20..0x7F: v - 0x20 at most 0x5F, unsigned.
+        const __m128i printable = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, space), span), zero);
+        const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(v, quote), _mm_cmpeq_epi16(v, backslash));
+        const auto plain = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(special, printable)));
+        if (plain != 0xFFFF) return p + std::countr_zero(~plain) / 2;
+        p += 8;
+    }
+#endif
+    while (p != end && *p >= 0x20 && *p < 0x80 && *p != '"' && *p != '\\')
+        ++p;
+    return p;
+}
+
+// The first unit at or after `p` that is a control character, a quote or a backslash: the end of
+// the run a string takes without an escape.
+inline const char16_t* string_run_end(const char16_t* p, const char16_t* end)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i last_control = _mm_set1_epi16(0x1F);
+    const __m128i quote = _mm_set1_epi16('"');
+    const __m128i backslash = _mm_set1_epi16('\\');
+    while (end - p >= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(v, last_control), zero);
+        const __m128i stop =
+            _mm_or_si128(control, _mm_or_si128(_mm_cmpeq_epi16(v, quote), _mm_cmpeq_epi16(v, backslash)));
+        const auto stops = static_cast<unsigned>(_mm_movemask_epi8(stop));
+        if (stops != 0) return p + std::countr_zero(stops) / 2;
+        p += 8;
+    }
+#endif
+    while (p != end && *p >= 0x20 && *p != '"' && *p != '\\')
+        ++p;
+    return p;
+}
+
+// ASCII units as their bytes.
+inline void narrow_ascii(const char16_t* from, std::size_t n, char* to)
+{
+#if defined(__SSE2__)
+    for (; n >= 8; n -= 8, from += 8, to += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(v, v));
+    }
+#endif
+    for (; n; --n)
+        *to++ = static_cast<char>(*from++);
+}
+
+// Whether the ASCII units are the name's bytes.
+inline bool same_name(std::u16string_view units, std::string_view name)
+{
+    if (units.size() != name.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (units[i] != static_cast<unsigned char>(name[i])) return false;
+    return true;
+}
 
 // The marker of a deferred array: its text (brackets included), its element count.
 constexpr std::uint8_t kDeferredSubtype = 0x5D;
@@ -108,7 +188,13 @@ public:
 
 private:
     // The hot loops walk a local copy of the position, which stays in a register.
-    void skip_space()
+    // The suite writes its text compact: most calls find no space at all, and cost one test.
+    [[gnu::always_inline]] void skip_space()
+    {
+        if (p_ != end_ && *p_ > ' ') return;
+        skip_spaces();
+    }
+    void skip_spaces()
     {
         const char16_t* p = p_;
         while (p != end_ && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
@@ -117,13 +203,56 @@ private:
     }
 
     // The literal's length comes from the array, not from a search for its end at every use.
+    // A literal's units compared as a few machine words; where a reading fails does not matter.
     template <std::size_t N> bool literal(const char16_t (&text)[N])
     {
-        const std::u16string_view word(text, N - 1);
-        if (static_cast<std::size_t>(end_ - p_) < word.size()) return false;
-        for (char16_t c : word)
-            if (*p_++ != c) return false;
+        constexpr std::size_t n = N - 1;
+        if (static_cast<std::size_t>(end_ - p_) < n || std::memcmp(p_, text, n * sizeof(char16_t)) != 0) return false;
+        p_ += n;
         return true;
+    }
+
+    // A number or a boolean put over one of the same kind in place: most values of a list's
+    // objects are read over a value of their own kind.
+    template <typename T, typename V> static void put_scalar(Json& out, V v)
+    {
+        if (T* at = out.get_ptr<T*>())
+            *at = static_cast<T>(v);
+        else
+            out = static_cast<T>(v);
+    }
+
+    // A member's name after its opening quote, up to and past the closing one: the units
+    // themselves when they go into the name as they are (the usual case), else its UTF-8 in key_.
+    struct Key {
+        std::u16string_view units;
+        bool plain = false;
+    };
+    bool read_key(Key& key)
+    {
+        const char16_t* const run = ascii_run_end(p_, end_);
+        if (run != end_ && *run == '"') {
+            key.units = std::u16string_view(p_, static_cast<std::size_t>(run - p_));
+            key.plain = true;
+            p_ = run + 1;
+            return true;
+        }
+        key.plain = false;
+        key_.clear();
+        return string(key_);
+    }
+    bool key_is(const Key& key, std::string_view name) const
+    {
+        return key.plain ? same_name(key.units, name) : key_ == name;
+    }
+    // The name as text (made in key_ for a plain one).
+    const std::string& key_text(const Key& key)
+    {
+        if (key.plain) {
+            key_.resize(key.units.size());
+            narrow_ascii(key.units.data(), key.units.size(), key_.data());
+        }
+        return key_;
     }
 
     bool value(Json& out, std::size_t depth)
@@ -148,10 +277,10 @@ private:
                 out = std::string();
             return string(out.get_ref<std::string&>());
         case 't':
-            out = true;
+            put_scalar<Json::boolean_t>(out, true);
             return literal(u"true");
         case 'f':
-            out = false;
+            put_scalar<Json::boolean_t>(out, false);
             return literal(u"false");
         case 'n':
             out = nullptr;
@@ -177,27 +306,26 @@ private:
             members.clear();
             return true;
         }
-        std::string& key = key_;
+        Key key;
         for (;;) {
             skip_space();
             if (p_ == end_ || *p_ != '"') return false;
             ++p_;
-            key.clear();
-            if (!string(key)) return false;
+            if (!read_key(key)) return false;
             skip_space();
             if (p_ == end_ || *p_ != ':') return false;
             ++p_;
             Json::object_t::iterator at;
-            if (kept != members.end() && kept->first == key) {
+            if (kept != members.end() && key_is(key, kept->first)) {
                 at = kept++;
             } else {
                 kept = members.erase(kept, members.end());
                 // At the end when the names come in order; a name met again keeps its place and
                 // takes the later value, as the library's parser has it.
-                at = members.emplace_hint(members.end(), key, nullptr);
+                at = members.emplace_hint(members.end(), key_text(key), nullptr);
             }
             const bool traced = defer_ && depth <= kTracedDepth;
-            if (traced) path_.push_back(key);
+            if (traced) path_.push_back(key_text(key));
             const bool ok = traced && defers_array() ? deferred(at->second, depth) : value(at->second, depth);
             if (traced) path_.pop_back();
             if (!ok) return false;
@@ -225,18 +353,17 @@ private:
             ++p_;
             return true;
         }
-        std::string& key = key_;
+        Key key;
         std::size_t hint = 0;
         for (;;) {
             skip_space();
             if (p_ == end_ || *p_ != '"') return false;
             ++p_;
-            key.clear();
-            if (!string(key)) return false;
+            if (!read_key(key)) return false;
             skip_space();
             if (p_ == end_ || *p_ != ':') return false;
             ++p_;
-            const std::size_t at = members.place_of(key, hint);
+            const std::size_t at = key.plain ? members.place_of(key.units, hint) : members.place_of(key_, hint);
             if (at == JsonMembers::npos) {
                 if (!skip(depth)) return false;
             } else {
@@ -367,16 +494,13 @@ private:
     // control character or a bad escape fails, a lone surrogate in the text does not.
     bool skip_string()
     {
-        // The plain run up to the closing quote or an escape, in one go.
-        const char16_t* p = p_;
-        while (p != end_ && *p >= 0x20 && *p != '"' && *p != '\\')
-            ++p;
-        p_ = p;
-        while (p_ != end_) {
+        for (;;) {
+            // The plain run up to the closing quote or an escape, in one go.
+            p_ = string_run_end(p_, end_);
+            if (p_ == end_) return false;
             const char16_t c = *p_++;
             if (c == '"') return true;
-            if (c < 0x20) return false;
-            if (c != '\\') continue;
+            if (c != '\\') return false;  // a control character
             if (p_ == end_) return false;
             switch (*p_++) {
             case '"':
@@ -485,58 +609,86 @@ private:
     // The string's text after its opening quote, up to and past the closing one.
     bool string(std::string& s)
     {
-        // The plain ASCII run first, in one go.
-        const char16_t* run = p_;
-        while (run != end_ && *run >= 0x20 && *run < 0x80 && *run != '"' && *run != '\\')
-            ++run;
-        s.append(run - p_, '\0');
-        char* dst = s.data() + (s.size() - static_cast<std::size_t>(run - p_));
-        while (p_ != run)
-            *dst++ = static_cast<char>(*p_++);
-        while (p_ != end_) {
+        for (;;) {
+            // The run up to the closing quote or an escape, in one go.
+            const char16_t* const run = string_run_end(p_, end_);
+            if (run != p_) append_run(s, p_, run);
+            p_ = run;
+            if (p_ == end_) return false;
             const char16_t c = *p_++;
             if (c == '"') return true;
-            if (c < 0x20) return false;  // control characters must be escaped
-            if (c == '\\') {
-                if (p_ == end_) return false;
-                switch (*p_++) {
-                case '"': s.push_back('"'); break;
-                case '\\': s.push_back('\\'); break;
-                case '/': s.push_back('/'); break;
-                case 'b': s.push_back('\b'); break;
-                case 'f': s.push_back('\f'); break;
-                case 'n': s.push_back('\n'); break;
-                case 'r': s.push_back('\r'); break;
-                case 't': s.push_back('\t'); break;
-                case 'u': {
-                    int cp = hex4();
-                    if (cp < 0) return false;
-                    if (cp >= 0xD800 && cp <= 0xDBFF) {
-                        if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
-                        p_ += 2;
-                        const int low = hex4();
-                        if (low < 0xDC00 || low > 0xDFFF) return false;
-                        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                    } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-                        return false;
-                    }
-                    put_utf8(s, static_cast<char32_t>(cp));
-                    break;
-                }
-                default:
+            if (c != '\\') return false;  // control characters must be escaped
+            if (p_ == end_) return false;
+            switch (*p_++) {
+            case '"': s.push_back('"'); break;
+            case '\\': s.push_back('\\'); break;
+            case '/': s.push_back('/'); break;
+            case 'b': s.push_back('\b'); break;
+            case 'f': s.push_back('\f'); break;
+            case 'n': s.push_back('\n'); break;
+            case 'r': s.push_back('\r'); break;
+            case 't': s.push_back('\t'); break;
+            case 'u': {
+                int cp = hex4();
+                if (cp < 0) return false;
+                if (cp >= 0xD800 && cp <= 0xDBFF) {
+                    if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
+                    p_ += 2;
+                    const int low = hex4();
+                    if (low < 0xDC00 || low > 0xDFFF) return false;
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
                     return false;
                 }
-                continue;
+                put_utf8(s, static_cast<char32_t>(cp));
+                break;
             }
-            char32_t cp = c;
-            if (c >= 0xD800 && c <= 0xDBFF && p_ != end_ && *p_ >= 0xDC00 && *p_ <= 0xDFFF) {
-                cp = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (*p_++ - 0xDC00);
-            } else if (c >= 0xD800 && c <= 0xDFFF) {
-                cp = 0xFFFD;  // a lone surrogate, as the text's UTF-8 has it
+            default:
+                return false;
             }
-            put_utf8(s, cp);
         }
-        return false;
+    }
+
+    // The UTF-8 of a run of a string that needs no escape (no quote, backslash or control
+    // character), appended: its ASCII start copied as it is, the rest encoded into room for the
+    // longest it can make, three bytes a unit (a pair makes four of two), each lone surrogate
+    // U+FFFD.
+    static void append_run(std::string& s, const char16_t* from, const char16_t* to)
+    {
+        const char16_t* const ascii = ascii_run_end(from, to);
+        const std::size_t old = s.size();
+        const auto n = static_cast<std::size_t>(ascii - from);
+        if (ascii == to) {
+            s.resize(old + n);
+            narrow_ascii(from, n, s.data() + old);
+            return;
+        }
+        s.resize(old + n + 3 * static_cast<std::size_t>(to - ascii));
+        char* const begin = s.data();
+        char* d = begin + old;
+        narrow_ascii(from, n, d);
+        d += n;
+        for (const char16_t* p = ascii; p != to;) {
+            const char32_t c = *p++;
+            if (c < 0x80) {
+                *d++ = static_cast<char>(c);
+            } else if (c < 0x800) {
+                *d++ = static_cast<char>(0xC0 | (c >> 6));
+                *d++ = static_cast<char>(0x80 | (c & 0x3F));
+            } else if (c >= 0xD800 && c <= 0xDBFF && p != to && *p >= 0xDC00 && *p <= 0xDFFF) {
+                const char32_t cp = 0x10000 + ((c - 0xD800) << 10) + (*p++ - 0xDC00);
+                *d++ = static_cast<char>(0xF0 | (cp >> 18));
+                *d++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+                *d++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                *d++ = static_cast<char>(0x80 | (cp & 0x3F));
+            } else {
+                const char32_t cp = c >= 0xD800 && c <= 0xDFFF ? 0xFFFD : c;  // a lone surrogate
+                *d++ = static_cast<char>(0xE0 | (cp >> 12));
+                *d++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                *d++ = static_cast<char>(0x80 | (cp & 0x3F));
+            }
+        }
+        s.resize(static_cast<std::size_t>(d - begin));
     }
 
     bool digits(std::string& token)
@@ -551,6 +703,27 @@ private:
     // any other number is read as a double, which must be finite.
     bool number(Json& out)
     {
+        // The usual number, a short integer, read straight from its digits: up to 18 digits fit
+        // either kind of integer, and make the value the conversions below would.
+        {
+            const char16_t* q = p_;
+            const bool negative = *q == '-';
+            if (negative) ++q;
+            const char16_t* const first = q;
+            std::uint64_t n = 0;
+            while (q != end_ && q - first < 19 && *q >= '0' && *q <= '9')
+                n = n * 10 + static_cast<unsigned>(*q++ - '0');
+            const auto count = q - first;
+            const bool more = q != end_ && ((*q >= '0' && *q <= '9') || *q == '.' || *q == 'e' || *q == 'E');
+            if (count >= 1 && count <= 18 && !more && (count == 1 || *first != '0')) {
+                if (negative)
+                    put_scalar<Json::number_integer_t>(out, -static_cast<Json::number_integer_t>(n));
+                else
+                    put_scalar<Json::number_unsigned_t>(out, n);
+                p_ = q;
+                return true;
+            }
+        }
         token_.clear();
         const bool negative = *p_ == '-';
         if (negative) token_.push_back(static_cast<char>(*p_++));
@@ -673,6 +846,26 @@ std::size_t JsonMembers::place_of(std::string_view name, std::size_t hint) const
     if (hint < names_.size() && names_[hint] == name) return hint;
     const auto it = std::lower_bound(names_.begin(), names_.end(), name);
     return it != names_.end() && *it == name ? static_cast<std::size_t>(it - names_.begin()) : npos;
+}
+
+std::size_t JsonMembers::place_of(std::u16string_view name, std::size_t hint) const
+{
+    // The names come in order, some of them left out: the place is mostly the hint or one of the
+    // few after it.
+    constexpr std::size_t kLookAhead = 4;
+    for (std::size_t at = hint; at < names_.size() && at < hint + kLookAhead; ++at)
+        if (same_name(name, names_[at])) return at;
+    // ASCII units compare as their bytes do.
+    const auto less = [](std::string_view a, std::u16string_view b) {
+        const std::size_t n = std::min(a.size(), b.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto x = static_cast<unsigned char>(a[i]);
+            if (x != b[i]) return x < b[i];
+        }
+        return a.size() < b.size();
+    };
+    const auto it = std::lower_bound(names_.begin(), names_.end(), name, less);
+    return it != names_.end() && same_name(name, *it) ? static_cast<std::size_t>(it - names_.begin()) : npos;
 }
 
 void JsonMembers::point_at(const Json& object)

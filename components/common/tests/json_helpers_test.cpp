@@ -440,3 +440,119 @@ TEST(JsonParse16, DeferredArraysReadOrFailAsThePlainReadingOnEveryCutAndChangedC
         same(u"{\"layers\":[{\"acts\":[" + number + u"]}]}");
     }
 }
+
+namespace {
+
+// The elements of a list, read from a deferred array one by one, must be the plain reading's;
+// each object's members read into places must answer what a lookup of their names finds.
+void expect_same_list_reading(std::u16string_view elements)
+{
+    static const common::JsonDeferRule lists = [](const std::vector<std::string>& path) {
+        return path.size() == 3 && path[0] == "layers" && path[1].empty() && path[2] == "acts";
+    };
+    const std::u16string text = u"{\"layers\":[{\"acts\":[" + std::u16string(elements) + u"]}]}";
+    const Json plain = common::JsonParse16(text);
+    const Json deferred = common::JsonParse16(text, lists);
+    ASSERT_EQ(deferred.is_discarded(), plain.is_discarded());
+    if (plain.is_discarded()) return;
+    const Json& expected = plain["layers"][0]["acts"];
+    Json read = Json::array();
+    EXPECT_TRUE(common::JsonForEachElement(deferred["layers"][0]["acts"], [&](const Json& e) {
+        read.push_back(e);
+        return true;
+    }));
+    EXPECT_EQ(read.dump(), expected.dump());
+
+    static constexpr std::string_view names[] = {"a", "aa", "ab", "b", "id", "name", "x", "\xE5\xB7\xA5"};
+    common::JsonMembers places(names);
+    std::size_t at = 0;
+    EXPECT_TRUE(common::JsonForEachObject(
+        deferred["layers"][0]["acts"], places,
+        [&](const common::JsonMembers& members) {
+            const Json& element = expected.at(at++);
+            for (std::size_t i = 0; i < std::size(names); ++i) {
+                SCOPED_TRACE(names[i]);
+                const auto it = element.find(names[i]);
+                EXPECT_EQ(members.has(i), it != element.end());
+                EXPECT_EQ(members[i].dump(), it != element.end() ? it->dump() : "null");
+            }
+            return true;
+        },
+        [&](const Json& other) {
+            EXPECT_EQ(other, expected.at(at++));
+            return true;
+        }));
+    EXPECT_EQ(at, expected.size());
+}
+
+}  // namespace
+
+TEST(JsonParse16, StringsReadAlikeWhereverTheirSpecialCharactersFall)
+{
+    // Plain runs are taken several characters at a time: an escape, a character beyond ASCII, a
+    // surrogate or a character not allowed must count at every place in and around such a step,
+    // in values and in names alike.
+    const std::u16string specials[] = {
+        u"\\\"", u"\\\\", u"\\n", u"\\u3042", u"\\ud83d\\ude00", u"\\ud83d", u"\\q", u"\x7F", u"\x80", u"\u00E9",
+        u"工", u"\U0001F600", std::u16string(1, char16_t(0xD800)), std::u16string(1, char16_t(0xDC00)),
+        std::u16string(1, char16_t(0x1F)), u"\t", std::u16string(1, char16_t(0xFFFF)),
+    };
+    for (const auto& special : specials) {
+        for (std::size_t before = 0; before <= 17; ++before) {
+            for (const std::size_t after : {0, 1, 7, 8, 9}) {
+                const std::u16string body = std::u16string(before, u'a') + special + std::u16string(after, u'b');
+                SCOPED_TRACE(testing::Message() << common::ToUtf8(special) << " after " << before << ", then " << after);
+                expect_same_reading(u"\"" + body + u"\"");
+                expect_same_reading(u"{\"" + body + u"\":[\"" + body + u"\"],\"a\":1}");
+                expect_same_list_reading(u"{\"" + body + u"\":1,\"name\":\"" + body + u"\"},{\"a\":\"" + body + u"\"}");
+            }
+        }
+    }
+}
+
+TEST(JsonParse16, NumbersReadAlikeAtEveryLengthAndForm)
+{
+    std::vector<std::u16string> numbers = {u"0",   u"-0",   u"7",    u"-7",    u"00",   u"-01",  u"0123", u"1.5",
+                                           u"-0.0", u"12e3", u"12E-3", u"1.e3", u"-",    u"--1",  u"1-",   u"0x1F",
+                                           u"18446744073709551615",     u"18446744073709551616",
+                                           u"-9223372036854775808",     u"-9223372036854775809"};
+    // Every length around the end of what a 64-bit integer holds, as it is and with a fraction.
+    for (std::size_t digits = 16; digits <= 21; ++digits) {
+        for (const std::u16string& n : {std::u16string(digits, u'9'), u"1" + std::u16string(digits - 1, u'0'),
+                                        u"9223372036854775807" + std::u16string(digits - 16, u'1')}) {
+            numbers.push_back(n);
+            numbers.push_back(u"-" + n);
+            numbers.push_back(n + u".5");
+            numbers.push_back(n + u"e1");
+        }
+    }
+    for (const auto& n : numbers) {
+        SCOPED_TRACE(common::ToUtf8(n));
+        expect_same_reading(n);
+        expect_same_reading(u"[" + n + u"," + n + u"]");
+        expect_same_list_reading(u"{\"id\":" + n + u",\"x\":[" + n + u"]}," + n);
+    }
+}
+
+TEST(JsonParse16, MembersFindTheirPlacesByNameInAnyOrder)
+{
+    // Names that share a start, come out of order, repeat, are written with an escape or are not
+    // ASCII must each land in their own place, and no other name in any.
+    const std::u16string cases[] = {
+        u"{\"a\":1,\"aa\":2,\"ab\":3,\"b\":4,\"id\":5,\"name\":6,\"x\":7,\"工\":8}",
+        u"{\"x\":1,\"name\":2,\"b\":3,\"a\":4}",
+        u"{\"aaa\":1,\"ab\":2,\"\":3,\"A\":4,\"nam\":5,\"names\":6,\"y\":7,\"a\":8}",
+        u"{\"\\u0061\\u0062\":1,\"n\\u0061me\":2,\"\\u5de5\":3,\"x\":4,\"x\":5}",
+        u"{\"b\":1,\"a\":2,\"b\":3}",
+        u"{\"id\":{\"a\":1,\"id\":[2]},\"name\":{}}",
+        u"{}",
+    };
+    std::u16string all;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(common::ToUtf8(c));
+        expect_same_list_reading(c);
+        all += (all.empty() ? u"" : u",") + c;
+    }
+    // And one after another, each read over the places the one before filled.
+    expect_same_list_reading(all);
+}

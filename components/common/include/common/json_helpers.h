@@ -130,6 +130,8 @@ public:
     // and the places forgotten before an element.
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
     std::size_t place_of(std::string_view name, std::size_t hint) const;
+    // The same for a name of ASCII code units, as it stands in the text.
+    std::size_t place_of(std::u16string_view name, std::size_t hint) const;
     Json& store(std::size_t at);
     void forget() { at_.fill(nullptr); }
 
