@@ -1,4 +1,5 @@
 #include <common/json_forms.h>
+#include <common/json_helpers.h>
 #include <platform/com/color.h>
 #include <platform/com/variant.h>
 
@@ -29,26 +30,30 @@ Json ColorToJson(OLE_COLOR color)
 
 COLORREF JsonToColor(const Json& value, COLORREF def)
 {
+    if (!value.is_object()) return def;
+    // A colour stands in most objects of a project: its channels are found in one walk.
+    static constexpr std::string_view kChannels[] = {"b", "g", "r"};
+    JsonMembers channels(kChannels);
+    channels.point_at(value);
     // Any number is taken (a fraction toward zero), then its low byte: 300 gives 44.
-    const auto channel = [](const Json& v, const char* name, COLORREF& out) {
-        if (!v.is_object()) return false;
-        const auto it = v.find(name);
-        if (it == v.end() || !it->is_number()) return false;
+    const auto channel = [&](std::size_t at, COLORREF& out) {
+        const Json& v = channels[at];
+        if (!v.is_number()) return false;
         long long n;
-        if (it->is_number_float()) {
-            const double d = std::trunc(it->get<double>());
+        if (v.is_number_float()) {
+            const double d = std::trunc(v.get<double>());
             if (!std::isfinite(d) || std::fabs(d) > 9.0e18) return false;
             n = static_cast<long long>(d);
-        } else if (it->is_number_unsigned()) {
-            n = static_cast<long long>(it->get<unsigned long long>() & 0xFF);
+        } else if (v.is_number_unsigned()) {
+            n = static_cast<long long>(v.get<unsigned long long>() & 0xFF);
         } else {
-            n = it->get<long long>();
+            n = v.get<long long>();
         }
         out = static_cast<COLORREF>(static_cast<unsigned long long>(n) & 0xFF);
         return true;
     };
     COLORREF r = 0, g = 0, b = 0;
-    if (!channel(value, "r", r) || !channel(value, "g", g) || !channel(value, "b", b)) return def;
+    if (!channel(2, r) || !channel(1, g) || !channel(0, b)) return def;
     return r | (g << 8) | (b << 16);
 }
 
@@ -71,20 +76,20 @@ Json DateToJson(DATE date)
 DATE JsonToDate(const Json& value)
 {
     // The reads that leave the value as it is: a missing member, and a value that is no object,
-    // give the default. The members are looked up by their names as they are.
-    const auto part = [&](const char* name, int def) {
-        static const Json none;
-        const auto it = value.is_object() ? value.find(name) : value.end();
-        const Json& member = value.is_object() && it != value.end() ? *it : none;
-        return static_cast<WORD>(static_cast<unsigned>(JsonIntOf(member, def)) & 0xFFFF);
+    // give the default. Every node carries a date: its members are found in one walk.
+    static constexpr std::string_view kFields[] = {"day", "hour", "min", "month", "sec", "year"};
+    JsonMembers fields(kFields);
+    fields.point_at(value);
+    const auto part = [&](std::size_t at, int def) {
+        return static_cast<WORD>(static_cast<unsigned>(JsonIntOf(fields[at], def)) & 0xFFFF);
     };
     SYSTEMTIME st{};
-    st.wYear = part("year", 1900);
-    st.wMonth = part("month", 1);
-    st.wDay = part("day", 1);
-    st.wHour = part("hour", 0);
-    st.wMinute = part("min", 0);
-    st.wSecond = part("sec", 0);
+    st.wYear = part(5, 1900);
+    st.wMonth = part(3, 1);
+    st.wDay = part(0, 1);
+    st.wHour = part(1, 0);
+    st.wMinute = part(2, 0);
+    st.wSecond = part(4, 0);
     st.wMilliseconds = 0;
     DATE out = 0.0;
     if (!SystemTimeToVariantTime(&st, &out)) return 0.0;

@@ -1,5 +1,8 @@
 #include "draw_attribute_set.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include <common/json_helpers.h>
 #include <common/persistent_object.h>
 #include <common/stream_io.h>
@@ -40,14 +43,6 @@ template <typename I> ComPtr<I> make_part(REFCLSID clsid)
     ComPtr<I> made;
     if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, uuidof<I>(), made.put_void()))) return {};
     return made;
-}
-
-// Hands the member, when present and not null, to the attribute's own SetJson.
-void part_from_json(const common::Json& j, const char* key, IUnknown* part)
-{
-    if (!part) return;
-    const auto it = j.find(key);
-    if (it != j.end() && !it->is_null()) common::SubObjectFromJson(part, *it);
 }
 
 }  // namespace
@@ -91,6 +86,37 @@ common::Json DrawAttributesToJson(const DrawAttributeSet& set)
     return common::JsonTreeOf([&set](common::JsonWriter& out) { WriteDrawAttributesJson(out, set); });
 }
 
+namespace {
+
+// The members the reading takes, in the order of their names.
+constexpr std::string_view kDrawMembers[] = {"bar1",    "bar2",    "barheight1", "barheight2", "barleft",
+                                             "barright", "is_bar1", "is_bar2",    "is_barnet",  "is_net1",
+                                             "is_net2",  "is_slant", "is_workdays", "net1",     "net2"};
+static_assert(std::ranges::is_sorted(kDrawMembers));
+namespace draw_member {
+enum DrawMember : std::size_t {
+    kBar1,
+    kBar2,
+    kBarHeight1,
+    kBarHeight2,
+    kBarLeft,
+    kBarRight,
+    kIsBar1,
+    kIsBar2,
+    kIsBarNet,
+    kIsNet1,
+    kIsNet2,
+    kIsSlant,
+    kIsWorkdays,
+    kNet1,
+    kNet2,
+    kDrawMemberCount
+};
+}  // namespace draw_member
+static_assert(std::size(kDrawMembers) == draw_member::kDrawMemberCount);
+
+}  // namespace
+
 void DrawAttributesFromJson(const common::Json& j, DrawAttributeSet& set)
 {
     // Anything but an object reads as an empty one.
@@ -99,36 +125,39 @@ void DrawAttributesFromJson(const common::Json& j, DrawAttributeSet& set)
         if (&j != &empty) DrawAttributesFromJson(empty, set);
         return;
     }
-    // The typed reads of the members, looked up by their names as they are.
-    const auto member = [&j](const char* name) -> const common::Json& {
-        static const common::Json none;
-        const auto it = j.find(name);
-        return it == j.end() ? none : *it;
+    // Every activity carries these: its members are found in one walk over the object's, not
+    // looked up one name at a time.
+    using namespace draw_member;
+    common::JsonMembers members(kDrawMembers);
+    members.point_at(j);
+    const auto flag = [&](DrawMember at, bool def) { return common::JsonBoolOf(members[at], def); };
+    const auto number = [&](DrawMember at, int def) { return common::JsonIntOf(members[at], def); };
+    // Hands the member, when present and not null, to the attribute's own SetJson.
+    const auto part = [&](DrawMember at, IUnknown* part) {
+        if (part && !members[at].is_null()) common::SubObjectFromJson(part, members[at]);
     };
-    const auto flag = [&](const char* name, bool def) { return common::JsonBoolOf(member(name), def); };
-    const auto number = [&](const char* name, int def) { return common::JsonIntOf(member(name), def); };
-    set.is_slant = flag("is_slant", false) ? 1 : 0;
-    set.is_barnet = flag("is_barnet", false) ? 1 : 0;
-    set.is_workdays = flag("is_workdays", false) ? 1 : 0;
-    if (flag("is_net1", false)) {
+    set.is_slant = flag(kIsSlant, false) ? 1 : 0;
+    set.is_barnet = flag(kIsBarNet, false) ? 1 : 0;
+    set.is_workdays = flag(kIsWorkdays, false) ? 1 : 0;
+    if (flag(kIsNet1, false)) {
         set.line1 = make_part<IQLine2>(CLSID_QLine2);
-        part_from_json(j, "net1", set.line1.get());
+        part(kNet1, set.line1.get());
     }
-    if (flag("is_net2", false)) {
+    if (flag(kIsNet2, false)) {
         set.line2 = make_part<IQLine2>(CLSID_QLine2);
-        part_from_json(j, "net2", set.line2.get());
+        part(kNet2, set.line2.get());
     }
-    if (flag("is_bar1", false)) {
-        set.bar_height1 = static_cast<SHORT>(number("barheight1", 50));
-        set.bar_left = static_cast<SHORT>(number("barleft", 0));
-        set.bar_right = static_cast<SHORT>(number("barright", 0));
+    if (flag(kIsBar1, false)) {
+        set.bar_height1 = static_cast<SHORT>(number(kBarHeight1, 50));
+        set.bar_left = static_cast<SHORT>(number(kBarLeft, 0));
+        set.bar_right = static_cast<SHORT>(number(kBarRight, 0));
         if (!set.box1) set.box1 = make_part<IQRect2>(CLSID_QRect2);
-        part_from_json(j, "bar1", set.box1.get());
+        part(kBar1, set.box1.get());
     }
-    if (flag("is_bar2", false)) {
-        set.bar_height2 = static_cast<SHORT>(number("barheight2", 50));
+    if (flag(kIsBar2, false)) {
+        set.bar_height2 = static_cast<SHORT>(number(kBarHeight2, 50));
         if (!set.box2) set.box2 = make_part<IQRect2>(CLSID_QRect2);
-        part_from_json(j, "bar2", set.box2.get());
+        part(kBar2, set.box2.get());
     }
 }
 
