@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <bitset>
 #include <clocale>
 #include <cmath>
 #include <cerrno>
@@ -440,54 +441,73 @@ private:
         return true;
     }
 
-    // A value read and dropped; `count` takes the number of an array's elements.
+    // A value read and dropped; `count` takes the number of an array's elements. The long lists
+    // are checked this way before they are read, so it walks the text in one loop, keeping only
+    // the kinds of the containers it is in, rather than a call for every value.
     bool skip(std::size_t depth, std::size_t* count = nullptr)
     {
-        skip_space();
-        if (p_ == end_) return false;
-        const char16_t c = *p_;
-        if (c == '{' || c == '[') {
-            if (depth + 1 > kMaxJsonDepth) return false;
-            ++p_;
-            const char16_t close = c == '{' ? '}' : ']';
+        std::bitset<kMaxJsonDepth + 1> in_object;  // by the level of each open container
+        std::size_t level = 0;
+        for (;;) {
+            // A value.
             skip_space();
-            if (p_ != end_ && *p_ == close) {
+            if (p_ == end_) return false;
+            const char16_t c = *p_;
+            if (c == '{' || c == '[') {
+                if (depth + level + 1 > kMaxJsonDepth) return false;
                 ++p_;
-                return true;
-            }
-            for (;;) {
-                if (c == '{') {
-                    skip_space();
-                    if (p_ == end_ || *p_ != '"') return false;
+                const bool object = c == '{';
+                skip_space();
+                if (p_ != end_ && *p_ == (object ? '}' : ']')) {
                     ++p_;
-                    if (!skip_string()) return false;
-                    skip_space();
-                    if (p_ == end_ || *p_ != ':') return false;
-                    ++p_;
+                } else {
+                    in_object[++level] = object;
+                    if (object && !skip_name()) return false;
+                    continue;
                 }
-                if (!skip(depth + 1)) return false;
-                if (count) ++*count;
+            } else if (c == '"') {
+                ++p_;
+                if (!skip_string()) return false;
+            } else if (c == '-' || (c >= '0' && c <= '9')) {
+                if (!skip_number()) return false;
+            } else if (c == 't') {
+                if (!literal(u"true")) return false;
+            } else if (c == 'f') {
+                if (!literal(u"false")) return false;
+            } else if (c == 'n') {
+                if (!literal(u"null")) return false;
+            } else {
+                return false;
+            }
+            // After a value: on to the next of its container, or out of the containers it ends.
+            for (;;) {
+                if (level == 0) return true;
+                if (level == 1 && count) ++*count;
                 skip_space();
                 if (p_ == end_) return false;
                 if (*p_ == ',') {
                     ++p_;
-                    continue;
+                    if (in_object[level] && !skip_name()) return false;
+                    break;
                 }
-                if (*p_ != close) return false;
+                if (*p_ != (in_object[level] ? '}' : ']')) return false;
                 ++p_;
-                return true;
+                --level;
             }
         }
-        if (c == '"') {
-            ++p_;
-            return skip_string();
-        }
-        if (c == '-' || (c >= '0' && c <= '9')) return skip_number();
-        // Literals make no structure and no value is kept.
-        if (c == 't') return literal(u"true");
-        if (c == 'f') return literal(u"false");
-        if (c == 'n') return literal(u"null");
-        return false;
+    }
+
+    // A member's name and its colon, checked and dropped.
+    bool skip_name()
+    {
+        skip_space();
+        if (p_ == end_ || *p_ != '"') return false;
+        ++p_;
+        if (!skip_string()) return false;
+        skip_space();
+        if (p_ == end_ || *p_ != ':') return false;
+        ++p_;
+        return true;
     }
 
     // A string's text after its opening quote checked as string() reads it, nothing kept: a

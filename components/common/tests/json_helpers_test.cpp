@@ -556,3 +556,20 @@ TEST(JsonParse16, MembersFindTheirPlacesByNameInAnyOrder)
     // And one after another, each read over the places the one before filled.
     expect_same_list_reading(all);
 }
+
+TEST(JsonParse16, DeferredListsNestedToTheLimitReadAsThePlainReading)
+{
+    // The check of a deferred list keeps its own count of the containers it is in: it must refuse
+    // exactly where the plain reading does, in arrays, in objects and in members no place takes.
+    for (int n = 245; n <= 258; ++n) {
+        SCOPED_TRACE(n);
+        const std::u16string arrays = std::u16string(n, u'[') + u"1" + std::u16string(n, u']');
+        std::u16string objects;
+        for (int i = 0; i < n; ++i)
+            objects += u"{\"q\":";
+        objects += u"2" + std::u16string(n, u'}');
+        expect_same_list_reading(arrays + u"," + objects);
+        expect_same_list_reading(u"{\"unknown\":" + arrays + u",\"id\":1}");
+        expect_same_list_reading(u"{\"unknown\":" + objects + u",\"id\":1}");
+    }
+}
