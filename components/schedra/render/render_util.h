@@ -29,8 +29,8 @@ inline bool is_metafile(HDC dc)
 
 // Whether texts on the DC must be placed from estimated sizes. A recording made against a
 // reference device measures with that device's fonts, as the print does, and is laid out as the
-// print is: an estimate there moves a label bottom-aligned in its box off its line (a whole row
-// when the activity has no font of its own). Only a recorder that cannot measure estimates.
+// print is: an estimate there moves a label bottom-aligned in its box off its line (with no font
+// of its own the estimate takes a row's height). Only a recorder that cannot measure estimates.
 inline bool estimates_text(HDC dc)
 {
     if (!is_metafile(dc)) return false;
