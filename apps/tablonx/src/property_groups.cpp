@@ -357,7 +357,12 @@ void add_font_items(PropertyGridProperty* group, IQDrawObj* object, bool main_wi
     SHORT size = 0;
     const platform::Variant size_value =
         object->get__fontSize(&size) == S_OK ? platform::Variant(size) : platform::Variant(u"");
-    group->AddSubItem(item(id::kFontSize, u"サイズ(pt)", size_value, u"フォントのサイズ", true, kFontSizes));
+    // A form's text is drawn on its paper in tenths of a millimetre with the font as tall as on a
+    // 96-dpi screen: one step of the size is 96/72 of 0.1 mm, 0.378 pt on the printed page. The
+    // standard form's boxes are made for that (a 72 title in a 10 mm box), so the size keeps its
+    // unit and the row says which it is.
+    group->AddSubItem(item(id::kFontSize, u"サイズ(×0.378pt)", size_value,
+                           u"フォントのサイズ（1 = 0.378pt。72 は 27pt で印刷されます）", true, kFontSizes));
     constexpr const char16_t* kYesNo[] = {kYes, kNo};
     const struct {
         int item_id;

@@ -4,11 +4,14 @@
 // the fonts) and saves; the next start shows the form as the checked-in picture does, and its
 // JSON holds the two objects on a 4200 × 2970 paper.
 
+#include <platform/testing/process.h>
+
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -179,6 +182,37 @@ TEST(TablonXInTheProgram, TheFontNameRowOffersTheBarsFontsForANewSelection)
     ASSERT_FALSE(named.isNull());
     ASSERT_FALSE(faced.isNull());
     EXPECT_GT(apps_test::differing(named, faced, QRect(8, 34, 125, 16)), 20);
+}
+
+// A text given the size 72 in the pane's サイズ row and printed to the PDF printer: the row names
+// the unit a size step prints at (it said "pt", and 72 printed 27 pt tall), and the word prints
+// 72 × 0.378 pt tall, the height the standard form's boxes are made for.
+TEST(TablonXInTheProgram, TheSizeRowNamesTheUnitATextPrintsIn)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString pdf = home.filePath(QStringLiteral("sized.pdf"));
+    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\nclick left 1040,760\n"
+                              "command 32791\ndrag left 260,590 to 400,620 steps 6\nwait 300\n"
+                              "click left 1150,394\nwait 300\ntype \"工事名\"\nkey return\nwait 300\n"
+                              "dblclick left 1150,448\nwait 300\nkey ctrl+a\ntype \"72\"\nkey return\nwait 300\n"
+                              "shot sized\nclick left 1150,760\nwait 800\nfile \"" +
+                              pdf.toUtf8() + "\"\nclick left 1058,203\nwait 1500\nanswer IDNO\nquit\n";
+    const auto run = tablonx_test::run_tablonx(home, script);
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    const QImage sized(home.filePath(QStringLiteral("sized.png")));
+    ASSERT_FALSE(sized.isNull());
+    // The pane's description of the chosen row names the unit in full.
+    tablonx_test::expect_golden(sized.copy(QRect(1000, 678, 200, 62)), "property_size_description", 200);
+    ASSERT_TRUE(QFile::exists(pdf)) << run.ui_log.toStdString();
+    const auto text = platform::testing::run_process({"pdftotext", "-bbox", pdf.toStdString(), "-"});
+    ASSERT_EQ(text.exit_code, 0) << text.output;
+    const QRegularExpression word(QStringLiteral("xMin=\"([0-9.]+)\"[^>]*xMax=\"([0-9.]+)\"[^>]*>工事名</word>"));
+    const QRegularExpressionMatch m = word.match(QString::fromStdString(text.output));
+    ASSERT_TRUE(m.hasMatch()) << text.output;
+    // An ideograph's advance is one em: three of them are three times the font's size.
+    const double em = (m.captured(2).toDouble() - m.captured(1).toDouble()) / 3;
+    EXPECT_NEAR(em, 72 * 96.0 / 254.0, 1.0) << text.output;
 }
 
 }  // namespace

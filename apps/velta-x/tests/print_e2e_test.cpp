@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "doc_test_support.h"
@@ -125,6 +126,121 @@ TEST(PrintInTheProgram, AFileNameTooLongForItsBoxLosesFoldersFromTheMiddle)
         EXPECT_TRUE(word.text.endsWith(QStringLiteral("/駅前ビル.veltax"))) << word.text.toStdString();
     }
     EXPECT_EQ(footers, 1);
+}
+
+// The page's white rectangle in a preview shot: the first and last white pixels along the rows
+// and columns through the middle of the picture's grey work area.
+QRect preview_page(const QImage& shot)
+{
+    const int mx = shot.width() / 2, my = shot.height() / 2 + 20;
+    auto white = [&](int x, int y) { return shot.pixel(x, y) == qRgb(255, 255, 255); };
+    int left = mx, right = mx, top = my, bottom = my;
+    // From the middle outwards the page may hold lines; the grey beyond it never is white.
+    for (int x = 0; x < shot.width(); ++x)
+        if (white(x, my)) {
+            left = x;
+            break;
+        }
+    for (int x = shot.width() - 1; x >= 0; --x)
+        if (white(x, my)) {
+            right = x;
+            break;
+        }
+    for (int y = 60; y < shot.height(); ++y)
+        if (white(mx, y)) {
+            top = y;
+            break;
+        }
+    for (int y = shot.height() - 1; y >= 0; --y)
+        if (white(mx, y)) {
+            bottom = y;
+            break;
+        }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// The middle height of the text ink in `area`: dark pixels, leaving out the grid's lines (a column
+// or row dark along most of the area); -1 with no such ink.
+double text_ink_middle(const QImage& shot, const QRect& area)
+{
+    // Small figures are drawn smoothed: their strokes are grey rather than black.
+    auto dark = [&](int x, int y) { return qGray(shot.pixel(x, y)) < 200; };
+    std::vector<bool> line_column(static_cast<size_t>(area.width())), line_row(static_cast<size_t>(area.height()));
+    for (int x = 0; x < area.width(); ++x) {
+        int n = 0;
+        for (int y = 0; y < area.height(); ++y)
+            n += dark(area.left() + x, area.top() + y);
+        line_column[static_cast<size_t>(x)] = n * 10 > area.height() * 7;
+    }
+    for (int y = 0; y < area.height(); ++y) {
+        int n = 0;
+        for (int x = 0; x < area.width(); ++x)
+            n += dark(area.left() + x, area.top() + y);
+        line_row[static_cast<size_t>(y)] = n * 10 > area.width() * 7;
+    }
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            if (!line_row[static_cast<size_t>(y)] && !line_column[static_cast<size_t>(x)] &&
+                dark(area.left() + x, area.top() + y)) {
+                sum += area.top() + y;
+                ++count;
+            }
+    return count ? sum / count : -1;
+}
+
+// The day counts under a project's activities ("0/5"), printed to the PDF printer and then shown
+// in the print preview: the preview draws each where the print does, just under its line. (The
+// preview estimated the figures' height from a font size and hung them most of a row lower.)
+TEST(PrintInTheProgram, ThePreviewDrawsTheDayCountsWhereThePrintDoes)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("小さな現場.veltax"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"), file));
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    const QString pdf = home.filePath(QStringLiteral("工程表.pdf"));
+    const auto run = veltax_test::run_program(home,
+                                              "size 1600,1000\n"
+                                              "waitfor \"小さな現場.veltax - Velta-X\"\n"
+                                              "file \"" +
+                                                  pdf.toUtf8() +
+                                                  "\"\n"
+                                                  "command 57608\n"
+                                                  "wait 3000\n"
+                                                  "command 57609\n"
+                                                  "waitfor 印刷プレビュー\n"
+                                                  "wait 500\n"
+                                                  "shot dialog preview\n"
+                                                  "key escape\n"
+                                                  "wait 500\n"
+                                                  "quit\n",
+                                              {file}, {QStringLiteral("CUPS_SERVER=/nonexistent/velta-cups.sock")});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    ASSERT_TRUE(QFile::exists(pdf)) << run.ui_log.toStdString();
+    const QImage shot(home.filePath(QStringLiteral("preview.png")));
+    ASSERT_FALSE(shot.isNull());
+    const QRect page = preview_page(shot);
+    ASSERT_GT(page.width(), 300);
+    // A4 landscape in points onto the preview's page.
+    const double scale = page.width() / (297.0 * 72.0 / 25.4);
+    int figures = 0;
+    for (const PdfWord& word : pdf_words(pdf, 1)) {
+        if (word.text != QStringLiteral("0/5")) continue;
+        ++figures;
+        const QRectF at(page.left() + word.box.left() * scale, page.top() + word.box.top() * scale,
+                        word.box.width() * scale, word.box.height() * scale);
+        // The figures' columns, from just under the activity's line (its name stands above it)
+        // to two figures' heights below where the print has them.
+        const QRect around(QPoint(static_cast<int>(at.left()) + 1, static_cast<int>(std::ceil(at.top()))),
+                           QPoint(static_cast<int>(at.right()) - 1, static_cast<int>(at.bottom() + 2 * at.height())));
+        const double middle = text_ink_middle(shot, around);
+        ASSERT_GE(middle, 0) << word.text.toStdString();
+        EXPECT_NEAR(middle, at.center().y(), at.height() * 0.4)
+            << "printed at " << at.center().y() << ", shown at " << middle;
+    }
+    EXPECT_EQ(figures, 2);
 }
 
 TEST(PrintInTheProgram, PreviewShowsTheSamplesFirstPageAndTurnsToTheSecond)

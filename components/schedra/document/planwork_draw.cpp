@@ -349,7 +349,7 @@ void CPlanwork::draw_item_column_texts(HDC dc, const RECT& cell, SHORT& column, 
     FormDrawState& st = draw_state_;
     const SHORT index = column++;
     if (!sheet_.items || !sheet_.print_rows) return;
-    const bool metafile = render::is_metafile(dc);
+    const bool estimated = render::estimates_text(dc);
     const LONG unit_height = st.rowUnitHeight;
     LONG y = st.columnHeaderHeight - unit_height * st.topRow;
     IVeltaDrawHelper* helper = st.drawHelper.get();
@@ -382,7 +382,7 @@ void CPlanwork::draw_item_column_texts(HDC dc, const RECT& cell, SHORT& column, 
             if (!text.empty()) {
                 if (helper) {
                     LONG line_height = unit_height;
-                    if (metafile) {
+                    if (estimated) {
                         LONG points = render::font_points(font.get());
                         if (points == 0) points = render::font_points(item_font_.get());
                         if (points == 0) points = GetSystemMetrics(SM_CYCAPTION);
@@ -390,7 +390,7 @@ void CPlanwork::draw_item_column_texts(HDC dc, const RECT& cell, SHORT& column, 
                     }
                     helper->MultiLineTextOut(dc, text.data(), static_cast<SHORT>(std::min<size_t>(text.size(), SHRT_MAX)),
                                              &box, 16, static_cast<SHORT>(line_height));
-                } else if (metafile) {
+                } else if (estimated) {
                     int tx = 0, ty = 0;
                     const UINT old_align = GetTextAlign(dc);
                     SetTextAlignInRect(dc, box, kTextMiddle, tx, ty, MulDiv(render::font_points(font.get()), 130, 100));

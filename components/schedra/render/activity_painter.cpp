@@ -24,6 +24,7 @@ namespace schedra {
 using platform::ComPtr;
 using render::font_handle;
 using render::font_points;
+using render::estimates_text;
 using render::is_metafile;
 using render::query;
 
@@ -57,11 +58,11 @@ LONG clamp32000(LONG v)
 SIZE PrintElementPainter::text_size(HDC dc, const std::u16string& text, IFontDisp* font) const
 {
     SIZE size{};
-    if (!is_metafile(dc)) {
+    if (!estimates_text(dc)) {
         GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
         return size;
     }
-    // A metafile has no measuring device: sizes come from the font's points.
+    // A recorder that cannot measure: sizes come from the font's points.
     LONG points = font_points(font);
     if (points == 0) points = state_.rowUnitHeight;
     const LONG h = MulDiv(points, 130, 100);

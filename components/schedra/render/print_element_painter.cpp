@@ -23,6 +23,7 @@ namespace schedra {
 
 using platform::ComPtr;
 using render::font_points;
+using render::estimates_text;
 using render::is_metafile;
 using render::query;
 using render::same_object;
@@ -159,7 +160,7 @@ void PrintElementPainter::PaintComment(HDC dc, IUnknown* comment_unk, const RECT
     const COLORREF old_color = SetTextColor(dc, translate(text_color));
     const UINT old_align = GetTextAlign(dc);
     if (!body.empty()) {
-        if (is_metafile(dc) && state_.drawHelper) {
+        if (estimates_text(dc) && state_.drawHelper) {
             LONG points = font_points(font_disp.get());
             if (points == 0) points = GetSystemMetrics(SM_CYCAPTION);
             std::u16string copy = body;

@@ -21,11 +21,21 @@ inline bool same_object(IUnknown* a, IUnknown* b)
     return query<IUnknown>(a, IID_IUnknown).get() == query<IUnknown>(b, IID_IUnknown).get();
 }
 
-// Metafiles have no measuring device: texts on them are measured from the font size.
 inline bool is_metafile(HDC dc)
 {
     const DWORD type = GetObjectType(dc);
     return type == OBJ_METADC || type == OBJ_ENHMETADC;
+}
+
+// Whether texts on the DC must be placed from estimated sizes. A recording made against a
+// reference device measures with that device's fonts, as the print does, and is laid out as the
+// print is: an estimate there moves a label bottom-aligned in its box off its line (with no font
+// of its own the estimate takes a row's height). Only a recorder that cannot measure estimates.
+inline bool estimates_text(HDC dc)
+{
+    if (!is_metafile(dc)) return false;
+    SIZE probe{};
+    return !GetTextExtentPoint32W(dc, u"0", 1, &probe) || probe.cy <= 0;
 }
 
 // A font's size in whole points; 0 without a font.
