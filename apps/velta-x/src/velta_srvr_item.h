@@ -6,6 +6,7 @@
 // One place renders: the view's copy takes its data from here.
 #include <platform/com/com_ptr.h>
 #include <platform/gdi/types.h>
+#include <platform/storage/storage.h>
 #include <platform/ui/data_transfer.h>
 
 #include <functional>
