@@ -15,7 +15,6 @@
 #include "member_access.h"
 #include "net_geometry.h"
 #include "proj_act.h"
-#include "proj_layers.h"
 #include "schedra_strings.h"
 
 namespace schedra {
@@ -235,12 +234,9 @@ HRESULT ActColumnFace::get_ColName(SHORT nIndex, BSTR* pVal)
     // Column indexes become identifiers through the layer list's column face.
     SHORT id = nIndex;
     const ComPtr<IUnknown> doc = GetDocumentFromLayer(owner_.layer_unknown());
-    // This library's own list numbers its columns as they are; only another's is asked. A CSV of
-    // a layer asks this for every cell.
     ComPtr<IProjLayers> layers;
     ComPtr<IRostelColumn> list_columns;
     if (doc && SUCCEEDED(doc->QueryInterface(IID_IProjLayers, layers.put_void())) && layers &&
-        !OwnObject<CProjLayers>(layers.get()) &&
         SUCCEEDED(layers->QueryInterface(IID_IRostelColumn, list_columns.put_void())) && list_columns &&
         FAILED(list_columns->get_ColID(nIndex, &id)))
         id = nIndex;
