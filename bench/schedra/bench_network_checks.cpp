@@ -8,7 +8,8 @@
 // (braided: the generated project; one chain of 5,000 activities; 10,000 activities over 20
 // layers), each beside the floor it is held to: a plain forward and backward pass (earliest and
 // latest dates) over the same graph, held in arrays; and both again on each shape twice as
-// large.
+// large. The same computation cold, from every node in the first column, with and without the
+// layers' arrays of an earlier computation.
 #include <platform/com/com_ptr.h>
 #include <platform/com/runtime.h>
 
@@ -21,6 +22,7 @@
 #include <schedra/iprojact.h>
 #include <schedra/iprojacts.h>
 #include <schedra/iprojlayer.h>
+#include <schedra/iprojnode.h>
 #include <schedra/iprojnodes.h>
 #include <string>
 #include <unordered_map>
@@ -239,6 +241,72 @@ void BM_OptimizeShapeLarge(benchmark::State& state)
     optimize_shape(state, 2);
 }
 BENCHMARK(BM_OptimizeShapeLarge)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The shape's nodes, every layer's, for setting their columns before a cold computation.
+std::vector<platform::ComPtr<IProjNode>> shape_nodes(const schedra_bench::GeneratedProject& project)
+{
+    std::vector<platform::ComPtr<IProjNode>> out;
+    for (const auto& layer : project.layers()) {
+        platform::ComPtr<IUnknown> list;
+        layer->get_Nodes(list.put());
+        platform::ComPtr<IProjNodes> nodes;
+        if (list) list->QueryInterface(IID_IProjNodes, nodes.put_void());
+        if (!nodes) continue;
+        SHORT count = 0;
+        nodes->get_Count(&count);
+        for (SHORT i = 0; i < count; ++i) {
+            platform::ComPtr<IDispatch> item;
+            platform::ComPtr<IProjNode> node;
+            if (FAILED(nodes->Item(i, item.put())) || !item) continue;
+            item->QueryInterface(IID_IProjNode, node.put_void());
+            if (node) out.push_back(std::move(node));
+        }
+    }
+    return out;
+}
+
+// The same computation cold: each run starts from every node in the first column (a network
+// drawn but never scheduled), so the optimisation moves every node, every date changes and every
+// activity's days are counted afresh. Putting the columns back is left out of the time.
+// `relinked`: a node is also given its own layer again before each run, a change of the
+// network's links as any edit of the network makes, so the layers keep nothing of their last
+// computation either (the first computation after an edit or after the project is opened).
+void optimize_cold(benchmark::State& state, bool relinked)
+{
+    auto* project = shaped_project(static_cast<int>(state.range(0)), state);
+    if (!project) return;
+    const std::size_t shown = schedra_bench::MessagesShown();
+    const std::vector<platform::ComPtr<IProjNode>> nodes = shape_nodes(*project);
+    if (nodes.empty()) return state.SkipWithError("no nodes");
+    project->document()->put_IsCritical(1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const auto& node : nodes)
+            if (FAILED(node->put_HorzID(0))) return state.SkipWithError("a node refused the first column");
+        if (relinked) {
+            platform::ComPtr<IUnknown> layer;
+            if (FAILED(nodes.front()->get_Layer(layer.put())) || FAILED(nodes.front()->put_Layer(layer.get())))
+                return state.SkipWithError("a node refused its own layer");
+        }
+        state.ResumeTiming();
+        for (const auto& layer : project->layers()) {
+            platform::Bstr message;
+            if (layer->OptimizeTerm(1, message.put()) != S_OK) return state.SkipWithError("OptimizeTerm refused");
+        }
+    }
+    checks_count(state, *project);
+    no_message_since(state, shown);
+}
+void BM_OptimizeShapeCold(benchmark::State& state)
+{
+    optimize_cold(state, false);
+}
+BENCHMARK(BM_OptimizeShapeCold)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+void BM_OptimizeShapeColdRelinked(benchmark::State& state)
+{
+    optimize_cold(state, true);
+}
+BENCHMARK(BM_OptimizeShapeColdRelinked)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // The same graphs as arrays: each activity's start and end node and its days.
 struct PlainGraph {

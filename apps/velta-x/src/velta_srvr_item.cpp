@@ -270,6 +270,28 @@ HENHMETAFILE CVeltaXSrvrItem::MakePicture(bool screen_reference) const
 
 ComPtr<IStorage> CVeltaXSrvrItem::layer_storage() const
 {
+    return layer_storage_on(nullptr);
+}
+
+std::vector<std::uint8_t> CVeltaXSrvrItem::layer_image() const
+{
+    // The compound file the layer was just saved into, committed and closed, is already a whole
+    // file image of its own: its bytes are read as they lie rather than copied into another.
+    std::vector<std::uint8_t> image;
+    ComPtr<ILockBytes> bytes;
+    if (!layer_storage_on(&bytes) || !bytes) return image;
+    STATSTG st{};
+    if (FAILED(bytes->Stat(&st, STATFLAG_NONAME)) || st.cbSize.QuadPart > 0xFFFFFFFFu) return image;
+    image.resize(static_cast<std::size_t>(st.cbSize.QuadPart));
+    ULONG got = 0;
+    if (FAILED(bytes->ReadAt(ULARGE_INTEGER{}, image.data(), static_cast<ULONG>(image.size()), &got)) ||
+        got != image.size())
+        image.clear();
+    return image;
+}
+
+ComPtr<IStorage> CVeltaXSrvrItem::layer_storage_on(ComPtr<ILockBytes>* kept) const
+{
     if (!doc_ || !doc_->m_pPlanwork) return {};
     ComPtr<IUnknown> layer;
     ComPtr<IPersistStorage> persist;
@@ -285,6 +307,7 @@ ComPtr<IStorage> CVeltaXSrvrItem::layer_storage() const
     if (FAILED(OleSave(persist.get(), storage.get(), FALSE))) return {};
     persist->SaveCompleted(storage.get());
     if (FAILED(storage->Commit(STGC_OVERWRITE))) return {};
+    if (kept) *kept = std::move(bytes);
     return storage;
 }
 
@@ -322,7 +345,7 @@ BOOL CVeltaXSrvrItem::OnRenderFileData(UINT format, IStream* file) const
     }
     if (format == CVeltaXDoc::cf_velta2000()) {
         // The current layer, as the older edition's document.
-        const std::vector<std::uint8_t> image = StorageImage(layer_storage().get());
+        const std::vector<std::uint8_t> image = layer_image();
         return !image.empty() && item_write(file, image.data(), image.size());
     }
     if (format == CF_ENHMETAFILE) {

@@ -6,6 +6,7 @@
 // One place renders: the view's copy takes its data from here.
 #include <platform/com/com_ptr.h>
 #include <platform/gdi/types.h>
+#include <platform/storage/storage.h>
 #include <platform/ui/data_transfer.h>
 
 #include <functional>
@@ -90,6 +91,10 @@ private:
 
     // The current layer saved into a new in-memory compound file; null when it cannot be.
     platform::ComPtr<IStorage> layer_storage() const;
+    // The same, `kept` given the lock bytes under it.
+    platform::ComPtr<IStorage> layer_storage_on(platform::ComPtr<ILockBytes>* kept) const;
+    // The bytes of that compound file; empty when it cannot be made.
+    std::vector<std::uint8_t> layer_image() const;
     // The project's record (the document's serialisation) as bytes; false when it fails.
     bool project_record(std::vector<std::uint8_t>& out) const;
 };

@@ -3,6 +3,7 @@
 #include <platform/gdi/api.h>
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -57,12 +58,15 @@ double FormatNumberText(std::u16string& text, double value, std::u16string_view 
 {
     const bool negative = value < 0;
     const double magnitude = std::fabs(value);
-    // The digits of the fixed six-decimal form, before the point.
-    const int n = std::snprintf(nullptr, 0, "%.6f", magnitude);
-    std::vector<char> written(static_cast<std::size_t>(n > 0 ? n + 1 : 1), '\0');
-    if (n > 0) std::snprintf(written.data(), written.size(), "%.6f", magnitude);
+    // The digits of the fixed six-decimal form, before the point. Written once into room for the
+    // largest value (309 digits, the point and six decimals): a cost column and a CSV of every
+    // activity ask this for each row.
+    char written[330];
+    const std::to_chars_result made =
+        std::to_chars(written, written + sizeof written, magnitude, std::chars_format::fixed, 6);
+    const char* const end = made.ec == std::errc{} ? made.ptr : written;
     std::u16string digits;
-    for (const char* p = written.data(); *p >= '0' && *p <= '9'; ++p)
+    for (const char* p = written; p != end && *p >= '0' && *p <= '9'; ++p)
         digits.push_back(static_cast<char16_t>(*p));
     if (digits.empty()) digits = u"0";
 

@@ -1,5 +1,7 @@
 // Text placed by alignment bits, the dashed line pen, numbers with group separators and the
 // size steps of the pages.
+#include <cfloat>
+#include <cmath>
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
 #include <platform/gdi/owner.h>
@@ -80,6 +82,8 @@ TEST(DrawTextHelpers, NumbersWithGroupSeparators)
         {1234.9999999, u",", u"1,235", 1235},       // rounded by the six-decimal writing first
         {-0.4, u",", u"-0", -0.0},
         {0, u",", u"0", 0},
+        {1e20, u",", u"100,000,000,000,000,000,000", 1e20},
+        {HUGE_VAL, u",", u"0", 0},  // no digits to show
     };
     for (const Case& c : cases) {
         std::u16string text;
@@ -87,6 +91,10 @@ TEST(DrawTextHelpers, NumbersWithGroupSeparators)
         EXPECT_EQ(text, c.text) << c.value;
     }
     std::u16string text;
+    // The largest value keeps every one of its 309 digits.
+    FormatNumberText(text, DBL_MAX, u"-", u"", u"", u"");
+    EXPECT_EQ(text.size(), 309u);
+    EXPECT_EQ(text.substr(0, 6), u"179769");
     FormatNumberText(text, -5, u"▲", u",", u"¥", u"円");
     EXPECT_EQ(text, u"¥▲5円");
 }

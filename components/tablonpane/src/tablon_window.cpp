@@ -152,11 +152,15 @@ void CTablonView::relayout_window()
             layout_.overlap_height = overlap.cy;
         }
     }
-    HDC dc = GetDC(w);
+    // Only the mapping is read here, and a window's context measures as the screen's. A hidden
+    // view (one made to draw the form into another context) is measured on the screen's: its own
+    // context would first make the window's whole surface, the paper's size in pixels, for nothing.
+    const HWND measured = IsWindowVisible(w) ? w : nullptr;
+    HDC dc = GetDC(measured);
     map_paper(dc, client);
     POINT corners[2] = {{0, 0}, {static_cast<LONG>(paper_width_), static_cast<LONG>(paper_height_)}};
     LPtoDP(dc, corners, 2);
-    ReleaseDC(w, dc);
+    ReleaseDC(measured, dc);
     extent_ = normalized(RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y});
     set_steps(client);
     recalc_scroll_bars();
