@@ -2,8 +2,8 @@
 // (project_gen.h): the whole project written (GetJson) and read back (SetJson), the backup
 // snapshot answered (Get "jsonbackup") and restored (Post "jsonbackup"), and one commit of the
 // undo engine, which takes such a snapshot. Each reports the size of its text in UTF-8 bytes.
-// Then one step of Undo and of Redo, each held to the commit of a step, and the heap a history
-// of 26 steps holds.
+// Then one step of Undo and of Redo (a step that renamed one activity), each held to the commit
+// of a step, and the heap a history of 26 steps holds.
 #include <common/json_face.h>
 #include <common/text_convert.h>
 #include <platform/com/com_ptr.h>
@@ -167,18 +167,46 @@ ComPtr<IQCmdProc> undo_engine(const schedra_bench::GeneratedProject& project)
     return engine;
 }
 
+// The first activity of the first layer, as the list holds it now (a step taken back may have
+// made the layer anew).
+ComPtr<IProjAct> first_activity(const schedra_bench::GeneratedProject& project)
+{
+    const auto layers = schedra_bench::ProjectLayers(project.document());
+    ComPtr<IUnknown> list;
+    ComPtr<IProjActs> acts;
+    ComPtr<IDispatch> item;
+    ComPtr<IProjAct> act;
+    if (layers.empty() || FAILED(layers[0]->get_Activities(list.put())) || !list ||
+        FAILED(list->QueryInterface(IID_IProjActs, acts.put_void())) || !acts || FAILED(acts->Item(0, item.put())) ||
+        !item || FAILED(item->QueryInterface(IID_IProjAct, act.put_void())))
+        return nullptr;
+    return act;
+}
+
+bool rename_first_activity(const schedra_bench::GeneratedProject& project, const platform::Bstr& name)
+{
+    const auto act = first_activity(project);
+    return act && SUCCEEDED(act->put_Name(name.get()));
+}
+
 // One step taken back (arg 0: Undo) or forward again (arg 1: Redo), timed alone; the other
-// direction runs untimed between the steps. The history holds a full snapshot and two steps.
+// direction runs untimed between the steps. The history holds a full snapshot and two steps,
+// each the rename of one activity, as a planner's edit changes one object of one layer.
 void BM_PlanworkUndoStep(benchmark::State& state)
 {
     auto* project = json_project(state);
     if (!project) return;
     const auto engine = undo_engine(*project);
     if (!engine) return state.SkipWithError("the document has no undo engine");
+    platform::Bstr original;
+    if (const auto act = first_activity(*project); !act || FAILED(act->get_Name(original.put())))
+        return state.SkipWithError("the project has no activity to rename");
     engine->ClearCommands();
     engine->FullCommit();
-    engine->Commit();
-    engine->Commit();
+    for (const char16_t* name : {u"改名 1", u"改名 2"}) {
+        if (!rename_first_activity(*project, key_of(name))) return state.SkipWithError("the rename failed");
+        engine->Commit();
+    }
     const bool redo = state.range(0) != 0;
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
@@ -190,6 +218,8 @@ void BM_PlanworkUndoStep(benchmark::State& state)
         if (!redo && engine->Redo() != S_OK) return state.SkipWithError("Redo failed");
     }
     engine->ClearCommands();
+    // The other benchmarks read the project as it was made.
+    rename_first_activity(*project, original);
     state.SetLabel(redo ? "redo" : "undo");
 }
 BENCHMARK(BM_PlanworkUndoStep)

@@ -12,7 +12,9 @@
 #include <schedra/iqsheetdc.h>
 
 #include <algorithm>
-#include <map>
+#include <functional>
+#include <optional>
+#include <unordered_map>
 
 namespace veltax {
 
@@ -35,53 +37,67 @@ ComPtr<IQSheetDC> sheet_of(IPlanwork* project)
 
 }  // namespace
 
-std::vector<LayerObject> ReadLayerObjects(IPlanwork* project)
+ComPtr<IUnknown> CurrentLayerOf(IPlanwork* project)
 {
+    ComPtr<IUnknown> layer, identity;
+    if (project) project->get_CurrentLayer(layer.put());
+    if (layer) layer->QueryInterface(IID_IUnknown, identity.put_void());
+    return identity;
+}
+
+std::vector<LayerObject> ReadLayerObjects(IUnknown* layer_object)
+{
+    // The layer's own JSON, not the project's: the other layers and parts are no concern here.
     std::vector<LayerObject> objects;
     ComPtr<IQJson> face;
     platform::Bstr text;
-    if (!project || FAILED(project->QueryInterface(IID_IQJson, face.put_void())) || !face ||
+    if (!layer_object || FAILED(layer_object->QueryInterface(IID_IQJson, face.put_void())) || !face ||
         FAILED(face->GetJson(text.put())))
         return objects;
-    const common::Json whole = common::JsonParse(common::BstrToUtf8(text.get()));
-    if (!whole.is_object()) return objects;
-    const auto layers = whole.find("layers");
-    const long current = json_long(whole, "curLayer");
-    if (layers == whole.end() || !layers->is_array() || current < 0 || current >= static_cast<long>(layers->size()))
-        return objects;
-    const common::Json& layer = (*layers)[static_cast<std::size_t>(current)];
-    if (!layer.is_object()) return objects;
-    const auto list = [&](const char* name) -> const common::Json& {
-        static const common::Json none = common::Json::array();
-        const auto found = layer.find(name);
-        return found != layer.end() && found->is_array() ? *found : none;
+    // The long lists are read one element at a time, not built into one tree of the layer.
+    static const common::JsonDeferRule lists = [](const std::vector<std::string>& path) {
+        return path.size() == 1 && (path[0] == "nodes" || path[0] == "acts" || path[0] == "cmts");
     };
-    const common::Json& nodes = list("nodes");
+    const common::Json layer = common::JsonParse16(text.view(), lists);
+    if (!layer.is_object()) return objects;
+    const auto each = [&](const char* name, const std::function<void(const common::Json&)>& visit) {
+        const auto found = layer.find(name);
+        if (found == layer.end()) return;
+        common::JsonForEachElement(*found, [&](const common::Json& element) {
+            if (element.is_object()) visit(element);
+            return true;
+        });
+    };
     const auto node_cell = [&](const common::Json& node) {
         return std::pair<long, long>{json_long(node, "x"), json_long(node, "kid")};
     };
-    for (const common::Json& node : nodes)
-        if (node.is_object()) objects.push_back({"n" + node.dump(), {node_cell(node)}});
-    for (const common::Json& act : list("acts")) {
-        if (!act.is_object()) continue;
+    // Each node's cell by its number (none for an element that is no node).
+    std::vector<std::optional<std::pair<long, long>>> node_cells;
+    if (const auto found = layer.find("nodes"); found != layer.end())
+        common::JsonForEachElement(*found, [&](const common::Json& node) {
+            node_cells.push_back(node.is_object() ? std::optional(node_cell(node)) : std::nullopt);
+            if (node.is_object()) objects.push_back({"n" + node.dump(), {node_cell(node)}});
+            return true;
+        });
+    each("acts", [&](const common::Json& act) {
         common::Json named = act;
         LayerObject object;
         for (const char* end : {"n1", "n2"}) {
             const long index = json_long(act, end);
-            if (index < 0 || index >= static_cast<long>(nodes.size()) || !nodes[static_cast<std::size_t>(index)].is_object())
+            if (index < 0 || index >= static_cast<long>(node_cells.size()) || !node_cells[static_cast<std::size_t>(index)])
                 continue;
-            const auto cell = node_cell(nodes[static_cast<std::size_t>(index)]);
+            const auto cell = *node_cells[static_cast<std::size_t>(index)];
             named[end] = {cell.first, cell.second};
             object.cells.push_back(cell);
         }
         object.text = "a" + named.dump();
         objects.push_back(std::move(object));
-    }
-    for (const common::Json& comment : list("cmts"))
-        if (comment.is_object())
-            objects.push_back({"c" + comment.dump(),
-                               {{json_long(comment, "x1"), json_long(comment, "kid")},
-                                {json_long(comment, "x2"), json_long(comment, "kid")}}});
+    });
+    each("cmts", [&](const common::Json& comment) {
+        objects.push_back({"c" + comment.dump(),
+                           {{json_long(comment, "x1"), json_long(comment, "kid")},
+                            {json_long(comment, "x2"), json_long(comment, "kid")}}});
+    });
     return objects;
 }
 
@@ -90,7 +106,7 @@ std::vector<std::pair<long, long>> ChangedCells(const std::vector<LayerObject>& 
 {
     // The objects of one state that the other lacks (counted, so that twins stay apart).
     const auto missing_from = [](const std::vector<LayerObject>& from, const std::vector<LayerObject>& in) {
-        std::map<std::string, int> count;
+        std::unordered_map<std::string, int> count;
         for (const LayerObject& o : in)
             ++count[o.text];
         std::vector<std::pair<long, long>> cells;
@@ -115,7 +131,8 @@ ViewSpot TakeViewSpot(IPlanwork* project)
         sheet->get_LeftColumn(0, &spot.left_column);
         sheet->get_TopRow(0, &spot.top_row);
     }
-    spot.objects = ReadLayerObjects(project);
+    spot.layer = CurrentLayerOf(project);
+    spot.objects = ReadLayerObjects(spot.layer.get());
     return spot;
 }
 
@@ -125,7 +142,12 @@ void ShowChangedObjects(IPlanwork* project, HWND view_window, const ViewSpot& sp
     if (!sheet) return;
     sheet->put_LeftColumn(0, spot.left_column);
     sheet->put_TopRow(0, spot.top_row);
-    const auto cells = ChangedCells(spot.objects, ReadLayerObjects(project));
+    // A step that left the current layer alike keeps the very layer object: nothing on it changed,
+    // and its objects need no reading.
+    const ComPtr<IUnknown> layer = CurrentLayerOf(project);
+    const auto cells = layer && layer.get() == spot.layer.get()
+                           ? std::vector<std::pair<long, long>>{}
+                           : ChangedCells(spot.objects, ReadLayerObjects(layer.get()));
     RECT client{};
     if (cells.empty() || !IsWindow(view_window) || !GetClientRect(view_window, &client)) return;
 

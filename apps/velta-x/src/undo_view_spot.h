@@ -22,19 +22,23 @@ struct LayerObject {
     std::vector<std::pair<long, long>> cells;
 };
 
-// The objects of the project's current layer, read from the project's JSON; empty when it
-// cannot be read.
-std::vector<LayerObject> ReadLayerObjects(IPlanwork* project);
+// The project's current layer (its IUnknown identity); null without one.
+platform::ComPtr<IUnknown> CurrentLayerOf(IPlanwork* project);
+
+// The objects of a layer, read from the layer's own JSON; empty when it cannot be read.
+std::vector<LayerObject> ReadLayerObjects(IUnknown* layer);
 
 // The cells of the objects that differ between the two states: those as they stand afterwards,
 // or, when the step only took objects away, where they stood before.
 std::vector<std::pair<long, long>> ChangedCells(const std::vector<LayerObject>& before,
                                                 const std::vector<LayerObject>& after);
 
-// The view's scroll position and the layer's objects before a step.
+// The view's scroll position, the current layer and its objects before a step. A step that does
+// not change a layer keeps the layer object itself.
 struct ViewSpot {
     LONG left_column = 0;
     LONG top_row = 0;
+    platform::ComPtr<IUnknown> layer;
     std::vector<LayerObject> objects;
 };
 

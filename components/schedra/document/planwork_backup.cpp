@@ -9,14 +9,19 @@
 #include <spanset/iprojtemplate.h>
 #include <sysquote/iqsysquote.h>
 
+#include <algorithm>
+#include <cstring>
+#include <exception>
+
 #include "planwork.h"
 #include "planwork_json.h"
+#include "proj_layers.h"
 
 namespace schedra {
 
 using common::Json;
 
-bool PlanworkJson::read_backup(CPlanwork& doc, Json& j, bool restore_form)
+bool PlanworkJson::read_backup(CPlanwork& doc, Json& j, bool restore_form, std::vector<int> same_layers)
 {
     if (!j.is_object()) return false;
     common::JsonGetString(j, "version", "1.0");  // not used
@@ -43,7 +48,11 @@ bool PlanworkJson::read_backup(CPlanwork& doc, Json& j, bool restore_form)
     }
     const Json& layers = member(j, "layers");
     if (layers.is_null()) return false;
-    if (!common::SetJsonBackup(doc.layers_.get(), layers)) return tell_rejected(doc, u"layers"), false;
+    auto* list = dynamic_cast<CProjLayers*>(doc.layers_.get());
+    if (list) list->keep_for_next_backup(std::move(same_layers));
+    const bool layers_read = common::SetJsonBackup(doc.layers_.get(), layers);
+    if (list) list->keep_for_next_backup({});  // for this reading only, whether it got there or not
+    if (!layers_read) return tell_rejected(doc, u"layers"), false;
     // The old layers let go of their numbers as they went; the registry is taken from the new ones.
     doc.InitLayerID();
 
@@ -75,12 +84,122 @@ bool PlanworkJson::backup_form_differs(CPlanwork& doc, Json& j)
     return kept != now;
 }
 
-bool PlanworkJson::restore_backup(CPlanwork& doc, Json& j, bool restore_form, PlanworkBefore* before)
+bool PlanworkJson::restore_backup(CPlanwork& doc, Json& j, bool restore_form, PlanworkBefore* before,
+                                  std::vector<int> same_layers)
 {
     if (!j.is_object()) return false;
     // A missing required member ends the restore before anything has changed.
     if (!has_members(j, {"draw_attr", "proj_temp", "timescale", "wbs", "layers", "sheetDC"})) return false;
-    return read_undoably(doc, true, restore_form, [&] { return read_backup(doc, j, restore_form); }, before);
+    return read_undoably(
+        doc, true, restore_form, [&] { return read_backup(doc, j, restore_form, std::move(same_layers)); }, before);
+}
+
+void PlanworkJson::write_layers_marked(common::JsonWriter& out, CPlanwork& doc, LayerMarks& marks)
+{
+    marks.spans.clear();
+    auto* list = dynamic_cast<CProjLayers*>(doc.layers_.get());
+    if (!list || !marks.mark) return out.object_backup(doc.layers_.get());
+    list->write_backup_marked(out, marks.mark, marks.spans);
+}
+
+BSTR PlanworkJson::backup_text_marked(CPlanwork& doc, std::vector<std::pair<std::size_t, std::size_t>>& layer_spans)
+{
+    thread_local std::size_t size_hint = 0;
+    layer_spans.clear();
+    return common::JsonTextOf(
+        [&](common::JsonWriter& out) {
+            LayerMarks marks;
+            auto* text = dynamic_cast<common::JsonText16Writer*>(&out);
+            if (text) marks.mark = [text] { return text->mark(); };
+            describe_document(out, doc, true, text ? &marks : nullptr);
+            layer_spans = std::move(marks.spans);
+        },
+        &size_hint);
+}
+
+// ---- the project kept as its backup text ----
+
+bool PlanworkBefore::keep_backup_text()
+{
+    try {
+        platform::Bstr text = platform::Bstr::adopt(PlanworkJson::backup_text_marked(doc_, layer_spans_));
+        if (!text.get()) {
+            layer_spans_.clear();
+            return false;
+        }
+        backup_text_ = std::move(text);
+    } catch (const std::exception&) {
+        layer_spans_.clear();
+        return false;
+    }
+    modified_ = doc_.IsDirty() == S_OK;
+    return true;
+}
+
+void PlanworkBefore::put_back_backup_text()
+{
+    Json j = PlanworkJson::parse_text(backup_text_.get());
+    if (j.is_object()) PlanworkJson::read_backup(doc_, j, false);
+    doc_.set_modified(modified_);
+    doc_.ext_data_ = ext_data_;
+    doc_.is_critical_ = is_critical_;
+}
+
+namespace {
+
+// How many units the two texts have alike from their starts (the common part of a long text
+// is compared a block at a time).
+std::size_t alike_from_start(std::u16string_view a, std::u16string_view b)
+{
+    constexpr std::size_t kBlock = 512;
+    const std::size_t n = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    while (i + kBlock <= n && std::memcmp(a.data() + i, b.data() + i, kBlock * sizeof(char16_t)) == 0)
+        i += kBlock;
+    while (i < n && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+// How many units the two texts have alike at their ends, at most `limit`.
+std::size_t alike_at_end(std::u16string_view a, std::u16string_view b, std::size_t limit)
+{
+    constexpr std::size_t kBlock = 512;
+    const std::size_t n = std::min({a.size(), b.size(), limit});
+    const char16_t* const a_end = a.data() + a.size();
+    const char16_t* const b_end = b.data() + b.size();
+    std::size_t i = 0;
+    while (i + kBlock <= n &&
+           std::memcmp(a_end - i - kBlock, b_end - i - kBlock, kBlock * sizeof(char16_t)) == 0)
+        i += kBlock;
+    while (i < n && a_end[-1 - static_cast<std::ptrdiff_t>(i)] == b_end[-1 - static_cast<std::ptrdiff_t>(i)])
+        ++i;
+    return i;
+}
+
+}  // namespace
+
+std::vector<int> PlanworkBefore::same_layers(std::u16string_view text, std::size_t incoming) const
+{
+    const std::u16string_view now = backup_text_.view();
+    if (now.empty() || layer_spans_.empty() || incoming == 0) return {};
+    const std::size_t head = alike_from_start(now, text);
+    const std::size_t tail = alike_at_end(now, text, std::min(now.size(), text.size()) - head);
+    // A layer within the alike start is the element at its own place; one within the alike end
+    // is as many elements from the array's end as it is from the list's (the text after it, the
+    // rest of the array with it, is the same). Either way its text is that element's, separator
+    // and all.
+    std::vector<int> same(incoming, -1);
+    const std::size_t layers = layer_spans_.size();
+    for (std::size_t k = 0; k < layers; ++k) {
+        const auto [start, end] = layer_spans_[k];
+        if (end <= head) {
+            if (k < incoming) same[k] = static_cast<int>(k);
+        } else if (start >= now.size() - tail && incoming + k >= layers) {
+            same[incoming + k - layers] = static_cast<int>(k);
+        }
+    }
+    return same;
 }
 
 }  // namespace schedra

@@ -213,11 +213,12 @@ void PlanworkParking::let_go()
 
 PlanworkBefore::PlanworkBefore(CPlanwork& doc, bool backup) : doc_(doc), backup_(backup)
 {
+    ext_data_ = doc.ext_data_;
+    is_critical_ = doc.is_critical_;
+    if (backup && keep_backup_text()) return;
     auto kept = doc.KeepState();
     snapshot_ = std::move(kept.snapshot);
     modified_ = kept.modified;
-    ext_data_ = doc.ext_data_;
-    is_critical_ = doc.is_critical_;
     if (!snapshot_) {
         common::JsonTextWriter out(json_);
         PlanworkJson::describe_document(out, doc, backup);
@@ -233,6 +234,10 @@ void PlanworkBefore::put_back(const PlanworkParking* parked)
         doc_.PutBackState({snapshot_, modified_});
         doc_.ext_data_ = ext_data_;
         doc_.is_critical_ = is_critical_;
+        return;
+    }
+    if (backup_text_.get()) {
+        put_back_backup_text();
         return;
     }
     Json j = common::JsonParseOrThrow(json_);
@@ -335,7 +340,7 @@ Json PlanworkJson::write_sheet(CPlanwork& doc)
     return common::JsonTreeOf([&doc](common::JsonWriter& out) { describe_sheet(out, doc); });
 }
 
-void PlanworkJson::describe_document(common::JsonWriter& out, CPlanwork& doc, bool backup)
+void PlanworkJson::describe_document(common::JsonWriter& out, CPlanwork& doc, bool backup, LayerMarks* layer_marks)
 {
     // The backup form has the layers' backups in place of their JSON, and the print form's class
     // objects and the project's quotation beside them.
@@ -379,7 +384,9 @@ void PlanworkJson::describe_document(common::JsonWriter& out, CPlanwork& doc, bo
     out.key("itmFont");
     common::WriteFontJson(out, doc.item_font_.get());
     out.key("layers");
-    if (backup)
+    if (backup && layer_marks)
+        write_layers_marked(out, doc, *layer_marks);
+    else if (backup)
         out.object_backup(doc.layers_.get());
     else
         out.object_json(doc.layers_.get());

@@ -8,6 +8,7 @@
 // the print form and the undo engine that were parked meanwhile are put back in place.
 #include <common/json_text.h>
 #include <platform/com/com_ptr.h>
+#include <platform/com/memory.h>
 #include <platform/com/types.h>
 #include <platform/com/unknown.h>
 #include <platform/storage/stream.h>
@@ -16,6 +17,9 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 struct IPlanwork;
 struct IQCmdProc;
@@ -53,6 +57,10 @@ private:
 // The project as it was before a reading, put back when the reading fails: the document's
 // snapshot stream in memory when it can write one (a small part of the time its JSON takes),
 // else its JSON form (the backup form for a backup, read back into the same parts).
+//
+// Before a backup's reading the project keeps its own backup text instead: written in a fraction
+// of the time the snapshot stream takes, and compared with the backup about to be read it tells
+// which layers the two have alike (see same_layers).
 class PlanworkBefore {
 public:
     PlanworkBefore(CPlanwork& doc, bool backup);
@@ -60,7 +68,18 @@ public:
     // the parked print form takes the new form's place.
     void put_back(const PlanworkParking* parked);
 
+    // For a backup about to be read from `text`, whose layer array has `incoming` elements: for
+    // each element, the place in the layer list of the layer whose text in the project's own
+    // backup is the very same, or -1. The parts of the two texts before their first difference
+    // and after their last one are alike; a layer lying wholly in either is unchanged. Empty when
+    // the project's backup text was not kept.
+    std::vector<int> same_layers(std::u16string_view text, std::size_t incoming) const;
+
 private:
+    // The backup text kept; false (nothing kept) when it could not be written.
+    bool keep_backup_text();
+    void put_back_backup_text();
+
     CPlanwork& doc_;
     bool backup_;
     platform::ComPtr<IStream> snapshot_;
@@ -68,6 +87,9 @@ private:
     LONG is_critical_ = 0;                  // nor the critical-path switch
     bool modified_ = false;
     std::string json_;  // only without a snapshot
+    // A backup's: the project's backup text, and where each layer's text lies in it.
+    platform::Bstr backup_text_;
+    std::vector<std::pair<std::size_t, std::size_t>> layer_spans_;
 };
 
 struct PlanworkJson {
@@ -76,7 +98,15 @@ struct PlanworkJson {
     // ---- the whole project ----
     // The one description of the project's form and of its backup form; the value of each and
     // the text of each (a new BSTR, null when out of memory) are written from it.
-    static void describe_document(common::JsonWriter& out, CPlanwork& doc, bool backup);
+    // With `layer_marks` (a backup written as text), the layers' array is written through
+    // CProjLayers::write_backup_marked, the same text, and the marks taken.
+    struct LayerMarks {
+        std::function<std::size_t()> mark;
+        std::vector<std::pair<std::size_t, std::size_t>> spans;
+    };
+    static void describe_document(common::JsonWriter& out, CPlanwork& doc, bool backup,
+                                  LayerMarks* layer_marks = nullptr);
+    static void write_layers_marked(common::JsonWriter& out, CPlanwork& doc, LayerMarks& marks);
     static Json write_document(CPlanwork& doc);
     static BSTR document_text(CPlanwork& doc, bool backup);
     // Rebuilds the project from the value (emptied and made anew first); false when it failed, the
@@ -103,9 +133,13 @@ struct PlanworkJson {
 
     // ---- the backup snapshot ----
     static Json write_backup(CPlanwork& doc);
-    static bool read_backup(CPlanwork& doc, Json& j, bool restore_form);
+    // The backup text (as Get "jsonbackup" answers it), with where each layer's text lies in it.
+    static BSTR backup_text_marked(CPlanwork& doc, std::vector<std::pair<std::size_t, std::size_t>>& layer_spans);
+    // `same_layers` (see PlanworkBefore::same_layers) names the layers that stay as they are.
+    static bool read_backup(CPlanwork& doc, Json& j, bool restore_form, std::vector<int> same_layers = {});
     // Post "jsonbackup" and the property display's cancel: read_backup, undone on failure.
-    static bool restore_backup(CPlanwork& doc, Json& j, bool restore_form, PlanworkBefore* before = nullptr);
+    static bool restore_backup(CPlanwork& doc, Json& j, bool restore_form, PlanworkBefore* before = nullptr,
+                               std::vector<int> same_layers = {});
     // Whether the backup carries a print form other than the document's own: an undo from a
     // print-form edit back to a snapshot taken before it (under "jsonbackup", after a network
     // edit), whose form must come back with it.

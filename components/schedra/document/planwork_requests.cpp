@@ -168,8 +168,16 @@ HRESULT CPlanwork::Post(BSTR className, BSTR json, BSTR* status)
             j = PlanworkJson::parse_text_while(json, [&] { before.emplace(*this, true); });
             // The print form stays unless the snapshot's differs: then the undo goes back over a
             // print-form edit, which would otherwise stay.
-            end = !j.is_discarded() &&
-                          PlanworkJson::restore_backup(*this, j, PlanworkJson::backup_form_differs(*this, j), &*before)
+            // The layers the snapshot has alike with the project stay as they are: a step most
+            // often changes one layer, or none.
+            std::vector<int> same_layers;
+            if (!j.is_discarded() && j.is_object()) {
+                const auto layers = j.find("layers");
+                if (layers != j.end())
+                    same_layers = before->same_layers(platform::bstr_view(json), common::JsonElementCount(*layers));
+            }
+            end = !j.is_discarded() && PlanworkJson::restore_backup(*this, j, PlanworkJson::backup_form_differs(*this, j),
+                                                                    &*before, std::move(same_layers))
                       ? RequestEnd::Done
                       : RequestEnd::Failed;
         } else {

@@ -3,6 +3,8 @@
 #include <common/json_helpers.h>
 #include <common/object_json.h>
 
+#include <utility>
+
 #include "proj_layers.h"
 
 namespace schedra {
@@ -51,10 +53,26 @@ HRESULT CProjLayers::Post(BSTR className, BSTR json, BSTR* status)
 
 HRESULT CProjLayers::SetBackupValue(const Json& value)
 {
+    const std::vector<int> same = std::exchange(keep_next_backup_, {});
     return common::JsonGuard([&] {
         // Each element becomes a new layer through its own backup; one that refuses it is left out.
+        // An element the caller found alike with a layer of the list keeps that layer: reading it
+        // again would make the same layer anew, and a layer of thousands of objects is most of
+        // the time a backup's reading takes.
+        const Members now = members();
+        std::vector<bool> stays(now.size(), false);
         Members made;
+        std::size_t element_at = 0;
         for (const Json* element : JsonElements(value)) {
+            const std::size_t at = element_at++;
+            if (at < same.size() && same[at] >= 0 && static_cast<std::size_t>(same[at]) < now.size() &&
+                now[static_cast<std::size_t>(same[at])] && !stays[static_cast<std::size_t>(same[at])]) {
+                IUnknown* layer = now[static_cast<std::size_t>(same[at])];
+                stays[static_cast<std::size_t>(same[at])] = true;
+                layer->AddRef();
+                made.push_back(layer);
+                continue;
+            }
             ComPtr<IUnknown> layer;
             if (FAILED(create_member(CLSID_ProjLayer, layer.put())) || !layer) continue;
             ComPtr<IProjLayer> face;
@@ -67,11 +85,33 @@ HRESULT CProjLayers::SetBackupValue(const Json& value)
         }
         Init(1);
         Init(0);
-        RemoveAll(TRUE);
+        // The list's references pass to `now`: a layer that stays only loses the list's one (the
+        // new list holds another), the others are let go as RemoveAll lets them go.
+        remove_all(FALSE);
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            if (!now[i]) continue;
+            if (stays[i])
+                now[i]->Release();
+            else
+                release_member(now[i]);
+        }
         for (IUnknown* layer : made)
             add_member(layer);
         return S_OK;
     });
+}
+
+void CProjLayers::write_backup_marked(common::JsonWriter& out, const std::function<std::size_t()>& mark,
+                                      std::vector<std::pair<std::size_t, std::size_t>>& spans) const
+{
+    spans.clear();
+    out.begin_array();
+    for (IUnknown* entry : members()) {
+        const std::size_t start = mark();
+        out.object_json(entry);
+        spans.emplace_back(start, mark());
+    }
+    out.end_array();
 }
 
 HRESULT CProjLayers::Get(BSTR className, BSTR* json, BSTR* status)

@@ -163,6 +163,14 @@ public:
     HRESULT GetBackupValue(common::Json* value) override { return GetJsonValue(value); }
     HRESULT WriteBackupJson(common::JsonWriter* out) override { return WriteJson(out); }
     HRESULT SetBackupValue(const common::Json& value) override;
+    // The backup array as WriteBackupJson writes it, with where each layer's text starts and ends
+    // (`mark` answers the writer's place): a caller comparing it with another backup's text learns
+    // which layers the two have alike.
+    void write_backup_marked(common::JsonWriter& out, const std::function<std::size_t()>& mark,
+                             std::vector<std::pair<std::size_t, std::size_t>>& spans) const;
+    // For the next SetBackupValue alone: element i of the backup is the layer now at place
+    // same[i] of the list (-1: read it), which stays as it is rather than being made again.
+    void keep_for_next_backup(std::vector<int> same) { keep_next_backup_ = std::move(same); }
 
 private:
     HRESULT load_stream(IStream* pStm) override { return collection_load(pStm); }
@@ -186,6 +194,7 @@ private:
     IUnknown* document_ = nullptr;  // borrowed, see above
     LONG show_children_ = 1;
     std::array<SHORT, kColumns> widths_{40, 60, 150, 40, 40, 80, 60, 120};
+    std::vector<int> keep_next_backup_;
 };
 
 }  // namespace schedra

@@ -1,6 +1,7 @@
 // The project document's JSON face: its whole form read back, the readings that fail and leave the
 // project as it was, the requests with their status texts under the request lock, and the backup
 // snapshots the undo engine keeps.
+#include <algorithm>
 #include <common/json_forms.h>
 
 #include <chronoruler/iqtimescale.h>
@@ -277,6 +278,39 @@ TEST_F(PlanworkJsonTest, AFailedReadingLeavesTheProjectAsItWasAndSaysWhichMember
     const std::string before = text_of(doc.get());
     EXPECT_EQ(set_json(doc.get(), long_space + before), S_OK);
     expect_same_project(text_of(doc.get()), before);
+}
+
+// A backup that fails part of the way leaves the project as it was: the layers the backup had alike
+// with it, kept, and those it read anew.
+TEST_F(PlanworkJsonTest, AFailedBackupLeavesTheProjectAsItWas)
+{
+    const Json backup = Json::parse(get(doc.get(), "jsonbackup").second);
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    Json no_rows = backup;
+    no_rows["sheetDC"].erase("recItems");
+    Json recoloured = no_rows;
+    recoloured["layers"][0]["color"] = backup["layers"][1]["color"] == 1 ? 2 : 1;
+    const Case cases[] = {
+        {"the sheet without rows, every layer alike", no_rows.dump()},
+        {"the sheet without rows, the first layer read anew", recoloured.dump()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc->put_IsCritical(1);
+        impl(doc.get())->set_modified(false);
+        const std::string before = text_of(doc.get());
+        EXPECT_EQ(post(doc.get(), "jsonbackup", c.text).first, E_FAIL);
+        expect_same_project(text_of(doc.get()), before);
+        EXPECT_FALSE(impl(doc.get())->modified());
+        LONG critical = 0;
+        doc->get_IsCritical(&critical);
+        EXPECT_EQ(critical, 1);
+        // The project reads its own backup again.
+        EXPECT_EQ(post(doc.get(), "jsonbackup", backup.dump()).first, S_OK);
+    }
 }
 
 // The critical-path switch is not in the project's snapshot, yet a failed reading puts it back
@@ -590,6 +624,81 @@ TEST_F(PlanworkJsonUndoTest, UndoAndRedoOverEditsGiveBackTheSameProject)
     for (std::size_t i = 1; i < states.size(); ++i) {
         ASSERT_EQ(e->Redo(), S_OK) << i;
         expect_same_project(text_of(doc.get()), states[i]);
+    }
+    EXPECT_TRUE(ui_->boxes.empty());
+}
+
+// A step taken back or forward makes anew only the layers it changed: the others stay the very
+// objects they were (a layer of thousands of objects is most of what a step would read), and the
+// project is the one of the history either way. The layers that stay are found from both ends of
+// the list, so a layer added or deleted in front of them keeps them too.
+TEST_F(PlanworkJsonUndoTest, AStepMakesAnewOnlyTheLayersItChanged)
+{
+    const auto layers = [&] {
+        std::vector<ComPtr<IUnknown>> out;
+        auto list = part(doc.get(), IID_IProjLayers).query<IProjLayers>();
+        SHORT n = 0;
+        list->get_Count(&n);
+        for (SHORT i = 0; i < n; ++i) {
+            ComPtr<IDispatch> item;
+            list->Item(i, item.put());
+            out.push_back(item.query<IUnknown>());
+        }
+        return out;
+    };
+    // Each edit is one step: a recolouring is committed here, adding and deleting commit their own.
+    const auto recolour = [&](std::size_t at) {
+        layers()[at].query<IProjLayer>()->put_Color(0x123456);
+        engine()->Commit();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        // For each layer after the undo: the place of the layer it still is before the undo, or -1.
+        std::vector<int> undone;
+    };
+    const Case cases[] = {
+        {"the second layer recoloured", [&] { recolour(1); }, {0, -1}},
+        {"the first layer recoloured", [&] { recolour(0); }, {-1, 1}},
+        {"a layer added", [&] { doc->AddLayer(0, 2, 7, 1, nullptr); }, {0, 1}},
+        {"the second layer deleted", [&] { doc->DeleteLayer(layers()[1].get(), 1); }, {0, -1}},
+    };
+    for (const Case& c : cases) {
+        auto e = engine();
+        ASSERT_TRUE(e);
+        e->ClearCommands();
+        ASSERT_EQ(e->Commit(), S_OK);
+        const std::string before = text_of(doc.get());
+        c.edit();
+        const std::string after = text_of(doc.get());
+        ASSERT_NE(after, before) << c.what;
+
+        const auto edited = layers();
+        ASSERT_EQ(e->Undo(), S_OK) << c.what;
+        expect_same_project(text_of(doc.get()), before);
+        const auto undone = layers();
+        ASSERT_EQ(undone.size(), c.undone.size()) << c.what;
+        for (std::size_t i = 0; i < undone.size(); ++i) {
+            if (c.undone[i] >= 0)
+                EXPECT_EQ(undone[i].get(), edited[static_cast<std::size_t>(c.undone[i])].get()) << c.what << " " << i;
+            else
+                for (const auto& layer : edited)
+                    EXPECT_NE(undone[i].get(), layer.get()) << c.what << " " << i;
+        }
+        // Forward again, the layers the undo kept stay once more.
+        ASSERT_EQ(e->Redo(), S_OK) << c.what;
+        expect_same_project(text_of(doc.get()), after);
+        const auto redone = layers();
+        for (std::size_t i = 0; i < undone.size(); ++i)
+            if (c.undone[i] >= 0) {
+                const auto& layer = undone[i];
+                EXPECT_NE(std::find_if(redone.begin(), redone.end(), [&](const auto& l) { return l.get() == layer.get(); }),
+                          redone.end())
+                    << c.what << " " << i;
+            }
+        // Back to the start for the next case.
+        ASSERT_EQ(e->Undo(), S_OK) << c.what;
+        expect_same_project(text_of(doc.get()), before);
     }
     EXPECT_TRUE(ui_->boxes.empty());
 }
