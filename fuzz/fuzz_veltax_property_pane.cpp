@@ -34,6 +34,8 @@
 #include "fuzz_program.h"
 #include "fuzz_veltax.h"
 #include "globals.h"
+#include "main_frame.h"
+#include "printer_service_support.h"
 #include "property_grid_items.h"
 #include "property_pane.h"
 #include "velta_doc.h"
@@ -176,11 +178,19 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     const fuzz::Program program = fuzz::start_program("veltax_property_pane", argc, argv);
     g_scratch = &program.scratch;
     g_ui = &program.ui;
-    // The pane lives until the process ends, as the main window does.
-    auto& frame = fuzz::start_veltax_frame();
+    // The pane lives until the process ends, as the main window does. The paper values ask the
+    // editor's own main window for the paper sizes: a plain frame would end them before the
+    // paper's name is read.
+    auto& frame = fuzz::start_veltax_frame<veltax::CMainFrame>();
     static auto& pane = *new veltax::CPropertiesWnd();
     pane.ResetExpandState();
     if (!pane.Create(&frame, u"プロパティ", 32762, platform::frame::DOCK_RIGHT, {200, 200}, true)) std::abort();
+    // The paper values are listed when the pane has the printer service the form view hands it
+    // for the active document; these documents are opened outside the frame, so the pane gets
+    // the service the form view would have made.
+    static const platform::ComPtr<IUnknown> printer = veltax_test::make_printer_service();
+    if (!printer) std::abort();
+    pane.m_fnPrinterService = [] { return printer.get(); };
     g_pane = &pane;
     fuzz::offer_seeds(write_seeds);
     return 0;
