@@ -3,9 +3,8 @@
 // JSON form, the leader label's record and JSON form, the activity's and the node's records
 // (with the line and box attributes, fonts and object blocks inside them), the activity's and the
 // node's JSON forms and node references, the leader label's defaults read from a registry key
-// (fuzz_registry_image.h) and the activity's JSON posted as a request. The first byte picks the
-// reader. A refused read must leave the object as
-// it was.
+// (fuzz_registry_image.h) and the activity's and the node's JSON posted as requests. The first
+// byte picks the reader. A refused read must leave the object as it was.
 #include <common/text_convert.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/runtime.h>
@@ -133,17 +132,16 @@ void read_leader_key(fuzz::Bytes bytes)
     if (FAILED(fuzz::load_keeps_state(static_cast<IPersistStreamInit&>(*again), fuzz::saved(*leader)))) std::abort();
 }
 
-// The activity's JSON as a POST under its request name: answered with a status, a refused text
-// leaving the activity as it was.
-void post_act(fuzz::Bytes bytes)
+// The activity's or the node's JSON as a POST under its request name: answered with a status,
+// a refused text leaving the object as it was.
+template <typename Object> void post(Object& object, const char16_t* request, fuzz::Bytes bytes)
 {
-    auto act = sample_act();
-    const auto before = fuzz::saved(*act);
+    const auto before = fuzz::saved(object);
     platform::Bstr text = platform::Bstr::adopt(common::Utf8ToBstr(fuzz::chars_of(bytes)));
     platform::Bstr status;
-    const HRESULT hr = act->Post(platform::Bstr(u"act").get(), text.get(), status.put());
+    const HRESULT hr = object.Post(platform::Bstr(request).get(), text.get(), status.put());
     if (!status.get()) std::abort();
-    if (FAILED(hr) && fuzz::saved(*act) != before) std::abort();
+    if (FAILED(hr) && fuzz::saved(object) != before) std::abort();
 }
 
 template <typename Object> void read_json(Object& object, fuzz::Bytes bytes)
@@ -199,6 +197,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         sample_node()->GetJson(&node_text);
         const platform::Bstr node_json = platform::Bstr::adopt(node_text);
         fuzz::write_seed("node.json", 6, common::BstrToUtf8(node_json.get()));
+        fuzz::write_seed("node-post.json", 11, common::BstrToUtf8(node_json.get()));
         fuzz::write_seed("noderef", 7, R"({"layer":1,"node":0})");
         BSTR act_text = nullptr;
         sample_act()->GetJson(&act_text);
@@ -235,7 +234,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::reset_schedra_state();
     const auto input = fuzz::split(data, size);
     if (!input) return 0;
-    switch (input->first % 11) {
+    switch (input->first % 12) {
     case 0: {
         auto list = sample_list();
         fuzz::load_keeps_state(static_cast<IPersistStreamInit&>(*list), input->rest);
@@ -279,7 +278,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     case 7: read_node_ref(input->rest); break;
     case 9: read_leader_key(input->rest); break;
-    case 10: post_act(input->rest); break;
+    case 10: post(*sample_act(), u"cur_act", input->rest); break;
+    case 11: {
+        auto node = sample_node();
+        post(*node, u"cur_node", input->rest);
+        node->ObjectRelease();
+        break;
+    }
     default: {
         auto act = sample_act();
         read_json(*act, input->rest);

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the readers of comments: the comment's record in any of its
 // revisions (with the font variant, the frame line in either form and the counted texts inside
-// it), the comment list's collection stream of such records, and the comment's JSON form. The
-// first byte picks the reader. A refused read must leave the comment or the list as it was.
+// it), the comment list's collection stream of such records, and the comment's JSON form, set or
+// posted as a request. The first byte picks the reader. A refused read must leave the comment or the list as it was.
 #include <common/text_convert.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/runtime.h>
@@ -94,6 +94,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         fuzz::write_seed("comments", 1, fuzz::saved(*list));
         list->RemoveAll(TRUE);
         fuzz::write_seed("comment.json", 2, json_of(*sample_comment()));
+        fuzz::write_seed("comment-post.json", 3, json_of(*sample_comment()));
     });
     return 0;
 }
@@ -103,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::reset_schedra_state();
     const auto input = fuzz::split(data, size);
     if (!input) return 0;
-    switch (input->first % 3) {
+    switch (input->first % 4) {
     case 0: {
         auto comment = sample_comment();
         fuzz::load_keeps_state(static_cast<IPersistStreamInit&>(*comment), input->rest);
@@ -116,13 +117,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
     default: {
+        // The JSON form set directly (2) or posted under the request name the comment serves (3):
+        // a refused text leaves the comment as it was, a post is answered with a status.
         auto comment = sample_comment();
         const auto before = fuzz::saved(*comment);
         const std::string form_before = json_of(*comment);
         platform::Bstr text = platform::Bstr::adopt(common::Utf8ToBstr(fuzz::chars_of(input->rest)));
-        if (FAILED(comment->SetJson(text.get())) &&
-            (fuzz::saved(*comment) != before || json_of(*comment) != form_before))
-            std::abort();
+        HRESULT hr = E_FAIL;
+        if (input->first % 4 == 2) {
+            hr = comment->SetJson(text.get());
+        } else {
+            platform::Bstr status;
+            hr = comment->Post(platform::Bstr(u"cur_cmt").get(), text.get(), status.put());
+            if (!status.get()) std::abort();
+        }
+        if (FAILED(hr) && (fuzz::saved(*comment) != before || json_of(*comment) != form_before)) std::abort();
         break;
     }
     }

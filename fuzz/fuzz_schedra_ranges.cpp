@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the readers of print ranges and outlines: a print range's record and
-// JSON form, the print-range list's collection stream and JSON list, and the outline list's
-// record and JSON form, whose node references resolve through a document of two layers of three
-// nodes each. The first byte picks the reader.
+// JSON form (set, or posted as a request), the print-range list's collection stream and JSON
+// list, and the outline list's record and JSON form, whose node references resolve through a
+// document of two layers of three nodes each. The first byte picks the reader.
 //
 // A refused read must leave the object as it was. A print range that took a record writes it
 // back in a form that reads back the same, and one that took a JSON text has a start column its
@@ -143,6 +143,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     fuzz::offer_seeds([] {
         fuzz::write_seed("range", 0, fuzz::saved(*sample_range()));
         fuzz::write_seed("range.json", 1, sample_range_json(3, 10));
+        fuzz::write_seed("range-post.json", 6, sample_range_json(3, 10));
         auto list = sample_list();
         fuzz::write_seed("ranges", 2, fuzz::saved(*list));
         BSTR text = nullptr;
@@ -168,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::reset_schedra_state();
     const auto input = fuzz::split(data, size);
     if (!input) return 0;
-    switch (input->first % 6) {
+    switch (input->first % 7) {
     case 0: {
         auto range = sample_range();
         if (SUCCEEDED(fuzz::load_keeps_state(static_cast<IPersistStreamInit&>(*range), input->rest)))
@@ -196,9 +197,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 4:
         read_outlines(input->rest, false);
         break;
-    default:
+    case 5:
         read_outlines(input->rest, true);
         break;
+    default: {
+        // The range's JSON posted under the request name it serves: answered with a status, a
+        // refused text leaving the range as it was.
+        auto range = sample_range();
+        const auto before = fuzz::saved(*range);
+        platform::Bstr text = platform::Bstr::adopt(common::Utf8ToBstr(fuzz::chars_of(input->rest)));
+        platform::Bstr status;
+        const HRESULT hr = range->Post(platform::Bstr(u"cur_range").get(), text.get(), status.put());
+        if (!status.get() || (FAILED(hr) && fuzz::saved(*range) != before)) std::abort();
+        if (SUCCEEDED(hr) && range->values().start_id > schedra::kMaxStartColumn) std::abort();
+        break;
+    }
     }
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "draw_object.h"
@@ -26,11 +27,18 @@ using platform::ComPtr;
 using tablonstore::CQDrawObj;
 using tablonstore::CTablonDocument;
 
-template <typename T> std::vector<std::uint8_t> saved(T* object)
+// The bytes of an object's stream form, or (property_form) of a draw object's property stream.
+template <typename T> std::vector<std::uint8_t> saved(T* object, bool property_form = false)
 {
     ComPtr<IStream> stm;
     if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stm.put()))) std::abort();
-    if (FAILED(static_cast<IPersistStreamInit*>(object)->Save(stm.get(), FALSE))) std::abort();
+    HRESULT hr = E_FAIL;
+    if constexpr (std::is_same_v<T, CQDrawObj>)
+        hr = property_form ? object->SavePropertyStream(stm.get(), FALSE)
+                           : static_cast<IPersistStreamInit*>(object)->Save(stm.get(), FALSE);
+    else
+        hr = static_cast<IPersistStreamInit*>(object)->Save(stm.get(), FALSE);
+    if (FAILED(hr)) std::abort();
     STATSTG st{};
     stm->Stat(&st, STATFLAG_NONAME);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.cbSize.QuadPart));
@@ -109,6 +117,7 @@ void write_seeds()
     fuzz::write_seed("text", 0, fuzz::Bytes(saved(text.get())));
     text->put_ObjVersion(0);
     fuzz::write_seed("text-edition0", 0, fuzz::Bytes(saved(text.get())));
+    fuzz::write_seed("text-property", 1, fuzz::Bytes(saved(sample_text().get(), true)));
     ComPtr<IStream> stm;
     CreateStreamOnHGlobal(nullptr, TRUE, stm.put());
     auto doc = sample_form();

@@ -18,8 +18,9 @@ namespace fuzz {
 // The application with its main window, the shipped defaults and the system defaults object the
 // documents take (after start_program). The application and the window live until the process
 // ends: their windows are never torn down in the exit handlers, after the platform's own
-// clean-up ran.
-inline platform::frame::FrameWindow& start_veltax_frame()
+// clean-up ran. The panes that ask the main window for its paper sizes need the editor's own
+// frame (veltax::CMainFrame); the others take a plain one.
+template <typename Frame = platform::frame::FrameWindow> Frame& start_veltax_frame()
 {
     static auto& app = *new platform::frame::Application(u"Velta-X");
     app.SetRegistryKey(u"QUELLARCorp");
@@ -30,7 +31,7 @@ inline platform::frame::FrameWindow& start_veltax_frame()
     veltax::theSystem->LoadDefault(platform::Bstr(u"Software\\QUELLARCorp\\Velta-X").get());
     veltax::doc_environment().system = [] { return veltax::theSystem.get(); };
     veltax::doc_environment().starting = [] { return false; };
-    static auto& frame = *new platform::frame::FrameWindow();
+    static auto& frame = *new Frame();
     if (!frame.LoadFrame()) std::abort();
     app.m_pMainWnd = &frame;
     return frame;

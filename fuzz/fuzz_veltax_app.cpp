@@ -7,8 +7,10 @@
 //      exists); the left-over files are found and offered (the offer is answered No), and the
 //      records of dead runs are removed;
 //   2  a favourites folder: each line of the rest names a folder or shortcut file to make below
-//      a root (a line "name=text" makes a shortcut file holding the text); the folders are
-//      scanned as the favourites pane scans them and each shortcut's address is read;
+//      the user's favourites folder (a line "name=text" makes a shortcut file holding the text;
+//      the process's home is its scratch folder); the folders are scanned as the favourites pane
+//      scans them, each shortcut's address is read, and the favourites manager loads the folder
+//      as the user's favourites and as the user's tools;
 //   3  a signed JSON file read from disk and checked against its digest, its text parsed when
 //      it is genuine;
 //   4  a project file opened by the editor's document: the framework's document load, the
@@ -91,9 +93,28 @@ void read_run_record(fuzz::Bytes bytes)
     handler.Shutdown();
 }
 
+// Stands for the favourites pane that asks the manager to fill itself.
+struct Owner final : IUnknown {
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
+    {
+        if (!out) return E_POINTER;
+        *out = riid == IID_IUnknown ? this : nullptr;
+        return *out ? S_OK : E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+};
+
+// The user's favourites folder: the process's home is its scratch folder's (set at the start),
+// and the user's tools folder is a link to the same folder.
+fs::path favorites_root()
+{
+    return g_scratch->path() / "home" / "VeltaFavorites";
+}
+
 void read_favorites(fuzz::Bytes bytes)
 {
-    const fs::path root = g_scratch->path() / "favorites";
+    const fs::path root = favorites_root();
     std::error_code ec;
     fs::remove_all(root, ec);
     fs::create_directories(root, ec);
@@ -126,11 +147,11 @@ void read_favorites(fuzz::Bytes bytes)
         if (entry.path().extension() != ".url") continue;
         if (shellmate::ReadShortcutAddress(platform::utf8_to_utf16(entry.path().string())).size() > 2048) std::abort();
     }
-    // The favourites menu's scan of the folder (what CFavoritesManager::Load does for the user's
-    // folder), as shortcuts and as the user's tools.
+    // The favourites menu's scan of the user's folder, as shortcuts and as the user's tools.
+    Owner owner;
     shellmate::CFavoritesManager favorites;
-    favorites.LoadPath(wide(root_text));
-    favorites.LoadPath(wide(root_text), shellmate::EntryKind::Tool, static_cast<unsigned>(::getuid()));
+    if (!favorites.Load(&owner, shellmate::kFavoritesUser)) std::abort();
+    favorites.Load(&owner, shellmate::kToolsUser);
 }
 
 void read_signed_file(fuzz::Bytes bytes)
@@ -175,6 +196,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     const fuzz::Program program = fuzz::start_program("veltax_app", argc, argv);
     g_scratch = &program.scratch;
     g_ui = &program.ui;
+    const fs::path home = g_scratch->path() / "home";
+    std::error_code ec;
+    fs::create_directories(home, ec);
+    fs::create_directory_symlink("VeltaFavorites", home / "VeltaTools", ec);
+    setenv("HOME", home.c_str(), 1);
     fuzz::offer_seeds(write_seeds);
     return 0;
 }

@@ -4,8 +4,10 @@
 // pane's editor over the tests' small project (apps/velta-x/tests/data/pane_project.veltax; for
 // the activity values the small project with activities, nodes and a comment, pane_acts.veltax,
 // all of them selected in a network view control; for the layer, item band and calendar values
-// the small project with two layers, pane_layers.veltax, and its network view control), opened
-// afresh for each input in a pane docked in a main window.
+// the small project with two layers, pane_layers.veltax, and its network view control), in a pane
+// docked in the editor's main window. Each input starts from the project as opened: a project is
+// kept open between inputs only while they leave it as it was (its JSON form, an empty history,
+// not modified), else opened afresh.
 //
 // Nothing may crash; a value the pane refuses (it shows the period or range message) must leave
 // the project's JSON form as it was.
@@ -26,14 +28,18 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <presetta/ids.h>
 #include <presetta/iveltasystem.h>
+#include <revertix/revertix.h>
 #include <schedra/iplanwork.h>
 #include <string>
 
 #include "fuzz_program.h"
 #include "fuzz_veltax.h"
 #include "globals.h"
+#include "main_frame.h"
+#include "printer_service_support.h"
 #include "property_grid_items.h"
 #include "property_pane.h"
 #include "velta_doc.h"
@@ -79,41 +85,93 @@ bool refused()
     return false;
 }
 
+// The undo steps the project holds, taken back and to do again.
+LONG history_of(IPlanwork* project)
+{
+    platform::ComPtr<IQCmdProc> engine;
+    project->QueryInterface(IID_IQCmdProc, engine.put_void());
+    LONG undo = 0, redo = 0;
+    if (engine) engine->CanUndo(&undo), engine->CanRedo(&redo);
+    return undo + redo;
+}
+
+// One of the three small projects, opened once and kept while inputs leave it as it was opened.
+// Opening a project (its parts made, the defaults read, the file read) costs more than most
+// edits: a project an input changed (its JSON form, its history or its modified flag) is closed
+// and opened afresh for the next input that needs it.
+struct OpenProject {
+    OpenProject(const char* name, bool control) : file(name), with_view(control) {}
+    const char* file;
+    bool with_view;
+    std::unique_ptr<veltax::CVeltaXDoc> doc;
+    platform::ComPtr<IUnknown> unknown;
+    platform::ComPtr<IProjView> view;
+    std::u16string opened;
+
+    IPlanwork* project() const { return doc->m_pPlanwork.get(); }
+
+    void open()
+    {
+        const fs::path copy = g_scratch->path() / (std::string(file) + ".veltax");
+        std::error_code ec;
+        fs::copy_file(FUZZ_SOURCE_DIR "/apps/velta-x/tests/data/" + std::string(file) + ".veltax", copy,
+                      fs::copy_options::overwrite_existing, ec);
+        if (ec) std::abort();
+        doc = std::make_unique<veltax::CVeltaXDoc>();
+        if (!doc->OnOpenDocument(copy.u16string().c_str()) || !doc->m_pPlanwork) std::abort();
+        project()->QueryInterface(IID_IUnknown, unknown.put_void());
+        if (with_view &&
+            SUCCEEDED(CoCreateInstance(CLSID_ProjView, nullptr, CLSCTX_INPROC_SERVER, IID_IProjView, view.put_void())) &&
+            view)
+            view->Attach(unknown.get());
+        opened = project_json(project());
+    }
+
+    void close()
+    {
+        if (view) view->Detach();
+        view.reset();
+        unknown.reset();
+        doc.reset();
+        platform::ui::pump_messages();
+    }
+
+    // Closes the project when the input left it other than it was opened. json: its JSON form
+    // now, when the caller knows it (writing it is the dearest step of a refused input).
+    void settle(std::optional<std::u16string> json)
+    {
+        if (doc->IsModified() || history_of(project()) != 0 || (json ? *json : project_json(project())) != opened)
+            close();
+    }
+};
+
+// Kept to the end of the process, as the pane is: closing them in the exit handlers would take
+// their windows down after the toolkit went.
+OpenProject* const g_projects =
+    new OpenProject[3]{{"pane_project", false}, {"pane_acts", true}, {"pane_layers", true}};
+
 void edit_value(int id, fuzz::Bytes text_bytes)
 {
-    const fs::path copy = g_scratch->path() / "pane.veltax";
-    std::error_code ec;
     const bool activity = id >= 155 && id <= 220;
     const bool layer = id >= 83 && id <= 154;
     const bool items = id >= 221 && id <= 235;
     const bool calendar = id >= 236 && id <= 264;
     const bool paper = (id >= 50 && id <= 82) || id >= 33000;
-    fs::copy_file(activity                     ? FUZZ_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"
-                  : layer || items || calendar ? FUZZ_SOURCE_DIR "/apps/velta-x/tests/data/pane_layers.veltax"
-                                               : FUZZ_SOURCE_DIR "/apps/velta-x/tests/data/pane_project.veltax",
-                  copy, fs::copy_options::overwrite_existing, ec);
-    if (ec) std::abort();
-    veltax::CVeltaXDoc doc;
-    if (!doc.OnOpenDocument(copy.u16string().c_str()) || !doc.m_pPlanwork) std::abort();
-    IPlanwork* project = doc.m_pPlanwork.get();
-    platform::ComPtr<IUnknown> unknown;
-    project->QueryInterface(IID_IUnknown, unknown.put_void());
-    g_pane->Attach(&doc, unknown.get());
+    OpenProject& open = g_projects[activity ? 1 : layer || items || calendar ? 2 : 0];
+    if (!open.doc) open.open();
+    IPlanwork* project = open.project();
+    g_pane->Attach(open.doc.get(), open.unknown.get());
     // The activity values: a network view control on the project with everything selected; the
     // layer, item band and calendar values need the control too.
-    platform::ComPtr<IProjView> view;
-    if ((activity || layer || items) &&
-        SUCCEEDED(CoCreateInstance(CLSID_ProjView, nullptr, CLSCTX_INPROC_SERVER, IID_IProjView, view.put_void())) &&
-        view) {
-        view->Attach(unknown.get());
-        if (activity) view->DoSelectAll();
-    }
-    g_pane->m_fnActiveControl = [&view]() -> IProjView* { return view.get(); };
+    IProjView* view = activity || layer || items ? open.view.get() : nullptr;
+    if (view && activity) view->DoSelectAll();
+    g_pane->m_fnActiveControl = [view]() -> IProjView* { return view; };
     g_pane->m_fnSelectLayerTab = [](int) {};
     g_pane->m_nCategory = static_cast<short>(activity ? 3 : layer ? 2 : items ? 4 : calendar ? 5 : paper ? 1 : 0);
     g_pane->RebuildPropertyList();
     g_ui->boxes.clear();
 
+    std::optional<std::u16string> json;
     platform::frame::PropertyGridProperty* prop =
         g_pane->m_wndPropList.FindItemByData(static_cast<DWORD_PTR>(id), TRUE);
     if (prop) {
@@ -129,15 +187,17 @@ void edit_value(int id, fuzz::Bytes text_bytes)
         } else {
             prop->SetValue(platform::Variant(text));
         }
-        const std::u16string before = project_json(project);
         g_pane->OnPropertyChanged(prop);
         platform::ui::pump_messages();
-        if (refused() && project_json(project) != before) std::abort();
+        if (refused()) {
+            json = project_json(project);
+            if (*json != open.opened) std::abort();
+        }
     }
     g_pane->DetachDocument();
     g_pane->m_fnActiveControl = [] { return static_cast<IProjView*>(nullptr); };
-    if (view) view->Detach();
     platform::ui::pump_messages();
+    open.settle(std::move(json));
 }
 
 void write_seeds()
@@ -176,11 +236,19 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     const fuzz::Program program = fuzz::start_program("veltax_property_pane", argc, argv);
     g_scratch = &program.scratch;
     g_ui = &program.ui;
-    // The pane lives until the process ends, as the main window does.
-    auto& frame = fuzz::start_veltax_frame();
+    // The pane lives until the process ends, as the main window does. The paper values ask the
+    // editor's own main window for the paper sizes: a plain frame would end them before the
+    // paper's name is read.
+    auto& frame = fuzz::start_veltax_frame<veltax::CMainFrame>();
     static auto& pane = *new veltax::CPropertiesWnd();
     pane.ResetExpandState();
     if (!pane.Create(&frame, u"プロパティ", 32762, platform::frame::DOCK_RIGHT, {200, 200}, true)) std::abort();
+    // The paper values are listed when the pane has the printer service the form view hands it
+    // for the active document; these documents are opened outside the frame, so the pane gets
+    // the service the form view would have made.
+    static const platform::ComPtr<IUnknown> printer = veltax_test::make_printer_service();
+    if (!printer) std::abort();
+    pane.m_fnPrinterService = [] { return printer.get(); };
     g_pane = &pane;
     fuzz::offer_seeds(write_seeds);
     return 0;

@@ -3,7 +3,8 @@
 //      only the start and version pages are ever answered, and recording never breaks the
 //      history;
 //   1  page messages (UTF-8, one a line) into the pane's message protocol, linked to the tests'
-//      small project (apps/velta-x/tests/data/pane_project.veltax, opened afresh for each input);
+//      small project (apps/velta-x/tests/data/pane_project.veltax; each input starts from it as
+//      opened: it stays open while inputs leave it as it was, else it is opened afresh);
 //   2  the same without an open project;
 //   3  one page message as bare UTF-16 units (lone surrogates and all) over the small project;
 //   4  a text (UTF-8) read by the GET reply's JSON check, which must agree with the JSON library.
@@ -35,6 +36,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,24 +127,61 @@ void check_reply(const std::u16string& reply)
     if (!value["class"].is_string() || !value["msg"].is_string() || !value["type"].is_string()) std::abort();
 }
 
+// The small project, opened once and kept while inputs leave it as it was opened: opening it (its
+// parts made, the defaults read, the file read) costs more than most messages. A project an input
+// changed (its JSON form, its undo history or its modified flag) is closed, and the next input
+// that needs one opens it afresh.
+struct OpenProject {
+    std::unique_ptr<veltax::CVeltaXDoc> doc;
+    std::u16string opened;
+
+    IPlanwork* get()
+    {
+        if (!doc) {
+            const fs::path copy = g_scratch->path() / "web.veltax";
+            std::error_code ec;
+            fs::copy_file(FUZZ_SOURCE_DIR "/apps/velta-x/tests/data/pane_project.veltax", copy,
+                          fs::copy_options::overwrite_existing, ec);
+            if (ec) std::abort();
+            doc = std::make_unique<veltax::CVeltaXDoc>();
+            if (!doc->OnOpenDocument(copy.u16string().c_str()) || !doc->m_pPlanwork) std::abort();
+            opened = project_json(doc->m_pPlanwork.get());
+        }
+        return doc->m_pPlanwork.get();
+    }
+
+    // Closes the project when the input left it other than it was opened. json: its JSON form
+    // now, when the caller knows it.
+    void settle(std::optional<std::u16string> json)
+    {
+        if (!doc) return;
+        IPlanwork* project = doc->m_pPlanwork.get();
+        ComPtr<IQCmdProc> engine;
+        project->QueryInterface(IID_IQCmdProc, engine.put_void());
+        LONG redo = 0;
+        if (engine) engine->CanRedo(&redo);
+        if (!doc->IsModified() && undo_steps(project) == 0 && redo == 0 &&
+            (json ? *json : project_json(project)) == opened)
+            return;
+        doc.reset();
+        platform::ui::pump_messages();
+    }
+};
+
+// Kept to the end of the process, as the pane is.
+OpenProject& g_open = *new OpenProject();
+
 void send_messages(const std::vector<std::u16string>& messages, bool with_project)
 {
-    std::unique_ptr<veltax::CVeltaXDoc> doc;
-    IPlanwork* project = nullptr;
-    if (with_project) {
-        const fs::path copy = g_scratch->path() / "web.veltax";
-        std::error_code ec;
-        fs::copy_file(FUZZ_SOURCE_DIR "/apps/velta-x/tests/data/pane_project.veltax", copy,
-                      fs::copy_options::overwrite_existing, ec);
-        if (ec) std::abort();
-        doc = std::make_unique<veltax::CVeltaXDoc>();
-        if (!doc->OnOpenDocument(copy.u16string().c_str()) || !doc->m_pPlanwork) std::abort();
-        project = doc->m_pPlanwork.get();
-    }
+    IPlanwork* project = with_project ? g_open.get() : nullptr;
     g_project = ComPtr<IPlanwork>(project);
     g_host->calls.clear();
+    // The project's JSON form as it stands, while it is known: the form after one message is the
+    // form before the next (writing it is the dearest step of an input).
+    std::optional<std::u16string> json;
+    if (project) json = g_open.opened;
     for (const std::u16string& message : messages) {
-        const std::u16string before = project ? project_json(project) : std::u16string();
+        if (project && !json) json = project_json(project);
         const LONG steps = project ? undo_steps(project) : 0;
         g_browser->posted.clear();
         g_pane->OnWebMessage(message);
@@ -150,13 +189,19 @@ void send_messages(const std::vector<std::u16string>& messages, bool with_projec
         if (apps_common::g_csGlobal.IsBusy()) std::abort();
         for (const auto& reply : g_browser->posted)
             check_reply(reply);
-        if (project && !post_taken(message, g_browser->posted) &&
-            (project_json(project) != before || undo_steps(project) != steps))
-            std::abort();
+        if (!project) continue;
+        if (post_taken(message, g_browser->posted)) {
+            json.reset();
+            continue;
+        }
+        std::u16string after = project_json(project);
+        if (after != *json || undo_steps(project) != steps) std::abort();
+        json = std::move(after);
     }
     g_pane->AttachDocument(0);
     g_pane->SetLocked(false);
     g_project = {};
+    if (with_project) g_open.settle(std::move(json));
 }
 
 std::vector<std::u16string> lines_of(fuzz::Bytes bytes)

@@ -57,8 +57,11 @@ for target in "${targets[@]}"; do
   while IFS=$'\t' read -r reader file wanted; do
     [[ "$wanted" == "$target" ]] || continue
     # "COVERED_FUNC: hits: N edges: a/b [type] namespace::Class::reader(args) /path/file.cpp:line":
-    # the reader's name, qualified or not, right before its argument list, in the listed file.
-    if grep -E "^COVERED_FUNC: .*[ :]${reader}\(" "$log" | grep -qF "/$file:"; then
+    # the reader's name, qualified or not, right before its argument list (after the ABI tag of
+    # a function returning a string), in the listed file.
+    # (Not grep -q at the pipe's end: it stops reading at the first match, and the first grep,
+    # cut off, fails the pipe.)
+    if grep -E "^COVERED_FUNC: .*[ :]${reader}(\[abi:[a-z0-9]+\])?\(" "$log" | grep -F "/$file:" > /dev/null; then
       echo "reached      $reader ($target)"
     else
       echo "NOT REACHED  $reader ($file) by $target's seeds; log $log"

@@ -74,7 +74,8 @@ seeds_of() {
 # Checked-in seeds of the target's own (fuzz/seeds/<target>/) are used as they stand.
 make_seeds() {
   local target="$1" dir="$2" spec readers=0 f i
-  mkdir -p "$dir"
+  # libFuzzer refuses to start (after the seeds are written) without its artifacts folder.
+  mkdir -p "$dir" "$build/artifacts/$target"
   spec="$(seeds_of "$target")"
   if [[ "$spec" =~ ^([0-9]+):(.*)$ ]]; then
     readers="${BASH_REMATCH[1]}"

@@ -58,8 +58,12 @@ void offer_picture(QMimeData& out, const QByteArray& bytes)
     if (!emf) return;
     if (const QPicture* picture = platform::MetaFilePicture(emf)) {
         const QRect box = picture->boundingRect();
-        if (!box.isEmpty() && box.width() <= 8192 && box.height() <= 8192) {
-            QImage image(box.size(), QImage::Format_ARGB32);
+        // The size is taken in 64 bits: a metafile's bounds can span more than an int holds,
+        // and QRect's own width and height would overflow.
+        const qint64 width = qint64(box.right()) - box.left() + 1;
+        const qint64 height = qint64(box.bottom()) - box.top() + 1;
+        if (width > 0 && height > 0 && width <= 8192 && height <= 8192) {
+            QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32);
             image.fill(Qt::white);
             QPainter painter(&image);
             painter.translate(-box.topLeft());

@@ -281,6 +281,31 @@ TEST_F(OleClipboard, AMetafileTravelsAsItsRecordsAndAsAnImage)
     EXPECT_EQ(platform::ui::medium_of_bytes(junk, sizeof junk, TYMED_ENHMF, back), DV_E_FORMATETC);
 }
 
+// A metafile whose bounds span more than an int holds is offered as its records alone: its size
+// is not taken from the overflowing width and height (the undefined-behaviour sanitizer names it).
+TEST_F(OleClipboard, AMetafileTooLargeToPlayIsOfferedWithoutAnImage)
+{
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, u"picture\0");
+    Rectangle(dc, -2000000000, -800000000, 2000000000, 1600000000);
+    STGMEDIUM m{};
+    m.tymed = TYMED_ENHMF;
+    m.hGdi = CloseEnhMetaFile(dc);
+    ASSERT_TRUE(m.hGdi);
+    DataCache* cache = nullptr;
+    ComPtr<IDataObject> data;
+    ASSERT_EQ(platform::ui::create_data_object(data.put(), &cache), S_OK);
+    cache->cache_data(CF_ENHMETAFILE, m);
+    ASSERT_EQ(OleSetClipboard(data.get()), S_OK);
+    ASSERT_EQ(OleFlushClipboard(), S_OK);
+    EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasImage());
+    ComPtr<IDataObject> board;
+    ASSERT_EQ(OleGetClipboard(board.put()), S_OK);
+    FORMATETC f{CF_ENHMETAFILE, nullptr, DVASPECT_CONTENT, -1, TYMED_ENHMF};
+    STGMEDIUM back{};
+    ASSERT_EQ(board->GetData(&f, &back), S_OK);
+    ReleaseStgMedium(&back);
+}
+
 TEST_F(OleClipboard, AnotherOwnerEndsTheOffer)
 {
     ComPtr<IDataObject> data = offer();
