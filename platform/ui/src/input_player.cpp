@@ -1011,13 +1011,25 @@ private:
             return false;
         }
         if (!s.widget.empty()) {
+            // The release of a click and the moves of a drag stay on the widget their press found:
+            // the press may have opened a popup that hides the widget from a new look-up.
             QWidget* named = nullptr;
-            if (auto e = named_widget(qstr(s.widget), named); !e.empty()) {
+            const bool held = s.kind == Kind::Release || (s.kind == Kind::Move && buttons_ != Qt::NoButton);
+            if (held && pressed_on_ && pressed_name_ == s.widget) {
+                named = pressed_on_;
+            } else if (auto e = named_widget(qstr(s.widget), named); !e.empty()) {
                 fail(s, e);
                 return false;
             }
+            if (s.kind == Kind::Press) {
+                pressed_on_ = named;
+                pressed_name_ = s.widget;
+            }
             target_window_ = named->window()->windowHandle();
-            global = named->mapToGlobal(s.widget_centre ? named->rect().center() : QPoint(s.pt.x, s.pt.y));
+            // A negative coordinate counts from the widget's right or bottom edge.
+            const QPoint inside(s.pt.x < 0 ? named->width() + s.pt.x : s.pt.x,
+                                s.pt.y < 0 ? named->height() + s.pt.y : s.pt.y);
+            global = named->mapToGlobal(s.widget_centre ? named->rect().center() : inside);
             return true;
         }
         HWND target = window_;
@@ -1069,6 +1081,10 @@ private:
         if (count > 1) return "'" + name.toStdString() + "' names " + std::to_string(count) + " shown widgets";
         return {};
     }
+
+    // The named widget the last press went to, for its release and a drag's moves.
+    QPointer<QWidget> pressed_on_;
+    std::u16string pressed_name_;
 
     // The window that gets the script's input: an open popup menu, else the player's window.
     QWindow* input_window() const

@@ -172,11 +172,15 @@ TEST_F(Playing, APointInANamedWidgetFollowsTheWidget)
     InputPlayer player(host_);
     ASSERT_TRUE(player.play("click left @矩形\nclick left @32790 3,3\nmove @32790", 5000)) << player.error();
     EXPECT_EQ(first_clicks, 2);
-    POINT p{};
-    GetCursorPos(&p);
-    ScreenToClient(host_, &p);
-    EXPECT_EQ(p.x, 229);  // the centre pixel of a 60 × 30 button at 200,100
-    EXPECT_EQ(p.y, 114);
+    const auto cursor = [&] {
+        POINT p{};
+        GetCursorPos(&p);
+        ScreenToClient(host_, &p);
+        return std::pair{p.x, p.y};
+    };
+    EXPECT_EQ(cursor(), std::pair(229, 114));  // the centre pixel of a 60 × 30 button at 200,100
+    ASSERT_TRUE(player.play("move @32790 -6,-4", 5000)) << player.error();
+    EXPECT_EQ(cursor(), std::pair(254, 126));
     first->move(300, 10);
     ASSERT_TRUE(player.play("click left @矩形", 5000)) << player.error();
     EXPECT_EQ(first_clicks, 3);

@@ -25,7 +25,8 @@
 // A point is "x,y" in client coordinates of the player's window, "#id x,y" in those of the
 // window with control id `id` below it, or "@name [x,y]" in those of the one shown widget named
 // `name` (its object name, its window title or a button's caption without its access key,
-// "&R" or "(&R)", and key tip; no blanks in it), its centre when no x,y follows. The widget is looked up when the step
+// "&R" or "(&R)", and key tip; no blanks in it), its centre when no x,y follows (a negative x or
+// y there counts from its right or bottom edge: "-6,20" is 6 pixels left of its right edge). The widget is looked up when the step
 // runs, in the popup open then, else the modal dialog, else the player's window: a button moved
 // by a layout is still found, and a name that matches no shown widget or more than one fails.
 // Buttons are left, right and middle. A chord is keys joined by '+', modifiers first ("ctrl+c",
