@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QPointer>
 #include <QTimer>
 #include <QWebChannel>
@@ -625,8 +626,12 @@ private:
         if (view_) view_->setProperty(platform::ui::kBusyProperty, busy);
     }
 
-    // After a completion: once the page has drawn two frames (a script's animation frames; at
-    // most kPaintWaitPolls polls) the view is no longer busy. A later navigation takes over.
+    // After a completion the view stays busy until the page has drawn two frames (a script's
+    // animation frames) and the view then shows a picture of it: the page's own frames say only
+    // that the renderer drew, while the view's picture arrives later from the compositor, and a
+    // view grabbed in between shows an empty page. A frame of one colour is no page yet; a page
+    // that really is one colour ends the wait at the limit (kPaintWaitPolls polls). A later
+    // navigation takes over.
     static constexpr int kPaintPollMs = 20;
     static constexpr int kPaintWaitPolls = 150;
     void settle_paint(ULONGLONG id)
@@ -645,11 +650,33 @@ private:
         page_->runJavaScript(QStringLiteral("window.__suitePainted === true"), QWebEngineScript::ApplicationWorld,
                              [this, alive, id, polls_left](const QVariant& painted) {
                                  if (!alive || id != completed_ || id < current_) return;
-                                 if (painted.toBool() || polls_left <= 0) return set_busy(false);
+                                 if (polls_left <= 0) return set_busy(false);
+                                 if (painted.toBool()) return poll_shown(id, polls_left);
                                  QTimer::singleShot(kPaintPollMs, alive.data(), [this, id, polls_left] {
                                      poll_painted(id, polls_left - 1);
                                  });
                              });
+    }
+    void poll_shown(ULONGLONG id, int polls_left)
+    {
+        if (!view_ || id != completed_ || id < current_) return;
+        // A view not on the screen composes nothing to wait for.
+        if (polls_left <= 0 || !view_->isVisible() || view_->width() <= 0 || view_->height() <= 0 ||
+            !one_colour(view_->grab().toImage()))
+            return set_busy(false);
+        QTimer::singleShot(kPaintPollMs, context_.get(), [this, id, polls_left] { poll_shown(id, polls_left - 1); });
+    }
+    static bool one_colour(const QImage& picture)
+    {
+        if (picture.isNull()) return true;
+        const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+        const QRgb first = image.pixel(0, 0);
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if (line[x] != first) return false;
+        }
+        return true;
     }
 
     void fire_history()
