@@ -84,6 +84,7 @@ protected:
     apps_test::ProgramRun run(const QByteArray& script, const QStringList& args = {},
                               std::function<void()> meanwhile = {}, const QStringList& env = {}) const
     {
+        const bool beside = static_cast<bool>(meanwhile);
         return apps_test::run_scripted(home_, script,
                                        {.binary = QString::fromLatin1(GetParam().binary),
                                         .args = args,
@@ -91,8 +92,9 @@ protected:
                                         .working_dir = home_.path(),
                                         .home_is_test_dir = true,
                                         .fresh_log = true,
-                                        .signal_after_file = meanwhile ? QStringLiteral("opened.png") : QString(),
-                                        .meanwhile = std::move(meanwhile)});
+                                        .signal_after_file = beside ? QStringLiteral("opened.png") : QString(),
+                                        .meanwhile = std::move(meanwhile),
+                                        .meanwhile_done_file = beside ? QStringLiteral("changed") : QString()});
     }
 
     QTemporaryDir home_;
@@ -142,9 +144,11 @@ TEST_P(EditorFiles, AFileChangedByAnotherProgramIsOverwrittenOnlyWhenTheUserSays
         const QString file = sample_copy(in_place ? QStringLiteral("inplace") : QStringLiteral("renamed"));
         ASSERT_FALSE(file.isEmpty());
         QFile::remove(path(QStringLiteral("opened.png")));
+        QFile::remove(path(QStringLiteral("changed")));
         const QByteArray answer = in_place ? "IDYES" : "IDNO";
-        const auto r = run("size 1200,800\nwait 500\nshot opened\nwait 3000\nanswer " + answer +
-                               "\ncommand 57603\nwait 300\nquit\n",
+        // The save waits until the test has changed the file (it then makes "changed").
+        const auto r = run("size 1200,800\nwait 500\nshot opened\nwaitfile \"" + path(QStringLiteral("changed")).toUtf8() +
+                               "\" 30000\nanswer " + answer + "\ncommand 57603\nquit\n",
                            {file}, [&] {
                                if (in_place) {
                                    write_bytes(file, theirs);

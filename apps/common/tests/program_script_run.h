@@ -40,6 +40,8 @@ struct ProgramStart {
     int signal_number = 0;         // sent to the program once `signal_after_file` exists (0: none)
     QString signal_after_file{};   // a file the script makes (a `shot`, whole once its name is there), in the test's folder
     std::function<void()> meanwhile{};  // run once `signal_after_file` exists, while the script waits
+    QString meanwhile_done_file{};      // made in the test's folder once `meanwhile` has run: the script's
+                                        // `waitfile` on it goes on exactly then, with no fixed wait
 };
 
 // Plays `script` in the program named by `start` with the test's folder as its state and settings
@@ -80,6 +82,10 @@ inline ProgramRun run_scripted(const QTemporaryDir& home, const QByteArray& scri
         if (start.meanwhile) {
             EXPECT_TRUE(QFile::exists(marker)) << marker.toStdString();
             start.meanwhile();
+            if (!start.meanwhile_done_file.isEmpty()) {
+                QFile done(home.filePath(start.meanwhile_done_file));
+                EXPECT_TRUE(done.open(QIODevice::WriteOnly)) << done.fileName().toStdString();
+            }
         } else if (program.state() == QProcess::Running) {
             ::kill(static_cast<pid_t>(program.processId()), start.signal_number);
         }

@@ -265,17 +265,31 @@ void CMainFrame::build_command_bar()
     AppendMenu(file, MF_STRING, platform::frame::ID_APP_EXIT, u"Rostelの終了");
     m_wndRibbonBar.SetApplicationMenu(file, strings::kFileMenu);
 
-    auto add = [](platform::frame::CommandPanel* panel, UINT id, const char16_t* text) {
-        panel->Add(std::make_unique<ButtonElement>(id, text));
+    // Buttons with a caption alone (the home category's: a picture beside each would take the
+    // room of the captions of データ編集 even at 1600 pixels, and the bar is one button high, so
+    // its panels stand in no empty room), or with a small picture of the suite's icon set beside
+    // the caption (the other categories, which have the room). Each picture gets an image index
+    // of its own in its category.
+    int next_picture = 0;
+    platform::frame::CommandCategory* category = nullptr;
+    auto add = [&](platform::frame::CommandPanel* panel, UINT id, const char16_t* text,
+                   const char16_t* icon = nullptr) {
+        int image = -1;
+        if (icon) {
+            category->SetIcon(next_picture, platform::ui::suite_icon(icon));
+            image = next_picture++;
+        }
+        return panel->Add(std::make_unique<ButtonElement>(id, text, image));
     };
     platform::frame::CommandCategory* home = m_wndRibbonBar.AddCategory(strings::kCategoryHome);
+    category = home;
     auto* clip = home->AddPanel(strings::kPanelClipboard);
     // 貼り付け replaces the selected item and its branch: its tip says so (and the status bar
     // after it ran).
-    clip->Add(std::make_unique<ButtonElement>(ID_EDIT_PASTE, u"貼り付け"))->SetToolTip(strings::kPasteReplaceTip);
+    add(clip, ID_EDIT_PASTE, u"貼り付け")->SetToolTip(strings::kPasteReplaceTip);
     add(clip, ID_EDIT_CUT, u"切り取り");
     add(clip, ID_EDIT_COPY, u"コピー");
-    clip->Add(std::make_unique<ButtonElement>(ID_EDIT_PASTE_ADD, u"追加貼り付け"))->SetToolTip(strings::kPasteAddTip);
+    add(clip, ID_EDIT_PASTE_ADD, u"追加貼り付け")->SetToolTip(strings::kPasteAddTip);
     auto* history = home->AddPanel(strings::kPanelHistory);
     add(history, ID_EDIT_UNDO, u"元に戻す");
     add(history, ID_EDIT_REDO, u"やり直し");
@@ -285,8 +299,7 @@ void CMainFrame::build_command_bar()
     add(edit, ID_ITEM_DELETE, u"削除");
     // Its label follows the current item (展開, 隠す, 展開／隠す): the button keeps the width of
     // the widest, so that moving between a folder and a leaf moves no button of the bar.
-    edit->Add(std::make_unique<ButtonElement>(ID_ITEM_TOGGLE, strings::kToggle))
-        ->SetLabels({strings::kToggle, strings::kExpand, strings::kHide});
+    add(edit, ID_ITEM_TOGGLE, strings::kToggle)->SetLabels({strings::kToggle, strings::kExpand, strings::kHide});
     add(edit, ID_ITEM_MOVE_PARENT, u"上層");
     add(edit, ID_ITEM_MOVE_CHILD, u"下層");
     add(edit, ID_ITEM_MOVE_PREV, u"前へ");
@@ -316,27 +329,29 @@ void CMainFrame::build_command_bar()
         looks->Add(std::make_unique<platform::frame::CheckBoxElement>(id, text));
 
     platform::frame::CommandCategory* sky = m_wndRibbonBar.AddCategory(strings::kCategorySkyloom);
+    category = sky;
     auto* browser = sky->AddPanel(strings::kPanelBrowser);
-    add(browser, ID_ZOOM, u"ズーム");
-    add(browser, ID_FILE_PRINT, u"印刷");
+    add(browser, ID_ZOOM, u"ズーム", u"zoom-in");
+    add(browser, ID_FILE_PRINT, u"印刷", u"pane-print");
     auto* favorites = sky->AddPanel(strings::kPanelFavorites);
-    add(favorites, ID_FAVORITE_ADD, u"追加");
-    add(favorites, ID_FAVORITE_ORGANIZE, u"管理");
-    add(favorites, ID_FAVORITE_LIST, u"登録リスト");
+    add(favorites, ID_FAVORITE_ADD, u"追加", u"favorite-add");
+    add(favorites, ID_FAVORITE_ORGANIZE, u"管理", u"favorite-organize");
+    add(favorites, ID_FAVORITE_LIST, u"登録リスト", u"list-registered");
     auto* searches = sky->AddPanel(strings::kPanelSearch);
-    add(searches, ID_SEARCH_ADD, u"追加");
-    add(searches, ID_SEARCH_ORGANIZE, u"管理");
-    add(searches, ID_SEARCH_LIST, u"登録リスト");
+    add(searches, ID_SEARCH_ADD, u"追加", u"nav-search");
+    add(searches, ID_SEARCH_ORGANIZE, u"管理", u"favorite-organize");
+    add(searches, ID_SEARCH_LIST, u"登録リスト", u"list-registered");
 
     platform::frame::CommandCategory* help = m_wndRibbonBar.AddCategory(strings::kCategoryHelp);
+    category = help;
     auto* docs = help->AddPanel(strings::kPanelDocuments);
-    add(docs, ID_HELP_MANUAL, u"マニュアル");
-    add(docs, ID_HELP_SERVICE, u"サービスサイト");
-    add(docs, ID_HELP_TECH, u"テクニカルサイト");
+    add(docs, ID_HELP_MANUAL, u"マニュアル", u"help-manual");
+    add(docs, ID_HELP_SERVICE, u"サービスサイト", u"web-site");
+    add(docs, ID_HELP_TECH, u"テクニカルサイト", u"help-tech");
     auto* other = help->AddPanel(strings::kPanelOther);
-    add(other, ID_HELP_FAQ, u"お問合せ先");
-    add(other, ID_HELP_JSON, u"JSON情報");
-    add(other, ID_APP_ABOUT, u"Rostel 詳細情報");
+    add(other, ID_HELP_FAQ, u"お問合せ先", u"help-support");
+    add(other, ID_HELP_JSON, u"JSON情報", u"help-json");
+    add(other, ID_APP_ABOUT, u"Rostel 詳細情報", u"help-version");
     // The pictures the panels show when the window is too narrow for them and each folds into a
     // button: the picture of the panel's main command, or one drawn for the panel.
     const struct {

@@ -81,10 +81,11 @@ const apps_common::WebPageLook kPageLook{12, "#203040", "#f5f8f4", 18, "#2f6f3f"
 using apps_common::WebEscapeHtml;
 
 // The start page follows the item master: it registers for change notices, asks for the items
-// and shows the master's name and item count, asking again on every change. A name typed into
+// and shows the master's name and item count, asking again on every change (it is marked busy
+// until it first shows them, so that a script waiting for the page sees them). A name typed into
 // its box renames the current item (a POST of the current item's JSON).
 const char* const kStartScript =
-    "<p id=\"items\"></p>"
+    "<p id=\"items\" data-suite-busy=\"1\"></p>"
     "<p><input id=\"name\" size=\"24\"> <button id=\"rename\">名前を変更</button></p>"
     "<script>(function(){"
     "var w=window.chrome&&window.chrome.webview;if(!w)return;"
@@ -94,7 +95,7 @@ const char* const kStartScript =
     "w.addEventListener('message',function(e){var m=e.data;if(!m||typeof m!=='object')return;"
     "if(m.type==='Ack')send('GET','all');"
     "else if(m.type==='Return'&&m['class']==='all'){var r=m.data&&(m.data.root||m.data);"
-    "shown.textContent='項目マスター：'+((r&&r.name)||'')+'　項目数：'+count(r);}"
+    "shown.textContent='項目マスター：'+((r&&r.name)||'')+'　項目数：'+count(r);shown.removeAttribute('data-suite-busy');}"
     "else if(m.type==='Return'&&m['class']==='CUR'){var v=document.getElementById('name').value;"
     "m.data.name=v;send('POST','CUR',JSON.stringify(m.data));}"
     "else if(m.type==='Notify'){if(m.msg==='detach'){shown.textContent='';send('ReqSLM','all');}"

@@ -35,7 +35,7 @@ TEST(RostelXWebInTheProgram, TheStartPageFollowsTheDocumentAndRenamesAnItemAsOne
     const QString renamed_json = home.filePath(QStringLiteral("renamed.json"));
     const QString undone_json = home.filePath(QStringLiteral("undone.json"));
 
-    const QByteArray script = QByteArray("size 1200,800\nwait 4000\nshot start\n") + "click left " + kPageNameBox +
+    const QByteArray script = QByteArray("size 1200,800\nwaitfor \"Rostel-Xへようこそ\" 30000\nshot start\n") + "click left " + kPageNameBox +
                               "\nwait 300\nime \"電気設備\"\nwait 300\nclick left " + kPageRename +
                               "\nwait 1500\nshot renamed\nfile \"" + renamed_json.toUtf8() +
                               "\"\ncommand 32857\nwait 300\nclick left " + kTreeRoot +

@@ -140,16 +140,42 @@ ColorButtonElement* add_color_button(CommandPanel* panel, UINT id, const CMainFr
     return e;
 }
 
-void add_buttons(CommandPanel* panel, std::initializer_list<std::pair<UINT, const char16_t*>> buttons)
+// The pictures of a category's buttons, from the suite's icon set: each gets an image index of
+// its own in the category, above the indexes of the category's own tables.
+class Pictures {
+public:
+    explicit Pictures(CommandCategory* category) : category_(category) {}
+    // The image index of the named picture (-1, no picture, for none).
+    int operator()(const char16_t* name)
+    {
+        if (!name) return -1;
+        category_->SetIcon(next_, platform::ui::suite_icon(name));
+        return next_++;
+    }
+
+private:
+    CommandCategory* category_;
+    int next_ = 100;
+};
+
+struct Button {
+    UINT id;
+    const char16_t* text;
+    const char16_t* picture;  // a name of the icon set, or null for a caption alone
+};
+
+void add_buttons(CommandPanel* panel, Pictures& pictures, std::initializer_list<Button> buttons)
 {
-    for (const auto& [id, text] : buttons)
-        panel->Add(std::make_unique<ButtonElement>(id, text));
+    for (const Button& b : buttons) {
+        const int image = pictures(b.picture);
+        panel->Add(std::make_unique<ButtonElement>(b.id, b.text, image, image));
+    }
 }
 
-MenuButtonElement* add_menu(CommandPanel* panel, UINT id, const char16_t* text,
+MenuButtonElement* add_menu(CommandPanel* panel, int image, UINT id, const char16_t* text,
                             std::initializer_list<std::pair<UINT, const char16_t*>> items)
 {
-    auto* menu = panel->Add(std::make_unique<MenuButtonElement>(id, text));
+    auto* menu = panel->Add(std::make_unique<MenuButtonElement>(id, text, image, image));
     for (const auto& [item, label] : items)
         menu->AddButton(item, label);
     return menu;
@@ -205,30 +231,41 @@ void CMainFrame::BuildRibbon()
     m_wndRibbonBar.SetApplicationMenu(m_hAppMenu, u"ファイル");
     m_wndRibbonBar.SetApplicationKeys(u"f");
 
-    // Panels the window has no room for in full stack their elements in two rows.
+    // Panels the window has no room for in full stack their elements in three rows, as many as
+    // the height of a picture with its caption below it holds.
     m_wndRibbonBar.SetCompactRows(2);
     CommandCategory* home = m_wndRibbonBar.AddCategory(u"ホーム");
+    Pictures home_pictures(home);
     CommandPanel* clipboard = home->AddPanel(u"クリップボード");
-    add_menu(clipboard, ID_FILE_PASTE_MENU, u"貼り付け\nV",
+    add_menu(clipboard, home_pictures(u"edit-paste"), ID_FILE_PASTE_MENU, u"貼り付け\nV",
              {{ID_EDIT_PASTE, u"貼り付け(&P)"}, {ID_EDIT_PASTE_SPECIAL, u"形式を選択して貼り付け(&S)..."}})
         ->SetDefaultCommand(true);
-    add_buttons(clipboard, {{ID_EDIT_CUT, u"切り取り\nX"}, {ID_EDIT_COPY, u"コピー\nC"}, {ID_EDIT_SELECT_ALL, u"すべて選択\nA"}});
-    add_buttons(home->AddPanel(u"履歴"), {{ID_EDIT_UNDO, u"元に戻す"}, {ID_EDIT_REDO, u"やり直し"}});
+    add_buttons(clipboard, home_pictures,
+                {{ID_EDIT_CUT, u"切り取り\nX", u"edit-cut"},
+                 {ID_EDIT_COPY, u"コピー\nC", u"edit-copy"},
+                 {ID_EDIT_SELECT_ALL, u"すべて選択\nA", u"edit-select-all"}});
+    // Undo and redo stacked, each with its small picture: the row keeps its room for the
+    // captions of the panels to the right.
+    CommandPanel* history = home->AddPanel(u"履歴");
+    history->SetRows(2);
+    for (const Button& b : {Button{ID_EDIT_UNDO, u"元に戻す", u"edit-undo"}, Button{ID_EDIT_REDO, u"やり直し", u"edit-redo"}})
+        history->Add(std::make_unique<ButtonElement>(b.id, b.text, home_pictures(b.picture)));
     CommandPanel* elements = home->AddPanel(u"要素");
-    add_buttons(elements, {{ID_TOOL_SELECT, u"選択"},
-                           {ID_TOOL_HLINE, u"横線"},
-                           {ID_TOOL_VLINE, u"縦線"},
-                           {ID_TOOL_LINE, u"直線"},
-                           {ID_TOOL_RECT, u"矩形"},
-                           {ID_TOOL_ROUNDRECT, u"角丸矩形"},
-                           {ID_TOOL_ELLIPSE, u"楕円"},
-                           {ID_TOOL_ARC, u"扇形"},
-                           {ID_TOOL_TEXT, u"文字"},
-                           {ID_TOOL_DATE, u"日付"},
-                           {ID_TOOL_PICTURE, u"ピクチャー"},
-                           {ID_TOOL_OLE, u"オブジェクト"},
-                           {ID_INSERT_GRAPH, u"資源累積線"}});
-    add_menu(elements, ID_TOOL_SYSTEXT, u"システム文字",
+    add_buttons(elements, home_pictures,
+                {{ID_TOOL_SELECT, u"選択", u"input-select"},
+                 {ID_TOOL_HLINE, u"横線", u"draw-hline"},
+                 {ID_TOOL_VLINE, u"縦線", u"draw-vline"},
+                 {ID_TOOL_LINE, u"直線", u"draw-line"},
+                 {ID_TOOL_RECT, u"矩形", u"draw-rect"},
+                 {ID_TOOL_ROUNDRECT, u"角丸矩形", u"draw-roundrect"},
+                 {ID_TOOL_ELLIPSE, u"楕円", u"draw-ellipse"},
+                 {ID_TOOL_ARC, u"扇形", u"draw-pie"},
+                 {ID_TOOL_TEXT, u"文字", u"draw-text"},
+                 {ID_TOOL_DATE, u"日付", u"draw-date"},
+                 {ID_TOOL_PICTURE, u"ピクチャー", u"file-image"},
+                 {ID_TOOL_OLE, u"オブジェクト", u"draw-object"},
+                 {ID_INSERT_GRAPH, u"資源累積線", u"draw-graph"}});
+    add_menu(elements, home_pictures(u"draw-systext"), ID_TOOL_SYSTEXT, u"システム文字",
              {{32823, u"指定なし"},
               {32852, u"表題"},
               {32843, u"タイトル"},
@@ -244,7 +281,7 @@ void CMainFrame::BuildRibbon()
               {32850, u"ファイル名"},
               {32856, u"作成者"}})
         ->SetDefaultCommand(true);
-    add_menu(elements, ID_TOOL_SYSDATE, u"システム日付",
+    add_menu(elements, home_pictures(u"draw-sysdate"), ID_TOOL_SYSDATE, u"システム日付",
              {{32824, u"指定なし"},
               {32830, u"開始日"},
               {32831, u"終了日"},
@@ -252,19 +289,28 @@ void CMainFrame::BuildRibbon()
               {32833, u"印刷終了日"},
               {32834, u"提出日"}})
         ->SetDefaultCommand(true);
-    add_buttons(home->AddPanel(u"編集"), {{ID_NAVIGATE, u"リンク先移動"}, {ID_VIEW_EDITLOCK, u"編集ロック"}});
+    add_buttons(home->AddPanel(u"編集"), home_pictures,
+                {{ID_NAVIGATE, u"リンク先移動", u"nav-link"}, {ID_VIEW_EDITLOCK, u"編集ロック", u"edit-lock"}});
 
     CommandCategory* paper = m_wndRibbonBar.AddCategory(u"用紙/表示");
+    Pictures paper_pictures(paper);
     CommandPanel* sheet = paper->AddPanel(u"用紙");
-    auto* sizes = sheet->Add(std::make_unique<CPaperSizeButton>(ID_PAPER_SIZE, u"用紙サイズ\ntf", -1, -1));
+    const int size_picture = paper_pictures(u"paper-size");
+    auto* sizes =
+        sheet->Add(std::make_unique<CPaperSizeButton>(ID_PAPER_SIZE, u"用紙サイズ\ntf", size_picture, size_picture));
     sizes->AddGroup(u"A版", PaperItemsA());
     sizes->AddGroup(u"B版", PaperItemsB());
     sizes->SetItemsPerRow(3);
     sizes->AddExtraEntry(ID_PAPER_OTHER, u"任意のサイズ(&O)...");
-    sheet->Add(std::make_unique<CPaperSizeButton>(ID_PAPER_ORIENTATION, u"用紙の向き", -1, -1))
+    const int orientation_picture = paper_pictures(u"paper-orientation");
+    sheet
+        ->Add(std::make_unique<CPaperSizeButton>(ID_PAPER_ORIENTATION, u"用紙の向き", orientation_picture,
+                                                 orientation_picture))
         ->AddGroup(u"", OrientationItems());
-    add_buttons(paper->AddPanel(u"ズーム"),
-                {{ID_VIEW_FULL, u"全体表示"}, {ID_VIEW_ZOOMIN, u"拡大"}, {ID_VIEW_ZOOMOUT, u"縮小"}});
+    add_buttons(paper->AddPanel(u"ズーム"), paper_pictures,
+                {{ID_VIEW_FULL, u"全体表示", u"zoom-fit"},
+                 {ID_VIEW_ZOOMIN, u"拡大", u"zoom-in"},
+                 {ID_VIEW_ZOOMOUT, u"縮小", u"zoom-out"}});
     CommandPanel* display = paper->AddPanel(u"表示");
     for (const auto& [id, text] : {std::pair{ID_VIEW_GRID, u"グリッド"}, std::pair{ID_VIEW_MARGIN, u"余白線"},
                                    std::pair{ID_VIEW_CENTER, u"中心線"}, std::pair{ID_VIEW_CURSORPOS, u"マウス座標"},
@@ -275,10 +321,10 @@ void CMainFrame::BuildRibbon()
         for (int value = 10; value <= 200; value += 10)
             box->AddItem(decimal(value));
     }
-    add_menu(display, ID_VIEW_PANES, u"ビューの表示",
+    add_menu(display, paper_pictures(u"pane-property"), ID_VIEW_PANES, u"ビューの表示",
              {{ID_PANE_PROPERTIES, u"プロパティ"}, {ID_PANE_LIBRARY, u"ライブラリ"}, {ID_PANE_PRINT, u"印刷"}});
     // The face opens the windows dialog, the arrow the menu.
-    add_menu(paper->AddPanel(u"ウィンドウ"), ID_WINDOW_MANAGER, u"ウィンドウ",
+    add_menu(paper->AddPanel(u"ウィンドウ"), paper_pictures(u"window-list"), ID_WINDOW_MANAGER, u"ウィンドウ",
              {{ID_WINDOW_NEW, u"新しいウィンドウを開く(&N)"}})
         ->SetDefaultCommand(true);
 
@@ -296,7 +342,7 @@ void CMainFrame::BuildRibbon()
     for (const auto& [id, text] : {std::pair{ID_FILE_NEW, u"新規作成"}, std::pair{ID_FILE_OPEN, u"開く"},
                                    std::pair{ID_FILE_SAVE, u"保存"}, std::pair{ID_PANE_PRINT, u"印刷 ビュー"}})
         m_wndRibbonBar.QuickAccess()->Add(std::make_unique<ButtonElement>(id, text));
-    auto* looks = add_menu(m_wndRibbonBar.TabRow(), 0, u"スタイル",
+    auto* looks = add_menu(m_wndRibbonBar.TabRow(), -1, 0, u"スタイル",
                            {{215, u"ブルー(&B)"}, {216, u"ブラック(&L)"}, {217, u"シルバー(&S)"}, {218, u"アクア(&A)"}});
     looks->SetToolTip(u"表示スタイルの変更");
     auto* about = m_wndRibbonBar.TabRow()->Add(std::make_unique<ButtonElement>(ID_APP_ABOUT, u"\na", 0));
@@ -345,8 +391,13 @@ void CMainFrame::BuildDesignCategory()
     auto* sizes = font->Add(std::make_unique<ComboBoxElement>(ID_FORMAT_FONTSIZE, u"", true, 48));
     for (int size : {6, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
         sizes->AddItem(decimal(size));
-    add_buttons(font, {{ID_FORMAT_BOLD, u"B"}, {ID_FORMAT_ITALIC, u"I"}, {ID_FORMAT_UNDERLINE, u"U"},
-                       {ID_FORMAT_STRIKE, u"S"}});
+    Pictures pictures(design);
+    // The letters are the pictures of the type faces.
+    add_buttons(font, pictures,
+                {{ID_FORMAT_BOLD, u"B", nullptr},
+                 {ID_FORMAT_ITALIC, u"I", nullptr},
+                 {ID_FORMAT_UNDERLINE, u"U", nullptr},
+                 {ID_FORMAT_STRIKE, u"S", nullptr}});
     add_color_button(font, ID_FORMAT_TEXTCOLOR, *this)->SetImageIndex(0, false);
 
     CommandPanel* style = design->AddPanel(u"スタイル");
@@ -375,11 +426,12 @@ void CMainFrame::BuildDesignCategory()
     auto* positions = place->Add(std::make_unique<GalleryElement>(ID_FORMAT_ALIGN, u"文字位置", -1, 6));
     positions->AddIconGroup(u"", text_position_icons(QSize(32, 32)), QSize(32, 32));
     positions->SetItemsPerRow(3);
-    add_buttons(place, {{ID_MOVE_TOFRONT, u"最前面\nmf"},
-                        {ID_MOVE_FRONT, u"前面\nmw"},
-                        {ID_MOVE_BACK, u"背面\nmd"},
-                        {ID_MOVE_TOBACK, u"最背面\nmb"}});
-    add_menu(place, ID_LAYOUT_LEFT, u"整列",
+    add_buttons(place, pictures,
+                {{ID_MOVE_TOFRONT, u"最前面\nmf", u"order-top"},
+                 {ID_MOVE_FRONT, u"前面\nmw", u"order-forward"},
+                 {ID_MOVE_BACK, u"背面\nmd", u"order-backward"},
+                 {ID_MOVE_TOBACK, u"最背面\nmb", u"order-bottom"}});
+    add_menu(place, pictures(u"align-objects"), ID_LAYOUT_LEFT, u"整列",
              {{32862, u"左揃え"},
               {32864, u"左右中央揃え"},
               {32866, u"右揃え"},
@@ -388,11 +440,11 @@ void CMainFrame::BuildDesignCategory()
               {32872, u"下揃え"}});
 
     CommandPanel* edit = design->AddPanel(u"編集");
-    add_buttons(edit, {{ID_EDIT_DELETE, u"削除"}});
-    add_menu(edit, ID_OBJECT_GROUP, u"グループ化",
+    add_buttons(edit, pictures, {{ID_EDIT_DELETE, u"削除", u"edit-delete"}});
+    add_menu(edit, pictures(u"object-group"), ID_OBJECT_GROUP, u"グループ化",
              {{ID_OBJECT_GROUP, u"グループ化(&G)"}, {ID_OBJECT_UNGROUP, u"グループ解除(&U)"}})
         ->SetDefaultCommand(true);
-    add_buttons(edit, {{ID_TEXT_FITSIZE, u"最適領域"}});
+    add_buttons(edit, pictures, {{ID_TEXT_FITSIZE, u"最適領域", u"text-fit"}});
 }
 
 COLORREF CMainFrame::GetRibbonColor(UINT id) const

@@ -47,8 +47,8 @@ TEST(TablonXCommandBarInTheProgram, TheDesignTabFormatsTwoTextsAsOneStepEachAndT
                               "dblclick left 170,42\ntype \"14\"\nkey return\nwait 300\n" +
                               save_json("formatted") +
                               "click left 235,151\nwait 200\nkey ctrl+z\nwait 200\nkey ctrl+z\nwait 300\n" + save_json("undone") +
-                              "click left 392,14\nwait 300\nclick left 45,45\nwait 300\nanswer IDNO\n"
-                              "click left 90,210\nwait 500\nshot a3\n" +
+                              "click left 392,14\nwait 300\nclick left @用紙サイズ\nwait 300\nanswer IDNO\n"
+                              "click left @item-3\nwait 500\nshot a3\n" +
                               save_json("a3") + "quit\n";
     const auto run = tablonx_test::run_tablonx(home, script, {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
@@ -88,12 +88,13 @@ TEST(TablonXCommandBarInTheProgram, TheDesignTabFormatsTwoTextsAsOneStepEachAndT
 
 namespace {
 
-// In a window 700 pixels wide the ホーム tab's 要素 panel is collapsed into a button with its
-// picture, every panel within the bar: the 要素 button drops the panel down, its 矩形 tool takes
-// a drag on the form, and the saved form has one more object than the sample. At 400 pixels the
-// 編集 panel is collapsed too, with a picture of its own, and the tabs keep their room: the quick
-// commands beside the file button give way. With the drawn box selected at 400 pixels, the
-// デザイン tab's panels are shrunk or collapsed, each collapsed one with its own picture.
+// In a window 700 pixels wide the ホーム tab's 要素 panel shows its tools as pictures alone, every
+// panel within the bar; at 300 pixels it is collapsed into a button with its picture, which drops
+// the panel down: its 矩形 tool takes a drag on the form (the window wide again), and the saved
+// form has one more object than the sample. At 400 pixels the 編集 panel shows its pictures alone
+// too, and the tabs keep their room: the quick commands beside the file button give way. With the
+// drawn box selected at 400 pixels, the デザイン tab's panels are shrunk or collapsed, each
+// collapsed one with its own picture.
 TEST(TablonXCommandBarInTheProgram, ANarrowWindowCollapsesAPanelWhoseDropDownStillWorks)
 {
     QTemporaryDir home;
@@ -103,14 +104,13 @@ TEST(TablonXCommandBarInTheProgram, ANarrowWindowCollapsesAPanelWhoseDropDownSti
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     const auto json = [&](const char* name) { return home.filePath(QString::fromLatin1(name)); };
     const auto save_json = [&](const char* name) { return tablonx_test::save_json_lines(home, name); };
-    // The 要素 button's picture stands at (444, 45); its drop-down opens below the button, the
-    // panel compact (in full it is wider than the screen of 800 pixels), 矩形 at the top of the
-    // second column around (374, 112).
+    // The collapsed 要素 button drops its panel down below it, compact (in full it is wider than
+    // the screen of 800 pixels), with the 矩形 tool in it.
     const QByteArray script = "size 700,600\nwait 800\n" + save_json("sample") +
                               "shot narrow\n"
-                              "size 400,600\nwait 500\nshot narrow400\nsize 700,600\nwait 500\n"
-                              "click left 444,45\nwait 500\n"
-                              "click left 374,112\nwait 300\n"
+                              "size 400,600\nwait 500\nshot narrow400\nsize 300,600\nwait 500\n"
+                              "click left @要素\nwait 500\n"
+                              "click left @矩形\nwait 300\nsize 700,600\nwait 500\n"
                               "drag left 300,380 to 380,430 steps 6\nwait 300\n" +
                               save_json("drawn") + "size 400,600\nwait 500\nshot design400\nanswer IDNO\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script, {file});
@@ -121,7 +121,7 @@ TEST(TablonXCommandBarInTheProgram, ANarrowWindowCollapsesAPanelWhoseDropDownSti
     ASSERT_GT(objects("sample"), 0);
     EXPECT_EQ(objects("drawn"), objects("sample") + 1);
 
-    // The narrow bar: 要素 collapsed, the other panels in full.
+    // The narrow bar: 要素 with its pictures alone, the other panels in full.
     const QImage narrow(home.filePath(QStringLiteral("narrow.png")));
     ASSERT_FALSE(narrow.isNull());
     const QImage bar = narrow.convertToFormat(QImage::Format_RGB32).copy(0, 0, 700, 130);
@@ -136,9 +136,10 @@ TEST(TablonXCommandBarInTheProgram, ANarrowWindowCollapsesAPanelWhoseDropDownSti
                                 "command_bar_design_400", 200);
 }
 
-// The 要素 drop-down of a 700-pixel window runs past the window's right edge, where its last
+// The 要素 drop-down of a 300-pixel window runs past the window's right edge, where its last
 // item, システム日付, stands: the drop-down is a window of its own on the screen, so that item is
-// still reached there. Its face takes the system-date tool, and a drag draws a system date.
+// still reached there. Its face takes the system-date tool, and a drag (the window wide again)
+// draws a system date.
 TEST(TablonXCommandBarInTheProgram, TheLastItemOfANarrowWindowsDropDownIsReachedPastTheWindowsEdge)
 {
     QTemporaryDir home;
@@ -148,10 +149,10 @@ TEST(TablonXCommandBarInTheProgram, TheLastItemOfANarrowWindowsDropDownIsReached
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     const auto json = [&](const char* name) { return home.filePath(QString::fromLatin1(name) + ".json"); };
     const auto save_json = [&](const char* name) { return tablonx_test::save_json_lines(home, name); };
-    // The collapsed 要素 button at (444, 45); the drop-down's システム日付 face around (745, 112).
-    const QByteArray script = "size 700,600\nwaitfor ライブラリ\n" + save_json("sample") +
-                              "click left 444,45\nwait 500\n"
-                              "click left 745,112\nwait 300\n"
+    // The collapsed 要素 button, then the システム日付 face in its drop-down.
+    const QByteArray script = "size 300,600\nwaitfor ライブラリ\n" + save_json("sample") +
+                              "click left @要素\nwait 500\n"
+                              "click left @システム日付 8,8\nwait 300\nsize 700,600\nwait 500\n"
                               "drag left 300,380 to 380,430 steps 6\nwait 300\n" +
                               save_json("drawn") + "answer IDNO\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script, {file});
@@ -180,13 +181,12 @@ TEST(TablonXCommandBarInTheProgram, TheFacesOfTheSplitButtonsRunTheirCommands)
     ASSERT_TRUE(home.isValid());
     const auto json = [&](const char* name) { return home.filePath(QString::fromLatin1(name) + ".json"); };
     const auto save_json = [&](const char* name) { return tablonx_test::save_json_lines(home, name); };
-    // At 1200 pixels the システム文字 face stands at (780, 85), its arrow at (837, 85); the
-    // 貼り付け face at (38, 45).
+    // The faces are clicked at their top left corners, away from their arrows.
     const QByteArray script = "size 1200,800\nwait 800\n" + save_json("new") +
-                              "click left 780,85\nwait 300\n"
+                              "click left @システム文字 8,8\nwait 300\n"
                               "drag left 700,245 to 800,280 steps 6\nwait 300\n" +
                               save_json("drawn") +
-                              "key ctrl+c\nwait 200\nclick left 323,14\nwait 300\nclick left 38,45\nwait 300\n" +
+                              "key ctrl+c\nwait 200\nclick left 323,14\nwait 300\nclick left @貼り付け 8,8\nwait 300\n" +
                               save_json("pasted") + "answer IDNO\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script);
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();

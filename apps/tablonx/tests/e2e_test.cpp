@@ -370,7 +370,7 @@ TEST(TablonXInTheProgram, APictureChosenInItsSheetIsDrawnAndSavedWithTheForm)
     const auto save_json = [&](const char* name) { return tablonx_test::save_json_lines(home, name); };
     // The ピクチャー tool of the home tab, a drag, a double-click for the sheet; its third tab
     // lies 117 px left of and 452 px above the sheet's OK button.
-    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\nclick left 322,14\nclick left 679,44\n"
+    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\nclick left 322,14\nclick left @ピクチャー\n"
                               "drag left 580,560 to 700,640 steps 4\ndblclick left 640,600\n"
                               "click left #1 -117,-452\nfile \"" +
                               picture.toUtf8() + "\"\nclick left #218 5,5\nclick left #1 5,5\nshot pictured\n" +

@@ -55,7 +55,7 @@ TEST(TablonXWindowsInTheProgram, AnEditInEitherWindowOfAFormShowsInTheOther)
     const QByteArray script = "size 1200,800\nwaitfor ライブラリ\nclick left 1040,760\n"
                               "command 32791\ndrag left 260,590 to 400,620 steps 6\nwait 300\n"
                               "click left 1150,394\nwait 300\ntype \"工事名\"\nkey return\nwait 300\nshot before\n"
-                              "click left 390,13\nwait 300\nclick left 960,45\nwait 500\nclick left 712,70\n"
+                              "click left 390,13\nwait 300\nclick left @ウィンドウ -6,30\nwait 500\nclick left @新しいウィンドウを開く\n"
                               "wait 300\ncommand 32787\ndrag left 700,507 to 900,607 steps 6\nwait 200\n"
                               "command 32783\ndrag left 800,557 to 600,557 steps 6\nwait 300\n"
                               "click left 250,152\nwait 300\nshot first\n"

@@ -24,7 +24,7 @@ std::string file_text(const fs::path& path)
 }
 
 // The program on a project file, playing `script`; `meanwhile` runs once the script's first
-// shot ("opened") is written, while the script waits.
+// shot ("opened") is written, while the script waits for the file "changed" that follows it.
 class ProgramRun {
 public:
     explicit ProgramRun(const QTemporaryDir& home) : home_(home) {}
@@ -56,6 +56,8 @@ public:
                 if (program.waitForFinished(100)) break;
             EXPECT_TRUE(QFile::exists(shot));
             meanwhile();
+            QFile done(home_.filePath(QStringLiteral("changed")));
+            EXPECT_TRUE(done.open(QIODevice::WriteOnly));
         }
         const bool ended = program.waitForFinished(90000);
         if (!ended) program.kill();
@@ -87,8 +89,9 @@ TEST(VeltaProgramFiles, ASaveOverAFileAnotherProgramReplacedAsksAndNoKeepsTheirF
     const std::string theirs = "written by another program";
     ProgramRun run(home);
     const std::string log = run.run(file,
-                                    std::string("size 1200,800\nwait 500\nshot opened\nwait 3000\nanswer IDNO\n") +
-                                        kSave + "wait 300\nquit\n",
+                                    "size 1200,800\nwait 500\nshot opened\nwaitfile \"" +
+                                        home.filePath(QStringLiteral("changed")).toStdString() +
+                                        "\" 30000\nanswer IDNO\n" + kSave + "quit\n",
                                     [&] {
                                         const fs::path temp = file.string() + ".new";
                                         std::ofstream(temp, std::ios::binary) << theirs;

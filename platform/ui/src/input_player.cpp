@@ -4,6 +4,7 @@
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QMenu>
@@ -21,6 +23,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTimer>
 #include <QWheelEvent>
@@ -250,6 +253,15 @@ public:
                 return "waitfor takes milliseconds (0 to 60000)";
             return push(s);
         }
+        if (verb == "waitfile") {
+            InputStep s = base(Kind::WaitFile);
+            if (pos_ >= w_.size() || w_[pos_].size() < 2 || w_[pos_][0] != '"') return "waitfile needs a quoted path";
+            s.text = u16(QString::fromStdString(w_[pos_++].substr(1)));
+            s.value = 10000;
+            if (pos_ < w_.size() && (!parse_int(w_[pos_++], s.value) || s.value < 0 || s.value > 60000))
+                return "waitfile takes milliseconds (0 to 60000)";
+            return push(s);
+        }
         if (verb == "choose") {
             InputStep s = base(Kind::Choose);
             if (pos_ >= w_.size() || !parse_int(w_[pos_++], s.value) || s.value <= 0 || s.value > 0xFFFF)
@@ -361,6 +373,17 @@ private:
     }
     std::string point(InputStep& s)
     {
+        if (pos_ < w_.size() && !w_[pos_].empty() && w_[pos_][0] == '@') {
+            if (w_[pos_].size() < 2) return "a named widget needs a name after '@'";
+            s.widget = u16(QString::fromStdString(w_[pos_++].substr(1)));
+            if (pos_ < w_.size() && !w_[pos_].empty() && w_[pos_][0] == '#')
+                return "a point is in a named widget or a control, not both";
+            // The widget's centre unless a point inside it follows.
+            if (pos_ >= w_.size() || w_[pos_].find(',') == std::string::npos) {
+                s.widget_centre = true;
+                return {};
+            }
+        }
         if (pos_ < w_.size() && !w_[pos_].empty() && w_[pos_][0] == '#') {
             if (!parse_int(std::string_view(w_[pos_]).substr(1), s.control_id) || s.control_id == 0)
                 return "bad control id '" + w_[pos_] + "'";
@@ -398,7 +421,7 @@ private:
                 return "steps needs a count (1 to 1000)";
         }
         if (auto e = end(); !e.empty()) return e;
-        if (to.control_id != from.control_id) return "a drag stays in one window";
+        if (to.control_id != from.control_id || to.widget != from.widget) return "a drag stays in one window";
         out_.push_back(from);
         for (int i = 1; i <= steps; ++i) {
             InputStep m = from;
@@ -665,10 +688,10 @@ private:
             return;
         }
         const InputStep& s = steps_[index_++];
-        if (s.kind == Kind::WaitFor) {
+        if (s.kind == Kind::WaitFor || s.kind == Kind::WaitFile) {
             QElapsedTimer waited;
             waited.start();
-            return wait_until_ready(s, waited);
+            return s.kind == Kind::WaitFor ? wait_until_ready(s, waited) : wait_for_file(s, waited);
         }
         // The next step is due before this one runs: the action may start a modal loop (a
         // capture loop, a popup menu) that the following steps have to reach.
@@ -695,6 +718,17 @@ private:
                                (now == Readiness::Busy ? "still busy after " : "not shown within ") +
                                std::to_string(s.value) + " ms");
         QTimer::singleShot(kReadyPollMs, context_, [this, &s, waited] { wait_until_ready(s, waited); });
+    }
+
+    // Polls until the file is there, then goes on; past the step's limit the script fails.
+    void wait_for_file(const InputStep& s, const QElapsedTimer& waited)
+    {
+        if (finished_ || !context_) return;
+        if (QFileInfo::exists(qstr(s.text))) return next();
+        if (waited.elapsed() >= s.value)
+            return fail(s, "'" + qstr(s.text).toStdString() + "' was not there within " + std::to_string(s.value) +
+                               " ms");
+        QTimer::singleShot(kReadyPollMs, context_, [this, &s, waited] { wait_for_file(s, waited); });
     }
 
     // Whether a shown widget of that object name or window title is there, and whether it has
@@ -762,6 +796,7 @@ private:
             return;
         case Kind::Wait:
         case Kind::WaitFor:
+        case Kind::WaitFile:
             return;
         case Kind::Choose:
             choose(s);
@@ -975,6 +1010,28 @@ private:
             fail(s, "the window is gone");
             return false;
         }
+        if (!s.widget.empty()) {
+            // The release of a click and the moves of a drag stay on the widget their press found:
+            // the press may have opened a popup that hides the widget from a new look-up.
+            QWidget* named = nullptr;
+            const bool held = s.kind == Kind::Release || (s.kind == Kind::Move && buttons_ != Qt::NoButton);
+            if (held && pressed_on_ && pressed_name_ == s.widget) {
+                named = pressed_on_;
+            } else if (auto e = named_widget(qstr(s.widget), named); !e.empty()) {
+                fail(s, e);
+                return false;
+            }
+            if (s.kind == Kind::Press) {
+                pressed_on_ = named;
+                pressed_name_ = s.widget;
+            }
+            target_window_ = named->window()->windowHandle();
+            // A negative coordinate counts from the widget's right or bottom edge.
+            const QPoint inside(s.pt.x < 0 ? named->width() + s.pt.x : s.pt.x,
+                                s.pt.y < 0 ? named->height() + s.pt.y : s.pt.y);
+            global = named->mapToGlobal(s.widget_centre ? named->rect().center() : inside);
+            return true;
+        }
         HWND target = window_;
         if (s.control_id != 0) {
             // A control of the modal dialog open now comes before one of the player's window.
@@ -991,6 +1048,43 @@ private:
         global = target->widget()->mapToGlobal(QPoint(s.pt.x, s.pt.y));
         return true;
     }
+
+    // The one shown widget of that name: in the popup open now, else in the modal dialog, else in
+    // the player's window. A name is an object name, a window title or a button's caption (its
+    // access key, "&R" or "(&R)", and a key tip after a line break left out).
+    std::string named_widget(const QString& name, QWidget*& found) const
+    {
+        QWidget* scope = QApplication::activePopupWidget();
+        if (!scope) scope = QApplication::activeModalWidget();
+        if (!scope && IsWindow(window_)) scope = window_->widget()->window();
+        if (!scope) return "the window is gone";
+        const auto caption = [](const QWidget* w) {
+            const auto* b = qobject_cast<const QAbstractButton*>(w);
+            if (!b) return QString();
+            QString text = b->text().section(QLatin1Char('\n'), 0, 0);
+            // A Japanese caption carries its access key as "(&R)": the caption is the text before.
+            static const QRegularExpression access_key(QStringLiteral("\\(&.\\)"));
+            text.remove(access_key);
+            text.remove(QLatin1Char('&'));
+            return text;
+        };
+        QList<QWidget*> candidates = scope->findChildren<QWidget*>();
+        candidates.prepend(scope);
+        int count = 0;
+        found = nullptr;
+        for (QWidget* w : candidates) {
+            if (!w->isVisible() || (w->objectName() != name && w->windowTitle() != name && caption(w) != name))
+                continue;
+            if (++count == 1) found = w;
+        }
+        if (count == 0) return "no shown widget named '" + name.toStdString() + "'";
+        if (count > 1) return "'" + name.toStdString() + "' names " + std::to_string(count) + " shown widgets";
+        return {};
+    }
+
+    // The named widget the last press went to, for its release and a drag's moves.
+    QPointer<QWidget> pressed_on_;
+    std::u16string pressed_name_;
 
     // The window that gets the script's input: an open popup menu, else the player's window.
     QWindow* input_window() const

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
 #include <QImage>
 #include <QTimer>
 
@@ -125,6 +126,79 @@ TEST_F(Playing, WaitForGoesOnWhenTheNamedWidgetIsReadyAndFailsPastItsLimit)
     EXPECT_EQ(player.error(), "line 1: 'nowhere' was not shown within 50 ms");
     EXPECT_EQ(control_log().find("down 6,6"), std::string::npos) << control_log();
     delete pane;
+}
+
+// `waitfile` goes on once the file is there (made meanwhile, as a test does beside the program)
+// and fails with its line past its limit.
+TEST_F(Playing, WaitFileGoesOnWhenTheFileIsThereAndFailsPastItsLimit)
+{
+    const QString file = QString::fromStdString(::testing::TempDir()) + QStringLiteral("/player-signal");
+    QFile::remove(file);
+    QTimer::singleShot(200, [file] {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    });
+    QElapsedTimer clock;
+    clock.start();
+    InputPlayer player(host_);
+    EXPECT_TRUE(player.play("waitfile \"" + file.toStdString() + "\" 3000\nclick left 5,5", 5000)) << player.error();
+    EXPECT_GE(clock.elapsed(), 200);
+    EXPECT_LT(clock.elapsed(), 2500);
+    EXPECT_NE(control_log().find("down 5,5"), std::string::npos) << control_log();
+    ASSERT_TRUE(QFile::remove(file));
+    EXPECT_FALSE(player.play("move 1,1\nwaitfile \"" + file.toStdString() + "\" 100\nclick left 6,6", 5000));
+    EXPECT_EQ(player.error(), "line 2: '" + file.toStdString() + "' was not there within 100 ms");
+    EXPECT_EQ(control_log().find("down 6,6"), std::string::npos) << control_log();
+}
+
+// A point in a named widget follows the widget wherever the layout put it: a button by its
+// caption (without its "&" mark and key tip) or by object name, at its centre or at a point
+// inside it; a name that matches nothing shown, or two widgets, fails the step.
+TEST_F(Playing, APointInANamedWidgetFollowsTheWidget)
+{
+    auto* first = new QPushButton(QStringLiteral("矩形(&R)\nr"), host_->widget());
+    first->setObjectName(QStringLiteral("32790"));
+    first->setGeometry(200, 100, 60, 30);
+    auto* second = new QPushButton(QStringLiteral("楕円"), host_->widget());
+    second->setGeometry(20, 200, 60, 30);
+    auto* twin = new QPushButton(QStringLiteral("楕円"), host_->widget());
+    twin->setGeometry(100, 200, 60, 30);
+    auto* hidden = new QPushButton(QStringLiteral("扇形"), host_->widget());
+    for (QWidget* w : {static_cast<QWidget*>(first), static_cast<QWidget*>(second), static_cast<QWidget*>(twin)})
+        w->show();
+    hidden->hide();
+    int first_clicks = 0;
+    QObject::connect(first, &QPushButton::clicked, [&] { ++first_clicks; });
+    InputPlayer player(host_);
+    ASSERT_TRUE(player.play("click left @矩形\nclick left @32790 3,3\nmove @32790", 5000)) << player.error();
+    EXPECT_EQ(first_clicks, 2);
+    const auto cursor = [&] {
+        POINT p{};
+        GetCursorPos(&p);
+        ScreenToClient(host_, &p);
+        return std::pair{p.x, p.y};
+    };
+    EXPECT_EQ(cursor(), std::pair(229, 114));  // the centre pixel of a 60 × 30 button at 200,100
+    ASSERT_TRUE(player.play("move @32790 -6,-4", 5000)) << player.error();
+    EXPECT_EQ(cursor(), std::pair(254, 126));
+    first->move(300, 10);
+    ASSERT_TRUE(player.play("click left @矩形", 5000)) << player.error();
+    EXPECT_EQ(first_clicks, 3);
+
+    twin->hide();
+    int second_clicks = 0;
+    QObject::connect(second, &QPushButton::clicked, [&] { ++second_clicks; });
+    ASSERT_TRUE(player.play("click left @楕円", 5000)) << player.error();
+    EXPECT_EQ(second_clicks, 1);
+    twin->show();
+    EXPECT_FALSE(player.play("click left @楕円", 5000));
+    EXPECT_EQ(player.error(), "line 1: '楕円' names 2 shown widgets");
+    EXPECT_FALSE(player.play("move 1,1\nclick left @扇形", 5000));
+    EXPECT_EQ(player.error(), "line 2: no shown widget named '扇形'");
+    EXPECT_EQ(second_clicks, 1);
+    for (QWidget* w : {static_cast<QWidget*>(first), static_cast<QWidget*>(second), static_cast<QWidget*>(twin),
+                       static_cast<QWidget*>(hidden)})
+        delete w;
 }
 
 TEST_F(Playing, InputMethodTextShotsAndQueuedAnswers)
@@ -353,6 +427,11 @@ TEST(InputScriptText, ABadLineIsReportedWithItsNumber)
         {"waitfor", "line 1: waitfor needs a name"},
         {"waitfor pane 70000", "line 1: waitfor takes milliseconds (0 to 60000)"},
         {"waitfor pane soon", "line 1: waitfor takes milliseconds (0 to 60000)"},
+        {"waitfile pane", "line 1: waitfile needs a quoted path"},
+        {"waitfile \"/tmp/x\" 70000", "line 1: waitfile takes milliseconds (0 to 60000)"},
+        {"click left @", "line 1: a named widget needs a name after '@'"},
+        {"click left @pane #5 1,1", "line 1: a point is in a named widget or a control, not both"},
+        {"drag left @a 1,1 to @b 2,2", "line 1: a drag stays in one window"},
     };
     for (const auto& c : cases) {
         const InputScript s = InputScript::parse(c.script);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QPointer>
 #include <QTimer>
 #include <QWebChannel>
@@ -388,6 +389,7 @@ public:
         dom_fired_ = false;
         completion_pending_ = false;
         set_busy(true);
+        shown_before_ = grab_view();
         return true;
     }
 
@@ -625,31 +627,98 @@ private:
         if (view_) view_->setProperty(platform::ui::kBusyProperty, busy);
     }
 
-    // After a completion: once the page has drawn two frames (a script's animation frames; at
-    // most kPaintWaitPolls polls) the view is no longer busy. A later navigation takes over.
+    // After a completion the view stays busy until the page is ready and the view shows it. The
+    // page is ready once it has drawn two frames (a script's animation frames) with no element
+    // marked data-suite-busy (a page that fills itself in from messages marks what it is still
+    // waiting for). The view shows it once its picture is no longer the one it showed when the
+    // page got ready, or when the navigation started: the view's picture arrives from the
+    // compositor after the page drew, and a view grabbed in between shows the page before (or an
+    // empty one), and once it has held still for a moment. A picture that never changes, or stays
+    // one colour, ends the wait at the limit (kPaintWaitPolls polls). A later navigation takes
+    // over.
     static constexpr int kPaintPollMs = 20;
     static constexpr int kPaintWaitPolls = 150;
     void settle_paint(ULONGLONG id)
     {
         if (!page_ || !settings.script) return set_busy(false);
+        arm_frames();
+        poll_painted(id, kPaintWaitPolls, false);
+    }
+    void arm_frames()
+    {
         page_->runJavaScript(QStringLiteral("window.__suitePainted = false;"
                                             "requestAnimationFrame(() => requestAnimationFrame(() => {"
                                             " window.__suitePainted = true; }));"),
                              QWebEngineScript::ApplicationWorld);
-        poll_painted(id, kPaintWaitPolls);
     }
-    void poll_painted(ULONGLONG id, int polls_left)
+    void poll_painted(ULONGLONG id, int polls_left, bool waited_for_page)
     {
         if (!page_ || id != completed_ || id < current_) return;
         QPointer<QObject> alive(context_.get());
-        page_->runJavaScript(QStringLiteral("window.__suitePainted === true"), QWebEngineScript::ApplicationWorld,
-                             [this, alive, id, polls_left](const QVariant& painted) {
-                                 if (!alive || id != completed_ || id < current_) return;
-                                 if (painted.toBool() || polls_left <= 0) return set_busy(false);
-                                 QTimer::singleShot(kPaintPollMs, alive.data(), [this, id, polls_left] {
-                                     poll_painted(id, polls_left - 1);
-                                 });
-                             });
+        page_->runJavaScript(
+            QStringLiteral("document.querySelector('[data-suite-busy]') ? 2 : window.__suitePainted === true ? 1 : 0"),
+            QWebEngineScript::ApplicationWorld, [this, alive, id, polls_left, waited_for_page](const QVariant& state) {
+                if (!alive || id != completed_ || id < current_) return;
+                if (polls_left <= 0) return set_busy(false);
+                const int now = state.toInt();
+                if (now == 2 && !waited_for_page) {
+                    // What the view shows now is the page before it filled itself in.
+                    shown_before_ = grab_view();
+                } else if (now != 2 && waited_for_page) {
+                    // Filled in: its next frames show it.
+                    arm_frames();
+                    return poll_painted_later(id, polls_left, false, true);
+                } else if (now == 1) {
+                    return poll_shown(id, polls_left);
+                }
+                poll_painted_later(id, polls_left, now == 2, false);
+            });
+    }
+    void poll_painted_later(ULONGLONG id, int polls_left, bool waiting_for_page, bool filled)
+    {
+        QTimer::singleShot(kPaintPollMs, context_.get(), [this, id, polls_left, waiting_for_page, filled] {
+            if (filled) return poll_painted(id, polls_left - 1, false);
+            poll_painted(id, polls_left - 1, waiting_for_page);
+        });
+    }
+    // The view's picture has to stay the same for kSteadyPolls polls as well: frames the page drew
+    // before its last one may still be arriving.
+    static constexpr int kSteadyPolls = 3;
+    void poll_shown(ULONGLONG id, int polls_left, QImage last = {}, int steady = 0)
+    {
+        if (!view_ || id != completed_ || id < current_) return;
+        // A view not on the screen composes nothing to wait for.
+        if (polls_left <= 0 || !view_->isVisible() || view_->width() <= 0 || view_->height() <= 0) return set_busy(false);
+        QImage now = grab_view();
+        if (one_colour(now) || now == shown_before_) {
+            steady = 0;
+        } else if (now == last) {
+            if (++steady >= kSteadyPolls) {
+                shown_before_ = QImage();
+                return set_busy(false);
+            }
+        } else {
+            steady = 1;
+        }
+        QTimer::singleShot(kPaintPollMs, context_.get(), [this, id, polls_left, now = std::move(now), steady] {
+            poll_shown(id, polls_left - 1, now, steady);
+        });
+    }
+    QImage grab_view() const
+    {
+        if (!view_ || !view_->isVisible() || view_->width() <= 0 || view_->height() <= 0) return {};
+        return view_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    static bool one_colour(const QImage& image)
+    {
+        if (image.isNull()) return true;
+        const QRgb first = image.pixel(0, 0);
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if (line[x] != first) return false;
+        }
+        return true;
     }
 
     void fire_history()
@@ -678,6 +747,8 @@ private:
     LONGLONG next_token_ = 0;
     ULONGLONG navigation_id_ = 0, current_ = 0, completed_ = 0;
     bool dom_fired_ = false, completion_pending_ = false;
+    // The view's picture the page being loaded has to replace (null: none).
+    QImage shown_before_;
     EventList<ICoreWebView2NavigationStartingEventHandler> navigation_starting_;
     EventList<ICoreWebView2NavigationCompletedEventHandler> navigation_completed_;
     EventList<ICoreWebView2DOMContentLoadedEventHandler> dom_loaded_;

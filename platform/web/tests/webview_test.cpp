@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QPointer>
 #include <QWebEngineView>
 #include <QWidget>
@@ -226,17 +227,24 @@ TEST_F(Browser, TheControllerPlacesAChildOfItsParentAndZooms)
 }
 
 // The view carries its page's title and is busy (what input scripts wait on) from the call to
-// navigate until the page completed and drew.
-TEST_F(Browser, TheViewIsBusyUntilItsPageDrewAndCarriesThePagesTitle)
+// navigate until the page completed and the view shows it: a picture of the view taken as soon as
+// it is no longer busy holds the page's black block, not an empty page.
+TEST_F(Browser, TheViewIsBusyUntilItShowsItsPageAndCarriesThePagesTitle)
 {
     auto views = host_->widget()->findChildren<QWebEngineView*>();
     ASSERT_EQ(views.size(), 1);
     const auto busy = [&] { return views[0]->property(platform::ui::kBusyProperty).toBool(); };
     const int before = completed_;
-    ASSERT_EQ(web_->NavigateToString(u"<html><head><title>表題</title></head><body>x</body></html>"), S_OK);
+    ASSERT_EQ(web_->NavigateToString(u"<html><head><title>表題</title></head><body style='margin:0'>"
+                                     u"<div style='background:#000;width:40px;height:40px'></div></body></html>"),
+              S_OK);
     EXPECT_TRUE(busy());
     ASSERT_TRUE(wait_for([&] { return completed_ > before; }));
     ASSERT_TRUE(wait_for([&] { return !busy(); }));
+    const QImage shown = views[0]->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_GE(shown.width(), 40);
+    ASSERT_GE(shown.height(), 40);
+    EXPECT_LT(qGray(shown.pixel(20, 20)), 40);
     EXPECT_EQ(views[0]->windowTitle(), QStringLiteral("表題"));
 }
 

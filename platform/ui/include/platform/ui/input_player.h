@@ -13,7 +13,7 @@
 //   wheel <delta> <point>                 key <chord>                keydown <key>    keyup <key>
 //   type "<text>"                         hold <modifiers>           free
 //   wait <milliseconds>                   choose <command id>
-//   waitfor <name> [<milliseconds>]
+//   waitfor <name> [<milliseconds>]         waitfile "<path>" [<milliseconds>]
 //   ime "<text>"                          preedit "<text>"
 //   command <command id>                  size <width>,<height>      shot [dialog] <name>
 //   grab [dialog]
@@ -22,10 +22,16 @@
 //   font "<face>" <points>                drop "<folder>" <point>
 //   paste "<entry>"                       copyimage "<path>"
 //
-// A point is "x,y" in client coordinates of the player's window, or "#id x,y" in those of the
-// window with control id `id` below it. Buttons are left, right and middle. A chord is keys
-// joined by '+', modifiers first ("ctrl+c", "shift+insert", "f1"); `hold` keeps modifiers down
-// for the mouse actions that follow until `free`. `choose` picks the entry with that command id
+// A point is "x,y" in client coordinates of the player's window, "#id x,y" in those of the
+// window with control id `id` below it, or "@name [x,y]" in those of the one shown widget named
+// `name` (its object name, its window title or a button's caption without its access key,
+// "&R" or "(&R)", and key tip; no blanks in it), its centre when no x,y follows (a negative x or
+// y there counts from its right or bottom edge: "-6,20" is 6 pixels left of its right edge). The widget is looked up when the step
+// runs, in the popup open then, else the modal dialog, else the player's window: a button moved
+// by a layout is still found, and a name that matches no shown widget or more than one fails.
+// Buttons are left, right and middle. A chord is keys joined by '+', modifiers first ("ctrl+c",
+// "shift+insert", "f1"); `hold` keeps modifiers down for the mouse actions that follow until
+// `free`. `choose` picks the entry with that command id
 // in the popup menu that is open.
 //
 // While a script plays, popup menus (TrackPopupMenu) are shown as real menus so that `choose` can
@@ -53,6 +59,9 @@
 // `copyimage` puts the picture of an image file alone on the clipboard, as another program
 // copying a picture does.
 //
+// `waitfile` waits until the file at <path> exists (a test's own signal that what it does
+// beside the program is done), failing like `waitfor` past its limit.
+//
 // `waitfor` waits until a shown widget named <name> (its object name, or its window title: a
 // pane's or a dialog's caption; a name with spaces is quoted) is there and ready: neither it nor
 // a widget inside it carries the property kBusyProperty set true (a page still loading, a tree
@@ -76,7 +85,7 @@ struct InputStep {
     enum class Kind {
         Move, Press, Release, Wheel, KeyDown, KeyUp, Hold, Free, Wait, Choose,
         Ime, Preedit, Command, Size, Shot, Answer, File, Quit, Insert, Clipboard, Font, WaitFor, Grab, Drop,
-        Paste, CopyImage
+        Paste, CopyImage, WaitFile
     };
     Kind kind = Kind::Move;
     int line = 0;               // the script line it came from
@@ -86,6 +95,8 @@ struct InputStep {
     int value = 0;              // wheel delta, milliseconds (also `waitfor`'s limit), command id, Qt key code, answer, points
     int modifiers = 0;          // Qt keyboard modifiers of keys and `hold`
     std::u16string text;        // typed text, the text a key produces, a shot's name, a path, an entry, a face, a widget's name
+    std::u16string widget;      // the named widget a mouse step's point is in ("@name"); empty for none
+    bool widget_centre = false; // the point is the named widget's centre
 };
 
 class InputScript {
