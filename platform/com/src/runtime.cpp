@@ -12,6 +12,21 @@
 #include "registry_access.h"
 #include "text_util.h"
 
+// Under AddressSanitizer a server library stays mapped after it is let go: LeakSanitizer looks up
+// the code of every allocation at exit, and memory lost by a library already unloaded would be
+// reported with none of its frames named.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kServerLoadKeep = RTLD_NODELETE;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kServerLoadKeep = RTLD_NODELETE;
+#else
+constexpr int kServerLoadKeep = 0;
+#endif
+#else
+constexpr int kServerLoadKeep = 0;
+#endif
+
 namespace {
 
 struct LoadedLibrary {
@@ -105,7 +120,7 @@ HRESULT load_server_library(const std::u16string& path, DllGetClassObjectFn* get
         // brings in) are bound when first made, so loading it binds only its data references.
         // Registration loads it with every reference bound, so a library whose imports do not
         // resolve is refused there.
-        void* h = ::dlopen(native.c_str(), RTLD_LAZY | RTLD_LOCAL);
+        void* h = ::dlopen(native.c_str(), RTLD_LAZY | RTLD_LOCAL | kServerLoadKeep);
         if (!h) return CO_E_DLLNOTFOUND;
         LoadedLibrary lib;
         lib.handle = h;
