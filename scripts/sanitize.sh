@@ -50,6 +50,9 @@ if grep -qE '^asan:new_delete_type_mismatch' "$supp"; then asan_extra=":new_dele
 # its process id. (The runtimes share one log path, which the last options read set: both name
 # the same one.)
 export ASAN_OPTIONS="detect_leaks=1:intercept_tls_get_addr=0:log_path=$reports/report:log_exe_name=1$asan_extra"
+# Server libraries stay mapped after they are let go, so that the leak reports at exit name the
+# code of a library that would otherwise be gone (the runtime's own tests turn it off again).
+export SUITE_KEEP_SERVER_LIBRARIES=1
 export LSAN_OPTIONS="suppressions=$lsan_supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$ubsan_supp:log_path=$reports/report:log_exe_name=1"
 
