@@ -46,17 +46,35 @@ if grep -qE '^asan:new_delete_type_mismatch' "$supp"; then asan_extra=":new_dele
 
 # intercept_tls_get_addr=0: see fuzz/README.md (clang 14's runtime misreads some thread-local
 # blocks of libraries loaded by dlopen, and the leak check then dies scanning a made-up range).
-# log_path: each process writes its reports to a file of its own, named after the program.
-export ASAN_OPTIONS="detect_leaks=1:intercept_tls_get_addr=0:log_path=$reports/asan:log_exe_name=1$asan_extra"
+# log_path: each process writes its reports to a file of its own, named after the program and
+# its process id. (The runtimes share one log path, which the last options read set: both name
+# the same one.)
+export ASAN_OPTIONS="detect_leaks=1:intercept_tls_get_addr=0:log_path=$reports/report:log_exe_name=1$asan_extra"
+# Server libraries stay mapped after they are let go, so that the leak reports at exit name the
+# code of a library that would otherwise be gone (the runtime's own tests turn it off again).
+export SUITE_KEEP_SERVER_LIBRARIES=1
 export LSAN_OPTIONS="suppressions=$lsan_supp:print_suppressions=0"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$ubsan_supp:log_path=$reports/ubsan:log_exe_name=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$ubsan_supp:log_path=$reports/report:log_exe_name=1"
 
 status=0
 # --test-load: on a shared machine no test starts while the load is above the number of cores.
 (cd "$build_dir" && ctest --output-on-failure --parallel "$jobs" --test-load "$(nproc)" "$@") || status=$?
 
+# A file that holds only the runtime's warnings (a program that switches stacks with
+# swapcontext is told that the runtime follows it only in part) is no report: it is listed, and
+# does not fail the run.
 shopt -s nullglob
-found=("$reports"/*)
+found=() notes=()
+for f in "$reports"/*; do
+  if grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:' "$f"; then found+=("$f"); else notes+=("$f"); fi
+done
+if [ ${#notes[@]} -gt 0 ]; then
+  echo
+  echo "runtime warnings, not reports (${#notes[@]} files in $reports):"
+  for f in "${notes[@]}"; do
+    echo "== $(basename "$f"): $(grep -m1 -E 'WARNING' "$f" | cut -c1-160)"
+  done
+fi
 if [ ${#found[@]} -gt 0 ]; then
   echo
   echo "sanitizer reports (${#found[@]} files in $reports):"

@@ -195,6 +195,7 @@ CProjView::CProjView()
 
 CProjView::~CProjView()
 {
+    DiscardSelectionLayer();
     if (accelerators_) DestroyAcceleratorTable(accelerators_);
 }
 
@@ -255,6 +256,9 @@ HRESULT CProjView::Attach(IUnknown* pUnk)
 HRESULT CProjView::Detach()
 {
     ClearSelectionState();
+    // The temporary layer made from this document's selection (a rubber band's catch) goes with
+    // it: its parts hold one another, and only emptying the layer lets them go.
+    DiscardSelectionLayer();
     if (document_) {
         if (advise_cookie_) {
             ComPtr<IConnectionPointContainer> container = document_.query<IConnectionPointContainer>();

@@ -166,6 +166,11 @@ TEST_F(NetDragsTest, TheRubberBandSelectsWhatItCatches)
     EXPECT_EQ(v_->selection(), std::vector<IUnknown*>{id_of(node.get())});
     drag(inside(20, 6), inside(25, 8));
     EXPECT_TRUE(v_->selection().empty());
+    // The layer the band's catch was gathered into is emptied and let go with the document: kept,
+    // its parts would hold one another for ever.
+    EXPECT_TRUE(v_->selection_edits().selection_layer);
+    v_->Detach();
+    EXPECT_FALSE(v_->selection_edits().selection_layer);
 }
 
 }  // namespace

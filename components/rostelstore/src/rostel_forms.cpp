@@ -170,6 +170,11 @@ bool CRostel::read_json(Json& j)
     else
         ext_json_.reset();
 
+    // The old children leave detached, as in the XML read: each holds this item as its parent
+    // and is held by its own children, so a subtree dropped still attached keeps itself and
+    // this item alive.
+    for (const ComPtr<IUnknown>& old : children_)
+        if (ComPtr<IRostel> node = node_of(old.get())) node->put_Parent(nullptr);
     drop_children(false);
     IUnknown* self = controlling_unknown();
     for (const ComPtr<IRostel>& child : made) {

@@ -47,7 +47,16 @@ TEST_F(FormsTest, MissingOrMistypedKeysReadAsTheirDefaults)
 {
     ComPtr<IRostel> item = make_item("Old");
     add_children(item.get(), {"gone"});
+    ComPtr<IUnknown> gone_unknown;
+    ASSERT_EQ(item->FindIndex(0, gone_unknown.put()), S_OK);
+    const ComPtr<IRostel> gone = gone_unknown.query<IRostel>();
+    ASSERT_TRUE(gone);
     ASSERT_EQ(set_json(item.get(), R"({"name":"B"})"), S_OK);
+    // The replaced child is let go of whole: holding the item as its parent, it would keep the
+    // item (and itself) alive.
+    ComPtr<IUnknown> gone_parent;
+    gone->get_Parent(gone_parent.put());
+    EXPECT_FALSE(gone_parent);
     EXPECT_EQ(json_of(item.get()),
               R"({"auto":0,"children":[],"edit":2,"is_extjson":false,"is_show":false,"name":"B","url":""})");
     ASSERT_EQ(set_json(item.get(), R"({"name":7,"edit":"x","auto":1,"is_show":1,"is_extjson":true,"extjson":"{}"})"),

@@ -63,7 +63,7 @@ std::u16string bstr_text(const Bstr& b)
 
 Bstr make_bstr(const std::u16string& s)
 {
-    return Bstr(SysAllocStringLen(s.data(), static_cast<UINT>(s.size())));
+    return Bstr(std::u16string_view(s));
 }
 
 // A number typed into a field; 0 for a field that holds none.

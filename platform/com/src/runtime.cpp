@@ -3,9 +3,11 @@
 #include <platform/com/memory.h>
 #include <platform/com/runtime.h>
 
+#include <cstdlib>
 #include <dlfcn.h>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <sys/stat.h>
 #include <vector>
 
@@ -13,6 +15,18 @@
 #include "text_util.h"
 
 namespace {
+
+// SUITE_KEEP_SERVER_LIBRARIES=1 (set by the sanitizer run) keeps a server library mapped after it
+// is let go: LeakSanitizer looks up the code of every allocation at exit, and memory lost by a
+// library already unloaded would be reported with none of its frames named.
+int server_load_keep()
+{
+    static const int keep = [] {
+        const char* v = std::getenv("SUITE_KEEP_SERVER_LIBRARIES");
+        return v && *v && std::string_view(v) != "0" ? RTLD_NODELETE : 0;
+    }();
+    return keep;
+}
 
 struct LoadedLibrary {
     void* handle = nullptr;
@@ -105,7 +119,7 @@ HRESULT load_server_library(const std::u16string& path, DllGetClassObjectFn* get
         // brings in) are bound when first made, so loading it binds only its data references.
         // Registration loads it with every reference bound, so a library whose imports do not
         // resolve is refused there.
-        void* h = ::dlopen(native.c_str(), RTLD_LAZY | RTLD_LOCAL);
+        void* h = ::dlopen(native.c_str(), RTLD_LAZY | RTLD_LOCAL | server_load_keep());
         if (!h) return CO_E_DLLNOTFOUND;
         LoadedLibrary lib;
         lib.handle = h;

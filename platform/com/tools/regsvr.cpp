@@ -41,7 +41,9 @@ int main(int argc, char** argv)
     }
     // Every reference bound now: a library whose imports do not resolve fails its registration
     // here, at the build or the install, rather than when a call first reaches the import.
-    void* handle = ::dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    // The tool ends right after the call, so the library stays mapped to the end: a leak checker's
+    // report at exit then names the library's code.
+    void* handle = ::dlopen(path, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle) {
         std::fprintf(stderr, "suite-regsvr: cannot load %s: %s\n", path, ::dlerror());
         return 1;
