@@ -6,6 +6,7 @@
 // pane. Then activities are drawn in a chain and named in their name boxes through the input
 // method, a node is moved, the move undone and redone, the project saved and opened again.
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 #include <platform/ui/screenshot.h>
 
 #include <QFile>
@@ -257,7 +258,8 @@ TEST(FirstHour, AMovedUndoneAndRedoneChainIsSavedAndOpensAgainAsItWasLeft)
     // The item area, the calendar header from April 2026 and the chain as it was saved.
     const QRect sheet(255, 195, 1020, 300);
     const QImage area = reopened.copy(sheet);
-    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/first_hour_reopened.png");
+    const QString golden = QString::fromStdString(
+        platform::testing::source_path(SUITE_TEST_SOURCE_DIR "/tests/data/first_hour_reopened.png"));
     if (platform::testing::updating_goldens()) {
         ASSERT_TRUE(area.save(golden));
         return;
@@ -452,7 +454,8 @@ TEST(FirstHour, AnOutlineNameConfirmedUnchangedIsNoEditAndOneUndoTakesTheOutline
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("outline.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), file));
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")), file));
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     // 33051 shows the outline pane; the input-mode bar's アウトライン入力 is at 640,183.
     const ProgramRun run = run_program(home,
@@ -507,7 +510,8 @@ TEST(FirstHour, AProjectSavedAfterAnOutlineIsMadeQuitsWithoutAskingToSave)
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
         const QString file = home.filePath(QStringLiteral("outline.veltax"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), file));
+        ASSERT_TRUE(
+            QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")), file));
         ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
         const QByteArray original = [&file] {
             QFile f(file);
@@ -550,7 +554,8 @@ TEST(FirstHour, TheStatusBarZoomStandsDisabledWhileTheFormShowsItsWholePage)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("駅前ビル.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), file));
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")), file));
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     // 32950 shows the form pane, 35014 switches its whole page; the status bar's "+" stands at
     // (1587, 987) of a 1600 × 1000 window.

@@ -4,6 +4,7 @@
 // command registers the form as a library file that a compound-file reader opens, and the saved
 // project carries the sixteen elements of the default form into a second run. A form from the
 // library, double-clicked on the library page, becomes a project's form as one undo step.
+#include <platform/testing/paths.h>
 #include <platform/testing/process.h>
 
 #include <QFile>
@@ -97,7 +98,8 @@ TEST(FormLibraryE2E, ANewProjectsFormIsShownRegisteredSavedAndReopened)
     // The library file: the form's paper, its meta class and the compound file of the form.
     ASSERT_TRUE(QFile::exists(library)) << run.ui_log.toStdString();
     const auto read = platform::testing::run_process(
-        {SUITE_PYTHON, SUITE_TEST_SOURCE_DIR "/tests/data/read_library.py", "form", library.toStdString()});
+        {SUITE_PYTHON, platform::testing::source_path(SUITE_TEST_SOURCE_DIR "/tests/data/read_library.py"), "form",
+         library.toStdString()});
     ASSERT_EQ(read.exit_code, 0) << read.output;
     EXPECT_NE(read.output.find("image=True"), std::string::npos) << read.output;
     EXPECT_NE(read.output.find("streams="), std::string::npos) << read.output;
@@ -139,7 +141,8 @@ TEST(FormLibraryE2E, AFormFromTheLibraryBecomesTheSamplesFormAsOneUndoStep)
     // it: 32970 shows the form library, whose one file is double-clicked in the page's file list;
     // the project is written as JSON before, after and after one Ctrl+Z, and not saved at the end.
     const QString project = home.filePath(QStringLiteral("project.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), project));
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")), project));
     QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
     const auto json = [&](const char* name) { return home.filePath(QString::fromLatin1(name)); };
     QFile::remove(home.filePath(QStringLiteral("ui.log")));

@@ -5,6 +5,8 @@
 // each stage, holds the box at its whole-millimetre position; the pane's picture is compared.
 // A second run copies the whole schedule (its picture among its formats) and pastes it into the
 // form pane: it becomes one picture object of at most a third of the paper, which Ctrl+Z takes back.
+#include <platform/testing/paths.h>
+
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -59,7 +61,8 @@ TEST(FormMouseEditInTheProgram, ABoxAndADateMovedCopiedAndPastedAndThePasteUndon
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString project = home.filePath(QStringLiteral("project.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), project));
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")), project));
     QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
     const auto path = [&](const char* name) { return home.filePath(QString::fromUtf8(name)); };
     // In a 1920 × 900 window the form pane's paper at 100 % shows its top left from (400, 662);
@@ -137,7 +140,8 @@ TEST(FormMouseEditInTheProgram, TheCopiedSchedulePastesIntoTheFormAsAPictureThat
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString project = home.filePath(QStringLiteral("project.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), project));
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")), project));
     QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
     const auto path = [&](const char* name) { return home.filePath(QString::fromUtf8(name)); };
     // 33053 copies the whole schedule; a click on free paper of the form pane (at 100 %) gives it
@@ -208,7 +212,8 @@ TEST(FormMouseEditInTheProgram, AClickThatOnlySelectsLeavesCtrlZToTheBoxDrawnBef
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString project = home.filePath(QStringLiteral("project.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), project));
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")), project));
     QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
     const auto path = [&](const char* name) { return home.filePath(QString::fromUtf8(name)); };
     // The start date stands at (600, 784).
@@ -255,7 +260,8 @@ TEST(FormMouseEditInTheProgram, UndoAndRedoTakeTurnsOverANetworkEditAndAFormEdit
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString project = home.filePath(QStringLiteral("project.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), project));
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")), project));
     QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
     const auto path = [&](const char* name) { return home.filePath(QString::fromUtf8(name)); };
     const auto save_json = [&](const char* name) {

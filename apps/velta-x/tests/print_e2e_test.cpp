@@ -4,6 +4,7 @@
 // two pages of the form's paper, the first as the form draws it; the JSON export's view is a PDF
 // of all the sample's pages. None of them leaves the project modified: the program quits without
 // asking to save.
+#include <platform/testing/paths.h>
 #include <platform/testing/process.h>
 
 #include <QCoreApplication>
@@ -39,7 +40,8 @@ int differing_pixels(const QImage& a, const QImage& b)
 QString sample_copy(const QString& folder)
 {
     const QString file = QDir(folder).filePath(QStringLiteral("駅前ビル.veltax"));
-    EXPECT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), file));
+    EXPECT_TRUE(
+        QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")), file));
     EXPECT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     return file;
 }
@@ -340,7 +342,8 @@ TEST(PrintInTheProgram, WithThePanesNeverShownTheQuickPrintAndThePreviewTakeTheP
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString first = home.filePath(QStringLiteral("first.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_project.veltax"), first));
+    ASSERT_TRUE(QFile::copy(
+        QString::fromStdString(platform::testing::source_path("/apps/velta-x/tests/data/pane_project.veltax")), first));
     ASSERT_TRUE(QFile::setPermissions(first, QFile::ReadOwner | QFile::WriteOwner));
     const ShortFolder folder;
     const QString file = sample_copy(folder.path);

@@ -2,6 +2,7 @@
 // processes (or a killed one) writing into one store.
 #include <platform/registry.h>
 #include <platform/registry/generation.h>
+#include <platform/testing/paths.h>
 #include <platform/text.h>
 
 #include <gtest/gtest.h>
@@ -564,11 +565,12 @@ Child spawn_writer(const std::string& key, const std::string& prefix, int count,
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     const std::string count_s = std::to_string(count);
     const std::string size_s = std::to_string(size);
-    std::vector<char*> argv{const_cast<char*>(REGISTRY_WRITER), const_cast<char*>(key.c_str()),
-                            const_cast<char*>(prefix.c_str()),  const_cast<char*>(count_s.c_str()),
-                            const_cast<char*>(size_s.c_str()),  nullptr};
+    const std::string writer = platform::testing::binary_path(REGISTRY_WRITER);
+    std::vector<char*> argv{const_cast<char*>(writer.c_str()), const_cast<char*>(key.c_str()),
+                            const_cast<char*>(prefix.c_str()), const_cast<char*>(count_s.c_str()),
+                            const_cast<char*>(size_s.c_str()), nullptr};
     Child c;
-    EXPECT_EQ(posix_spawn(&c.pid, REGISTRY_WRITER, &actions, nullptr, argv.data(), environ), 0);
+    EXPECT_EQ(posix_spawn(&c.pid, writer.c_str(), &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     c.out = fds[0];
@@ -704,7 +706,8 @@ constexpr int kHelperUnreachable = 5;
 int collect_build_libraries(dl_phdr_info* info, size_t, void* out)
 {
     const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
-    if (name.starts_with(SUITE_BINARY_DIR "/")) static_cast<std::vector<fs::path>*>(out)->emplace_back(name);
+    if (name.starts_with(platform::testing::binary_path("/")))
+        static_cast<std::vector<fs::path>*>(out)->emplace_back(name);
     return 0;
 }
 
@@ -714,7 +717,7 @@ fs::path reachable_copy_of_writer(const fs::path& folder)
 {
     std::vector<fs::path> files;
     dl_iterate_phdr(collect_build_libraries, &files);
-    files.emplace_back(REGISTRY_WRITER);
+    files.emplace_back(platform::testing::binary_path(REGISTRY_WRITER));
     std::error_code ec;
     fs::create_directory(folder, ec);
     const auto open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
