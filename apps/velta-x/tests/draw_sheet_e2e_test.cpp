@@ -50,7 +50,7 @@ std::vector<int> rule_widths(const QJsonObject& form)
 QByteArray script(const QTemporaryDir& home, const QByteArray& close_with)
 {
     const auto json = [&](const char* name) {
-        return "file \"" + home.filePath(QString::fromUtf8(name) + ".json").toUtf8() + "\"\ncommand 40185\nwait 500\n";
+        return "file \"" + home.filePath(QString::fromUtf8(name) + ".json").toUtf8() + "\"\ncommand 40185\n";
     };
     return "size 1920,900\n"
            "waitfor \"project.veltax - Velta-X\"\n"

@@ -64,7 +64,6 @@ TEST(FormEditInTheProgram, AlignedAndGroupedThenTwiceUndone)
                                                                      first_json +
                                                                      "\"\n"
                                                                      "command 40185\n"
-                                                                     "wait 500\n"
                                                                      "key ctrl+a\n"
                                                                      "wait 300\n"
                                                                      "command 35042\n"
@@ -81,7 +80,6 @@ TEST(FormEditInTheProgram, AlignedAndGroupedThenTwiceUndone)
                                                                      back_json +
                                                                      "\"\n"
                                                                      "command 40185\n"
-                                                                     "wait 500\n"
                                                                      "answer IDNO\n"
                                                                      "quit\n",
                                                                  {project});

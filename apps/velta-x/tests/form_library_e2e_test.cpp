@@ -75,17 +75,22 @@ TEST(FormLibraryE2E, ANewProjectsFormIsShownRegisteredSavedAndReopened)
     const QString again_json = home.filePath(QStringLiteral("again.json"));
     // 33022 registers the print form into the form library (its save dialog answered with the
     // file); 40185 writes the project as JSON and 57604 saves it as the file given.
-    const ProgramRun run = run_program(home, QByteArray(kNewProject) + "shot new_project\n"
-                                                                       "file \"" + library.toUtf8() + "\"\n"
-                                                                       "command 33022\n"
-                                                                       "wait 500\n"
-                                                                       "file \"" + first_json.toUtf8() + "\"\n"
-                                                                       "command 40185\n"
-                                                                       "wait 300\n"
-                                                                       "file \"" + project.toUtf8() + "\"\n"
-                                                                       "command 57604\n"
-                                                                       "wait 500\n"
-                                                                       "quit\n");
+    const ProgramRun run = run_program(home, QByteArray(kNewProject) +
+                                                 "shot new_project\n"
+                                                 "file \"" +
+                                                 library.toUtf8() +
+                                                 "\"\n"
+                                                 "command 33022\n"
+                                                 "wait 500\n"
+                                                 "file \"" +
+                                                 first_json.toUtf8() +
+                                                 "\"\n"
+                                                 "command 40185\n"
+                                                 "file \"" +
+                                                 project.toUtf8() +
+                                                 "\"\n"
+                                                 "command 57604\n"
+                                                 "quit\n");
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
     EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
 
@@ -115,10 +120,11 @@ TEST(FormLibraryE2E, ANewProjectsFormIsShownRegisteredSavedAndReopened)
     const ProgramRun second = run_program(home,
                                           "size 1600,1000\n"
                                           "wait 800\n"
-                                          "file \"" + again_json.toUtf8() + "\"\n"
-                                          "command 40185\n"
-                                          "wait 500\n"
-                                          "quit\n",
+                                          "file \"" +
+                                              again_json.toUtf8() +
+                                              "\"\n"
+                                              "command 40185\n"
+                                              "quit\n",
                                           {project});
     ASSERT_EQ(second.exit_code, 0) << second.output.toStdString();
     EXPECT_FALSE(second.ui_log.contains(QStringLiteral("box\t"))) << second.ui_log.toStdString();
@@ -149,23 +155,26 @@ TEST(FormLibraryE2E, AFormFromTheLibraryBecomesTheSamplesFormAsOneUndoStep)
     const ProgramRun run = run_program(home,
                                        "size 1600,1000\n"
                                        "waitfor \"project.veltax - Velta-X\"\n"
-                                       "file \"" + json("before.json").toUtf8() + "\"\n"
-                                       "command 40185\n"
-                                       "wait 300\n"
-                                       "command 32970\n"
-                                       "wait 800\n"
-                                       "dblclick left 70,497\n"
-                                       "wait 800\n"
-                                       "file \"" + json("applied.json").toUtf8() + "\"\n"
-                                       "command 40185\n"
-                                       "wait 300\n"
-                                       "key ctrl+z\n"
-                                       "wait 500\n"
-                                       "file \"" + json("undone.json").toUtf8() + "\"\n"
-                                       "command 40185\n"
-                                       "wait 300\n"
-                                       "answer IDNO\n"
-                                       "quit\n",
+                                       "file \"" +
+                                           json("before.json").toUtf8() +
+                                           "\"\n"
+                                           "command 40185\n"
+                                           "command 32970\n"
+                                           "wait 800\n"
+                                           "dblclick left 70,497\n"
+                                           "wait 800\n"
+                                           "file \"" +
+                                           json("applied.json").toUtf8() +
+                                           "\"\n"
+                                           "command 40185\n"
+                                           "key ctrl+z\n"
+                                           "wait 500\n"
+                                           "file \"" +
+                                           json("undone.json").toUtf8() +
+                                           "\"\n"
+                                           "command 40185\n"
+                                           "answer IDNO\n"
+                                           "quit\n",
                                        {project}, {}, home.path());
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
     const nlohmann::json before = form_of(json("before.json")), applied = form_of(json("applied.json")),
@@ -196,14 +205,17 @@ TEST(FormLibraryE2E, WithoutItsDefaultsFileANewProjectsFormReadsBackAsSaved)
     const QString first_json = home.filePath(QStringLiteral("first.json"));
     const QString again_json = home.filePath(QStringLiteral("again.json"));
     QFile::remove(home.filePath(QStringLiteral("ui.log")));
-    const ProgramRun run = run_program(home, QByteArray(kNewProject) + "shot new_project\n"
-                                                                       "file \"" + first_json.toUtf8() + "\"\n"
-                                                                       "command 40185\n"
-                                                                       "wait 300\n"
-                                                                       "file \"" + project.toUtf8() + "\"\n"
-                                                                       "command 57604\n"
-                                                                       "wait 500\n"
-                                                                       "quit\n");
+    const ProgramRun run = run_program(home, QByteArray(kNewProject) +
+                                                 "shot new_project\n"
+                                                 "file \"" +
+                                                 first_json.toUtf8() +
+                                                 "\"\n"
+                                                 "command 40185\n"
+                                                 "file \"" +
+                                                 project.toUtf8() +
+                                                 "\"\n"
+                                                 "command 57604\n"
+                                                 "quit\n");
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
     ASSERT_TRUE(QFile::exists(project)) << run.ui_log.toStdString();
     const QImage shot(home.filePath(QStringLiteral("new_project.png")));
@@ -216,10 +228,11 @@ TEST(FormLibraryE2E, WithoutItsDefaultsFileANewProjectsFormReadsBackAsSaved)
     const ProgramRun second = run_program(home,
                                           "size 1600,1000\n"
                                           "waitfor \"工事.veltax - Velta-X\"\n"
-                                          "file \"" + again_json.toUtf8() + "\"\n"
-                                          "command 40185\n"
-                                          "wait 500\n"
-                                          "quit\n",
+                                          "file \"" +
+                                              again_json.toUtf8() +
+                                              "\"\n"
+                                              "command 40185\n"
+                                              "quit\n",
                                           {project});
     ASSERT_EQ(second.exit_code, 0) << second.output.toStdString() << second.ui_log.toStdString();
     // Opening the saved project changed nothing in it: no question to save at the end.

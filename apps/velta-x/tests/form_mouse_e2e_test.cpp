@@ -73,9 +73,10 @@ TEST(FormMouseEditInTheProgram, ABoxAndADateMovedCopiedAndPastedAndThePasteUndon
                               "waitfor \"フォーム\"\n"
                               "command 35014\n"
                               "wait 600\n"
-                              "file \"" + path("before.json").toUtf8() + "\"\n"
+                              "file \"" +
+                              path("before.json").toUtf8() +
+                              "\"\n"
                               "command 40185\n"
-                              "wait 600\n"
                               "command 35004\n"
                               "wait 200\n"
                               "drag left 1120,745 to 1240,810 steps 6\n"
@@ -90,15 +91,17 @@ TEST(FormMouseEditInTheProgram, ABoxAndADateMovedCopiedAndPastedAndThePasteUndon
                               "wait 300\n"
                               "key ctrl+v\n"
                               "wait 400\n"
-                              "file \"" + path("pasted.json").toUtf8() + "\"\n"
+                              "file \"" +
+                              path("pasted.json").toUtf8() +
+                              "\"\n"
                               "command 40185\n"
-                              "wait 600\n"
                               "key ctrl+z\n"
                               "wait 400\n"
                               "shot undone\n"
-                              "file \"" + path("final.json").toUtf8() + "\"\n"
+                              "file \"" +
+                              path("final.json").toUtf8() +
+                              "\"\n"
                               "command 40185\n"
-                              "wait 600\n"
                               "answer IDNO\n"
                               "quit\n";
     const veltax_test::ProgramRun run = veltax_test::run_program(home, script, {project});
@@ -152,9 +155,10 @@ TEST(FormMouseEditInTheProgram, TheCopiedSchedulePastesIntoTheFormAsAPictureThat
                               "waitfor \"フォーム\"\n"
                               "command 35014\n"
                               "wait 600\n"
-                              "file \"" + path("before.json").toUtf8() + "\"\n"
+                              "file \"" +
+                              path("before.json").toUtf8() +
+                              "\"\n"
                               "command 40185\n"
-                              "wait 600\n"
                               "command 33053\n"
                               "wait 400\n"
                               "click left 1300,830\n"
@@ -162,14 +166,16 @@ TEST(FormMouseEditInTheProgram, TheCopiedSchedulePastesIntoTheFormAsAPictureThat
                               "key ctrl+v\n"
                               "wait 600\n"
                               "shot pasted\n"
-                              "file \"" + path("pasted.json").toUtf8() + "\"\n"
+                              "file \"" +
+                              path("pasted.json").toUtf8() +
+                              "\"\n"
                               "command 40185\n"
-                              "wait 600\n"
                               "key ctrl+z\n"
                               "wait 400\n"
-                              "file \"" + path("final.json").toUtf8() + "\"\n"
+                              "file \"" +
+                              path("final.json").toUtf8() +
+                              "\"\n"
                               "command 40185\n"
-                              "wait 600\n"
                               "answer IDNO\n"
                               "quit\n";
     const veltax_test::ProgramRun run = veltax_test::run_program(home, script, {project});
@@ -227,7 +233,6 @@ TEST(FormMouseEditInTheProgram, AClickThatOnlySelectsLeavesCtrlZToTheBoxDrawnBef
                               path("before.json").toUtf8() +
                               "\"\n"
                               "command 40185\n"
-                              "wait 600\n"
                               "command 35004\n"
                               "wait 200\n"
                               "drag left 1120,745 to 1240,810 steps 6\n"
@@ -240,7 +245,6 @@ TEST(FormMouseEditInTheProgram, AClickThatOnlySelectsLeavesCtrlZToTheBoxDrawnBef
                               path("undone.json").toUtf8() +
                               "\"\n"
                               "command 40185\n"
-                              "wait 600\n"
                               "answer IDNO\n"
                               "quit\n";
     const veltax_test::ProgramRun run = veltax_test::run_program(home, script, {project});
@@ -264,9 +268,7 @@ TEST(FormMouseEditInTheProgram, UndoAndRedoTakeTurnsOverANetworkEditAndAFormEdit
         QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")), project));
     QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
     const auto path = [&](const char* name) { return home.filePath(QString::fromUtf8(name)); };
-    const auto save_json = [&](const char* name) {
-        return "file \"" + path(name).toUtf8() + "\"\ncommand 40185\nwait 600\n";
-    };
+    const auto save_json = [&](const char* name) { return "file \"" + path(name).toUtf8() + "\"\ncommand 40185\n"; };
     // 準備工事 is the first activity of row 1 at (502, 249); Delete takes it out of the network.
     const QByteArray script = "size 1920,900\n"
                               "waitfor \"project.veltax - Velta-X\"\n"

@@ -138,7 +138,7 @@ TEST(PrintInTheProgram, PreviewShowsTheSamplesFirstPageAndTurnsToTheSecond)
                                               "size 1600,1000\n"
                                               "waitfor \"駅前ビル.veltax - Velta-X\"\n"
                                               "command 57609\n"
-                                              "wait 1500\n"
+                                              "waitfor \"印刷プレビュー\"\n"
                                               "shot dialog page1\n"
                                               "key pagedown\n"
                                               "wait 500\n"
@@ -242,7 +242,6 @@ TEST(PrintInTheProgram, TheJsonExportsViewIsThePdfOfTheSamplesPages)
                                                   json.toUtf8() +
                                                   "\"\n"
                                                   "command 40185\n"
-                                                  "wait 1000\n"
                                                   "quit\n",
                                               {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
@@ -293,7 +292,7 @@ TEST(PrintInTheProgram, APreviewAfterAFormEditShowsItAndLeavesItToSave)
                                               "drag left 1120,745 to 1240,810 steps 6\n"
                                               "wait 300\n"
                                               "command 57609\n"
-                                              "wait 1500\n"
+                                              "waitfor \"印刷プレビュー\"\n"
                                               "shot dialog preview\n"
                                               "key escape\n"
                                               "wait 500\n"
@@ -363,7 +362,7 @@ TEST(PrintInTheProgram, WithThePanesNeverShownTheQuickPrintAndThePreviewTakeTheP
                               "command 57608\n"
                               "wait 3000\n"
                               "command 57609\n"
-                              "wait 1500\n"
+                              "waitfor \"印刷プレビュー\"\n"
                               "shot dialog preview\n"
                               "key escape\n"
                               "wait 500\n"
@@ -407,7 +406,7 @@ TEST(PrintInTheProgram, WithThePanesNeverShownThePreviewsPrintMakesThePanelAndPr
                               pdf.toUtf8() +
                               "\"\n"
                               "command 57609\n"
-                              "wait 1500\n"
+                              "waitfor \"印刷プレビュー\"\n"
                               "key ctrl+p\n"
                               "wait 3000\n"
                               "quit\n";
