@@ -118,6 +118,9 @@ function(suite_test name)
     SUITE_TEST_SOURCE_DIR="${test_source_dir}"
     SUITE_PYTHON="${SUITE_PYTHON}")
   target_link_libraries(${name} PRIVATE $<TARGET_NAME_IF_EXISTS:platform_test_support>)
+  # Every assertion names its file (__FILE__), and a unity unit includes its sources by absolute
+  # path: the file names are made relative to the checkout for the same reason.
+  target_compile_options(${name} PRIVATE "-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   # The test sources themselves are compiled with -Og: their code gains nothing from -O2, whose
   # inlining of the expanded assertions made most of their compile time. The code under test
