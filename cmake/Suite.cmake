@@ -107,11 +107,20 @@ function(suite_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # No absolute path of the checkout or the build folder is compiled in: two checkouts in
+  # different folders then compile every test unit to the same text, and the compiler cache
+  # serves one from the other. A test finds both folders when it runs
+  # (<platform/testing/paths.h>); paths a test needs at compile time are relative to one of them
+  # (SUITE_TEST_SOURCE_DIR, the test's folder in the checkout; a module's own data or helper
+  # programs, made with $<PATH:RELATIVE_PATH,...>).
+  file(RELATIVE_PATH test_source_dir "${CMAKE_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
   target_compile_definitions(${name} PRIVATE
-    SUITE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    SUITE_BINARY_DIR="${CMAKE_BINARY_DIR}"
-    SUITE_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+    SUITE_TEST_SOURCE_DIR="${test_source_dir}"
     SUITE_PYTHON="${SUITE_PYTHON}")
+  target_link_libraries(${name} PRIVATE $<TARGET_NAME_IF_EXISTS:platform_test_support>)
+  # Every assertion names its file (__FILE__), and a unity unit includes its sources by absolute
+  # path: the file names are made relative to the checkout for the same reason.
+  target_compile_options(${name} PRIVATE "-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   # The test sources themselves are compiled with -Og: their code gains nothing from -O2, whose
   # inlining of the expanded assertions made most of their compile time. The code under test
@@ -123,7 +132,7 @@ function(suite_test name)
   # Each test program has a user folder of its own: the user store and the files kept beside it
   # (the user's defaults) are never shared with a program running at the same time.
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELTA_REGISTRY_MACHINE=${SUITE_MACHINE_REGISTRY};VELTA_REGISTRY_USER=${SUITE_REGISTRY_DIR}/${name}/user.db;${ARG_ENV}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SUITE_SOURCE_DIR=${CMAKE_SOURCE_DIR};SUITE_BINARY_DIR=${CMAKE_BINARY_DIR};VELTA_REGISTRY_MACHINE=${SUITE_MACHINE_REGISTRY};VELTA_REGISTRY_USER=${SUITE_REGISTRY_DIR}/${name}/user.db;${ARG_ENV}"
     TIMEOUT ${SUITE_TEST_TIMEOUT})
 endfunction()
 

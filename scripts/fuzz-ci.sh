@@ -12,8 +12,12 @@ build_dir=${FUZZ_BUILD_DIR:-"$here/build-fuzz"}
 seconds=${FUZZ_CI_SECONDS:-5}
 
 # The compiler cache sees the paths inside the checkout as relative ones, so that a clone in
-# another folder (CI's) reuses what an earlier build of the same sources left there.
+# another folder (CI's) reuses what an earlier build of the same sources left there. The units
+# carry debug information, whose build folder the cache would otherwise tell apart by its path;
+# the objects it answers with then name the folder of the build that made them (their source
+# paths are relative).
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$here}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR-1}"
 if [ ! -f "$build_dir/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSUITE_BUILD_FUZZ=ON -DSUITE_BUILD_BENCH=OFF

@@ -37,8 +37,12 @@ fi
 [ -n "${SKIP_BUILD:-}" ] && exit 0
 
 # The compiler cache sees the paths inside the checkout as relative ones, so that a clone in
-# another folder (CI's) reuses what an earlier build of the same sources left there.
+# another folder (CI's) reuses what an earlier build of the same sources left there. The units
+# carry debug information, whose build folder the cache would otherwise tell apart by its path;
+# the objects it answers with then name the folder of the build that made them (their source
+# paths are relative).
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$here}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR-1}"
 build_dir=${BUILD_DIR:-"$here/build"}
 build_type=${BUILD_TYPE:-RelWithDebInfo}
 if [ ! -f "$build_dir/build.ninja" ]; then

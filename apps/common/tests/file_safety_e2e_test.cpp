@@ -4,6 +4,7 @@
 // overwritten only when the user says so, what is no file (a named pipe, a folder) is refused at
 // once, and a save removes only the leftovers of saves whose process has ended.
 #include <platform/storage/safe_save.h>
+#include <platform/testing/paths.h>
 
 #include <QApplication>
 #include <QDir>
@@ -77,8 +78,9 @@ protected:
     // The shipped sample as the user's file `base` (with the program's extension).
     QString sample_copy(const QString& base) const
     {
-        return apps_test::copy_into_home(home_, QStringLiteral(SUITE_SOURCE_DIR "/data/samples/") +
-                                                    QString::fromLatin1(GetParam().sample),
+        return apps_test::copy_into_home(home_,
+                                         QString::fromStdString(platform::testing::source_path("/data/samples/")) +
+                                             QString::fromLatin1(GetParam().sample),
                                          base + u'.' + extension());
     }
     apps_test::ProgramRun run(const QByteArray& script, const QStringList& args = {},
@@ -271,7 +273,8 @@ TEST(EditorExports, TheJsonExportRemovesThePictureFilesOfEndedExportsOnly)
         const QString temp = home.filePath(QStringLiteral("tmp"));
         ASSERT_TRUE(QDir().mkdir(temp));
         const QString file = apps_test::copy_into_home(
-            home, QStringLiteral(SUITE_SOURCE_DIR "/data/samples/") + QString::fromLatin1(c.sample),
+            home,
+            QString::fromStdString(platform::testing::source_path("/data/samples/")) + QString::fromLatin1(c.sample),
             QStringLiteral("plan.") + QFileInfo(QString::fromLatin1(c.sample)).suffix());
         ASSERT_FALSE(file.isEmpty());
         const QString dead = leftover_of_ended_process(temp, "pdf");

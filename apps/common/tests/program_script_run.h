@@ -5,6 +5,7 @@
 #pragma once
 
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 #include <platform/ui/screenshot.h>
 
 #include <QFile>
@@ -71,7 +72,7 @@ inline ProgramRun run_scripted(const QTemporaryDir& home, const QByteArray& scri
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::MergedChannels);
     if (!start.working_dir.isEmpty()) program.setWorkingDirectory(start.working_dir);
-    program.start(QStringLiteral(SUITE_BINARY_DIR "/bin/") + start.binary, start.args);
+    program.start(QString::fromStdString(platform::testing::binary_path("/bin/")) + start.binary, start.args);
     ProgramRun run;
     if (!program.waitForStarted(10000)) return run;
     if (start.signal_number != 0 || start.meanwhile) {
@@ -107,7 +108,9 @@ inline ProgramRun run_scripted(const QTemporaryDir& home, const QByteArray& scri
 // channel tolerance.
 inline void expect_golden(const QImage& picture, const char* name, int pixels)
 {
-    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/") + QString::fromUtf8(name) + ".png";
+    const QString golden =
+        QString::fromStdString(platform::testing::source_path(SUITE_TEST_SOURCE_DIR "/tests/data/")) +
+        QString::fromUtf8(name) + ".png";
     if (platform::testing::updating_goldens()) {
         ASSERT_TRUE(picture.save(golden));
         return;

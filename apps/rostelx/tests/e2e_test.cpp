@@ -4,6 +4,7 @@
 // Another user sets up the printer, picks a style that the next start keeps and inserts one of
 // the suite's objects.
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 #include <platform/ui/screenshot.h>
 
 #include <QColor>
@@ -82,7 +83,8 @@ TEST(RostelXInTheProgram, ItemsAddedNamedLinkedAndMovedAreSavedAndShownOnTheNext
     const QImage shot(home.filePath(QStringLiteral("reopened.png")));
     ASSERT_FALSE(shot.isNull());
     const QImage tree = shot.copy(QRect(206, 130, 200, 420));
-    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/e2e_tree.png");
+    const QString golden =
+        QString::fromStdString(platform::testing::source_path(SUITE_TEST_SOURCE_DIR "/tests/data/e2e_tree.png"));
     if (platform::testing::updating_goldens()) {
         ASSERT_TRUE(tree.save(golden));
         return;
@@ -101,7 +103,7 @@ TEST(RostelXInTheProgram, AFailedSaveAsLeavesTheItemsModifiedSoQuittingStillAsks
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("資材.itm"));
-    const QString sample = QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm");
+    const QString sample = QString::fromStdString(platform::testing::source_path("/data/samples/sample.itm"));
     ASSERT_TRUE(QFile::copy(sample, file));
     const QString missing = home.filePath(QStringLiteral("無い/資材.itm"));
     const QByteArray script = "size 1200,800\nwaitfor プロパティ\ncommand 244\ncommand 247\nfile \"" +
@@ -190,7 +192,8 @@ TEST(RostelXInTheProgram, ALabelClosedUnchangedLeavesTheItemMasterUnmodified)
     const auto run = rostelx_test::run_rostelx(home, script, {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
     EXPECT_FALSE(run.ui_log.contains(QStringLiteral("への変更を保存しますか"))) << run.ui_log.toStdString();
-    EXPECT_EQ(read_file(file), read_file(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm")));
+    EXPECT_EQ(read_file(file),
+              read_file(QString::fromStdString(platform::testing::source_path("/data/samples/sample.itm"))));
 }
 
 // A new item master's items added from the command bar's buttons: 追加 (445, 45) adds under the
@@ -225,7 +228,8 @@ TEST(RostelXInTheProgram, AfterAnUndoQuittingStillAsksAboutTheChangesLeft)
     const auto run = rostelx_test::run_rostelx(home, script, {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
     EXPECT_TRUE(run.ui_log.contains(QStringLiteral("への変更を保存しますか"))) << run.ui_log.toStdString();
-    EXPECT_EQ(read_file(file), read_file(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm")));
+    EXPECT_EQ(read_file(file),
+              read_file(QString::fromStdString(platform::testing::source_path("/data/samples/sample.itm"))));
 }
 
 // Opening a JSON item master over an item added and not saved asks first; cancelled, the item
@@ -342,7 +346,8 @@ TEST(RostelXInTheProgram, PrinterSetUpStyleAndANewObjectOfTheSuite)
     ASSERT_FALSE(inserted.isNull());
     EXPECT_NE(bare.copy(object_value), inserted.copy(object_value));
     const QImage rows = inserted.copy(QRect(1000, 120, 200, 92));
-    const QString rows_golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/e2e_object_row.png");
+    const QString rows_golden =
+        QString::fromStdString(platform::testing::source_path(SUITE_TEST_SOURCE_DIR "/tests/data/e2e_object_row.png"));
     if (platform::testing::updating_goldens()) {
         ASSERT_TRUE(rows.save(rows_golden));
     } else {

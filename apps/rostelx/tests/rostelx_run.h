@@ -2,6 +2,8 @@
 // defaults) in a home folder of the test's own, playing an input script offscreen.
 #pragma once
 
+#include <platform/testing/paths.h>
+
 #include "program_script_run.h"
 
 namespace rostelx_test {
@@ -25,7 +27,8 @@ inline ProgramRun run_rostelx(const QTemporaryDir& home, const QByteArray& scrip
 // checkout's modes: the path, or empty (with the failure reported) when it could not be copied.
 inline QString copy_sample(const QTemporaryDir& home)
 {
-    return apps_test::copy_into_home(home, QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"),
+    return apps_test::copy_into_home(home,
+                                     QString::fromStdString(platform::testing::source_path("/data/samples/sample.itm")),
                                      QStringLiteral("資材.itm"));
 }
 

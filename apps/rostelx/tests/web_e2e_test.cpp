@@ -4,6 +4,7 @@
 // from the tree and a search run from the tree's menu show in the web view; and the program
 // exports its 35 browser functions by name.
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 #include <platform/ui/screenshot.h>
 
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <set>
-
 #include <unistd.h>
 
 #include "rostelx_run.h"
@@ -65,8 +65,10 @@ TEST(RostelXWebInTheProgram, TheStartPageFollowsTheDocumentAndRenamesAnItemAsOne
     ASSERT_FALSE(undone_shot.isNull());
     const QRect page(410, 440, 585, 230);
     const QRect tree(206, 130, 200, 420);
-    const QString page_golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/e2e_web_start.png");
-    const QString tree_golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/e2e_web_renamed_tree.png");
+    const QString page_golden =
+        QString::fromStdString(platform::testing::source_path(SUITE_TEST_SOURCE_DIR "/tests/data/e2e_web_start.png"));
+    const QString tree_golden = QString::fromStdString(
+        platform::testing::source_path(SUITE_TEST_SOURCE_DIR "/tests/data/e2e_web_renamed_tree.png"));
     if (platform::testing::updating_goldens()) {
         ASSERT_TRUE(start.copy(page).save(page_golden));
         ASSERT_TRUE(renamed.copy(tree).save(tree_golden));
@@ -159,7 +161,7 @@ TEST(RostelXWebInTheProgram, TheProgramExportsItsThirtyFiveBrowserFunctions)
 {
     QProcess nm;
     nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"),
-                                    QStringLiteral(SUITE_BINARY_DIR "/bin/rostelx")});
+                                    QString::fromStdString(platform::testing::binary_path("/bin/rostelx"))});
     ASSERT_TRUE(nm.waitForFinished(30000));
     std::set<std::string> names;
     for (const QByteArray& line : nm.readAllStandardOutput().split('\n')) {

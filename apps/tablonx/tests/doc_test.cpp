@@ -3,6 +3,7 @@
 // JSON save with its PDF picture, and File > New after the form defaults changed.
 #include <common/base64.h>
 #include <platform/storage/safe_save.h>
+#include <platform/testing/paths.h>
 
 #include <QDirIterator>
 #include <QJsonArray>
@@ -393,7 +394,8 @@ TEST_F(DocFiles, TheShippedSampleCarriesTheCalendarRowsAndItemColumnsOfANewForm)
             .toObject();
     };
     const QJsonObject fresh = meta(doc());
-    CTablonXDoc* sample = open(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.lytx").toStdU16String());
+    CTablonXDoc* sample =
+        open(QString::fromStdString(platform::testing::source_path("/data/samples/sample.lytx")).toStdU16String());
     ASSERT_TRUE(sample);
     const QJsonObject shipped = meta(sample);
     const auto rows = [](const QJsonObject& m) {

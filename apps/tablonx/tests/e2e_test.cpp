@@ -1,6 +1,7 @@
 // The form editor end to end: a user opens a copy of the sample form, draws a rectangle with the
 // mouse, saves it as a JSON form file and with Ctrl+S; the next starts open the saved form file
 // and the JSON file, and the box is in both.
+#include <platform/testing/paths.h>
 #include <platform/testing/process.h>
 #include <platform/ui/screenshot.h>
 
@@ -35,7 +36,7 @@ TEST(TablonXInTheProgram, AClickThatChangesNothingLeavesCtrlZToTheLastRealChange
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("様式.lytx"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.lytx"), file));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.lytx")), file));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     const auto json = [&](const char* name) { return home.filePath(QString::fromLatin1(name)); };
     const auto save_json = [&](const char* name) { return tablonx_test::save_json_lines(home, name); };
@@ -59,7 +60,7 @@ TEST(TablonXInTheProgram, ABoxDrawnWithTheMouseIsSavedAndOpensFromTheFormFileAnd
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("様式.lytx"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.lytx"), file));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.lytx")), file));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     const QString json = home.filePath(QStringLiteral("様式"));
 
@@ -128,7 +129,7 @@ TEST(TablonXInTheProgram, SaveAsUnderOtherNamesWritesFormFilesThatOpenAgain)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("様式.lytx"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.lytx"), file));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.lytx")), file));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     const QString text_named = home.filePath(QStringLiteral("様式.txt"));
     const QString json_named = home.filePath(QStringLiteral("写し.json"));
@@ -218,7 +219,7 @@ TEST(TablonXInTheProgram, AFailedSaveAsLeavesTheFormModifiedSoQuittingStillAsks)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("様式.lytx"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.lytx"), file));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.lytx")), file));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     const QString missing = home.filePath(QStringLiteral("無い/様式.lytx"));
     const QByteArray script = "size 1200,800\nwaitfor ライブラリ\ncommand 32787\n"
@@ -232,7 +233,7 @@ TEST(TablonXInTheProgram, AFailedSaveAsLeavesTheFormModifiedSoQuittingStillAsks)
     EXPECT_EQ(run.ui_log.count(QStringLiteral("への変更を保存しますか")), 2) << run.ui_log.toStdString();
     // The first question was cancelled: the window was still there for the shot.
     EXPECT_FALSE(QImage(home.filePath(QStringLiteral("kept.png"))).isNull());
-    QFile original(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.lytx"));
+    QFile original(QString::fromStdString(platform::testing::source_path("/data/samples/sample.lytx")));
     QFile kept(file);
     ASSERT_TRUE(original.open(QIODevice::ReadOnly) && kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), original.readAll());
@@ -246,7 +247,8 @@ TEST(TablonXInTheProgram, TwoFormsOpenedFromTheLibraryShowAsTabsAndThePrintPaneP
     ASSERT_TRUE(home.isValid());
     for (const char* name : {"a.lytx", "b.lytx"}) {
         const QString copy = home.filePath(QString::fromLatin1(name));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.lytx"), copy));
+        ASSERT_TRUE(
+            QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.lytx")), copy));
         QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
     }
     // The library lists the started folder's form files; a double click on each opens it in a

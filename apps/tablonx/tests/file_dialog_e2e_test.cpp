@@ -3,6 +3,7 @@
 // dialog reads. The JSON save proposes the form's name with the JSON extension; the library's
 // path box opens a form typed into it, which ファイル > 開く (routed to the library) points to.
 
+#include <platform/testing/paths.h>
 #include <platform/testing/process.h>
 
 #include <QDir>
@@ -29,8 +30,9 @@ TEST(TablonXFileDialogsInTheProgram, SaveDialogsStartBesideTheFormAndProposeItsJ
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("書式")));
-    const QString form = apps_test::copy_into_home(home, QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.lytx"),
-                                                   QStringLiteral("書式/様式.lytx"));
+    const QString form = apps_test::copy_into_home(
+        home, QString::fromStdString(platform::testing::source_path("/data/samples/sample.lytx")),
+        QStringLiteral("書式/様式.lytx"));
     ASSERT_FALSE(form.isEmpty());
     // Save As and the JSON save, both cancelled: the program runs in the test's folder.
     const auto run = tablonx_test::run_tablonx(home, "size 1200,800\nwaitfor ライブラリ\ncommand 57604\ncommand 33046\nquit\n",
@@ -51,8 +53,9 @@ TEST(TablonXFileDialogsInTheProgram, OpenPointsToTheLibrarysPathBoxWhichOpensATy
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("他所")));
-    const QString form = apps_test::copy_into_home(home, QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.lytx"),
-                                                   QStringLiteral("他所/様式.lytx"));
+    const QString form = apps_test::copy_into_home(
+        home, QString::fromStdString(platform::testing::source_path("/data/samples/sample.lytx")),
+        QStringLiteral("他所/様式.lytx"));
     const QString json = home.filePath(QStringLiteral("opened"));
     ASSERT_FALSE(form.isEmpty());
     // ファイル > 開く with the library shown: the message, then the path typed goes to the box
@@ -82,8 +85,9 @@ TEST(TablonXFileDialogsInTheProgram, TwoCopiesOnThePdfPrinterMakeOneFileNamedAnd
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString form = apps_test::copy_into_home(home, QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.lytx"),
-                                                   QStringLiteral("工程様式.lytx"));
+    const QString form = apps_test::copy_into_home(
+        home, QString::fromStdString(platform::testing::source_path("/data/samples/sample.lytx")),
+        QStringLiteral("工程様式.lytx"));
     ASSERT_FALSE(form.isEmpty());
     const QString pdf = home.filePath(QStringLiteral("出力.pdf"));
     // The copies' up arrow at (1181, 197), the panel's 印刷 at (1058, 203).

@@ -4,6 +4,8 @@
 // shows the エクスプローラ menu, whose choices change nothing. A second window on a form shows
 // every edit made in either, and closing one of the two asks nothing.
 
+#include <platform/testing/paths.h>
+
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -25,7 +27,8 @@ TEST(TablonXWindowsInTheProgram, TheWindowsDialogListsTheFormsAndClosesTheChosen
     ASSERT_TRUE(home.isValid());
     for (const char* name : {"a.lytx", "b.lytx"}) {
         const QString file = home.filePath(QString::fromLatin1(name));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.lytx"), file));
+        ASSERT_TRUE(
+            QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.lytx")), file));
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     }
     // Both copies open from the library by double click; the face of the ウィンドウ button on the

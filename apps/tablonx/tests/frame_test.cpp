@@ -1,6 +1,7 @@
 // The form editor's main frame and panes in the started program: the panes and the status bar,
 // the zoom, the pane commands and the pane chooser, form options, the first start's look, the
 // binding of two form windows, and the library pane's file kinds.
+#include <platform/testing/paths.h>
 #include <platform/testing/when_shown.h>
 #include <platform/ui/qt.h>
 
@@ -21,9 +22,9 @@
 #include <tablonpreset/ids.h>
 
 #include "child_frame.h"
-#include "tablonx_view.h"
 #include "tablonx_fixture.h"
 #include "tablonx_ids.h"
+#include "tablonx_view.h"
 
 namespace {
 
@@ -51,7 +52,8 @@ protected:
     std::u16string sample_copy(const char* name)
     {
         const std::u16string file = path(name);
-        QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.lytx"), QString::fromStdU16String(file));
+        QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.lytx")),
+                    QString::fromStdU16String(file));
         QFile::setPermissions(QString::fromStdU16String(file), QFile::ReadOwner | QFile::WriteOwner);
         return file;
     }

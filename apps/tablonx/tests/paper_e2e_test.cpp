@@ -2,6 +2,8 @@
 // the paper dialog (任意のサイズ below the paper gallery) and saves the form as JSON, which holds
 // the new paper.
 
+#include <platform/testing/paths.h>
+
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
@@ -18,7 +20,7 @@ TEST(TablonXPaperInTheProgram, ThePaperDialogSetsThreeHundredByTwoHundredMillime
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("用紙.lytx"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.lytx"), file));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.lytx")), file));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     const QString json = home.filePath(QStringLiteral("用紙"));
 

@@ -4,6 +4,7 @@
 #include <platform/gdi/api.h>
 #include <platform/gdi/qt.h>
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 #include <platform/testing/when_shown.h>
 #include <platform/ui/screenshot.h>
 
@@ -132,7 +133,8 @@ TEST_F(PaperGallery, EachItemShowsItsPaperBesideItsTitleAndDescription)
         }
     DeleteDC(dc);
 
-    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/paper_gallery.png");
+    const QString golden =
+        QString::fromStdString(platform::testing::source_path(SUITE_TEST_SOURCE_DIR "/tests/data/paper_gallery.png"));
     if (platform::testing::updating_goldens()) {
         ASSERT_TRUE(image.save(golden));
         return;

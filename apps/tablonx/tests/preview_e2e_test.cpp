@@ -1,6 +1,8 @@
 // The print preview in the program: a user opens a copy of the sample form and previews it; the
 // preview shows its one page as the print job draws it, and Esc closes it without printing.
 
+#include <platform/testing/paths.h>
+
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -26,7 +28,7 @@ TEST(TablonXPreviewInTheProgram, ThePreviewShowsTheFormsOnePageAndClosesWithoutP
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("様式.lytx"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.lytx"), file));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.lytx")), file));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
 
     // Page Down on the only page stays on it; Esc closes the preview, and the program goes on.

@@ -4,6 +4,7 @@
 // the fonts) and saves; the next start shows the form as the checked-in picture does, and its
 // JSON holds the two objects on a 4200 × 2970 paper.
 
+#include <platform/testing/paths.h>
 #include <platform/testing/process.h>
 
 #include <QFile>
@@ -28,7 +29,7 @@ TEST(TablonXInTheProgram, ObjectsEditedInThePropertyPaneAndAPaperChangeAreSavedA
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("様式.lytx"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.lytx"), file));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.lytx")), file));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
 
     // The property pane is brought in front of the print pane by its tab (1040, 760); its grid

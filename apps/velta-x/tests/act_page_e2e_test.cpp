@@ -6,6 +6,7 @@
 // puts it back. A second run makes the same changes and cancels: nothing changes. A program
 // ended while a property frame is open cancels the frame and closes cleanly.
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 #include <platform/ui/screenshot.h>
 
 #include <QFile>
@@ -77,7 +78,8 @@ struct Shots {
 Shots run_with(const QTemporaryDir& home, const char* close_with)
 {
     const QString file = home.filePath(QStringLiteral("現場.veltax"));
-    EXPECT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"), file));
+    EXPECT_TRUE(QFile::copy(
+        QString::fromStdString(platform::testing::source_path("/apps/velta-x/tests/data/pane_acts.veltax")), file));
     EXPECT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     const veltax_test::ProgramRun run = veltax_test::run_program(home, script(close_with), {file});
     EXPECT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
@@ -135,7 +137,8 @@ TEST(ActPagesInTheProgram, EndingTheProgramWithAFrameOpenCancelsItAndCloses)
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
         const QString file = home.filePath(QStringLiteral("現場.veltax"));
-        const QString fixture = QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax");
+        const QString fixture =
+            QString::fromStdString(platform::testing::source_path("/apps/velta-x/tests/data/pane_acts.veltax"));
         ASSERT_TRUE(QFile::copy(fixture, file));
         ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
         // The shot fails the script when no frame is open.

@@ -3,6 +3,7 @@
 // a copy of the sample, a planner's script selects 基礎配筋, sets 太字 to はい in the pane's 共通
 // group (quitting now asks to save; Cancel) and saves; Ctrl+Z takes the bold back and Ctrl+Y gives
 // it again. A second start on the saved file shows the name bold and the pane's 太字 as はい.
+#include <platform/testing/paths.h>
 #include <platform/ui/screenshot.h>
 
 #include <QFile>
@@ -32,7 +33,8 @@ TEST(ActivityFontInTheProgram, BoldFromThePaneIsDrawnSavedReopenedAndUndone)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("工程表.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), file));
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")), file));
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     const QByteArray original = file_bytes(file);
     // In a 1600 × 1000 window the sample's row 3 shows 基礎配筋 with its name at (843, 358); once

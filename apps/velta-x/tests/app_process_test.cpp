@@ -1,5 +1,7 @@
 // The program itself starts without a display: its start-up (with the real browser check and
 // component objects) goes through and it keeps running with its main window until it is ended.
+#include <platform/testing/paths.h>
+
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -24,7 +26,7 @@ TEST(VeltaProgram, StartsWithoutADisplayAndRunsUntilEnded)
         QProcess program;
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::MergedChannels);
-        program.start(QStringLiteral(SUITE_BINARY_DIR "/bin/velta-x"), args);
+        program.start(QString::fromStdString(platform::testing::binary_path("/bin/velta-x")), args);
         ASSERT_TRUE(program.waitForStarted(10000));
         // A start-up that fails ends the program at once (after its message); one that succeeds
         // leaves it running its event loop.
@@ -60,7 +62,7 @@ TEST(VeltaProgram, PlaysAnInputScriptAndEndsWithIt)
     QProcess program;
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(SUITE_BINARY_DIR "/bin/velta-x"), {});
+    program.start(QString::fromStdString(platform::testing::binary_path("/bin/velta-x")), {});
     ASSERT_TRUE(program.waitForStarted(10000));
     const bool ended = program.waitForFinished(60000);
     if (!ended) program.kill();
@@ -96,7 +98,7 @@ TEST(VeltaProgram, StartsWithoutLoadingTheBrowserEngine)
     env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
     QProcess program;
     program.setProcessEnvironment(env);
-    program.start(QStringLiteral(SUITE_BINARY_DIR "/bin/velta-x"), {});
+    program.start(QString::fromStdString(platform::testing::binary_path("/bin/velta-x")), {});
     ASSERT_TRUE(program.waitForStarted(10000));
     const bool ended = program.waitForFinished(60000);
     if (!ended) program.kill();

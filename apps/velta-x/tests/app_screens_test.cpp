@@ -2,19 +2,20 @@
 // starts it (the build's registry store, the shipped defaults), driven by an input script
 // offscreen, with its message boxes logged and its pictures compared with golden screenshots.
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 #include <platform/ui/screenshot.h>
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QThread>
-#include <QUrl>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -49,7 +50,8 @@ public:
         const QString target = path(leaf);
         QDir().mkpath(QFileInfo(target).path());
         QFile::remove(target);
-        EXPECT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), target));
+        EXPECT_TRUE(
+            QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")), target));
         QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         return target;
     }
@@ -88,7 +90,7 @@ public:
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::MergedChannels);
         if (!working_folder.isEmpty()) program.setWorkingDirectory(working_folder);
-        program.start(QStringLiteral(SUITE_BINARY_DIR "/bin/velta-x"), args);
+        program.start(QString::fromStdString(platform::testing::binary_path("/bin/velta-x")), args);
         EXPECT_TRUE(program.waitForStarted(10000));
         if (while_running) while_running();
         const bool ended = program.waitForFinished(120000);
@@ -128,7 +130,8 @@ void expect_golden(const QImage& shot, const QString& name, QRect part = {})
 {
     ASSERT_FALSE(shot.isNull()) << name.toStdString();
     const QImage picture = part.isNull() ? shot : shot.copy(part);
-    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/") + name + ".png";
+    const QString golden =
+        QString::fromStdString(platform::testing::source_path(SUITE_TEST_SOURCE_DIR "/tests/data/")) + name + ".png";
     if (platform::testing::updating_goldens()) {
         ASSERT_TRUE(picture.save(golden));
         return;
@@ -309,7 +312,8 @@ TEST(EditorScreens, ScrollingTheNetworkIsNoEdit)
 {
     EditorRun run;
     const QString file = run.path(QStringLiteral("Documents/p.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_project.veltax"), file));
+    ASSERT_TRUE(QFile::copy(
+        QString::fromStdString(platform::testing::source_path("/apps/velta-x/tests/data/pane_project.veltax")), file));
     QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     const QByteArray before = [&] {
         QFile f(file);
@@ -659,7 +663,9 @@ TEST(EditorScreens, AnActivityNamingANodeTheLayerLacksOpensWithTheRepairNotice)
 {
     EditorRun run;
     const QString file = run.path(QStringLiteral("Documents/damaged.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/damaged_node_index.veltax"), file));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(platform::testing::source_path(
+                                SUITE_TEST_SOURCE_DIR "/tests/data/damaged_node_index.veltax")),
+                            file));
     QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     const QByteArray before = [&] {
         QFile f(file);

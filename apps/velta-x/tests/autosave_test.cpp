@@ -4,6 +4,7 @@
 #include <common/text_convert.h>
 #include <platform/frame/app.h>
 #include <platform/frame/doc_template.h>
+#include <platform/testing/paths.h>
 #include <platform/ui/service.h>
 
 #include <QString>
@@ -40,7 +41,7 @@ protected:
     void start_on_sample()
     {
         sample_ = scratch_.path() / "sample.veltax";
-        fs::copy_file(fs::path(SUITE_SOURCE_DIR) / "data/samples/sample.veltax", sample_);
+        fs::copy_file(fs::path(platform::testing::source_path()) / "data/samples/sample.veltax", sample_);
         auto& app = make_app({sample_.u16string()});
         ASSERT_TRUE(app.InitInstance());
         doc_ = dynamic_cast<veltax::CVeltaXDoc*>(app.m_pDocTemplate->GetDocument());
@@ -195,7 +196,7 @@ TEST_F(AutosaveTest, ABackupDeclinedAtTheNextStartIsGone)
     const fs::path folder = handler_->state_folder();
     finish();
     const fs::path kept = folder / "declined-backup.veltax";
-    fs::copy_file(fs::path(SUITE_SOURCE_DIR) / "data/samples/sample.veltax", kept);
+    fs::copy_file(fs::path(platform::testing::source_path()) / "data/samples/sample.veltax", kept);
     const fs::path record = folder / "run-99999998.list";
     std::ofstream(record) << "run\t99999998\t1\n/somewhere/plan.veltax\t" << kept.string() << '\n';
 

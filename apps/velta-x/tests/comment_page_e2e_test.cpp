@@ -5,6 +5,7 @@
 // closes the frame with OK. The network shows the new text on the right, and Ctrl+Z brings the
 // comment back as the first OK left it.
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 #include <platform/ui/screenshot.h>
 
 #include <QFile>
@@ -14,10 +15,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "program_run.h"
-
 #include <algorithm>
 #include <utility>
+
+#include "program_run.h"
 
 namespace {
 
@@ -51,7 +52,8 @@ TEST(CommentPageInTheProgram, ATextTypedAndPushedRightOnThePageIsShownAndUndoBri
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("現場.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_project.veltax"), file));
+    ASSERT_TRUE(QFile::copy(
+        QString::fromStdString(platform::testing::source_path("/apps/velta-x/tests/data/pane_project.veltax")), file));
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     // In a 1600 × 1000 window, the item area open, the network's day columns start at x 466,
     // 18 pixels each, and its second row lies at y 272. Command 33075 is the comment input mode,

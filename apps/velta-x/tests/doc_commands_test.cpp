@@ -5,6 +5,7 @@
 #include <platform/com/runtime.h>
 #include <platform/frame/command.h>
 #include <platform/frame/doc_template.h>
+#include <platform/testing/paths.h>
 #include <platform/text/format.h>
 
 #include <filesystem>
@@ -45,7 +46,8 @@ protected:
 TEST_F(DocCommands, TheSampleOpensAtStartUpAndNewProjectsGoToAnotherProcess)
 {
     const auto sample = scratch_.path() / "sample.veltax";
-    std::filesystem::copy_file(std::filesystem::path(SUITE_SOURCE_DIR) / "data/samples/sample.veltax", sample);
+    std::filesystem::copy_file(std::filesystem::path(platform::testing::source_path()) / "data/samples/sample.veltax",
+                               sample);
     auto& app = make_app({sample.u16string()});
     ASSERT_TRUE(app.InitInstance());
     auto* doc = dynamic_cast<veltax::CVeltaXDoc*>(app.m_pDocTemplate->GetDocument());

@@ -3,11 +3,12 @@
 #include <common/base64.h>
 #include <common/testing/mem_stream.h>
 #include <platform/storage/stream.h>
+#include <platform/testing/paths.h>
+#include <platform/testing/process.h>
 #include <platform/testing/save_faults.h>
 #include <platform/text/convert.h>
 #include <platform/text/format.h>
 #include <platform/ui/service.h>
-#include <platform/testing/process.h>
 
 #include <nlohmann/json.hpp>
 
@@ -18,8 +19,8 @@
 #include <sysquote/iqsysobj.h>
 
 #include "doc_fixture.h"
-#include "signed_json_pdf.h"
 #include "signed_json.h"
+#include "signed_json_pdf.h"
 #include "velta_doc_strings.h"
 #include "velta_strings.h"
 
@@ -88,7 +89,8 @@ TEST_F(DocFile, NativeFileIsOneRecordOfTheProjectsStorageImage)
     EXPECT_EQ(folder_refreshes_, 1);
 
     const auto read = platform::testing::run_process(
-        {SUITE_PYTHON, SUITE_TEST_SOURCE_DIR "/tests/data/read_veltax.py", file.string()});
+        {SUITE_PYTHON, platform::testing::source_path(SUITE_TEST_SOURCE_DIR "/tests/data/read_veltax.py"),
+         file.string()});
     ASSERT_EQ(read.exit_code, 0) << read.output;
     const fs::path expected_stream = scratch_.path() / "stream.bin";
     std::ofstream(expected_stream, std::ios::binary) << stream_form(d->m_pPlanwork.get());
@@ -142,7 +144,8 @@ TEST_F(DocFile, AnOlderFormatReadsAsUnmodifiedAndIsWrittenBackInTheCurrentOne)
 {
     auto version_of = [](const fs::path& file) {
         const auto read = platform::testing::run_process(
-            {SUITE_PYTHON, SUITE_TEST_SOURCE_DIR "/tests/data/read_veltax.py", file.string()});
+            {SUITE_PYTHON, platform::testing::source_path(SUITE_TEST_SOURCE_DIR "/tests/data/read_veltax.py"),
+             file.string()});
         const std::size_t at = read.output.find("version=");
         return at == std::string::npos ? -1 : std::atoi(read.output.c_str() + at + 8);
     };
@@ -592,7 +595,7 @@ TEST_F(DocFile, ADamagedProjectFileIsRefusedAndNeverOpensAsAnEmptyProject)
 {
     // One byte of the record's count changed: a count of 0 before the whole image.
     const fs::path file = scratch_.path() / "damaged.veltax";
-    fs::copy_file(fs::path(SUITE_SOURCE_DIR) / "data/samples/sample.veltax", file);
+    fs::copy_file(fs::path(platform::testing::source_path()) / "data/samples/sample.veltax", file);
     {
         ComPtr<IStorage> root;
         ASSERT_EQ(StgOpenStorage(file.u16string().c_str(), nullptr,

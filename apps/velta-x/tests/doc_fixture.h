@@ -13,17 +13,18 @@
 #include <platform/frame/app.h>
 #include <platform/frame/frame_window.h>
 #include <platform/registry/registry.h>
+#include <platform/testing/paths.h>
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <presetta/ids.h>
 #include <presetta/iveltasystem.h>
 #include <rostelstore/irostelcolumn.h>
 #include <schedra/not_implemented_faces.h>
 #include <schedra/schedra.h>
-
-#include <gtest/gtest.h>
-
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -296,8 +297,9 @@ protected:
     veltax::CVeltaXDoc* open_sample()
     {
         const auto copy = scratch_.path() / "sample.veltax";
-        std::filesystem::copy_file(std::filesystem::path(SUITE_SOURCE_DIR) / "data/samples/sample.veltax", copy,
-                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(std::filesystem::path(platform::testing::source_path()) /
+                                       "data/samples/sample.veltax",
+                                   copy, std::filesystem::copy_options::overwrite_existing);
         return static_cast<veltax::CVeltaXDoc*>(tmpl_->OpenDocumentFile(copy.u16string().c_str()));
     }
 

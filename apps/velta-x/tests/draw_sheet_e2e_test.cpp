@@ -4,6 +4,8 @@
 // the line's sheet; its width list set to 1.5mm and OK draws the thick rule, and Ctrl+Z gives back
 // the first picture and the form as it was. Set to 1.5mm, applied and cancelled, the form keeps
 // its thin rule and the pane draws it thin again.
+#include <platform/testing/paths.h>
+
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -48,7 +50,7 @@ std::vector<int> rule_widths(const QJsonObject& form)
 QByteArray script(const QTemporaryDir& home, const QByteArray& close_with)
 {
     const auto json = [&](const char* name) {
-        return "file \"" + home.filePath(QString::fromUtf8(name) + ".json").toUtf8() + "\"\ncommand 40185\nwait 500\n";
+        return "file \"" + home.filePath(QString::fromUtf8(name) + ".json").toUtf8() + "\"\ncommand 40185\n";
     };
     return "size 1920,900\n"
            "waitfor \"project.veltax - Velta-X\"\n"
@@ -88,7 +90,8 @@ TEST(DrawSheetInTheProgram, TheRuleSetToOneAndAHalfMillimetresIsDrawnAndOneUndoT
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString project = home.filePath(QStringLiteral("project.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), project));
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")), project));
     QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
     const auto run = veltax_test::run_program(home, script(home, "click left #1 5,5\n"), {project});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
@@ -122,7 +125,8 @@ TEST(DrawSheetInTheProgram, CancelAfterApplyLeavesTheFormAsItWas)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString project = home.filePath(QStringLiteral("project.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), project));
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")), project));
     QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
     const auto run =
         veltax_test::run_program(home, script(home, "click left #6 5,5\nwait 500\nclick left #2 5,5\n"), {project});

@@ -5,25 +5,25 @@
 // the project's JSON. It uses the print form the program itself sets up, as a planner's run does.
 #include <common/json_face.h>
 #include <common/text_convert.h>
-#include <platform/com/runtime.h>
 #include <platform/com/ole_control.h>
+#include <platform/com/runtime.h>
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 #include <platform/ui/input_player.h>
 #include <platform/ui/screenshot.h>
 
 #include <QApplication>
 #include <QImage>
-#include <QTimer>
 #include <QMainWindow>
-
+#include <QTimer>
 #include <nlohmann/json.hpp>
-#include <arrowpane/iprojview.h>
-#include <schedra/iplanwork.h>
-#include <schedra/iqsheetdc.h>
 
 #include <algorithm>
+#include <arrowpane/iprojview.h>
 #include <cstdio>
 #include <filesystem>
+#include <schedra/iplanwork.h>
+#include <schedra/iqsheetdc.h>
 #include <string>
 
 #include "app_test_support.h"
@@ -47,7 +47,8 @@ protected:
         veltax::doc_environment().system = [] { return veltax::theSystem.get(); };
         veltax::doc_environment().starting = [] { return veltax::g_bStartup != 0; };
         file_ = scratch_.path() / "plan.veltax";
-        std::filesystem::copy_file(std::filesystem::path(SUITE_SOURCE_DIR) / "data/samples/sample.veltax", file_);
+        std::filesystem::copy_file(
+            std::filesystem::path(platform::testing::source_path()) / "data/samples/sample.veltax", file_);
     }
     void TearDown() override
     {
@@ -270,7 +271,8 @@ TEST_F(EditorEndToEndTest, APlannersEditsAreSavedWithCtrlSAndShowAgainWhenTheFil
     const QImage shot = platform::ui::screenshot(control_window());
     const LONG left = a.x - 60, top = a.y - 60;
     const QImage area = shot.copy(left, top, c.x - a.x + 160, 170);
-    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/e2e_new_activities.png");
+    const QString golden = QString::fromStdString(
+        platform::testing::source_path(SUITE_TEST_SOURCE_DIR "/tests/data/e2e_new_activities.png"));
     if (platform::testing::updating_goldens()) {
         ASSERT_TRUE(area.save(golden));
         return;

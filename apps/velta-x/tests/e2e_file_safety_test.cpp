@@ -2,6 +2,8 @@
 // it was opened asks first (No keeps the other program's file), and a read-only file is never
 // replaced. The program is started as the README starts it, on a copy of the sample, and driven
 // by an input script; its message boxes are read from its UI log.
+#include <platform/testing/paths.h>
+
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -48,7 +50,8 @@ public:
         QProcess program;
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::MergedChannels);
-        program.start(QStringLiteral(SUITE_BINARY_DIR "/bin/velta-x"), {QString::fromStdString(project.string())});
+        program.start(QString::fromStdString(platform::testing::binary_path("/bin/velta-x")),
+                      {QString::fromStdString(project.string())});
         EXPECT_TRUE(program.waitForStarted(10000));
         if (meanwhile) {
             const QString shot = home_.filePath(QStringLiteral("opened.png"));
@@ -73,7 +76,7 @@ private:
 fs::path copy_of_sample(const QTemporaryDir& home, const char* name)
 {
     const fs::path file = fs::path(home.path().toStdString()) / name;
-    fs::copy_file(fs::path(SUITE_SOURCE_DIR) / "data/samples/sample.veltax", file);
+    fs::copy_file(fs::path(platform::testing::source_path()) / "data/samples/sample.veltax", file);
     return file;
 }
 

@@ -6,6 +6,7 @@
 // pane. Then activities are drawn in a chain and named in their name boxes through the input
 // method, a node is moved, the move undone and redone, the project saved and opened again.
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 #include <platform/ui/screenshot.h>
 
 #include <QFile>
@@ -49,22 +50,22 @@ TEST(FirstHour, ANewProjectFromTheDialogShowsItsCalendarHeaderAndItemRows)
     // The network view control is 0xE900; the dialog's name 1051, calendar-days choice 258, days
     // 1045 and its calculate button 1144.
     const ProgramRun run = run_program(home, "size 1600,1000\n"
-                                      "wait 500\n"
-                                      "command 57600\n"
-                                      "waitfor \"新規プロジェクトのプロパティ\"\n"
-                                      "click left #1051 5,5\n"
-                                      "key ctrl+a\n"
-                                      "ime \"市民会館新築工事\"\n"
-                                      "click left #258 5,5\n"
-                                      "click left #1045 5,5\n"
-                                      "key ctrl+a\n"
-                                      "type \"90\"\n"
-                                      "click left #1144 5,5\n"
-                                      "wait 200\n"
-                                      "key return\n"
-                                      "wait 800\n"
-                                      "shot new_project\n"
-                                      "quit\n");
+                                             "waitfor \"プロジェクト - Velta-X\"\n"
+                                             "command 57600\n"
+                                             "waitfor \"新規プロジェクトのプロパティ\"\n"
+                                             "click left #1051 5,5\n"
+                                             "key ctrl+a\n"
+                                             "ime \"市民会館新築工事\"\n"
+                                             "click left #258 5,5\n"
+                                             "click left #1045 5,5\n"
+                                             "key ctrl+a\n"
+                                             "type \"90\"\n"
+                                             "click left #1144 5,5\n"
+                                             "wait 200\n"
+                                             "key return\n"
+                                             "wait 800\n"
+                                             "shot new_project\n"
+                                             "quit\n");
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
     EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
     const QImage shot(home.filePath(QStringLiteral("new_project.png")));
@@ -91,7 +92,7 @@ TEST(FirstHour, ActivitiesOfAChainAreNamedThroughTheInputMethodAsTheyAreMade)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const ProgramRun run = run_program(home, "size 1600,1000\n"
-                                             "wait 500\n"
+                                             "waitfor \"プロジェクト - Velta-X\"\n"
                                              "command 57600\n"
                                              "waitfor \"新規プロジェクトのプロパティ\"\n"
                                              "click left #1051 5,5\n"
@@ -161,7 +162,7 @@ int changed_pixels(const QImage& a, const QImage& b, const QRect& area)
 QByteArray named_chain_script()
 {
     return "size 1600,1000\n"
-           "wait 500\n"
+           "waitfor \"プロジェクト - Velta-X\"\n"
            "command 57600\n"
            "waitfor \"新規プロジェクトのプロパティ\"\n"
            "click left #1051 5,5\n"
@@ -215,22 +216,24 @@ TEST(FirstHour, AMovedUndoneAndRedoneChainIsSavedAndOpensAgainAsItWasLeft)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("市民会館.veltax"));
-    const ProgramRun run = run_program(home, named_chain_script() + "click left 951,268\n"
-                                                                    "wait 300\n"
-                                                                    "shot selected\n"
-                                                                    "drag left 951,268 to 951,318 steps 4\n"
-                                                                    "wait 300\n"
-                                                                    "shot moved\n"
-                                                                    "key ctrl+z\n"
-                                                                    "wait 300\n"
-                                                                    "shot undone\n"
-                                                                    "key ctrl+y\n"
-                                                                    "wait 300\n"
-                                                                    "shot redone\n"
-                                                                    "file \"" + file.toUtf8() + "\"\n"
-                                                                    "command 57604\n"
-                                                                    "wait 500\n"
-                                                                    "quit\n");
+    const ProgramRun run = run_program(home, named_chain_script() +
+                                                 "click left 951,268\n"
+                                                 "wait 300\n"
+                                                 "shot selected\n"
+                                                 "drag left 951,268 to 951,318 steps 4\n"
+                                                 "wait 300\n"
+                                                 "shot moved\n"
+                                                 "key ctrl+z\n"
+                                                 "wait 300\n"
+                                                 "shot undone\n"
+                                                 "key ctrl+y\n"
+                                                 "wait 300\n"
+                                                 "shot redone\n"
+                                                 "file \"" +
+                                                 file.toUtf8() +
+                                                 "\"\n"
+                                                 "command 57604\n"
+                                                 "quit\n");
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
     EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
     ASSERT_TRUE(QFile::exists(file)) << run.ui_log.toStdString();
@@ -247,7 +250,8 @@ TEST(FirstHour, AMovedUndoneAndRedoneChainIsSavedAndOpensAgainAsItWasLeft)
 
     // A second start on the saved file.
     QFile::remove(home.filePath(QStringLiteral("ui.log")));
-    const ProgramRun again = run_program(home, "size 1600,1000\nwait 800\nshot reopened\nquit\n", {file});
+    const ProgramRun again =
+        run_program(home, "size 1600,1000\nwaitfor \"市民会館.veltax - Velta-X\"\nshot reopened\nquit\n", {file});
     ASSERT_EQ(again.exit_code, 0) << again.output.toStdString();
     EXPECT_EQ(again.ui_log, QString()) << "the saved project opened with a message or had changes";
     const QImage reopened(home.filePath(QStringLiteral("reopened.png")));
@@ -257,7 +261,8 @@ TEST(FirstHour, AMovedUndoneAndRedoneChainIsSavedAndOpensAgainAsItWasLeft)
     // The item area, the calendar header from April 2026 and the chain as it was saved.
     const QRect sheet(255, 195, 1020, 300);
     const QImage area = reopened.copy(sheet);
-    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/first_hour_reopened.png");
+    const QString golden = QString::fromStdString(
+        platform::testing::source_path(SUITE_TEST_SOURCE_DIR "/tests/data/first_hour_reopened.png"));
     if (platform::testing::updating_goldens()) {
         ASSERT_TRUE(area.save(golden));
         return;
@@ -277,15 +282,17 @@ TEST(FirstHour, SavingAndClosingWithANameBoxOpenEndsCleanly)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("open_box.veltax"));
-    const ProgramRun run = run_program(home, named_chain_script() + "click left 350,183\n"  // 単入力
-                                                                    "wait 200\n"
-                                                                    "click left 560,380\n"
-                                                                    "click left 760,380\n"
-                                                                    "wait 300\n"
-                                                                    "file \"" + file.toUtf8() + "\"\n"
-                                                                    "command 57604\n"
-                                                                    "wait 500\n"
-                                                                    "quit\n");
+    const ProgramRun run = run_program(home, named_chain_script() +
+                                                 "click left 350,183\n"  // 単入力
+                                                 "wait 200\n"
+                                                 "click left 560,380\n"
+                                                 "click left 760,380\n"
+                                                 "wait 300\n"
+                                                 "file \"" +
+                                                 file.toUtf8() +
+                                                 "\"\n"
+                                                 "command 57604\n"
+                                                 "quit\n");
     EXPECT_EQ(run.exit_code, 0) << run.output.toStdString();
     EXPECT_TRUE(QFile::exists(file)) << run.ui_log.toStdString();
 }
@@ -335,8 +342,7 @@ TEST(FirstHour, ItemCellsPassedThroughUnchangedAreNoEditAndOneUndoTakesATypedNam
                             "wait 300\n";
     const ProgramRun walked = run_program(home, named_chain_script() + "file \"" + file.toUtf8() +
                                                     "\"\n"
-                                                    "command 57604\n"
-                                                    "wait 500\n" +
+                                                    "command 57604\n" +
                                                     cell +
                                                     "key return\n"
                                                     "wait 300\n"
@@ -354,7 +360,7 @@ TEST(FirstHour, ItemCellsPassedThroughUnchangedAreNoEditAndOneUndoTakesATypedNam
 
     const ProgramRun typed = run_program(home,
                                          "size 1600,1000\n"
-                                         "wait 800\n"
+                                         "waitfor \"items.veltax - Velta-X\"\n"
                                          "shot opened\n" +
                                              cell +
                                              "ime \"仮設\"\n"
@@ -391,14 +397,13 @@ TEST(FirstHour, AnEditUnsavedWhenTheSessionEndsIsOfferedAtTheNextStartAndComesBa
     const ProgramRun saved = run_program(home, named_chain_script() + "file \"" + file.toUtf8() +
                                                    "\"\n"
                                                    "command 57604\n"
-                                                   "wait 500\n"
                                                    "quit\n");
     ASSERT_EQ(saved.exit_code, 0) << saved.output.toStdString();
     ASSERT_TRUE(QFile::exists(file)) << saved.ui_log.toStdString();
 
     const ProgramRun ended = apps_test::run_scripted(home,
                                                      "size 1600,1000\n"
-                                                     "wait 800\n"
+                                                     "waitfor \"session.veltax - Velta-X\"\n"
                                                      "shot opened\n"
                                                      "dblclick left 340,270\n"
                                                      "wait 300\n"
@@ -452,7 +457,8 @@ TEST(FirstHour, AnOutlineNameConfirmedUnchangedIsNoEditAndOneUndoTakesTheOutline
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("outline.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), file));
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")), file));
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     // 33051 shows the outline pane; the input-mode bar's アウトライン入力 is at 640,183.
     const ProgramRun run = run_program(home,
@@ -507,7 +513,8 @@ TEST(FirstHour, AProjectSavedAfterAnOutlineIsMadeQuitsWithoutAskingToSave)
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
         const QString file = home.filePath(QStringLiteral("outline.veltax"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), file));
+        ASSERT_TRUE(
+            QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")), file));
         ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
         const QByteArray original = [&file] {
             QFile f(file);
@@ -525,8 +532,7 @@ TEST(FirstHour, AProjectSavedAfterAnOutlineIsMadeQuitsWithoutAskingToSave)
                                                       "ime \"仮設\"\n"
                                                       "key return\n"
                                                       "wait 800\n"
-                                                      "key ctrl+s\n"
-                                                      "wait 800\n") +
+                                                      "key ctrl+s\n") +
                                                c.after_save +
                                                "answer IDNO\n"
                                                "quit\n",
@@ -550,7 +556,8 @@ TEST(FirstHour, TheStatusBarZoomStandsDisabledWhileTheFormShowsItsWholePage)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("駅前ビル.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), file));
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")), file));
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     // 32950 shows the form pane, 35014 switches its whole page; the status bar's "+" stands at
     // (1587, 987) of a 1600 × 1000 window.

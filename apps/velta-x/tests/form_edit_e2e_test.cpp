@@ -3,6 +3,8 @@
 // the sample, a script selects every element of the project's print form in the フォーム pane
 // (Ctrl+A), aligns them on the left (左揃え) and groups them (グループ化); Ctrl+Z twice gives back
 // the first picture and the form as it was.
+#include <platform/testing/paths.h>
+
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
@@ -21,7 +23,8 @@ using veltax_test::expect_golden;
 QString sample_copy(const QTemporaryDir& home)
 {
     const QString target = home.filePath(QStringLiteral("project.veltax"));
-    EXPECT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), target));
+    EXPECT_TRUE(
+        QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")), target));
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
     return target;
 }
@@ -61,7 +64,6 @@ TEST(FormEditInTheProgram, AlignedAndGroupedThenTwiceUndone)
                                                                      first_json +
                                                                      "\"\n"
                                                                      "command 40185\n"
-                                                                     "wait 500\n"
                                                                      "key ctrl+a\n"
                                                                      "wait 300\n"
                                                                      "command 35042\n"
@@ -78,7 +80,6 @@ TEST(FormEditInTheProgram, AlignedAndGroupedThenTwiceUndone)
                                                                      back_json +
                                                                      "\"\n"
                                                                      "command 40185\n"
-                                                                     "wait 500\n"
                                                                      "answer IDNO\n"
                                                                      "quit\n",
                                                                  {project});

@@ -4,6 +4,7 @@
 // command registers the form as a library file that a compound-file reader opens, and the saved
 // project carries the sixteen elements of the default form into a second run. A form from the
 // library, double-clicked on the library page, becomes a project's form as one undo step.
+#include <platform/testing/paths.h>
 #include <platform/testing/process.h>
 
 #include <QFile>
@@ -74,17 +75,22 @@ TEST(FormLibraryE2E, ANewProjectsFormIsShownRegisteredSavedAndReopened)
     const QString again_json = home.filePath(QStringLiteral("again.json"));
     // 33022 registers the print form into the form library (its save dialog answered with the
     // file); 40185 writes the project as JSON and 57604 saves it as the file given.
-    const ProgramRun run = run_program(home, QByteArray(kNewProject) + "shot new_project\n"
-                                                                       "file \"" + library.toUtf8() + "\"\n"
-                                                                       "command 33022\n"
-                                                                       "wait 500\n"
-                                                                       "file \"" + first_json.toUtf8() + "\"\n"
-                                                                       "command 40185\n"
-                                                                       "wait 300\n"
-                                                                       "file \"" + project.toUtf8() + "\"\n"
-                                                                       "command 57604\n"
-                                                                       "wait 500\n"
-                                                                       "quit\n");
+    const ProgramRun run = run_program(home, QByteArray(kNewProject) +
+                                                 "shot new_project\n"
+                                                 "file \"" +
+                                                 library.toUtf8() +
+                                                 "\"\n"
+                                                 "command 33022\n"
+                                                 "wait 500\n"
+                                                 "file \"" +
+                                                 first_json.toUtf8() +
+                                                 "\"\n"
+                                                 "command 40185\n"
+                                                 "file \"" +
+                                                 project.toUtf8() +
+                                                 "\"\n"
+                                                 "command 57604\n"
+                                                 "quit\n");
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
     EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
 
@@ -97,7 +103,8 @@ TEST(FormLibraryE2E, ANewProjectsFormIsShownRegisteredSavedAndReopened)
     // The library file: the form's paper, its meta class and the compound file of the form.
     ASSERT_TRUE(QFile::exists(library)) << run.ui_log.toStdString();
     const auto read = platform::testing::run_process(
-        {SUITE_PYTHON, SUITE_TEST_SOURCE_DIR "/tests/data/read_library.py", "form", library.toStdString()});
+        {SUITE_PYTHON, platform::testing::source_path(SUITE_TEST_SOURCE_DIR "/tests/data/read_library.py"), "form",
+         library.toStdString()});
     ASSERT_EQ(read.exit_code, 0) << read.output;
     EXPECT_NE(read.output.find("image=True"), std::string::npos) << read.output;
     EXPECT_NE(read.output.find("streams="), std::string::npos) << read.output;
@@ -113,10 +120,11 @@ TEST(FormLibraryE2E, ANewProjectsFormIsShownRegisteredSavedAndReopened)
     const ProgramRun second = run_program(home,
                                           "size 1600,1000\n"
                                           "wait 800\n"
-                                          "file \"" + again_json.toUtf8() + "\"\n"
-                                          "command 40185\n"
-                                          "wait 500\n"
-                                          "quit\n",
+                                          "file \"" +
+                                              again_json.toUtf8() +
+                                              "\"\n"
+                                              "command 40185\n"
+                                              "quit\n",
                                           {project});
     ASSERT_EQ(second.exit_code, 0) << second.output.toStdString();
     EXPECT_FALSE(second.ui_log.contains(QStringLiteral("box\t"))) << second.ui_log.toStdString();
@@ -139,30 +147,34 @@ TEST(FormLibraryE2E, AFormFromTheLibraryBecomesTheSamplesFormAsOneUndoStep)
     // it: 32970 shows the form library, whose one file is double-clicked in the page's file list;
     // the project is written as JSON before, after and after one Ctrl+Z, and not saved at the end.
     const QString project = home.filePath(QStringLiteral("project.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), project));
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")), project));
     QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
     const auto json = [&](const char* name) { return home.filePath(QString::fromLatin1(name)); };
     QFile::remove(home.filePath(QStringLiteral("ui.log")));
     const ProgramRun run = run_program(home,
                                        "size 1600,1000\n"
                                        "waitfor \"project.veltax - Velta-X\"\n"
-                                       "file \"" + json("before.json").toUtf8() + "\"\n"
-                                       "command 40185\n"
-                                       "wait 300\n"
-                                       "command 32970\n"
-                                       "wait 800\n"
-                                       "dblclick left 70,497\n"
-                                       "wait 800\n"
-                                       "file \"" + json("applied.json").toUtf8() + "\"\n"
-                                       "command 40185\n"
-                                       "wait 300\n"
-                                       "key ctrl+z\n"
-                                       "wait 500\n"
-                                       "file \"" + json("undone.json").toUtf8() + "\"\n"
-                                       "command 40185\n"
-                                       "wait 300\n"
-                                       "answer IDNO\n"
-                                       "quit\n",
+                                       "file \"" +
+                                           json("before.json").toUtf8() +
+                                           "\"\n"
+                                           "command 40185\n"
+                                           "command 32970\n"
+                                           "wait 800\n"
+                                           "dblclick left 70,497\n"
+                                           "wait 800\n"
+                                           "file \"" +
+                                           json("applied.json").toUtf8() +
+                                           "\"\n"
+                                           "command 40185\n"
+                                           "key ctrl+z\n"
+                                           "wait 500\n"
+                                           "file \"" +
+                                           json("undone.json").toUtf8() +
+                                           "\"\n"
+                                           "command 40185\n"
+                                           "answer IDNO\n"
+                                           "quit\n",
                                        {project}, {}, home.path());
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
     const nlohmann::json before = form_of(json("before.json")), applied = form_of(json("applied.json")),
@@ -193,14 +205,17 @@ TEST(FormLibraryE2E, WithoutItsDefaultsFileANewProjectsFormReadsBackAsSaved)
     const QString first_json = home.filePath(QStringLiteral("first.json"));
     const QString again_json = home.filePath(QStringLiteral("again.json"));
     QFile::remove(home.filePath(QStringLiteral("ui.log")));
-    const ProgramRun run = run_program(home, QByteArray(kNewProject) + "shot new_project\n"
-                                                                       "file \"" + first_json.toUtf8() + "\"\n"
-                                                                       "command 40185\n"
-                                                                       "wait 300\n"
-                                                                       "file \"" + project.toUtf8() + "\"\n"
-                                                                       "command 57604\n"
-                                                                       "wait 500\n"
-                                                                       "quit\n");
+    const ProgramRun run = run_program(home, QByteArray(kNewProject) +
+                                                 "shot new_project\n"
+                                                 "file \"" +
+                                                 first_json.toUtf8() +
+                                                 "\"\n"
+                                                 "command 40185\n"
+                                                 "file \"" +
+                                                 project.toUtf8() +
+                                                 "\"\n"
+                                                 "command 57604\n"
+                                                 "quit\n");
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
     ASSERT_TRUE(QFile::exists(project)) << run.ui_log.toStdString();
     const QImage shot(home.filePath(QStringLiteral("new_project.png")));
@@ -213,10 +228,11 @@ TEST(FormLibraryE2E, WithoutItsDefaultsFileANewProjectsFormReadsBackAsSaved)
     const ProgramRun second = run_program(home,
                                           "size 1600,1000\n"
                                           "waitfor \"工事.veltax - Velta-X\"\n"
-                                          "file \"" + again_json.toUtf8() + "\"\n"
-                                          "command 40185\n"
-                                          "wait 500\n"
-                                          "quit\n",
+                                          "file \"" +
+                                              again_json.toUtf8() +
+                                              "\"\n"
+                                              "command 40185\n"
+                                              "quit\n",
                                           {project});
     ASSERT_EQ(second.exit_code, 0) << second.output.toStdString() << second.ui_log.toStdString();
     // Opening the saved project changed nothing in it: no question to save at the end.

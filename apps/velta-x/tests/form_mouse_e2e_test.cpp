@@ -5,6 +5,8 @@
 // each stage, holds the box at its whole-millimetre position; the pane's picture is compared.
 // A second run copies the whole schedule (its picture among its formats) and pastes it into the
 // form pane: it becomes one picture object of at most a third of the paper, which Ctrl+Z takes back.
+#include <platform/testing/paths.h>
+
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -59,7 +61,8 @@ TEST(FormMouseEditInTheProgram, ABoxAndADateMovedCopiedAndPastedAndThePasteUndon
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString project = home.filePath(QStringLiteral("project.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), project));
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")), project));
     QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
     const auto path = [&](const char* name) { return home.filePath(QString::fromUtf8(name)); };
     // In a 1920 × 900 window the form pane's paper at 100 % shows its top left from (400, 662);
@@ -70,9 +73,10 @@ TEST(FormMouseEditInTheProgram, ABoxAndADateMovedCopiedAndPastedAndThePasteUndon
                               "waitfor \"フォーム\"\n"
                               "command 35014\n"
                               "wait 600\n"
-                              "file \"" + path("before.json").toUtf8() + "\"\n"
+                              "file \"" +
+                              path("before.json").toUtf8() +
+                              "\"\n"
                               "command 40185\n"
-                              "wait 600\n"
                               "command 35004\n"
                               "wait 200\n"
                               "drag left 1120,745 to 1240,810 steps 6\n"
@@ -87,15 +91,17 @@ TEST(FormMouseEditInTheProgram, ABoxAndADateMovedCopiedAndPastedAndThePasteUndon
                               "wait 300\n"
                               "key ctrl+v\n"
                               "wait 400\n"
-                              "file \"" + path("pasted.json").toUtf8() + "\"\n"
+                              "file \"" +
+                              path("pasted.json").toUtf8() +
+                              "\"\n"
                               "command 40185\n"
-                              "wait 600\n"
                               "key ctrl+z\n"
                               "wait 400\n"
                               "shot undone\n"
-                              "file \"" + path("final.json").toUtf8() + "\"\n"
+                              "file \"" +
+                              path("final.json").toUtf8() +
+                              "\"\n"
                               "command 40185\n"
-                              "wait 600\n"
                               "answer IDNO\n"
                               "quit\n";
     const veltax_test::ProgramRun run = veltax_test::run_program(home, script, {project});
@@ -137,7 +143,8 @@ TEST(FormMouseEditInTheProgram, TheCopiedSchedulePastesIntoTheFormAsAPictureThat
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString project = home.filePath(QStringLiteral("project.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), project));
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")), project));
     QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
     const auto path = [&](const char* name) { return home.filePath(QString::fromUtf8(name)); };
     // 33053 copies the whole schedule; a click on free paper of the form pane (at 100 %) gives it
@@ -148,9 +155,10 @@ TEST(FormMouseEditInTheProgram, TheCopiedSchedulePastesIntoTheFormAsAPictureThat
                               "waitfor \"フォーム\"\n"
                               "command 35014\n"
                               "wait 600\n"
-                              "file \"" + path("before.json").toUtf8() + "\"\n"
+                              "file \"" +
+                              path("before.json").toUtf8() +
+                              "\"\n"
                               "command 40185\n"
-                              "wait 600\n"
                               "command 33053\n"
                               "wait 400\n"
                               "click left 1300,830\n"
@@ -158,14 +166,16 @@ TEST(FormMouseEditInTheProgram, TheCopiedSchedulePastesIntoTheFormAsAPictureThat
                               "key ctrl+v\n"
                               "wait 600\n"
                               "shot pasted\n"
-                              "file \"" + path("pasted.json").toUtf8() + "\"\n"
+                              "file \"" +
+                              path("pasted.json").toUtf8() +
+                              "\"\n"
                               "command 40185\n"
-                              "wait 600\n"
                               "key ctrl+z\n"
                               "wait 400\n"
-                              "file \"" + path("final.json").toUtf8() + "\"\n"
+                              "file \"" +
+                              path("final.json").toUtf8() +
+                              "\"\n"
                               "command 40185\n"
-                              "wait 600\n"
                               "answer IDNO\n"
                               "quit\n";
     const veltax_test::ProgramRun run = veltax_test::run_program(home, script, {project});
@@ -208,7 +218,8 @@ TEST(FormMouseEditInTheProgram, AClickThatOnlySelectsLeavesCtrlZToTheBoxDrawnBef
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString project = home.filePath(QStringLiteral("project.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), project));
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")), project));
     QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
     const auto path = [&](const char* name) { return home.filePath(QString::fromUtf8(name)); };
     // The start date stands at (600, 784).
@@ -222,7 +233,6 @@ TEST(FormMouseEditInTheProgram, AClickThatOnlySelectsLeavesCtrlZToTheBoxDrawnBef
                               path("before.json").toUtf8() +
                               "\"\n"
                               "command 40185\n"
-                              "wait 600\n"
                               "command 35004\n"
                               "wait 200\n"
                               "drag left 1120,745 to 1240,810 steps 6\n"
@@ -235,7 +245,6 @@ TEST(FormMouseEditInTheProgram, AClickThatOnlySelectsLeavesCtrlZToTheBoxDrawnBef
                               path("undone.json").toUtf8() +
                               "\"\n"
                               "command 40185\n"
-                              "wait 600\n"
                               "answer IDNO\n"
                               "quit\n";
     const veltax_test::ProgramRun run = veltax_test::run_program(home, script, {project});
@@ -255,12 +264,11 @@ TEST(FormMouseEditInTheProgram, UndoAndRedoTakeTurnsOverANetworkEditAndAFormEdit
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString project = home.filePath(QStringLiteral("project.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), project));
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")), project));
     QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
     const auto path = [&](const char* name) { return home.filePath(QString::fromUtf8(name)); };
-    const auto save_json = [&](const char* name) {
-        return "file \"" + path(name).toUtf8() + "\"\ncommand 40185\nwait 600\n";
-    };
+    const auto save_json = [&](const char* name) { return "file \"" + path(name).toUtf8() + "\"\ncommand 40185\n"; };
     // 準備工事 is the first activity of row 1 at (502, 249); Delete takes it out of the network.
     const QByteArray script = "size 1920,900\n"
                               "waitfor \"project.veltax - Velta-X\"\n"

@@ -3,6 +3,8 @@
 // whose control is the form view library's own, and works the form switches of the デザイン tab:
 // leaving the whole page, two zoom steps and the grid, then the whole page again. The status bar's
 // zoom pane follows the control's zoom and the tab ticks each switch that is on.
+#include <platform/testing/paths.h>
+
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -71,7 +73,8 @@ namespace {
 QString sample_copy(const QTemporaryDir& home)
 {
     const QString target = home.filePath(QStringLiteral("project.veltax"));
-    EXPECT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), target));
+    EXPECT_TRUE(
+        QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")), target));
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
     return target;
 }

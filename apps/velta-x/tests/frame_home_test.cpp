@@ -5,6 +5,7 @@
 // message and the holiday commands without the system object.
 #include <platform/frame/command_bar.h>
 #include <platform/storage/font.h>
+#include <platform/testing/paths.h>
 #include <platform/ui/window.h>
 
 #include <QPointer>
@@ -57,7 +58,8 @@ protected:
     {
         if (!view_) start();
         const auto copy = scratch_.path() / "pane_acts.veltax";
-        std::filesystem::copy_file(std::filesystem::path(SUITE_SOURCE_DIR) / "apps/velta-x/tests/data/pane_acts.veltax",
+        std::filesystem::copy_file(std::filesystem::path(platform::testing::source_path()) /
+                                       "apps/velta-x/tests/data/pane_acts.veltax",
                                    copy, std::filesystem::copy_options::overwrite_existing);
         ASSERT_NE(app_->OpenDocumentFile(copy.u16string()), nullptr);
         platform::ui::pump_messages();

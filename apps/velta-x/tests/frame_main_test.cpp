@@ -2,19 +2,19 @@
 // caption bars, its smallest layout, paper sizes, and a picture of the empty main window.
 #include <platform/frame/looks.h>
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 #include <platform/ui/screenshot.h>
 
 #include <QApplication>
 #include <QDockWidget>
 #include <QImage>
 #include <QMainWindow>
-#include <QTabBar>
 #include <QMenu>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QToolButton>
 
 #include <set>
-#include <QToolButton>
 
 #include "app_test_support.h"
 #include "command_bar_checks.h"
@@ -445,7 +445,8 @@ TEST_F(MainFrameTest, TheEmptyMainWindowLooksAsItShould)
 {
     CMainFrame& frame = start_sized(1000, 640);
     const QImage shot = platform::ui::screenshot(frame.hwnd());
-    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/frame_main_window.png");
+    const QString golden = QString::fromStdString(
+        platform::testing::source_path(SUITE_TEST_SOURCE_DIR "/tests/data/frame_main_window.png"));
     ASSERT_FALSE(shot.isNull());
     if (platform::testing::updating_goldens()) {
         ASSERT_TRUE(shot.save(golden));

@@ -5,6 +5,8 @@
 // property command; the frame it opens changes the display style to 累積線 and is cancelled: the
 // pane looks as it did. Dismissing the menu still opens the frame; there the same change with OK
 // turns the histogram into the cumulative line.
+#include <platform/testing/paths.h>
+
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -25,7 +27,8 @@ TEST(GraphPaneInTheProgram, TheChartIsShownCancelKeepsItAndOkChangesItsStyle)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("sample.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), file));
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")), file));
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     // In a 1280 × 800 window the 表示 tab stands at (147, 14) and its 資源／累積線 box at
     // (579, 44); the graph pane then takes the bottom of the window, its chart at (700, 650).

@@ -5,6 +5,7 @@
 // closes the frame with OK. The item area shows the new name on a taller row, and Ctrl+Z puts
 // both back.
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 #include <platform/ui/screenshot.h>
 
 #include <QFile>
@@ -27,7 +28,8 @@ TEST(HeadingPagesInTheProgram, TheRowsNameAndHeightAreShownInTheItemAreaAndUndoP
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("現場.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"), file));
+    ASSERT_TRUE(QFile::copy(
+        QString::fromStdString(platform::testing::source_path("/apps/velta-x/tests/data/pane_acts.veltax")), file));
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     // In a 1600 × 1000 window the item area's name column runs from x 290 to 400, and row 3 (two
     // units high) is at y 297. The command 32789 is the item row's property entry; on the frame,
@@ -97,7 +99,8 @@ TEST(HeadingPagesInTheProgram, TheProjectsSubItemPageShowsTheMainItemAreaWhenThe
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("現場.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"), file));
+    ASSERT_TRUE(QFile::copy(
+        QString::fromStdString(platform::testing::source_path("/apps/velta-x/tests/data/pane_acts.veltax")), file));
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     // The project frame (command 32992); its second tab is "補助項目". Cancel closes it.
     const veltax_test::ProgramRun run = veltax_test::run_program(home,

@@ -4,6 +4,8 @@
 // and the button shows 円弧上), types the font size 14, takes both steps back with Ctrl+Z (the
 // lines are straight again), then opens システム設定 and cancels it. On the tests' small project
 // the 線の形状 and 線の種類 buttons and their lists show each shape and line type as a picture.
+#include <platform/testing/paths.h>
+
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -23,7 +25,8 @@ TEST(HomeCommandsInTheProgram, ThreeActivitiesTakeTheArcAndTwoUndoStepsTakeItBac
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("工程表.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), file));
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")), file));
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     // In a 1600 × 1000 window the sample's row 3 shows 基礎配筋, 型枠 and 打設 with their names at
     // y 358 (x 843, 933, 987): a click and two Ctrl+clicks select the three. The home tab's
@@ -105,7 +108,8 @@ TEST(HomeCommandsInTheProgram, TheShapeAndLineTypeListsShowTheirChoices)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("現場.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"), file));
+    ASSERT_TRUE(QFile::copy(
+        QString::fromStdString(platform::testing::source_path("/apps/velta-x/tests/data/pane_acts.veltax")), file));
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     // In a 1600 × 1000 window the 線の形状 button stands at (1124, 43) and 線の種類 below it at
     // (1124, 84), small in their shrunk panel; each list drops below the font panel.

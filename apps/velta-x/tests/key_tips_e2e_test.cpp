@@ -1,6 +1,8 @@
 // The command bar's key tips in the real program: Alt alone shows the tips of the application
 // button and the tabs, the ホーム tab's tip "H" shows the tips of its elements, and "SW" opens the
 // first of them that can be used, the 線の色 button's palette, as a click on it does.
+#include <platform/testing/paths.h>
+
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -17,7 +19,8 @@ TEST(KeyTipsInTheProgram, AltThenTheHomeTabsTipThenAnElementsTipOpensItsPalette)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = apps_test::copy_into_home(
-        home, QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"), QStringLiteral("現場.veltax"));
+        home, QString::fromStdString(platform::testing::source_path("/apps/velta-x/tests/data/pane_acts.veltax")),
+        QStringLiteral("現場.veltax"));
     ASSERT_FALSE(file.isEmpty());
     const auto run = veltax_test::run_program(home,
                                               "size 1280,700\n"

@@ -5,6 +5,7 @@
 // OK: a tab of that name appears beside the first layer's. Ctrl+Z takes the layer and its tab
 // away again.
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 #include <platform/ui/screenshot.h>
 
 #include <QFile>
@@ -27,7 +28,8 @@ TEST(LayerPageInTheProgram, ANewBarLayerGetsItsTabAndUndoTakesItAway)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("現場.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"), file));
+    ASSERT_TRUE(QFile::copy(
+        QString::fromStdString(platform::testing::source_path("/apps/velta-x/tests/data/pane_acts.veltax")), file));
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     // In a 1600 × 1000 window the プロジェクト category's tab stands at (351, 14) and its
     // レイヤ設定 button at (332, 45). On the page the toolbar is 1000 (新規作成 first), the layer

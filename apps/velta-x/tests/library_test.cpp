@@ -3,6 +3,7 @@
 #include <platform/com.h>
 #include <platform/storage/storage.h>
 #include <platform/storage/stream.h>
+#include <platform/testing/paths.h>
 #include <platform/testing/process.h>
 #include <platform/ui/service.h>
 
@@ -64,7 +65,8 @@ private:
 std::string library_read(const fs::path& kind_file, const char* kind)
 {
     const auto r = platform::testing::run_process(
-        {SUITE_PYTHON, SUITE_TEST_SOURCE_DIR "/tests/data/read_library.py", kind, kind_file.string()});
+        {SUITE_PYTHON, platform::testing::source_path(SUITE_TEST_SOURCE_DIR "/tests/data/read_library.py"), kind,
+         kind_file.string()});
     EXPECT_EQ(r.exit_code, 0) << r.output;
     return r.output;
 }

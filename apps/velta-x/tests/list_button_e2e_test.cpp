@@ -1,6 +1,8 @@
 // The command bar's line-width list in the real program: started as the README starts it on a copy
 // of the tests' small project, a planner's script selects the activity 基礎, opens 線の太さ and
 // chooses 1.5mm from the drawn choices; the activity's line is drawn thicker.
+#include <platform/testing/paths.h>
+
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -31,7 +33,8 @@ TEST(LineWidthListInTheProgram, ChoosingOnePointFiveMillimetresDrawsTheSelectedA
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("現場.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"), file));
+    ASSERT_TRUE(QFile::copy(
+        QString::fromStdString(platform::testing::source_path("/apps/velta-x/tests/data/pane_acts.veltax")), file));
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     // In a 1600 × 1000 window the activity 基礎 runs along y 297 from x 502 to 591; the home
     // tab's 線の太さ (40094), beside its label in the compact panel, stands at (1196, 43) and its list drops

@@ -6,6 +6,8 @@
 // buttons also give up the margins beside them and the panels draw closer, and all six still fit
 // without scrolling. At 560 pixels the
 // 表示 tab's ペイン panel is collapsed; its drop-down's プロパティ box hides the property pane.
+#include <platform/testing/paths.h>
+
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -22,7 +24,8 @@ TEST(NarrowCommandBarInTheProgram, PanelsCollapseIntoButtonsWhoseDropDownsWorkAs
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = apps_test::copy_into_home(
-        home, QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"), QStringLiteral("現場.veltax"));
+        home, QString::fromStdString(platform::testing::source_path("/apps/velta-x/tests/data/pane_acts.veltax")),
+        QStringLiteral("現場.veltax"));
     ASSERT_FALSE(file.isEmpty());
     const auto run = veltax_test::run_program(home,
                                               "size 700,600\n"
@@ -84,8 +87,9 @@ TEST(NarrowCommandBarInTheProgram, AChangedLabelKeepsTheBarWithinTheWindow)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString file = apps_test::copy_into_home(home, QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"),
-                                                   QStringLiteral("工程表.veltax"));
+    const QString file = apps_test::copy_into_home(
+        home, QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")),
+        QStringLiteral("工程表.veltax"));
     ASSERT_FALSE(file.isEmpty());
     const auto run = veltax_test::run_program(home,
                                               "size 1000,796\n"

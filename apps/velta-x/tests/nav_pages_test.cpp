@@ -1,6 +1,7 @@
 // The editor's file pages of the navigation bar: the folder page's kinds and tree, the double
 // click that opens a project, and the favourites page's picks.
 #include <platform/frame/document.h>
+#include <platform/testing/paths.h>
 #include <platform/ui/input_player.h>
 #include <platform/ui/window.h>
 
@@ -9,13 +10,13 @@
 #include <QFile>
 #include <QFileSystemModel>
 #include <QTemporaryDir>
-#include <QTreeView>
 #include <QToolBar>
+#include <QTreeView>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -137,7 +138,8 @@ TEST_F(FolderPageTest, ADoubleClickOpensTheProjectThroughTheTemplate)
 {
     FileViewFolder folder;
     const std::filesystem::path copy = std::filesystem::path(folder.path().toStdString()) / "plan.veltax";
-    std::filesystem::copy_file(std::filesystem::path(SUITE_SOURCE_DIR) / "data/samples/sample.veltax", copy);
+    std::filesystem::copy_file(std::filesystem::path(platform::testing::source_path()) / "data/samples/sample.veltax",
+                               copy);
 
     veltax::CMainFrame& frame = start();
     CFolderView& page = frame.m_wndFolderView;

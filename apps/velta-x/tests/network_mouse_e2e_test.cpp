@@ -4,6 +4,8 @@
 // could not take back, property dialogs from the context menu that took no click, scroll bars
 // whose click drew on the sheet, a start node of single input that nothing let go, and an undo
 // that scrolled the schedule away.
+#include <platform/testing/paths.h>
+
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -25,8 +27,9 @@ using veltax_test::ink;
 
 QString project_copy(const QTemporaryDir& home, const char* source = "apps/velta-x/tests/data/pane_acts.veltax")
 {
-    return apps_test::copy_into_home(home, QStringLiteral(SUITE_SOURCE_DIR "/") + QString::fromUtf8(source),
-                                     QStringLiteral("現場.veltax"));
+    return apps_test::copy_into_home(
+        home, QString::fromStdString(platform::testing::source_path("/")) + QString::fromUtf8(source),
+        QStringLiteral("現場.veltax"));
 }
 
 // The script lines that write the project as JSON (command 40185) to <name>.json in the home.

@@ -4,6 +4,7 @@
 // switches its date display on and closes the frame with OK. The network shows the node's date
 // beside it, and Ctrl+Z takes it away again.
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 #include <platform/ui/screenshot.h>
 
 #include <QFile>
@@ -26,7 +27,8 @@ TEST(NodePageInTheProgram, TheDateDisplaySwitchedOnIsShownBesideTheNodeAndUndoTa
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("現場.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"), file));
+    ASSERT_TRUE(QFile::copy(
+        QString::fromStdString(platform::testing::source_path("/apps/velta-x/tests/data/pane_acts.veltax")), file));
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     // In a 1600 × 1000 window the project's two activities run along row 3 (y 297) through the
     // nodes at x 502, 591 and 682. The page's date display check box is 1153.

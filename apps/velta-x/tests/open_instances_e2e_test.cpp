@@ -3,6 +3,8 @@
 // only refuse it as in use; another start of the program on a project a running editor holds
 // hands the user over to that editor and ends at once. Editors keyed by another settings store
 // (another test's) never answer.
+#include <platform/testing/paths.h>
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,8 +22,9 @@ constexpr char kTitle[] = "駅前ビル.veltax - Velta-X";
 
 QString sample_copy(const QTemporaryDir& home)
 {
-    return apps_test::copy_into_home(home, QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"),
-                                     QStringLiteral("駅前ビル.veltax"));
+    return apps_test::copy_into_home(
+        home, QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")),
+        QStringLiteral("駅前ビル.veltax"));
 }
 
 // Waits until the file exists, at most a minute.

@@ -9,14 +9,15 @@
 #include <common/json_face.h>
 #include <common/text_convert.h>
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 #include <platform/ui/screenshot.h>
 
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
 #include <nlohmann/json.hpp>
+
 #include <schedra/iplanwork.h>
 
 #include "app_test_support.h"
@@ -76,7 +77,8 @@ TEST_F(OutlinePaneInTheProgram, TheSamplesOutlinesAreRenamedScrolledDeletedAndTa
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("現場.veltax"));
-    const QString sample = QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_outlines.veltax");
+    const QString sample =
+        QString::fromStdString(platform::testing::source_path("/apps/velta-x/tests/data/pane_outlines.veltax"));
     ASSERT_TRUE(QFile::copy(sample, file));
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     // In a 1280 × 800 window the outline pane (33051) runs along the bottom: its name strip is

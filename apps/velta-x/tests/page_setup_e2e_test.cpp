@@ -3,6 +3,7 @@
 // unit count, types 20 units per page and closes the frame with OK. Opened again, the page shows
 // the setting it wrote; after Ctrl+Z it shows the one before.
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 #include <platform/ui/screenshot.h>
 
 #include <QFile>
@@ -33,7 +34,8 @@ TEST(PageSetupInTheProgram, TheUnitsPerPageAreWrittenAndUndone)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("現場.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_project.veltax"), file));
+    ASSERT_TRUE(QFile::copy(
+        QString::fromStdString(platform::testing::source_path("/apps/velta-x/tests/data/pane_project.veltax")), file));
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     // 218 chooses the setting by count, 222 holds the units per page.
     const auto run = veltax_test::run_program(home,

@@ -3,6 +3,7 @@
 // found the program failing its user.
 #include <platform/storage/storage.h>
 #include <platform/storage/stream.h>
+#include <platform/testing/paths.h>
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +31,8 @@ QByteArray file_bytes(const QString& path)
 QString sample_copy(const QTemporaryDir& home)
 {
     const QString file = home.filePath(QStringLiteral("駅前ビル.veltax"));
-    EXPECT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), file));
+    EXPECT_TRUE(
+        QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")), file));
     EXPECT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     return file;
 }
@@ -165,7 +167,8 @@ TEST(PlannerWalk, ABackupOfAProjectWithoutAFileComesBackUntitledAndItsFirstSaveA
     const QString folder = home.filePath(QStringLiteral("velta-x/autosave"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString backup = folder + QStringLiteral("/市民会館 (自動保存)-99999999-1.veltax");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), backup));
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")), backup));
     {
         QFile record(folder + QStringLiteral("/run-99999999.list"));
         ASSERT_TRUE(record.open(QIODevice::WriteOnly));
@@ -321,7 +324,7 @@ TEST(PlannerWalk, CopyingASelectionLeavesTheOpenedProjectUnchanged)
     EXPECT_TRUE(run.ui_log.isEmpty()) << "closing asked to save a project that was only copied from: "
                                       << run.ui_log.toStdString();
     EXPECT_EQ(file_bytes(home.filePath(QStringLiteral("駅前ビル.veltax"))),
-              file_bytes(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax")));
+              file_bytes(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax"))));
 }
 
 // With 根切り selected, a click into the ribbon's font-name box and Ctrl+A, Ctrl+X there select and
@@ -358,7 +361,7 @@ TEST(PlannerWalk, EditingKeysInTheRibbonsFontNameBoxEditItsTextNotTheNetwork)
     EXPECT_TRUE(run.ui_log.isEmpty()) << "closing asked to save after keys typed into the font-name box: "
                                       << run.ui_log.toStdString();
     EXPECT_EQ(file_bytes(home.filePath(QStringLiteral("駅前ビル.veltax"))),
-              file_bytes(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax")));
+              file_bytes(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax"))));
 }
 
 // With 根切り selected, a size typed into the ribbon's size box and confirmed with Return applies to
@@ -521,7 +524,8 @@ TEST(PlannerWalk, EachWayOfQuittingAsksAboutTheUnsavedEditAndCancelKeepsIt)
         EXPECT_EQ(run.ui_log.count(question), 2) << run.ui_log.toStdString();
         EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("kept.png")))) << "Cancel did not keep the program";
         EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("ended.png")))) << "the program did not end";
-        EXPECT_EQ(file_bytes(file), file_bytes(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax")));
+        EXPECT_EQ(file_bytes(file),
+                  file_bytes(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax"))));
     }
 }
 

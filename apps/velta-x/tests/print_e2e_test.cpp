@@ -4,6 +4,7 @@
 // two pages of the form's paper, the first as the form draws it; the JSON export's view is a PDF
 // of all the sample's pages. None of them leaves the project modified: the program quits without
 // asking to save.
+#include <platform/testing/paths.h>
 #include <platform/testing/process.h>
 
 #include <QCoreApplication>
@@ -40,7 +41,8 @@ int differing_pixels(const QImage& a, const QImage& b)
 QString sample_copy(const QString& folder)
 {
     const QString file = QDir(folder).filePath(QStringLiteral("駅前ビル.veltax"));
-    EXPECT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), file));
+    EXPECT_TRUE(
+        QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")), file));
     EXPECT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     return file;
 }
@@ -252,7 +254,7 @@ TEST(PrintInTheProgram, PreviewShowsTheSamplesFirstPageAndTurnsToTheSecond)
                                               "size 1600,1000\n"
                                               "waitfor \"駅前ビル.veltax - Velta-X\"\n"
                                               "command 57609\n"
-                                              "wait 1500\n"
+                                              "waitfor \"印刷プレビュー\"\n"
                                               "shot dialog page1\n"
                                               "key pagedown\n"
                                               "wait 500\n"
@@ -356,7 +358,6 @@ TEST(PrintInTheProgram, TheJsonExportsViewIsThePdfOfTheSamplesPages)
                                                   json.toUtf8() +
                                                   "\"\n"
                                                   "command 40185\n"
-                                                  "wait 1000\n"
                                                   "quit\n",
                                               {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
@@ -407,7 +408,7 @@ TEST(PrintInTheProgram, APreviewAfterAFormEditShowsItAndLeavesItToSave)
                                               "drag left 1120,745 to 1240,810 steps 6\n"
                                               "wait 300\n"
                                               "command 57609\n"
-                                              "wait 1500\n"
+                                              "waitfor \"印刷プレビュー\"\n"
                                               "shot dialog preview\n"
                                               "key escape\n"
                                               "wait 500\n"
@@ -456,7 +457,8 @@ TEST(PrintInTheProgram, WithThePanesNeverShownTheQuickPrintAndThePreviewTakeTheP
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString first = home.filePath(QStringLiteral("first.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_project.veltax"), first));
+    ASSERT_TRUE(QFile::copy(
+        QString::fromStdString(platform::testing::source_path("/apps/velta-x/tests/data/pane_project.veltax")), first));
     ASSERT_TRUE(QFile::setPermissions(first, QFile::ReadOwner | QFile::WriteOwner));
     const ShortFolder folder;
     const QString file = sample_copy(folder.path);
@@ -476,7 +478,7 @@ TEST(PrintInTheProgram, WithThePanesNeverShownTheQuickPrintAndThePreviewTakeTheP
                               "command 57608\n"
                               "wait 3000\n"
                               "command 57609\n"
-                              "wait 1500\n"
+                              "waitfor \"印刷プレビュー\"\n"
                               "shot dialog preview\n"
                               "key escape\n"
                               "wait 500\n"
@@ -520,7 +522,7 @@ TEST(PrintInTheProgram, WithThePanesNeverShownThePreviewsPrintMakesThePanelAndPr
                               pdf.toUtf8() +
                               "\"\n"
                               "command 57609\n"
-                              "wait 1500\n"
+                              "waitfor \"印刷プレビュー\"\n"
                               "key ctrl+p\n"
                               "wait 3000\n"
                               "quit\n";

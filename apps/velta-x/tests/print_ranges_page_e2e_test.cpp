@@ -5,6 +5,7 @@
 // spins, generates the monthly ranges and closes the frame with OK: the network shades the days
 // outside the new current range. Ctrl+Z takes the ranges and the shading away again.
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 
 #include <QFile>
 #include <QImage>
@@ -26,7 +27,8 @@ TEST(PrintRangesPageInTheProgram, ANewRangeShadesTheNetworkAndUndoTakesItAway)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("現場.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"), file));
+    ASSERT_TRUE(QFile::copy(
+        QString::fromStdString(platform::testing::source_path("/apps/velta-x/tests/data/pane_acts.veltax")), file));
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     // In a 1600 × 1000 window the プロジェクト category's tab stands at (351, 14) and the print
     // panel's 印刷範囲 button at (887, 45). On the page the toolbar is 1000 (新規作成 at 43,

@@ -3,6 +3,7 @@
 // show the hidden line, steps its date two days later with the spin, runs 進捗率計算 and closes
 // the frame with OK. The line stands two days later on the network, and Ctrl+Z puts it back.
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 #include <platform/ui/screenshot.h>
 
 #include <QFile>
@@ -33,7 +34,8 @@ TEST(ProgressPageInTheProgram, TheSpinMovesTheLineAndUndoPutsItBack)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("現場.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_project.veltax"), file));
+    ASSERT_TRUE(QFile::copy(
+        QString::fromStdString(platform::testing::source_path("/apps/velta-x/tests/data/pane_project.veltax")), file));
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     // 33036 is the progress line's entry; its frame's first page has the spin 203 and the
     // toolbar 1000 whose first button is 進捗率計算.

@@ -3,6 +3,7 @@
 // control that reports a chosen selection of those real objects and records what the pane asks
 // of it. The real undo engine takes back what the pane writes to the objects themselves.
 #include <platform/com/datetime.h>
+#include <platform/testing/paths.h>
 #include <platform/testing/when_shown.h>
 #include <platform/ui/window.h>
 
@@ -24,10 +25,10 @@
 #include <vector>
 
 #include "doc_commands_fake.h"
+#include "proj_view_fake.h"
 #include "property_grid_items.h"
 #include "property_pane.h"
 #include "property_pane_test_support.h"
-#include "proj_view_fake.h"
 #include "small_dialogs.h"
 #include "view_fixture.h"
 
@@ -267,7 +268,7 @@ protected:
         // With SUITE_UPDATE_GOLDENS set the project also becomes the end-to-end test's project.
         if (std::getenv("SUITE_UPDATE_GOLDENS") && view_->document()) {
             EXPECT_TRUE(view_->document()->OnSaveDocument(
-                (std::filesystem::path(SUITE_SOURCE_DIR) / "apps/velta-x/tests/data/pane_acts.veltax")
+                (std::filesystem::path(platform::testing::source_path()) / "apps/velta-x/tests/data/pane_acts.veltax")
                     .u16string()
                     .c_str()));
         }

@@ -5,6 +5,7 @@
 // comparison; and the picture of such a grid against its golden.
 #include <platform/frame/command_bar.h>
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 #include <platform/testing/when_shown.h>
 #include <platform/ui/screenshot.h>
 #include <platform/ui/service.h>
@@ -378,7 +379,8 @@ TEST_F(GridItemsTest, AGridBuiltFromATableLooksAsItsGoldenPicture)
     QTest::qWait(30);
     const QImage shot = grid_->widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 
-    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/property_grid.png");
+    const QString golden =
+        QString::fromStdString(platform::testing::source_path(SUITE_TEST_SOURCE_DIR "/tests/data/property_grid.png"));
     if (platform::testing::updating_goldens()) {
         ASSERT_TRUE(shot.save(golden, "PNG")) << golden.toStdString();
         return;

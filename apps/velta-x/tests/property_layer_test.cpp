@@ -5,6 +5,7 @@
 // message is counted on the main window's queue.
 #include <platform/com/datetime.h>
 #include <platform/com/runtime.h>
+#include <platform/testing/paths.h>
 #include <platform/ui/window.h>
 
 #include <gtest/gtest.h>
@@ -405,7 +406,7 @@ protected:
         // With SUITE_UPDATE_GOLDENS set the project also becomes the end-to-end test's project.
         if (std::getenv("SUITE_UPDATE_GOLDENS") && !one_layer && view_->document()) {
             EXPECT_TRUE(view_->document()->OnSaveDocument(
-                (std::filesystem::path(SUITE_SOURCE_DIR) / "apps/velta-x/tests/data/pane_layers.veltax")
+                (std::filesystem::path(platform::testing::source_path()) / "apps/velta-x/tests/data/pane_layers.veltax")
                     .u16string()
                     .c_str()));
         }

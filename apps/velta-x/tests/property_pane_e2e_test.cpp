@@ -2,6 +2,7 @@
 // store, the shipped defaults, nothing registered by the test) on a copy of the tests' small
 // project, a planner's script types a new project name into the pane and picks a later end date in
 // the date item's calendar; the pane and the network follow, and Ctrl+Z twice brings both back.
+#include <platform/testing/paths.h>
 #include <platform/ui/screenshot.h>
 
 #include <QFile>
@@ -65,7 +66,8 @@ TEST(PropertyPaneInTheProgram, ANameAndALaterEndTypedIntoThePaneAreShownAndTwoUn
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("現場.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_project.veltax"), file));
+    ASSERT_TRUE(QFile::copy(
+        QString::fromStdString(platform::testing::source_path("/apps/velta-x/tests/data/pane_project.veltax")), file));
     // The pane stands on the right of a 1600 × 1000 window: the project name's value at
     // (1500, 245), the end date's button at (1590, 282). The first click selects the row, the
     // second opens its editor, the third puts the caret in it. The date dialog's calendar is
@@ -136,7 +138,8 @@ TEST(PropertyPaneInTheProgram, AnActivityGetsAThickerLineAndANameFromThePaneTwoU
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("作業.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"), file));
+    ASSERT_TRUE(QFile::copy(
+        QString::fromStdString(platform::testing::source_path("/apps/velta-x/tests/data/pane_acts.veltax")), file));
     // The item area open, the activity 基礎 runs along y 297 from x 502 to 591; the comment box
     // stands above it at (680, 242). Selecting either shows the activity category in the pane: the activity's name
     // value at (1497, 425), its style group's expander at (1335, 641) and the line width's value
@@ -238,7 +241,8 @@ TEST(PropertyPaneInTheProgram, TheSecondLayerShownAsBarsAndATallerThirdRowComeBa
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("層.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_layers.veltax"), file));
+    ASSERT_TRUE(QFile::copy(
+        QString::fromStdString(platform::testing::source_path("/apps/velta-x/tests/data/pane_layers.veltax")), file));
     // The project has two layers, each with one activity: the first on the third item row, the
     // second's on the fifth. The second layer's tab stands at (326, 958); once it is current the
     // pane shows its layer rows, the activity shape's value at (1486, 317), whose list's next
@@ -320,7 +324,8 @@ TEST(PropertyPaneInTheProgram, TheCalendarHeaderShowsItsRowsAMonthlyPeriodAndAWi
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("暦.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_layers.veltax"), file));
+    ASSERT_TRUE(QFile::copy(
+        QString::fromStdString(platform::testing::source_path("/apps/velta-x/tests/data/pane_layers.veltax")), file));
     // A click on the calendar header (700, 220) shows the calendar rows in the pane: the period
     // display's value at (1486, 354), whose list holds 日, 週, 旬, 月１ …, the unit width's value
     // at (1486, 371).
@@ -390,7 +395,8 @@ TEST(PropertyPaneInTheProgram, TheFormCategoryShowsThePaperTheFormFontAndTheView
     const QString file = home.filePath(QStringLiteral("書式.veltax"));
     // The sample's four months lie on four pages of its A4 landscape form, so page 3 can be typed
     // (a shorter project on one page keeps page 1 whatever is typed).
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), file));
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")), file));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     // The pane's category combo at (1353, 200) lists プロジェクト, 書式, …. In 書式 the paper group
     // shows the project's A4 landscape form (kind, width and height rows), so the form font's
@@ -480,7 +486,8 @@ TEST(PropertyPaneInTheProgram, AFormFontAndASystemStringChangeTheProjectAndAreSa
     const auto copy_sample = [&] {
         QFile::remove(home.filePath(QStringLiteral("ui.log")));  // each run's log on its own
         QFile::remove(file);
-        ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"), file));
+        ASSERT_TRUE(
+            QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")), file));
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     };
 

@@ -3,10 +3,11 @@
 // than the project's and the activities'), the dialog command, the remembered expand state, the project period test,
 // and the project category on a small project and on a project that records what it is asked,
 // with the real undo engine taking back what the pane wrote.
-#include <platform/com/runtime.h>
 #include <common/json_face.h>
 #include <common/text_convert.h>
 #include <platform/com/datetime.h>
+#include <platform/com/runtime.h>
+#include <platform/testing/paths.h>
 #include <platform/testing/when_shown.h>
 #include <platform/ui/window.h>
 
@@ -187,9 +188,10 @@ protected:
             EXPECT_TRUE(doc.OnSaveDocument(path.u16string().c_str()));
         }
         if (std::getenv("SUITE_UPDATE_GOLDENS"))
-            std::filesystem::copy_file(
-                path, std::filesystem::path(SUITE_SOURCE_DIR) / "apps/velta-x/tests/data/pane_project.veltax",
-                std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(path,
+                                       std::filesystem::path(platform::testing::source_path()) /
+                                           "apps/velta-x/tests/data/pane_project.veltax",
+                                       std::filesystem::copy_options::overwrite_existing);
         EXPECT_NE(app_->OpenDocumentFile(path.u16string()), nullptr);
         platform::ui::pump_messages();
         return project();

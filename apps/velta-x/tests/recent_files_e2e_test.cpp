@@ -1,6 +1,8 @@
 // The application menu's 最近使ったドキュメント in the real program: a project opened in one run is
 // listed in the next and opens from the list; once its file is gone, choosing it says so once and
 // takes it off the list.
+#include <platform/testing/paths.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -13,9 +15,9 @@ TEST(RecentFilesInTheProgram, TheApplicationMenuReopensARecentProject)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString file =
-        apps_test::copy_into_home(home, QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"),
-                                  QStringLiteral("現場.veltax"));
+    const QString file = apps_test::copy_into_home(
+        home, QString::fromStdString(platform::testing::source_path("/apps/velta-x/tests/data/pane_acts.veltax")),
+        QStringLiteral("現場.veltax"));
     ASSERT_FALSE(file.isEmpty());
     const auto opened =
         veltax_test::run_program(home, "size 1200,800\nwaitfor \"現場.veltax - Velta-X\"\nquit\n", {file});

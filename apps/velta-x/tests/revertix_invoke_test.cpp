@@ -2,11 +2,11 @@
 // which runs it after the call returned; other numbers and a program without a main window do
 // nothing; the face answers the project's interface.
 #include <platform/frame/doc_template.h>
+#include <platform/testing/paths.h>
 #include <platform/ui/window.h>
 
-#include <schedra/schedra.h>
-
 #include <filesystem>
+#include <schedra/schedra.h>
 
 #include "app_test_support.h"
 #include "doc_commands_fake.h"
@@ -98,7 +98,8 @@ TEST_F(RevertixInvokeTest, WithoutAMainWindowNothingIsPosted)
 TEST_F(RevertixInvokeTest, TheFaceAnswersTheDocumentsProject)
 {
     const auto sample = scratch_.path() / "sample.veltax";
-    std::filesystem::copy_file(std::filesystem::path(SUITE_SOURCE_DIR) / "data/samples/sample.veltax", sample);
+    std::filesystem::copy_file(std::filesystem::path(platform::testing::source_path()) / "data/samples/sample.veltax",
+                               sample);
     start({sample.u16string()});
     ASSERT_TRUE(doc_ && doc_->m_pPlanwork);
     auto face = veltax::MakeRevertixInvoke(doc_);

@@ -4,6 +4,7 @@
 // page in the web pane; the copy puts the server item's formats on the clipboard, read back as
 // files: the current layer's CSV (also as plain text), the layer's compound file, the
 // project's record and the print form's picture (a metafile, and an image of it).
+#include <platform/testing/paths.h>
 #include <platform/testing/process.h>
 
 #include <QDir>
@@ -43,7 +44,9 @@ TEST(SearchPageE2E, ASearchShowsItsPageInTheWebPaneAndTheCopyPutsTheLayerOnTheCl
     write_shortcut(home.filePath(QStringLiteral("VeltaSearches/版情報.url")), QStringLiteral("velta://version/"));
     write_shortcut(home.filePath(QStringLiteral("VeltaSearches/開始.url")), QStringLiteral("velta://start/"));
     const QString project = home.filePath(QStringLiteral("acts.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/pane_acts.veltax"), project));
+    ASSERT_TRUE(QFile::copy(
+        QString::fromStdString(platform::testing::source_path(SUITE_TEST_SOURCE_DIR "/tests/data/pane_acts.veltax")),
+        project));
     QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
 
     // The search page's button at the foot of the shortcut bar; 32845 shows the web pane. The

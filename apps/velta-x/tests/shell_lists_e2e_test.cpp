@@ -5,6 +5,7 @@
 // the item's name in the address; the favourites are organised in the helper's dialog, and the
 // menu follows what was done there.
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 #include <platform/ui/screenshot.h>
 
 #include <QDir>
@@ -81,7 +82,8 @@ TEST(ShellListsE2E, AnItemsSearchListsTheUsersSearchesAndOpensThePageWithTheItem
     const QImage shot(run_dir.filePath(QStringLiteral("searches.png")));
     ASSERT_FALSE(shot.isNull());
     const QImage menu = shot.copy(QRect(0, 720, 480, 100));
-    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/shell_item_searches_menu.png");
+    const QString golden = QString::fromStdString(
+        platform::testing::source_path(SUITE_TEST_SOURCE_DIR "/tests/data/shell_item_searches_menu.png"));
     if (platform::testing::updating_goldens()) {
         ASSERT_TRUE(menu.save(golden));
     } else {

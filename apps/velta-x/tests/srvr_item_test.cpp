@@ -2,16 +2,17 @@
 // registered form view control in a hidden window, the metafile's description and viewport and
 // its picture against a golden, and the rendered formats of a real project: its record, the
 // current layer as a compound file and as CSV text, the term, and nothing without a project.
-#include <chronoruler/iqtimescale.h>
 #include <common/testing/mem_stream.h>
 #include <platform/archive/archive.h>
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
 #include <platform/gdi/qt.h>
 #include <platform/storage/hglobal.h>
+#include <platform/testing/paths.h>
 #include <platform/testing/process.h>
 
 #include <algorithm>
+#include <chronoruler/iqtimescale.h>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -100,8 +101,9 @@ protected:
     CVeltaXDoc* project_doc()
     {
         const auto copy = scratch_.path() / "pane_project.veltax";
-        std::filesystem::copy_file(std::filesystem::path(SUITE_TEST_SOURCE_DIR) / "tests/data/pane_project.veltax", copy,
-                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(std::filesystem::path(platform::testing::source_path(SUITE_TEST_SOURCE_DIR)) /
+                                       "tests/data/pane_project.veltax",
+                                   copy, std::filesystem::copy_options::overwrite_existing);
         auto* d = static_cast<CVeltaXDoc*>(tmpl_->OpenDocumentFile(copy.u16string().c_str()));
         EXPECT_TRUE(d && d->m_pPlanwork);
         return d && d->m_pPlanwork ? d : nullptr;

@@ -5,6 +5,7 @@
 // back with Ctrl+Z and goes back to the primary item.
 #include <common/json_face.h>
 #include <platform/com/runtime.h>
+#include <platform/testing/paths.h>
 
 #include <QFile>
 #include <QImage>
@@ -96,7 +97,8 @@ TEST_F(SubItemPaneInTheProgram, TheSecondMasterIsShownDeletedTakenBackAndThePrim
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("subitems.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_project.veltax"), file));
+    ASSERT_TRUE(QFile::copy(
+        QString::fromStdString(platform::testing::source_path("/apps/velta-x/tests/data/pane_project.veltax")), file));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     add_masters(std::filesystem::path(file.toStdU16String()), {u"電気", u"設備"});
 
@@ -162,7 +164,8 @@ TEST_F(SubItemPaneInTheProgram, AnItemDraggedFromTheItemMasterEditorIsTakenIntoT
     QTemporaryDir rostel_home;
     ASSERT_TRUE(rostel_home.isValid());
     const QString sample = rostel_home.filePath(QStringLiteral("sample.itm"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.itm"), sample));
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.itm")), sample));
     QFile::setPermissions(sample, QFile::ReadOwner | QFile::WriteOwner);
     const ProgramRun copy = apps_test::run_scripted(rostel_home,
                                                     "size 1200,800\nwaitfor プロパティ\n"
@@ -182,7 +185,8 @@ TEST_F(SubItemPaneInTheProgram, AnItemDraggedFromTheItemMasterEditorIsTakenIntoT
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("現場.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"), file));
+    ASSERT_TRUE(QFile::copy(
+        QString::fromStdString(platform::testing::source_path("/apps/velta-x/tests/data/pane_acts.veltax")), file));
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     const ProgramRun run = run_program(home,
                                        "size 1600,1000\n"

@@ -5,20 +5,20 @@
 #include <common/text_convert.h>
 #include <platform/com/dispatch.h>
 #include <platform/frame/doc_template.h>
+#include <platform/testing/paths.h>
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
+#include <gtest/gtest.h>
+
 #include <arrowpane/iprojview.h>
+#include <filesystem>
+#include <memory>
 #include <revertix/revertix.h>
 #include <rostelstore/irostel.h>
 #include <schedra/iplanwork.h>
 #include <schedra/iprojlayer.h>
 #include <schedra/iprojlayers.h>
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -118,8 +118,9 @@ protected:
     {
         if (!view_) start();
         const auto copy = scratch_.path() / "sample.veltax";
-        std::filesystem::copy_file(std::filesystem::path(SUITE_SOURCE_DIR) / "data/samples/sample.veltax", copy,
-                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(std::filesystem::path(platform::testing::source_path()) /
+                                       "data/samples/sample.veltax",
+                                   copy, std::filesystem::copy_options::overwrite_existing);
         EXPECT_NE(app_->OpenDocumentFile(copy.u16string()), nullptr);
         platform::ui::pump_messages();
         return *view_;

@@ -5,20 +5,21 @@
 #include <common/base64.h>
 #include <common/json_face.h>
 #include <platform/frame/docking.h>
+#include <platform/testing/paths.h>
 #include <platform/text/convert.h>
-#include <revertix/revertix.h>
-#include <schedra/iplanwork.h>
-#include <schedra/not_implemented_faces.h>
-#include <sysquote/iqsysobj.h>
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
-#include <QTemporaryDir>
-
 #include <nlohmann/json.hpp>
+
+#include <revertix/revertix.h>
+#include <schedra/iplanwork.h>
+#include <schedra/not_implemented_faces.h>
+#include <sysquote/iqsysobj.h>
 
 #include "doc_test_support.h"
 #include "program_lock.h"
@@ -138,7 +139,8 @@ protected:
     IPlanwork* open_fixture()
     {
         const auto copy = scratch_.path() / "web.veltax";
-        std::filesystem::copy_file(std::filesystem::path(SUITE_SOURCE_DIR) / "apps/velta-x/tests/data/pane_project.veltax",
+        std::filesystem::copy_file(std::filesystem::path(platform::testing::source_path()) /
+                                       "apps/velta-x/tests/data/pane_project.veltax",
                                    copy, std::filesystem::copy_options::overwrite_existing);
         std::filesystem::permissions(copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
         EXPECT_NE(app_->OpenDocumentFile(copy.u16string()), nullptr);
@@ -531,7 +533,8 @@ TEST_F(WebMessagesTest, PostOfTheFormOnARealProjectIsOneUndoStep)
 TEST_F(WebMessagesTest, APostWithoutAProjectOpensItInTheProgram)
 {
     const auto copy = scratch_.path() / "posted.veltax";
-    std::filesystem::copy_file(std::filesystem::path(SUITE_SOURCE_DIR) / "apps/velta-x/tests/data/pane_acts.veltax",
+    std::filesystem::copy_file(std::filesystem::path(platform::testing::source_path()) /
+                                   "apps/velta-x/tests/data/pane_acts.veltax",
                                copy, std::filesystem::copy_options::overwrite_existing);
     std::filesystem::permissions(copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     Json posted;
@@ -583,7 +586,8 @@ TEST_F(ViewHostTest, OnlyTheProgramsOwnPagesReachTheProtocol)
 {
     start();
     const auto copy = scratch_.path() / "origin.veltax";
-    std::filesystem::copy_file(std::filesystem::path(SUITE_SOURCE_DIR) / "apps/velta-x/tests/data/pane_project.veltax",
+    std::filesystem::copy_file(std::filesystem::path(platform::testing::source_path()) /
+                                   "apps/velta-x/tests/data/pane_project.veltax",
                                copy, std::filesystem::copy_options::overwrite_existing);
     std::filesystem::permissions(copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     ASSERT_NE(app_->OpenDocumentFile(copy.u16string()), nullptr);

@@ -3,6 +3,7 @@
 // 戻る back to the start page, the help category's バージョン情報 opens the version page in the pane,
 // not on the desktop, and an address typed into the box is shown.
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 
 #include <QFile>
 #include <QImage>
@@ -18,7 +19,8 @@ TEST(WebPaneInTheProgram, StartPageLinkBackAndHelpVersionShowTheBuiltInPagesInTh
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("現場.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_project.veltax"), file));
+    ASSERT_TRUE(QFile::copy(
+        QString::fromStdString(platform::testing::source_path("/apps/velta-x/tests/data/pane_project.veltax")), file));
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     // 32845 shows the web pane (docked at the bottom, its toolbar on top: 戻る at its left end,
     // the address box beside it); the start page's link sits at the page's top left; 32867 is
@@ -89,7 +91,8 @@ TEST(WebPaneInTheProgram, AnAddressTypedIntoTheBoxAndEnterShowThatPage)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("現場.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_project.veltax"), file));
+    ASSERT_TRUE(QFile::copy(
+        QString::fromStdString(platform::testing::source_path("/apps/velta-x/tests/data/pane_project.veltax")), file));
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     const QString page = home.filePath(QStringLiteral("memo.html"));
     QFile html(page);

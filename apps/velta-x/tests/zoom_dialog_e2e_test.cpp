@@ -2,6 +2,8 @@
 // small project, a planner's script opens the dialog from the status bar's zoom pane (32756),
 // moves the slider to its left end with the Home key and closes with OK: the dialog showed
 // "10%", and the network takes the smallest zoom it has, which the zoom pane then shows.
+#include <platform/testing/paths.h>
+
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -43,8 +45,9 @@ TEST(ZoomDialogInTheProgram, TheSmallestZoomMakesTheDayColumnsHalfAsWide)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString file = apps_test::copy_into_home(home, QStringLiteral(SUITE_SOURCE_DIR "/data/samples/sample.veltax"),
-                                                   QStringLiteral("駅前ビル.veltax"));
+    const QString file = apps_test::copy_into_home(
+        home, QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")),
+        QStringLiteral("駅前ビル.veltax"));
     ASSERT_FALSE(file.isEmpty());
     const auto run = veltax_test::run_program(home,
                                               "size 1600,1000\n"
@@ -76,7 +79,8 @@ TEST(ZoomDialogInTheProgram, TheSliderAtItsLeftEndShowsTenPercentAndOkZoomsTheNe
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("現場.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"), file));
+    ASSERT_TRUE(QFile::copy(
+        QString::fromStdString(platform::testing::source_path("/apps/velta-x/tests/data/pane_acts.veltax")), file));
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     // The dialog's slider is 2001, its 100% button 2002.
     const auto run = veltax_test::run_program(home,

@@ -417,7 +417,7 @@ TEST_F(HitTestOnLayer, SelectingOneObjectReplacesOrTogglesWithAKey)
 
 TEST_F(HitTestOnLayer, RegionsOfNodesAndActivitiesComeFromTheDrawHelper)
 {
-    if (!v_->draw_helper()) GTEST_SKIP() << "the element drawing library is not registered";
+    ASSERT_TRUE(v_->draw_helper()) << "the element drawing library is not registered in the build's registry store";
     POINT a{}, b{};
     auto n1 = add_node(250, 60, &a);
     auto n2 = add_node(400, 60, &b);

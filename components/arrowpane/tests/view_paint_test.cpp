@@ -7,6 +7,7 @@
 #include <platform/gdi/owner.h>
 #include <platform/storage/font.h>
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 
 #include <QString>
 
@@ -74,7 +75,7 @@ std::string paint_picture(HDC dc, int w, int h)
 // At most 3 % of the pixels may differ from the golden picture (text and antialiased edges).
 void paint_check_golden(const std::string& name, const std::string& got)
 {
-    const std::string path = std::string(SUITE_TEST_SOURCE_DIR) + "/tests/data/" + name;
+    const std::string path = platform::testing::source_path(SUITE_TEST_SOURCE_DIR) + "/tests/data/" + name;
     if (platform::testing::updating_goldens()) {
         std::ofstream out(path, std::ios::binary);
         out << got;
@@ -479,7 +480,8 @@ protected:
         ViewPaintTest::SetUp();
         // Read in view mode 1, as the fixture's documents are set up: without a system object.
         doc_ = new_document(1);
-        std::ifstream in(std::string(SUITE_TEST_SOURCE_DIR) + "/tests/data/view_project.json", std::ios::binary);
+        std::ifstream in(platform::testing::source_path(SUITE_TEST_SOURCE_DIR) + "/tests/data/view_project.json",
+                         std::ios::binary);
         ASSERT_TRUE(in);
         std::stringstream text;
         text << in.rdbuf();

@@ -2,6 +2,7 @@
 // document gives, and that the shipped list with the shipped default yearly master gives
 // exactly the national holidays of Japan.
 #include <platform/com/datetime.h>
+#include <platform/testing/paths.h>
 
 #include <calrest/calrest.h>
 #include <set>
@@ -29,7 +30,7 @@ ComPtr<IYMaster> new_master()
 
 std::u16string shipped_list()
 {
-    return platform::utf8_to_utf16(std::string(CALREST_SHIPPED_DATA) + "/holidays/happymonday.xml");
+    return platform::utf8_to_utf16(platform::testing::source_path(CALREST_SHIPPED_DATA) + "/holidays/happymonday.xml");
 }
 
 TEST_F(MovedHolidayListTest, WithoutARegisteredLocationTheShippedListIsRead)
@@ -223,8 +224,8 @@ TEST_F(MovedHolidayListTest, ShippedListAndDefaultYearlyMasterGiveTheNationalHol
     platform::ComPtr<IXMLDOMDocument> doc;
     ASSERT_EQ(platform::CreateXmlDocument(doc.put()), S_OK);
     VARIANT_BOOL ok = VARIANT_FALSE;
-    const platform::Variant path(
-        platform::utf8_to_utf16(std::string(CALREST_SHIPPED_DATA) + "/holidays/holiday_libraries.xml"));
+    const platform::Variant path(platform::utf8_to_utf16(platform::testing::source_path(CALREST_SHIPPED_DATA) +
+                                                         "/holidays/holiday_libraries.xml"));
     ASSERT_EQ(doc->load(path.get(), &ok), S_OK);
     ASSERT_EQ(ok, VARIANT_TRUE);
     auto lib = CYMasterLib::make();
@@ -260,7 +261,7 @@ TEST_F(MovedHolidayListTest, ShippedListAndDefaultYearlyMasterGiveTheNationalHol
 // rules it encodes.
 TEST_F(MovedHolidayListTest, ShippedFilesAreThoseTheGeneratorWrites)
 {
-    const std::string folder = std::string(CALREST_SHIPPED_DATA) + "/holidays";
+    const std::string folder = platform::testing::source_path(CALREST_SHIPPED_DATA) + "/holidays";
     const std::string command = std::string(SUITE_PYTHON) + " '" + folder + "/gen_holidays.py' '" + dir_.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     for (const char* name : {"happymonday.xml", "holiday_libraries.xml"}) {

@@ -3,6 +3,7 @@
 // at once. The frame comes from a stand-in library that a private registry store names.
 #include <common/stock_frame.h>
 #include <platform/registry.h>
+#include <platform/testing/paths.h>
 #include <platform/testing/when_shown.h>
 
 #include <QAbstractButton>
@@ -74,7 +75,7 @@ protected:
 
 TEST_F(HolidayFrame, TablesFollowTheMastersWhetherTheFrameIsAcceptedOrCancelled)
 {
-    register_frame(fs::path(FAKE_FRAME_PATH).u16string());
+    register_frame(fs::path(platform::testing::binary_path(FAKE_FRAME_PATH)).u16string());
     ASSERT_EQ(working_days(), 10);
     EXPECT_EQ(ts_->EditHolidayMaster(nullptr), S_OK);
     EXPECT_EQ(working_days(), 8);  // the two Wednesdays are holidays now

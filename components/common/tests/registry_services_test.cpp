@@ -2,6 +2,7 @@
 #include <common/stock_frame.h>
 #include <platform/com/object.h>
 #include <platform/registry.h>
+#include <platform/testing/paths.h>
 
 #include <gtest/gtest.h>
 
@@ -93,7 +94,7 @@ HRESULT show(IUnknown* context)
 TEST_F(StockFrame, LoadsTheRegisteredLibraryAndAnswersItsFrame)
 {
     auto context = Context::make();
-    register_stock_library(std::u16string(fs::path(FAKE_STOCKPAGE_PATH).u16string()));
+    register_stock_library(std::u16string(fs::path(platform::testing::binary_path(FAKE_STOCKPAGE_PATH)).u16string()));
     EXPECT_EQ(show(static_cast<IPersist*>(context.get())), S_FALSE);
     EXPECT_EQ(context->asked, kPages[1]);
     IUnknown* object = static_cast<IPersist*>(context.get());
@@ -110,7 +111,8 @@ TEST_F(StockFrame, FailsWithoutAUsableLibrary)
     EXPECT_EQ(show(unk), E_FAIL);
     register_stock_library((dir_ / "missing.so").u16string());
     EXPECT_EQ(show(unk), E_FAIL);
-    register_stock_library(std::u16string(fs::path(FAKE_NOSTOCK_PATH).u16string()));  // no export
+    register_stock_library(
+        std::u16string(fs::path(platform::testing::binary_path(FAKE_NOSTOCK_PATH)).u16string()));  // no export
     EXPECT_EQ(show(unk), E_FAIL);
     EXPECT_EQ(context->asked, GUID_NULL);
 }

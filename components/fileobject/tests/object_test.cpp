@@ -7,6 +7,7 @@
 #include <platform/registry.h>
 #include <platform/storage/ole_persist.h>
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 #include <platform/ui/screenshot.h>
 #include <platform/ui/service.h>
 
@@ -171,7 +172,9 @@ TEST_F(FileObjectTest, ItDrawsAPictureAsAThumbnailAndOtherFilesAsTheirTypesIcon)
         EXPECT_EQ(object->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr, nullptr, 0),
                   S_OK);
         DeleteDC(dc);
-        const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/") + c.golden + ".png";
+        const QString golden =
+            QString::fromStdString(platform::testing::source_path(SUITE_TEST_SOURCE_DIR "/tests/data/")) + c.golden +
+            ".png";
         if (platform::testing::updating_goldens()) {
             ASSERT_TRUE(target.save(golden));
             continue;

@@ -3,6 +3,7 @@
 #include <platform/gdi/api.h>
 #include <platform/gdi/qt.h>
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 
 #include <QImage>
 
@@ -42,7 +43,8 @@ protected:
     // At most 2 % of the pixels may differ by more than a little from the golden picture.
     static void check_golden(const QImage& got, const char* name)
     {
-        const QString path = QStringLiteral(GRAPHEL_TEST_DATA "/") + name + ".png";
+        const QString path =
+            QString::fromStdString(platform::testing::source_path(GRAPHEL_TEST_DATA "/")) + name + ".png";
         if (platform::testing::updating_goldens()) {
             ASSERT_TRUE(got.save(path));
             return;

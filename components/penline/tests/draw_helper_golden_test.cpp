@@ -5,6 +5,7 @@
 #include <platform/gdi/devices.h>
 #include <platform/gdi/owner.h>
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 
 #include <fstream>
 #include <sstream>
@@ -49,7 +50,7 @@ private:
 // At most 2 % of the pixels may differ from the golden picture.
 void check_golden_near(const std::string& name, const std::string& got)
 {
-    const std::string path = std::string(SUITE_TEST_SOURCE_DIR) + "/tests/data/" + name;
+    const std::string path = platform::testing::source_path(SUITE_TEST_SOURCE_DIR) + "/tests/data/" + name;
     if (platform::testing::updating_goldens()) {
         std::ofstream out(path, std::ios::binary);
         out << got;

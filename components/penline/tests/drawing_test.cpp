@@ -6,6 +6,7 @@
 #include <platform/gdi/owner.h>
 #include <platform/gdi/qt.h>
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 
 #include <QImage>
 
@@ -106,7 +107,7 @@ std::string picture(HDC dc, int w, int h)
 
 void check_golden(const std::string& name, const std::string& got)
 {
-    const std::string path = std::string(SUITE_TEST_SOURCE_DIR) + "/tests/data/" + name;
+    const std::string path = platform::testing::source_path(SUITE_TEST_SOURCE_DIR) + "/tests/data/" + name;
     if (platform::testing::updating_goldens()) {
         std::ofstream out(path, std::ios::binary);
         out << got;

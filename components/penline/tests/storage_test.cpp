@@ -1,6 +1,7 @@
 // Storage persistence: an attribute's record in the "Contents" stream of a compound file, read
 // by an independent reader (python3-olefile) and loaded back.
 #include <platform/storage/storage.h>
+#include <platform/testing/paths.h>
 #include <platform/testing/process.h>
 
 #include <cstdio>
@@ -19,7 +20,7 @@ namespace {
 
 std::filesystem::path temp_file(const char* name)
 {
-    auto path = std::filesystem::path(SUITE_BINARY_DIR) / "tests" / name;
+    auto path = std::filesystem::path(platform::testing::binary_path()) / "tests" / name;
     std::filesystem::remove(path);
     return path;
 }

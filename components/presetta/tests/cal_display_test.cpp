@@ -1,6 +1,7 @@
 // The calendar display: its lists, values, font, stream, registry and defaults-document forms
 // and JSON.
 #include <platform/storage/font.h>
+#include <platform/testing/paths.h>
 #include <platform/testing/process.h>
 #include <platform/text/convert.h>
 
@@ -238,7 +239,8 @@ protected:
     void SetUp() override
     {
         PresettaTest::SetUp();
-        std::filesystem::copy_file(PRESETTA_TEST_DATA "/defaults.xml", dir_ / "defaults.xml");
+        std::filesystem::copy_file(platform::testing::source_path(PRESETTA_TEST_DATA "/defaults.xml"),
+                                   dir_ / "defaults.xml");
         ASSERT_TRUE(presetta::reg::create_key(HKEY_CURRENT_USER, kProgramKey, program_));
     }
     void register_file()

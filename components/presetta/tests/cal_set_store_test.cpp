@@ -1,6 +1,7 @@
 // The calendar set's registry and XML forms.
 #include <platform/com/color.h>
 #include <platform/com/datetime.h>
+#include <platform/testing/paths.h>
 #include <platform/testing/process.h>
 #include <platform/text/convert.h>
 
@@ -152,7 +153,11 @@ ComPtr<IXMLDOMDocument> fixture_document()
     ComPtr<IXMLDOMDocument> doc;
     EXPECT_EQ(platform::CreateXmlDocument(doc.put()), S_OK);
     VARIANT_BOOL ok = VARIANT_FALSE;
-    EXPECT_EQ(doc->load(platform::Variant(std::u16string(u"" PRESETTA_TEST_DATA "/defaults.xml")).get(), &ok), S_OK);
+    EXPECT_EQ(doc->load(platform::Variant(
+                            platform::utf8_to_utf16(platform::testing::source_path(PRESETTA_TEST_DATA "/defaults.xml")))
+                            .get(),
+                        &ok),
+              S_OK);
     EXPECT_EQ(ok, VARIANT_TRUE);
     return doc;
 }

@@ -1,6 +1,7 @@
 // The library as callers meet it: registered, found by ProgID and created by class identifier.
 #include <platform/com/runtime.h>
 #include <platform/registry.h>
+#include <platform/testing/paths.h>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ protected:
         keep("VELTA_REGISTRY_USER", dir_ / "user.db");
         platform::registry_reset_for_tests();
         ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-        handle_ = dlopen(REVERTIX_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+        handle_ = dlopen(platform::testing::binary_path(REVERTIX_LIBRARY_PATH).c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(handle_, nullptr) << dlerror();
         auto reg = reinterpret_cast<DllRegisterServerFn>(dlsym(handle_, "DllRegisterServer"));
         ASSERT_NE(reg, nullptr);

@@ -1,3 +1,4 @@
+#include <platform/testing/paths.h>
 #include <platform/testing/process.h>
 #include <platform/testing/save_faults.h>
 
@@ -22,7 +23,8 @@ using revertix_test::FakeDocument;
 std::string read_backup(const fs::path& file)
 {
     auto [code, out] = platform::testing::run_process(
-        {SUITE_PYTHON, SUITE_TEST_SOURCE_DIR "/tests/data/read_backup.py", file.string()});
+        {SUITE_PYTHON, platform::testing::source_path(SUITE_TEST_SOURCE_DIR "/tests/data/read_backup.py"),
+         file.string()});
     if (code != 0) out += "[reader failed]";
     return out;
 }

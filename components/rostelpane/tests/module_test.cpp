@@ -1,6 +1,7 @@
 // The library as its callers meet it: registered, found by ProgID and created by class id.
 #include <platform/com/runtime.h>
 #include <platform/registry.h>
+#include <platform/testing/paths.h>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ protected:
         keep("VELTA_REGISTRY_MACHINE", dir_ / "machine.db");
         keep("VELTA_REGISTRY_USER", dir_ / "user.db");
         platform::registry_reset_for_tests();
-        handle_ = dlopen(ROSTELPANE_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+        handle_ = dlopen(platform::testing::binary_path(ROSTELPANE_LIBRARY_PATH).c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(handle_, nullptr) << dlerror();
         auto reg = reinterpret_cast<DllRegisterServerFn>(dlsym(handle_, "DllRegisterServer"));
         ASSERT_NE(reg, nullptr);

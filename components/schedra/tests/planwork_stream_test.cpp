@@ -4,14 +4,15 @@
 #include <common/contents_image.h>
 #include <common/first_start.h>
 #include <platform/registry.h>
+#include <platform/testing/paths.h>
 #include <platform/text/convert.h>
+
+#include <algorithm>
 #include <presetta/iveltasystem.h>
 #include <schedra/iprojact.h>
 #include <schedra/iprojacts.h>
 #include <sysquote/ids.h>
 #include <sysquote/iqsysquote.h>
-
-#include <algorithm>
 
 #include "part_stream.h"
 #include "project_stream_fixture.h"
@@ -464,7 +465,8 @@ protected:
         ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, kDefaultsKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
                                  KEY_READ | KEY_WRITE, nullptr, &key, nullptr),
                   ERROR_SUCCESS);
-        const std::u16string path = platform::utf8_to_utf16(SUITE_SOURCE_DIR "/data/defaults/defaults.xml");
+        const std::u16string path =
+            platform::utf8_to_utf16(platform::testing::source_path("/data/defaults/defaults.xml"));
         RegSetValueEx(key, u"XmlFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
                       static_cast<DWORD>((path.size() + 1) * 2));
         RegCloseKey(key);

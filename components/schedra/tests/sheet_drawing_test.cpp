@@ -4,17 +4,17 @@
 // one-page sheet with two layers.
 #include <platform/gdi/owner.h>
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 #include <platform/text/number.h>
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <regex>
-#include <sstream>
-
 #include <presetta/iqcaldisplay.h>
 #include <presetta/iveltadrawattr.h>
 #include <presetta/iveltasystem.h>
+#include <regex>
+#include <sstream>
 
 #include "render_util.h"
 #include "sheet_draw_fixture.h"
@@ -281,7 +281,7 @@ TEST_F(SheetDrawingTest, AOnePageSheetWithTwoLayersLooksAsBefore)
             picture += GetPixel(dc, x, y) == RGB(255, 255, 255) ? '.' : '#';
         picture += '\n';
     }
-    const std::string path = std::string(SUITE_TEST_SOURCE_DIR) + "/tests/data/sheet_two_layers.txt";
+    const std::string path = platform::testing::source_path(SUITE_TEST_SOURCE_DIR) + "/tests/data/sheet_two_layers.txt";
     if (platform::testing::updating_goldens()) {
         std::ofstream(path, std::ios::binary) << picture;
         return;

@@ -1,13 +1,10 @@
 // The built-in PDF printer through the service, with the print system unreachable: it is listed,
 // current and the default, and a two-page job printed in the order the print panels use gives a
 // file that pdfinfo and pdftoppm read.
-#include "current_printer.h"
-#include "spoolery_service.h"
-#include "test_util.h"
-
 #include <platform/gdi/api.h>
 #include <platform/print/print.h>
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 #include <platform/testing/process.h>
 #include <platform/testing/when_shown.h>
 #include <platform/ui/service.h>
@@ -20,6 +17,10 @@
 
 #include <cstdlib>
 #include <cstring>
+
+#include "current_printer.h"
+#include "spoolery_service.h"
+#include "test_util.h"
 
 using platform::ComPtr;
 using platform::testing::run_process;
@@ -158,7 +159,8 @@ TEST_F(PdfPrinter, PrintsTwoPagesOnThePaperOfTheDrawing)
               0);
     QImage page(prefix + ".png");
     ASSERT_FALSE(page.isNull());
-    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/pdf_page1.png");
+    const QString golden =
+        QString::fromStdString(platform::testing::source_path(SUITE_TEST_SOURCE_DIR "/tests/data/pdf_page1.png"));
     if (platform::testing::updating_goldens()) {
         page.save(golden);
         return;

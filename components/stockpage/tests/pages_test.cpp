@@ -2,6 +2,7 @@
 // an edit makes them dirty, and what Apply writes through the object's IDispatch.
 #include <platform/gdi.h>
 #include <platform/storage/picture.h>
+#include <platform/testing/paths.h>
 #include <platform/text/convert.h>
 #include <platform/ui.h>
 #include <platform/ui/pagehost.h>
@@ -256,7 +257,7 @@ TEST_F(Pages, PicturePageLoadsAChosenFileAndApplyWritesItAsReference)
                                       2,   0,   0,    0,    2, 0, 0,    0,    1, 0, 24, 0, 0, 0, 0,  0, 16, 0,
                                       0,   0,   0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0,  0, 0, 0, 0,  0, 0,  0};
     bmp.resize(70, 0x80);
-    const std::string file = std::string(SUITE_BINARY_DIR) + "/tests/stockpage_picture.bmp";
+    const std::string file = platform::testing::binary_path() + "/tests/stockpage_picture.bmp";
     {
         std::ofstream out(file, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bmp.data()), static_cast<std::streamsize>(bmp.size()));

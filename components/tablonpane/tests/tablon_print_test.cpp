@@ -6,6 +6,7 @@
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 #include <platform/testing/process.h>
 #include <platform/testing/when_shown.h>
 #include <platform/ui/monitor.h>
@@ -64,7 +65,8 @@ public:
 // font rasterising); SUITE_UPDATE_GOLDENS=1 writes it instead.
 void expect_picture(const QImage& image, const std::string& name)
 {
-    const QString path = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/") + QString::fromStdString(name);
+    const QString path = QString::fromStdString(platform::testing::source_path(SUITE_TEST_SOURCE_DIR "/tests/data/")) +
+                         QString::fromStdString(name);
     if (platform::testing::updating_goldens()) {
         ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
         return;

@@ -10,6 +10,7 @@
 #include <platform/gdi/qt.h>
 #include <platform/storage/font.h>
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 
 #include <QDate>
 #include <QImage>
@@ -723,7 +724,7 @@ protected:
 
 void expect_picture(const QImage& image, const std::string& name)
 {
-    const std::string path = std::string(SUITE_TEST_SOURCE_DIR) + "/tests/data/" + name;
+    const std::string path = platform::testing::source_path(SUITE_TEST_SOURCE_DIR) + "/tests/data/" + name;
     if (platform::testing::updating_goldens()) {
         ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG")) << path;
         return;

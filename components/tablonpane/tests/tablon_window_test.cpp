@@ -6,6 +6,7 @@
 #include <platform/gdi/devices.h>
 #include <platform/testing/embeddable.h>
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 #include <platform/text/number.h>
 #include <platform/ui.h>
 #include <platform/ui/control_site.h>
@@ -19,9 +20,9 @@
 #include <algorithm>
 #include <memory>
 #include <string>
-#include <vector>
 #include <tablonpane/tablonpane.h>
 #include <tablonpreset/tablonpreset.h>
+#include <vector>
 
 #include "counting_engine.h"
 #include "draw_object.h"
@@ -153,7 +154,8 @@ TEST_F(TablonWindowTest, TheWindowShowsThePaperOnGrey)
 {
     attach();
     auto check = [](const QImage& got, const char* name) {
-        const QString path = QStringLiteral(TABLONPANE_TEST_DATA "/") + name + ".png";
+        const QString path =
+            QString::fromStdString(platform::testing::source_path(TABLONPANE_TEST_DATA "/")) + name + ".png";
         if (platform::testing::updating_goldens()) {
             ASSERT_TRUE(got.save(path));
             return;

@@ -8,6 +8,7 @@
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
 #include <platform/print/testing/scripted_driver.h>
+#include <platform/testing/paths.h>
 #include <platform/testing/when_shown.h>
 #include <platform/ui.h>
 #include <platform/ui/pagehost.h>
@@ -130,7 +131,8 @@ protected:
         ComPtr<IXMLDOMDocument> doc;
         ASSERT_EQ(platform::CreateXmlDocument(doc.put()), S_OK);
         VARIANT_BOOL ok = VARIANT_FALSE;
-        const auto path = std::filesystem::path(TABLONPRESET_TEST_DATA) / "full_defaults.xml";
+        const auto path =
+            std::filesystem::path(platform::testing::source_path(TABLONPRESET_TEST_DATA)) / "full_defaults.xml";
         ASSERT_EQ(doc->load(platform::Variant(path.u16string()).get(), &ok), S_OK);
         ASSERT_EQ(sys_->LoadDefaultFromXml(doc.get()), S_OK);
         window_ = std::make_unique<QWidget>();

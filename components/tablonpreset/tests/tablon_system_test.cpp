@@ -3,8 +3,8 @@
 #include <common/testing/text.h>
 #include <platform/com/runtime.h>
 #include <platform/registry.h>
+#include <platform/testing/paths.h>
 #include <platform/ui/service.h>
-
 #include <platform/xml/dom.h>
 
 #include <gtest/gtest.h>
@@ -42,7 +42,8 @@ protected:
         ComPtr<IXMLDOMDocument> doc;
         EXPECT_EQ(platform::CreateXmlDocument(doc.put()), S_OK);
         VARIANT_BOOL ok = VARIANT_FALSE;
-        const std::filesystem::path path = std::filesystem::path(TABLONPRESET_TEST_DATA) / file;
+        const std::filesystem::path path =
+            std::filesystem::path(platform::testing::source_path(TABLONPRESET_TEST_DATA)) / file;
         EXPECT_EQ(doc->load(platform::Variant(path.u16string()).get(), &ok), S_OK);
         EXPECT_EQ(ok, VARIANT_TRUE);
         return doc;
@@ -341,8 +342,9 @@ TEST_F(Registry, DefaultsFileNamedInTheRegistry)
     EXPECT_EQ(sys_->SaveDefault(nullptr), S_FALSE);
 
     const auto path = std::filesystem::temp_directory_path() / ("tablonpreset_" + std::to_string(::getpid()) + ".xml");
-    std::filesystem::copy_file(std::filesystem::path(TABLONPRESET_TEST_DATA) / "grid_only.xml", path,
-                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(std::filesystem::path(platform::testing::source_path(TABLONPRESET_TEST_DATA)) /
+                                   "grid_only.xml",
+                               path, std::filesystem::copy_options::overwrite_existing);
     const std::u16string value = path.u16string();
     RegSetValueEx(defaults.get(), u"XmlFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                   static_cast<DWORD>((value.size() + 1) * 2));

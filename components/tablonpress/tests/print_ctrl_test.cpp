@@ -6,6 +6,7 @@
 #include <platform/print/testing/scripted_driver.h>
 #include <platform/registry.h>
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 #include <platform/testing/process.h>
 #include <platform/testing/when_shown.h>
 #include <platform/ui.h>
@@ -156,7 +157,8 @@ protected:
 // font rasterising); SUITE_UPDATE_GOLDENS=1 writes it instead.
 void expect_picture(const QImage& image, const std::string& name)
 {
-    const QString path = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/") + QString::fromStdString(name);
+    const QString path = QString::fromStdString(platform::testing::source_path(SUITE_TEST_SOURCE_DIR "/tests/data/")) +
+                         QString::fromStdString(name);
     if (platform::testing::updating_goldens()) {
         ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
         return;

@@ -9,6 +9,7 @@
 #include <platform/storage/hglobal.h>
 #include <platform/storage/picture.h>
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 #include <platform/ui/screenshot.h>
 
 #include <QBuffer>
@@ -571,7 +572,8 @@ TEST_F(DrawingTest, EveryKindDrawnIntoAMemoryBitmap)
     const QImage image = platform::BitmapImage(bitmap)->convertToFormat(QImage::Format_RGB32).copy();
     DeleteObject(reinterpret_cast<HGDIOBJ>(bitmap));
 
-    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/object_draw.png");
+    const QString golden =
+        QString::fromStdString(platform::testing::source_path(SUITE_TEST_SOURCE_DIR "/tests/data/object_draw.png"));
     if (platform::testing::updating_goldens()) {
         ASSERT_TRUE(image.save(golden));
         return;

@@ -1,6 +1,7 @@
 // The embedded-data codec: Base64 edges, when bytes are kept plain, and the compressed framing
 // checked both ways against Python's zlib.
 #include <common/base64.h>
+#include <platform/testing/paths.h>
 #include <platform/testing/process.h>
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ Bytes words(std::size_t n)
 
 fs::path work_dir()
 {
-    const fs::path dir = fs::path(SUITE_BINARY_DIR) / "tests" / "tablonstore_codec";
+    const fs::path dir = fs::path(platform::testing::binary_path()) / "tests" / "tablonstore_codec";
     fs::create_directories(dir);
     return dir;
 }
@@ -61,7 +62,8 @@ Bytes read_file(const fs::path& p)
 
 std::string python(const std::vector<std::string>& args)
 {
-    std::vector<std::string> argv{SUITE_PYTHON, SUITE_TEST_SOURCE_DIR "/tests/mszip_check.py"};
+    std::vector<std::string> argv{SUITE_PYTHON,
+                                  platform::testing::source_path(SUITE_TEST_SOURCE_DIR "/tests/mszip_check.py")};
     argv.insert(argv.end(), args.begin(), args.end());
     const auto result = platform::testing::run_process(argv);
     EXPECT_EQ(result.exit_code, 0) << result.output;

@@ -3,6 +3,7 @@
 #include <platform/gdi/devices.h>
 #include <platform/gdi/qt.h>
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 
 #include <QImage>
 
@@ -111,7 +112,8 @@ TEST_F(OutlinePaintTest, ThreeOutlinesMatchTheGoldenPicture)
     impl(view.get())->Layout(RECT{0, 0, 640, 200});
     impl(view.get())->Draw(dc, RECT{0, 0, 640, 200});
     DeleteDC(dc);
-    const QString path = QStringLiteral(TREEPANE_TEST_DATA "/outline_three.png");
+    const QString path =
+        QString::fromStdString(platform::testing::source_path(TREEPANE_TEST_DATA "/outline_three.png"));
     if (platform::testing::updating_goldens()) {
         ASSERT_TRUE(image.save(path));
         return;

@@ -2,6 +2,7 @@
 // into a temporary store and loaded by the runtime (this program does not link it).
 #include <platform/com.h>
 #include <platform/registry.h>
+#include <platform/testing/paths.h>
 
 #include <gtest/gtest.h>
 
@@ -37,15 +38,16 @@ std::u16string widen(const std::string& s)
 // Runs suite-regsvr with the given arguments; answers its exit code.
 int regsvr(std::initializer_list<std::string> args)
 {
+    const std::string program = platform::testing::binary_path(COM_REGSVR);
     const pid_t pid = ::fork();
     if (pid == 0) {
-        std::vector<std::string> a{COM_REGSVR};
+        std::vector<std::string> a{program};
         a.insert(a.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& s : a)
             argv.push_back(s.data());
         argv.push_back(nullptr);
-        ::execv(COM_REGSVR, argv.data());
+        ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
     int status = 0;
@@ -108,7 +110,7 @@ protected:
         ::setenv("VELTA_REGISTRY_MACHINE", (dir_ + "/machine.db").c_str(), 1);
         ::setenv("VELTA_REGISTRY_USER", (dir_ + "/user.db").c_str(), 1);
         platform::registry_reset_for_tests();
-        library_ = real_path(COM_TEST_COMPONENT);
+        library_ = real_path(platform::testing::binary_path(COM_TEST_COMPONENT).c_str());
     }
     static void TearDownTestSuite()
     {
@@ -332,8 +334,8 @@ TEST_F(Runtime, TheToolRefusesALibraryWhoseImportsDoNotResolve)
 {
     // The runtime binds a library's calls lazily, when first made; registration is where a library
     // that could not make them is turned away.
-    EXPECT_NE(regsvr({real_path(COM_TEST_UNRESOLVED)}), 0);
-    EXPECT_FALSE(library_loaded(real_path(COM_TEST_UNRESOLVED)));
+    EXPECT_NE(regsvr({real_path(platform::testing::binary_path(COM_TEST_UNRESOLVED).c_str())}), 0);
+    EXPECT_FALSE(library_loaded(real_path(platform::testing::binary_path(COM_TEST_UNRESOLVED).c_str())));
 }
 
 class FakeWidget final : public ComObject<FakeWidget, ITestHelper> {

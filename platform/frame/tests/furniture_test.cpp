@@ -12,6 +12,7 @@
 #include <platform/frame/toolbar.h>
 #include <platform/gdi/api.h>
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 #include <platform/ui/imagelist.h>
 #include <platform/ui/menu.h>
 #include <platform/ui/qt.h>
@@ -912,7 +913,8 @@ TEST_F(FurnitureTest, TheTestFrameLooksAsItsGoldenPicture)
     const QImage shot = mw->grab().toImage().convertToFormat(QImage::Format_RGB32);
     app_->m_pMainWnd = frame_.get();
 
-    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/frame_furniture.png");
+    const QString golden =
+        QString::fromStdString(platform::testing::source_path(SUITE_TEST_SOURCE_DIR "/tests/data/frame_furniture.png"));
     if (platform::testing::updating_goldens()) {
         ASSERT_TRUE(shot.save(golden, "PNG")) << golden.toStdString();
         return;

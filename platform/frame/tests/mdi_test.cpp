@@ -5,6 +5,7 @@
 #include <platform/frame/windows_dialog.h>
 #include <platform/storage/safe_save.h>
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 #include <platform/ui/screenshot.h>
 
 #include <QApplication>
@@ -470,7 +471,8 @@ TEST_F(MdiTest, TheTabbedWindowsAndTheirPanesLookAsTheirGoldenPicture)
     QTest::qWait(50);
     const QImage shot = mw->grab().toImage().convertToFormat(QImage::Format_RGB32);
 
-    const QString golden = QStringLiteral(SUITE_TEST_SOURCE_DIR "/tests/data/frame_tabbed_windows.png");
+    const QString golden = QString::fromStdString(
+        platform::testing::source_path(SUITE_TEST_SOURCE_DIR "/tests/data/frame_tabbed_windows.png"));
     if (platform::testing::updating_goldens()) {
         ASSERT_TRUE(shot.save(golden, "PNG")) << golden.toStdString();
         return;

@@ -1,4 +1,7 @@
 // The recording DC, metafile DCs and PDF output.
+#include <platform/gdi/pdf_memory.h>
+#include <platform/testing/paths.h>
+
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
@@ -11,7 +14,6 @@
 #include <vector>
 
 #include "gdi_test_util.h"
-#include <platform/gdi/pdf_memory.h>
 
 namespace {
 
@@ -101,7 +103,7 @@ TEST(GdiMetafile, EnhancedMetafileRecordsAndReplaysScaled)
     bits[4 + 35] = 0x7F;
     EXPECT_EQ(SetEnhMetaFileBits(size, bits.data()), nullptr);
     // The SVG form is well-formed XML with the drawing in it.
-    const std::string svg = std::string(SUITE_BINARY_DIR) + "/gdi_metafile.svg";
+    const std::string svg = platform::testing::binary_path() + "/gdi_metafile.svg";
     ASSERT_TRUE(platform::SaveMetaFileAsSvg(copy, std::u16string(svg.begin(), svg.end())));
     QProcess lint;
     lint.start("xmllint", {"--noout", QString::fromStdString(svg)});
@@ -158,7 +160,7 @@ void draw_text_pages(HDC dc, const std::vector<std::u16string>& pages)
 
 TEST(GdiPdf, PagesAndJapaneseTextReachThePdf)
 {
-    const std::string path = std::string(SUITE_BINARY_DIR) + "/gdi_pages.pdf";
+    const std::string path = platform::testing::binary_path() + "/gdi_pages.pdf";
     std::remove(path.c_str());
     HDC dc = platform::CreatePdfDC(std::u16string(path.begin(), path.end()), 2100, 2970, 300);
     ASSERT_NE(dc, nullptr);
@@ -185,7 +187,7 @@ TEST(GdiPdf, TheTextReadBackIsTheTextDrawnNotTheRadicalsOfItsGlyphs)
         {"radical", {u"\u2F2F\u2F47"}, {QStringLiteral("\u2F2F\u2F47")}},
     };
     for (const Case& c : cases) {
-        const std::string file = std::string(SUITE_BINARY_DIR) + "/gdi_text_back_" + c.name + ".pdf";
+        const std::string file = platform::testing::binary_path() + "/gdi_text_back_" + c.name + ".pdf";
         std::remove(file.c_str());
         HDC on_disk = platform::CreatePdfDC(std::u16string(file.begin(), file.end()), 2100, 2970, 300);
         ASSERT_NE(on_disk, nullptr);
@@ -197,7 +199,7 @@ TEST(GdiPdf, TheTextReadBackIsTheTextDrawnNotTheRadicalsOfItsGlyphs)
         draw_text_pages(memory, c.pages);
         const std::vector<std::uint8_t> bytes = platform::TakePdfBytes(memory);
         DeleteDC(memory);
-        const std::string from_memory = std::string(SUITE_BINARY_DIR) + "/gdi_text_back_" + c.name + "_memory.pdf";
+        const std::string from_memory = platform::testing::binary_path() + "/gdi_text_back_" + c.name + "_memory.pdf";
         QFile out(QString::fromStdString(from_memory));
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
@@ -235,7 +237,7 @@ TEST(GdiPdf, MemoryDcHandsOverItsDocumentOnceAfterEndDoc)
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 5), "%PDF-");
 
     // The bytes are a whole document: two landscape pages.
-    const std::string path = std::string(SUITE_BINARY_DIR) + "/gdi_memory.pdf";
+    const std::string path = platform::testing::binary_path() + "/gdi_memory.pdf";
     QFile out(QString::fromStdString(path));
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
@@ -248,7 +250,7 @@ TEST(GdiPdf, MemoryDcHandsOverItsDocumentOnceAfterEndDoc)
     EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+84[12](\\.\\d+)? x 595"))) << info.toStdString();
 
     // A file DC keeps its document in its file.
-    const std::string file = std::string(SUITE_BINARY_DIR) + "/gdi_not_memory.pdf";
+    const std::string file = platform::testing::binary_path() + "/gdi_not_memory.pdf";
     HDC on_disk = platform::CreatePdfDC(std::u16string(file.begin(), file.end()), 2100, 2970, 300);
     ASSERT_NE(on_disk, nullptr);
     ASSERT_GT(StartDocW(on_disk, &di), 0);
@@ -287,7 +289,7 @@ TEST(GdiFonts, EnumFontFamiliesListsTheSuiteFacesFirstAndStopsOnZero)
 
 TEST(GdiPdf, PagedDeviceAnswersPrintableAreaAndPhysicalPage)
 {
-    const std::string path = std::string(SUITE_BINARY_DIR) + "/gdi_paged.pdf";
+    const std::string path = platform::testing::binary_path() + "/gdi_paged.pdf";
     QPdfWriter writer(QString::fromStdString(path));
     writer.setResolution(600);
     writer.setPageSize(QPageSize(QPageSize::A4));

@@ -1,5 +1,7 @@
 // Enhanced-metafile bytes: the records a metafile DC writes, reading them back and playing them,
 // and refusing damaged input.
+#include <platform/testing/paths.h>
+
 #include <QFile>
 
 #include <cstdint>
@@ -499,7 +501,7 @@ TEST(GdiEmf, CopiesAndFilesHoldTheSameBytes)
 {
     HENHMETAFILE emf = record(shapes, 192, 144);
     const Bytes b = bits_of(emf);
-    const std::string path = std::string(SUITE_BINARY_DIR) + "/gdi_emf_copy.emf";
+    const std::string path = platform::testing::binary_path() + "/gdi_emf_copy.emf";
     const std::u16string upath(path.begin(), path.end());
     HENHMETAFILE copy = CopyEnhMetaFileW(emf, upath.c_str());
     ASSERT_NE(copy, nullptr);
@@ -925,8 +927,8 @@ TEST(GdiEmf, ExactCallDataPlaysBackLikeTheDirectDrawing)
     EXPECT_EQ(half.px(25, 45), RGB(255, 255, 255));
     EXPECT_EQ(half.px(5, 45), RGB(220, 0, 0));
     if (::testing::Test::HasFailure()) {
-        direct.image().save(QString(SUITE_BINARY_DIR) + "/exact_direct.png");
-        played.image().save(QString(SUITE_BINARY_DIR) + "/exact_played.png");
+        direct.image().save(QString::fromStdString(platform::testing::binary_path()) + "/exact_direct.png");
+        played.image().save(QString::fromStdString(platform::testing::binary_path()) + "/exact_played.png");
     }
     DeleteEnhMetaFile(loaded);
     DeleteEnhMetaFile(emf);

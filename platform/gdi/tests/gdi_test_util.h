@@ -3,6 +3,7 @@
 #include <platform/gdi.h>
 #include <platform/gdi/qt.h>
 #include <platform/testing/goldens.h>
+#include <platform/testing/paths.h>
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ public:
 
 inline std::string data_path(const std::string& name)
 {
-    return std::string(SUITE_TEST_SOURCE_DIR) + "/tests/data/" + name;
+    return platform::testing::source_path(SUITE_TEST_SOURCE_DIR) + "/tests/data/" + name;
 }
 
 using platform::testing::updating_goldens;
@@ -74,7 +75,7 @@ inline void expect_golden(const QImage& actual, const std::string& name, int cha
     const double fraction = static_cast<double>(bad) / (static_cast<double>(a.width()) * a.height());
     EXPECT_LE(fraction, max_bad_fraction) << name << ": " << bad << " pixels differ";
     if (fraction > max_bad_fraction)
-        a.save(QString::fromStdString(std::string(SUITE_BINARY_DIR) + "/" + name + ".actual.png"), "PNG");
+        a.save(QString::fromStdString(platform::testing::binary_path() + "/" + name + ".actual.png"), "PNG");
 }
 
 // The bounding box of the pixels darker than `threshold` inside `area` (all of the image when

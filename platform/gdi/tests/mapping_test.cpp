@@ -1,4 +1,6 @@
 // Logical-to-device mapping, saved DC states and device capabilities.
+#include <platform/testing/paths.h>
+
 #include "gdi_test_util.h"
 
 namespace {
@@ -141,7 +143,7 @@ TEST(GdiMapping, DeviceCapsOfMemoryPdfAndRecordingDCs)
     EXPECT_EQ(GetObjectType(mem), OBJ_MEMDC);
     DeleteDC(mem);
 
-    const std::string path = std::string(SUITE_BINARY_DIR) + "/gdi_caps.pdf";
+    const std::string path = platform::testing::binary_path() + "/gdi_caps.pdf";
     HDC pdf = platform::CreatePdfDC(std::u16string(path.begin(), path.end()), 2100, 2970, 600);
     ASSERT_NE(pdf, nullptr);
     EXPECT_EQ(GetDeviceCaps(pdf, TECHNOLOGY), DT_RASPRINTER);

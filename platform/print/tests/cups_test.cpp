@@ -4,6 +4,7 @@
 // two-page document goes through the suite's printer context; pdfinfo reads what the queue got.
 #include <platform/gdi/api.h>
 #include <platform/print/print.h>
+#include <platform/testing/paths.h>
 #include <platform/testing/process.h>
 
 #include <QDir>
@@ -102,7 +103,7 @@ protected:
 
     static void SetUpTestSuite()
     {
-        QString parent = QStringLiteral(SUITE_BINARY_DIR "/print-cups");
+        QString parent = QString::fromStdString(platform::testing::binary_path("/print-cups"));
         // Asked for (a run of its own in CTest): the scheduler's home below a folder only its
         // owner may enter, as in a clone inside a home folder; that folder is made in the build
         // folder, or in the temporary folder where the user may not write into the build folder.

@@ -2,12 +2,14 @@
 // processes (or a killed one) writing into one store.
 #include <platform/registry.h>
 #include <platform/registry/generation.h>
+#include <platform/testing/paths.h>
 #include <platform/text.h>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -564,11 +566,12 @@ Child spawn_writer(const std::string& key, const std::string& prefix, int count,
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     const std::string count_s = std::to_string(count);
     const std::string size_s = std::to_string(size);
-    std::vector<char*> argv{const_cast<char*>(REGISTRY_WRITER), const_cast<char*>(key.c_str()),
-                            const_cast<char*>(prefix.c_str()),  const_cast<char*>(count_s.c_str()),
-                            const_cast<char*>(size_s.c_str()),  nullptr};
+    const std::string writer = platform::testing::binary_path(REGISTRY_WRITER);
+    std::vector<char*> argv{const_cast<char*>(writer.c_str()), const_cast<char*>(key.c_str()),
+                            const_cast<char*>(prefix.c_str()), const_cast<char*>(count_s.c_str()),
+                            const_cast<char*>(size_s.c_str()), nullptr};
     Child c;
-    EXPECT_EQ(posix_spawn(&c.pid, REGISTRY_WRITER, &actions, nullptr, argv.data(), environ), 0);
+    EXPECT_EQ(posix_spawn(&c.pid, writer.c_str(), &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     c.out = fds[0];
@@ -701,10 +704,53 @@ TEST_F(Registry, WriterKilledMidStreamLosesNothingItReported)
 // Exit code of the unprivileged child when the folder laid out for it is out of its reach.
 constexpr int kHelperUnreachable = 5;
 
+// The unprivileged user of the test: "nobody" when the test runs as root, else the test's own.
+bool become_unprivileged()
+{
+    return ::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0);
+}
+
+// Whether the unprivileged user may pass into the folder.
+bool unprivileged_can_enter(const fs::path& folder)
+{
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) ::_exit(become_unprivileged() && ::access(folder.c_str(), X_OK) == 0 ? 0 : 1);
+    int st = 0;
+    while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(st) && WEXITSTATUS(st) == 0;
+}
+
+// A fresh folder open to every user, in a temporary folder the unprivileged user can pass
+// through: the test's own folder may not be (a private temporary folder, a checkout under
+// /root), so the candidates are tried in turn. Empty when none will do.
+fs::path folder_open_to_others()
+{
+    std::vector<std::string> parents;
+    if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && *tmp != '\0') parents.emplace_back(tmp);
+    for (const char* p : {"/tmp", "/var/tmp", "/dev/shm"})
+        parents.emplace_back(p);
+    for (const auto& parent : parents) {
+        std::string tmpl = parent + "/registry-open-XXXXXX";
+        if (::mkdtemp(tmpl.data()) == nullptr) continue;
+        const fs::path folder(tmpl);
+        std::error_code ec;
+        fs::permissions(folder,
+                        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec,
+                        ec);
+        if (!ec && unprivileged_can_enter(folder)) return folder;
+        fs::remove_all(folder, ec);
+    }
+    return {};
+}
+
 int collect_build_libraries(dl_phdr_info* info, size_t, void* out)
 {
     const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
-    if (name.starts_with(SUITE_BINARY_DIR "/")) static_cast<std::vector<fs::path>*>(out)->emplace_back(name);
+    if (name.starts_with(platform::testing::binary_path("/")))
+        static_cast<std::vector<fs::path>*>(out)->emplace_back(name);
     return 0;
 }
 
@@ -714,7 +760,7 @@ fs::path reachable_copy_of_writer(const fs::path& folder)
 {
     std::vector<fs::path> files;
     dl_iterate_phdr(collect_build_libraries, &files);
-    files.emplace_back(REGISTRY_WRITER);
+    files.emplace_back(platform::testing::binary_path(REGISTRY_WRITER));
     std::error_code ec;
     fs::create_directory(folder, ec);
     const auto open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
@@ -732,8 +778,20 @@ fs::path reachable_copy_of_writer(const fs::path& folder)
 
 TEST_F(Registry, MachineStoreThatCannotBeWrittenIsStillRead)
 {
-    // An installed machine store: written once, then read by users who may not write it.
-    const fs::path ro = dir_ / "installed";
+    // An installed machine store: written once, then read by users who may not write it. That
+    // user may not be able to enter the test's own folder or the build tree, so the store, the
+    // helper and the suite's libraries it loads are laid out in a folder open to it.
+    const fs::path open = folder_open_to_others();
+    ASSERT_FALSE(open.empty()) << "no temporary folder that an unprivileged user can pass through";
+    struct Cleanup {
+        fs::path folder;
+        ~Cleanup()
+        {
+            std::error_code ec;
+            fs::remove_all(folder, ec);
+        }
+    } cleanup{open};
+    const fs::path ro = open / "installed";
     const fs::path db = ro / "machine.db";
     ::setenv("VELTA_REGISTRY_MACHINE", db.c_str(), 1);
     platform::registry_reset_for_tests();
@@ -743,16 +801,12 @@ TEST_F(Registry, MachineStoreThatCannotBeWrittenIsStillRead)
         ASSERT_EQ(RegSetValueEx(k.get(), u"Answer", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4), 0);
     }
     platform::registry_reset_for_tests();
-    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                              fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
                             fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(db, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
-    // Read by a user who cannot write the store (as root, the child becomes "nobody" first). That
-    // user may not be able to enter the build tree (a checkout under /root or a private temporary
-    // folder), so the helper and the suite's libraries it loads are copied where it can reach them.
-    const fs::path helper = reachable_copy_of_writer(dir_ / "helper");
+    // Read by a user who cannot write the store (as root, the child becomes "nobody" first).
+    const fs::path helper = reachable_copy_of_writer(open / "helper");
     ASSERT_FALSE(helper.empty());
     const std::string library_path = "LD_LIBRARY_PATH=" + helper.parent_path().string();
     std::vector<char*> env;
@@ -767,7 +821,7 @@ TEST_F(Registry, MachineStoreThatCannotBeWrittenIsStillRead)
     if (pid == 0) {
         ::dup2(fds[1], STDOUT_FILENO);
         ::close(fds[0]);
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        if (!become_unprivileged()) ::_exit(3);
         if (::access(helper.c_str(), X_OK) != 0) ::_exit(kHelperUnreachable);
         char* argv[] = {const_cast<char*>(helper.c_str()), const_cast<char*>("read"),
                         const_cast<char*>("Software\\Velta"), const_cast<char*>("Answer"), nullptr};
@@ -780,9 +834,9 @@ TEST_F(Registry, MachineStoreThatCannotBeWrittenIsStillRead)
     const int st = wait_for(pid);
     fs::permissions(ro, fs::perms::owner_all);
     fs::permissions(db, fs::perms::owner_read | fs::perms::owner_write);
-    if (WIFEXITED(st) && WEXITSTATUS(st) == kHelperUnreachable)
-        GTEST_SKIP() << "the unprivileged user cannot reach " << helper << " (is /tmp closed to others?)";
-    ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << WEXITSTATUS(st);
+    ASSERT_TRUE(WIFEXITED(st)) << st;
+    ASSERT_NE(WEXITSTATUS(st), kHelperUnreachable) << "the unprivileged user cannot reach " << helper;
+    ASSERT_EQ(WEXITSTATUS(st), 0);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "42");
     EXPECT_EQ(lines[1], std::to_string(ERROR_ACCESS_DENIED));

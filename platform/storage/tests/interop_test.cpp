@@ -1,5 +1,6 @@
 // Our compound files read by an independent reader (python3-olefile), and files laid out by
 // another writer read by us.
+#include <platform/testing/paths.h>
 #include <platform/testing/process.h>
 
 #include <cstdio>
@@ -45,7 +46,9 @@ std::string line_for_stream(const std::string& path, const Bytes& data)
 // What python3-olefile lists of a compound file.
 std::string olefile_listing(const std::filesystem::path& file)
 {
-    return platform::testing::run_process({SUITE_PYTHON, SUITE_TEST_SOURCE_DIR "/tests/olefile_dump.py", file.string()})
+    return platform::testing::run_process(
+               {SUITE_PYTHON, platform::testing::source_path(SUITE_TEST_SOURCE_DIR "/tests/olefile_dump.py"),
+                file.string()})
         .output;
 }
 
@@ -170,7 +173,7 @@ const Expected kFixtureStreams[] = {
 void check_fixture(const std::string& name)
 {
     SCOPED_TRACE(name);
-    const std::u16string path = u16(std::string(SUITE_TEST_SOURCE_DIR) + "/tests/data/" + name);
+    const std::u16string path = u16(platform::testing::source_path(SUITE_TEST_SOURCE_DIR) + "/tests/data/" + name);
     ComPtr<IStorage> root;
     ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, kOpenRead, nullptr, 0, root.put()), S_OK);
     CLSID c{};

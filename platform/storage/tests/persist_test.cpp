@@ -1,6 +1,7 @@
 // OLE persistence helpers, the variant stream form and the standard font and picture objects.
 #include <platform/gdi/api.h>
 #include <platform/gdi/qt.h>
+#include <platform/testing/paths.h>
 
 #include <QBuffer>
 #include <QImage>
@@ -581,7 +582,8 @@ TEST(StdPicture, MetafileDrawingFarBeyondAnIntKeepsTheLargestSize)
 {
     // A damaged metafile that draws at coordinates further apart than an int can measure: its
     // size is kept at the largest a LONG holds rather than wrapped.
-    const Bytes emf = file_bytes(std::filesystem::path(SUITE_TEST_SOURCE_DIR) / "tests/data/emf_far_bounds.emf");
+    const Bytes emf = file_bytes(std::filesystem::path(platform::testing::source_path(SUITE_TEST_SOURCE_DIR)) /
+                                 "tests/data/emf_far_bounds.emf");
     ASSERT_FALSE(emf.empty());
     auto s = memory_stream(emf);
     ComPtr<IPicture> pic;

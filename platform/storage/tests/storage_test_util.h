@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the storage tests.
 #include <platform/storage.h>
+#include <platform/testing/paths.h>
 
 #include <gtest/gtest.h>
 
@@ -107,7 +108,7 @@ public:
     TempDir()
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = std::filesystem::path(SUITE_BINARY_DIR) / "test-tmp" / "storage" /
+        path_ = std::filesystem::path(platform::testing::binary_path()) / "test-tmp" / "storage" /
                 (std::string(info->test_suite_name()) + "." + info->name());
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);

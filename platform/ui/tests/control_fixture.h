@@ -3,6 +3,7 @@
 // the control's library is registered.
 #include <platform/com.h>
 #include <platform/registry.h>
+#include <platform/testing/paths.h>
 #include <platform/ui.h>
 #include <platform/ui/control.h>
 #include <platform/ui/control_site.h>
@@ -45,7 +46,8 @@ protected:
         ::setenv("VELTA_REGISTRY_USER", (dir_ + "/user.db").c_str(), 1);
         platform::registry_reset_for_tests();
         char buf[PATH_MAX];
-        library_ = ::dlopen(::realpath(UI_TEST_CONTROL, buf), RTLD_NOW | RTLD_LOCAL);
+        library_ =
+            ::dlopen(::realpath(platform::testing::binary_path(UI_TEST_CONTROL).c_str(), buf), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(library_, nullptr) << ::dlerror();
         auto reg = reinterpret_cast<DllRegisterServerFn>(::dlsym(library_, "DllRegisterServer"));
         live_ = reinterpret_cast<UiTestLiveCountFn>(::dlsym(library_, "ui_test_control_live"));

@@ -2,7 +2,7 @@
 // the pointer pressed in the first one's window, carried over the second one's window and let
 // go there. The drop brings the same bytes the clipboard would (a block and a storage under the
 // suite's private formats), and the source learns the effect the target chose.
-#include <gtest/gtest.h>
+#include <platform/testing/paths.h>
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -12,10 +12,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
-
-#include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
+#include <dlfcn.h>
 #include <thread>
 
 namespace {
@@ -95,7 +95,7 @@ TEST(DragBetweenPrograms, ADropInAnotherProgramBringsTheSameBytesAsTheClipboard)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    const QString peer = QStringLiteral(DND_PEER);
+    const QString peer = QString::fromStdString(platform::testing::binary_path(DND_PEER));
     QProcess target, source;
     target.setProcessEnvironment(env);
     source.setProcessEnvironment(env);
