@@ -200,7 +200,7 @@ TEST(PrintInTheProgram, ThePreviewDrawsTheDayCountsWhereThePrintDoes)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = home.filePath(QStringLiteral("小さな現場.veltax"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(SUITE_SOURCE_DIR "/apps/velta-x/tests/data/pane_acts.veltax"), file));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(platform::testing::source_path("/apps/velta-x/tests/data/pane_acts.veltax")), file));
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     const QString pdf = home.filePath(QStringLiteral("工程表.pdf"));
     const auto run = veltax_test::run_program(home,
