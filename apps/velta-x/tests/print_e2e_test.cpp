@@ -130,6 +130,29 @@ TEST(PrintInTheProgram, AFileNameTooLongForItsBoxLosesFoldersFromTheMiddle)
     EXPECT_EQ(footers, 1);
 }
 
+// The print job lets window messages through between sheets: a quit that arrives then closes the
+// window while the job still draws (the view and its print service used to go away under the job,
+// and the program crashed). The program ends normally, and leaves no half-written file: the job
+// is either whole or cancelled.
+TEST(PrintInTheProgram, AQuitWhileThePrintRunsEndsTheProgramNormally)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = sample_copy(home.path());
+    const QString pdf = home.filePath(QStringLiteral("工程表.pdf"));
+    const auto run = veltax_test::run_program(home,
+                                              "size 1600,1000\n"
+                                              "waitfor \"駅前ビル.veltax - Velta-X\"\n"
+                                              "file \"" +
+                                                  pdf.toUtf8() +
+                                                  "\"\n"
+                                                  "command 57608\n"
+                                                  "quit\n",
+                                              {file}, {QStringLiteral("CUPS_SERVER=/nonexistent/velta-cups.sock")});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    if (QFile::exists(pdf)) EXPECT_FALSE(pdf_words(pdf, 1).empty());
+}
+
 // The page's white rectangle in a preview shot: the first and last white pixels along the rows
 // and columns through the middle of the picture's grey work area.
 QRect preview_page(const QImage& shot)

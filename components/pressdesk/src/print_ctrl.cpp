@@ -890,13 +890,17 @@ int CVeltaXPrintCtrl::print_now(HRESULT& printed)
     }
     const LRESULT chosen = panel_->SendDlgItemMessage(kPrinterCombo, CB_GETCURSEL);
     if (chosen == CB_ERR || static_cast<std::size_t>(chosen) >= printer_ports_.size()) return 1;
+    // The job lets window messages through between sheets: a quit arriving then closes the
+    // window and lets go of this control and its form view, which stay alive until it has ended.
+    const ComPtr<IVeltaXPrintCtrl> self(static_cast<IVeltaXPrintCtrl*>(this));
+    const ComPtr<ITablonView> view = view_;
     LONG drawing = 0;
-    view_->get_IsDraw(&drawing);
-    view_->put_IsDraw(1);
+    view->get_IsDraw(&drawing);
+    view->put_IsDraw(1);
     Bstr title(text::kPrintingTitle), device(printer_name_), port(printer_ports_[static_cast<std::size_t>(chosen)]);
-    printed = view_->DoPrintEx(title.get(), name.get(), device.get(), port.get(), static_cast<SHORT>(from),
-                               static_cast<SHORT>(to), static_cast<SHORT>(ok ? copies : 1));
-    view_->put_IsDraw(drawing);
+    printed = view->DoPrintEx(title.get(), name.get(), device.get(), port.get(), static_cast<SHORT>(from),
+                              static_cast<SHORT>(to), static_cast<SHORT>(ok ? copies : 1));
+    view->put_IsDraw(drawing);
     return 1;
 }
 

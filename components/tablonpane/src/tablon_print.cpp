@@ -201,8 +201,12 @@ HRESULT CTablonView::run_print_job(BSTR app, BSTR doc, std::u16string_view devic
     // The job lets window messages through between sheets: a print asked for meanwhile (another
     // click on a panel's 印刷) is refused rather than run inside this one.
     if (job_run_) return E_FAIL;
+    // A quit arriving between sheets closes the window and lets go of the view and its print
+    // service: both stay alive until the job has ended.
+    const platform::ComPtr<ITablonView> self(static_cast<ITablonView*>(this));
+    const platform::ComPtr<ISpooleryService> service = service_;
     // The service's procedure belongs to its own context; the job's context gets the dialog's.
-    service_->SetAbortProc();
+    service->SetAbortProc();
     app_name_ = text_of(app);
     doc_name_ = text_of(doc);
     printing_dlg_ = std::make_unique<CTablonPrintingDlg>();
@@ -216,7 +220,7 @@ HRESULT CTablonView::run_print_job(BSTR app, BSTR doc, std::u16string_view devic
 
     HRESULT result = S_OK;
     DVTARGETDEVICE* td = nullptr;
-    service_->CreateTargetDevice(&td);
+    service->CreateTargetDevice(&td);
     if (td) {
         auto* pages = static_cast<PAGESET*>(CoTaskMemAlloc(sizeof(PAGESET)));
         if (pages) {
@@ -240,14 +244,14 @@ HRESULT CTablonView::run_print_job(BSTR app, BSTR doc, std::u16string_view devic
         } else {
             result = E_OUTOFMEMORY;
         }
-        service_->DeleteTargetDevice(td);
+        service->DeleteTargetDevice(td);
     }
 
     job_run_ = false;
     if (printing_dlg_->hwnd()) ShowWindow(printing_dlg_->hwnd(), SW_HIDE);
     printing_dlg_->DestroyWindow();
     printing_dlg_.reset();
-    service_->ResetAbortProc();
+    service->ResetAbortProc();
     return result;
 }
 
