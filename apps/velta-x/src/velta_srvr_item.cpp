@@ -144,6 +144,20 @@ PictureFormViewSource CVeltaXSrvrItem::SetFormViewSource(PictureFormViewSource s
     return before;
 }
 
+// Every byte the lock bytes hold, or nothing when they cannot all be read in one go.
+static std::vector<std::uint8_t> lock_bytes_image(ILockBytes* bytes)
+{
+    std::vector<std::uint8_t> image;
+    STATSTG st{};
+    if (FAILED(bytes->Stat(&st, STATFLAG_NONAME)) || st.cbSize.QuadPart > 0xFFFFFFFFu) return image;
+    image.resize(static_cast<std::size_t>(st.cbSize.QuadPart));
+    ULONG got = 0;
+    if (FAILED(bytes->ReadAt(ULARGE_INTEGER{}, image.data(), static_cast<ULONG>(image.size()), &got)) ||
+        got != image.size())
+        image.clear();
+    return image;
+}
+
 std::vector<std::uint8_t> StorageImage(IStorage* storage)
 {
     std::vector<std::uint8_t> image;
@@ -157,14 +171,7 @@ std::vector<std::uint8_t> StorageImage(IStorage* storage)
         FAILED(storage->CopyTo(0, nullptr, nullptr, copy.get())) || FAILED(copy->Commit(STGC_DEFAULT)))
         return image;
     copy.reset();
-    STATSTG st{};
-    if (FAILED(bytes->Stat(&st, STATFLAG_NONAME))) return image;
-    image.resize(static_cast<std::size_t>(st.cbSize.QuadPart));
-    ULONG got = 0;
-    if (FAILED(bytes->ReadAt(ULARGE_INTEGER{}, image.data(), static_cast<ULONG>(image.size()), &got)) ||
-        got != image.size())
-        image.clear();
-    return image;
+    return lock_bytes_image(bytes.get());
 }
 
 CVeltaXSrvrItem::CVeltaXSrvrItem(CVeltaXDoc* doc, bool embedded) : doc_(doc), embedded_(embedded) {}
@@ -277,17 +284,9 @@ std::vector<std::uint8_t> CVeltaXSrvrItem::layer_image() const
 {
     // The compound file the layer was just saved into, committed and closed, is already a whole
     // file image of its own: its bytes are read as they lie rather than copied into another.
-    std::vector<std::uint8_t> image;
     ComPtr<ILockBytes> bytes;
-    if (!layer_storage_on(&bytes) || !bytes) return image;
-    STATSTG st{};
-    if (FAILED(bytes->Stat(&st, STATFLAG_NONAME)) || st.cbSize.QuadPart > 0xFFFFFFFFu) return image;
-    image.resize(static_cast<std::size_t>(st.cbSize.QuadPart));
-    ULONG got = 0;
-    if (FAILED(bytes->ReadAt(ULARGE_INTEGER{}, image.data(), static_cast<ULONG>(image.size()), &got)) ||
-        got != image.size())
-        image.clear();
-    return image;
+    if (!layer_storage_on(&bytes) || !bytes) return {};
+    return lock_bytes_image(bytes.get());
 }
 
 ComPtr<IStorage> CVeltaXSrvrItem::layer_storage_on(ComPtr<ILockBytes>* kept) const

@@ -150,7 +150,9 @@ TEST(PrintInTheProgram, AQuitWhileThePrintRunsEndsTheProgramNormally)
                                                   "quit\n",
                                               {file}, {QStringLiteral("CUPS_SERVER=/nonexistent/velta-cups.sock")});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
-    if (QFile::exists(pdf)) EXPECT_FALSE(pdf_words(pdf, 1).empty());
+    if (QFile::exists(pdf)) {
+        EXPECT_FALSE(pdf_words(pdf, 1).empty());
+    }
 }
 
 // The page's white rectangle in a preview shot: the first and last white pixels along the rows
