@@ -220,6 +220,9 @@ function(suite_bench name)
     set(ARG_MAIN benchmark::benchmark_main)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark ${ARG_MAIN})
+  # A benchmark finds the build folder (its registry store) from its own location
+  # (<platform/testing/paths.h>), as the tests do: no path of the build machine is compiled in.
+  target_link_libraries(${name} PRIVATE $<TARGET_NAME_IF_EXISTS:platform_test_support>)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
   suite_version_block(${name} "${name}")
 endfunction()

@@ -186,7 +186,7 @@ template <typename Kind> void write_library_seeds(std::uint8_t first, IXMLDOMDoc
 
 void write_seeds()
 {
-    const auto shipped = document_of(fuzz::file_bytes(FUZZ_SOURCE_DIR "/data/holidays/holiday_libraries.xml"));
+    const auto shipped = document_of(fuzz::file_bytes(fuzz::source_path("/data/holidays/holiday_libraries.xml")));
     if (!shipped) std::abort();
     write_library_seeds<calrest::YearLibraryKind>(0, shipped.get());
     write_library_seeds<calrest::WeekLibraryKind>(1, shipped.get());

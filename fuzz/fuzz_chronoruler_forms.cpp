@@ -5,7 +5,7 @@
 //
 // The stream and JSON readers create the holiday masters by class identifier: point
 // VELTA_REGISTRY_MACHINE at a registry store in which the holiday library is registered
-// (FUZZ_MACHINE_REGISTRY sets a default, the build tree's store).
+// (FUZZ_BUILD_REGISTRY sets a default, the build tree's store).
 #include <common/text_convert.h>
 #include <platform/com/runtime.h>
 
@@ -49,8 +49,8 @@ void write_seeds()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-#ifdef FUZZ_MACHINE_REGISTRY
-    setenv("VELTA_REGISTRY_MACHINE", FUZZ_MACHINE_REGISTRY, 0);
+#ifdef FUZZ_BUILD_REGISTRY
+    setenv("VELTA_REGISTRY_MACHINE", fuzz::build_path("/registry/machine.db").c_str(), 0);
 #endif
     // A user store of this process's own, removed when it ends.
     static const fuzz::ScratchFolder scratch("chronoruler");

@@ -187,7 +187,8 @@ void write_seeds()
     fuzz::write_seed("square.bmp", 8, Bytes(bitmap_file(4, 4)));
     fuzz::write_seed("oblong.bmp", 8, Bytes(bitmap_file(5, 2)));
     for (const char* name : {"shapes.png", "pens.png", "small.emf"})
-        fuzz::write_seed(name, 8, Bytes(fuzz::file_bytes(std::string(FUZZ_SOURCE_DIR "/platform/gdi/tests/data/") + name)));
+        fuzz::write_seed(name, 8,
+                         Bytes(fuzz::file_bytes(std::string(fuzz::source_path("/platform/gdi/tests/data/")) + name)));
 }
 
 }  // namespace

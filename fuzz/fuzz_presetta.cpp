@@ -3,7 +3,7 @@
 // the object as it was; a set read from a stream must save and read back to the same bytes.
 //
 // The sets create their date lines by class identifier: point VELTA_REGISTRY_MACHINE at a
-// registry store in which the line attribute library is registered (FUZZ_MACHINE_REGISTRY
+// registry store in which the line attribute library is registered (FUZZ_BUILD_REGISTRY
 // sets a default).
 #include <common/text_convert.h>
 #include <platform/com/memory.h>
@@ -30,8 +30,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 const bool kSetUp = [] {
-#ifdef FUZZ_MACHINE_REGISTRY
-    setenv("VELTA_REGISTRY_MACHINE", FUZZ_MACHINE_REGISTRY, 0);
+#ifdef FUZZ_BUILD_REGISTRY
+    setenv("VELTA_REGISTRY_MACHINE", fuzz::build_path("/registry/machine.db").c_str(), 0);
 #endif
     // A user store of this process's own, removed when it ends.
     static const fuzz::ScratchFolder scratch("presetta");

@@ -4,7 +4,7 @@
 // took must write itself and read back to the same bytes.
 //
 // The entries are line and box attributes created by class identifier: VELTA_REGISTRY_MACHINE
-// must name a registry store in which their library is registered (FUZZ_MACHINE_REGISTRY sets
+// must name a registry store in which their library is registered (FUZZ_BUILD_REGISTRY sets
 // the build tree's).
 #include <common/json_face.h>
 #include <common/text_convert.h>
@@ -103,8 +103,8 @@ template <typename C> void read_json(Bytes bytes)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-#ifdef FUZZ_MACHINE_REGISTRY
-    setenv("VELTA_REGISTRY_MACHINE", FUZZ_MACHINE_REGISTRY, 0);
+#ifdef FUZZ_BUILD_REGISTRY
+    setenv("VELTA_REGISTRY_MACHINE", fuzz::build_path("/registry/machine.db").c_str(), 0);
 #endif
     // A private user store of this process's own, removed when it ends, and message boxes
     // recorded rather than shown.

@@ -8,7 +8,7 @@
 //
 // The objects create their parts (line and box attributes, fonts, holiday libraries) by class
 // identifier: VELTA_REGISTRY_MACHINE must name a registry store in which those libraries are
-// registered (FUZZ_MACHINE_REGISTRY sets the build tree's).
+// registered (FUZZ_BUILD_REGISTRY sets the build tree's).
 #include <common/text_convert.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/runtime.h>
@@ -120,7 +120,7 @@ void read_cal_display_key(fuzz::Bytes bytes)
 // defaults document.
 void write_seeds()
 {
-    const auto shipped = fuzz::file_bytes(FUZZ_SOURCE_DIR "/data/defaults/defaults.xml");
+    const auto shipped = fuzz::file_bytes(fuzz::source_path("/data/defaults/defaults.xml"));
     for (std::uint8_t selector : {1, 3, 6})
         fuzz::write_seed("defaults.xml", selector, fuzz::Bytes(shipped));
     {
@@ -161,8 +161,8 @@ void write_seeds()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-#ifdef FUZZ_MACHINE_REGISTRY
-    setenv("VELTA_REGISTRY_MACHINE", FUZZ_MACHINE_REGISTRY, 0);
+#ifdef FUZZ_BUILD_REGISTRY
+    setenv("VELTA_REGISTRY_MACHINE", fuzz::build_path("/registry/machine.db").c_str(), 0);
 #endif
     // A user store of this process's own (the keys the readers are given live there), removed
     // when it ends; message boxes are recorded rather than shown.

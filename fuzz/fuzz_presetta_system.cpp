@@ -4,7 +4,7 @@
 // stays the same.
 //
 // The owned objects are created by class identifier: VELTA_REGISTRY_MACHINE must name a registry
-// store in which their libraries are registered (FUZZ_MACHINE_REGISTRY sets the build tree's).
+// store in which their libraries are registered (FUZZ_BUILD_REGISTRY sets the build tree's).
 #include <common/text_convert.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/runtime.h>
@@ -65,8 +65,8 @@ void read_json(Bytes bytes)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-#ifdef FUZZ_MACHINE_REGISTRY
-    setenv("VELTA_REGISTRY_MACHINE", FUZZ_MACHINE_REGISTRY, 0);
+#ifdef FUZZ_BUILD_REGISTRY
+    setenv("VELTA_REGISTRY_MACHINE", fuzz::build_path("/registry/machine.db").c_str(), 0);
 #endif
     static const fuzz::ScratchFolder scratch("presetta_system");
     scratch.use_private_registry(false);

@@ -24,15 +24,15 @@ struct Program {
 };
 
 // Starts the process as the program runs: objects are made by class identifier through the
-// build tree's machine registry store (FUZZ_MACHINE_REGISTRY, where the target has one), while
+// build tree's machine registry store (FUZZ_BUILD_REGISTRY, where the target has one), while
 // the user store and the state folder are the process's own below its scratch folder
 // (/tmp/fuzz_<name>_<pid>). What it makes lives until the process ends; the Qt application is
 // never torn down, as the program's windows outlive the exit handlers.
 inline Program start_program(const std::string& name, int* argc, char*** argv)
 {
     static const ScratchFolder scratch(name);
-#ifdef FUZZ_MACHINE_REGISTRY
-    setenv("VELTA_REGISTRY_MACHINE", FUZZ_MACHINE_REGISTRY, 0);
+#ifdef FUZZ_BUILD_REGISTRY
+    setenv("VELTA_REGISTRY_MACHINE", fuzz::build_path("/registry/machine.db").c_str(), 0);
 #endif
     scratch.use_private_registry(false);
     setenv("XDG_STATE_HOME", (scratch.path() / "state").c_str(), 1);

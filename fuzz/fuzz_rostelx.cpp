@@ -47,7 +47,7 @@ std::u16string json_of(IRostelDocument* items)
 
 void write_seeds()
 {
-    const auto sample = fuzz::file_bytes(std::filesystem::path(FUZZ_SOURCE_DIR) / "data/samples/sample.itm");
+    const auto sample = fuzz::file_bytes(std::filesystem::path(fuzz::source_path()) / "data/samples/sample.itm");
     fuzz::write_seed("sample", 0, fuzz::Bytes(sample.data(), sample.size()));
     rostelx::CRostelXDoc doc;
     if (!doc.OnOpenDocument(g_scratch->write("seed.itm", fuzz::Bytes(sample.data(), sample.size())).c_str()))

@@ -184,8 +184,8 @@ template <typename T> void register_class(REFCLSID clsid)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-#ifdef FUZZ_MACHINE_REGISTRY
-    setenv("VELTA_REGISTRY_MACHINE", FUZZ_MACHINE_REGISTRY, 0);
+#ifdef FUZZ_BUILD_REGISTRY
+    setenv("VELTA_REGISTRY_MACHINE", fuzz::build_path("/registry/machine.db").c_str(), 0);
 #endif
     static const fuzz::ScratchFolder scratch("schedra_planwork_json");
     scratch.use_private_registry(false);

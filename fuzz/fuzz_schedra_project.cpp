@@ -8,7 +8,7 @@
 //
 // The document's own classes are compiled into the target and registered in this process; the
 // parts made by other libraries are created by class identifier through the build tree's machine
-// registry store (FUZZ_MACHINE_REGISTRY), the print form and its meta form among them.
+// registry store (FUZZ_BUILD_REGISTRY), the print form and its meta form among them.
 #include <platform/com/com_ptr.h>
 #include <platform/com/runtime.h>
 #include <platform/ui/service.h>
@@ -132,8 +132,8 @@ void read_project(fuzz::Bytes bytes)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-#ifdef FUZZ_MACHINE_REGISTRY
-    setenv("VELTA_REGISTRY_MACHINE", FUZZ_MACHINE_REGISTRY, 0);
+#ifdef FUZZ_BUILD_REGISTRY
+    setenv("VELTA_REGISTRY_MACHINE", fuzz::build_path("/registry/machine.db").c_str(), 0);
 #endif
     static const fuzz::ScratchFolder scratch("schedra_project");
     scratch.use_private_registry(false);

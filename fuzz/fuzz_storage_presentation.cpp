@@ -67,7 +67,7 @@ void write_seeds()
         std::ofstream out(std::filesystem::path(fuzz::seed_folder()) / ("w-" + name), std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     };
-    const auto emf = fuzz::file_bytes(FUZZ_SOURCE_DIR "/platform/gdi/tests/data/small.emf");
+    const auto emf = fuzz::file_bytes(fuzz::source_path("/platform/gdi/tests/data/small.emf"));
     CachedPresentation picture;
     picture.format = PRESENTATION_CF_ENHMETAFILE;
     picture.aspect = DVASPECT_CONTENT;

@@ -6,6 +6,7 @@
 #include <platform/com/memory.h>
 #include <platform/registry.h>
 #include <platform/storage/storage.h>
+#include <platform/testing/paths.h>
 
 #include <cerrno>
 #include <cstddef>
@@ -27,6 +28,20 @@
 namespace fuzz {
 
 using Bytes = std::span<const std::uint8_t>;
+
+// A file of the checkout or of the build folder, found when the target runs (from its own place,
+// <build>/fuzz/<target>, and the build folder's CMakeCache.txt): no path of the machine that
+// built it is compiled in. FUZZ_BUILD_REGISTRY marks the targets whose objects are made through
+// the build folder's registry store (build_path("/registry/machine.db")).
+inline std::string source_path(std::string_view relative = {})
+{
+    return platform::testing::source_path(relative);
+}
+
+inline std::string build_path(std::string_view relative = {})
+{
+    return platform::testing::binary_path(relative);
+}
 
 inline platform::ComPtr<IStream> stream_over(Bytes bytes)
 {

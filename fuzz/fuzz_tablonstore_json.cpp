@@ -53,7 +53,7 @@ ComPtr<CQDrawObj> sample_picture()
     obj->put_Type(tablonstore::kKindPicture);
     RECT at{10, 50, 110, 120};
     obj->SetPosition(&at);
-    const auto png = fuzz::file_bytes(FUZZ_SOURCE_DIR "/platform/gdi/tests/data/shapes.png");
+    const auto png = fuzz::file_bytes(fuzz::source_path("/platform/gdi/tests/data/shapes.png"));
     ComPtr<IPictureDisp> picture;
     if (auto stm = fuzz::stream_over(png);
         stm && SUCCEEDED(OleLoadPicture(stm.get(), static_cast<LONG>(png.size()), FALSE, IID_IPictureDisp,

@@ -94,7 +94,7 @@ common::Json as_stored(const std::u16string& text)
 
 void write_seeds()
 {
-    const auto sample = fuzz::file_bytes(std::filesystem::path(FUZZ_SOURCE_DIR) / "data/samples/sample.lytx");
+    const auto sample = fuzz::file_bytes(std::filesystem::path(fuzz::source_path()) / "data/samples/sample.lytx");
     fuzz::write_seed("sample", 0, fuzz::Bytes(sample.data(), sample.size()));
     fuzz::write_seed("sample-lyt", 1, fuzz::Bytes(sample.data(), sample.size()));
     tablonx::CTablonXDoc doc;

@@ -323,7 +323,7 @@ std::string part(std::uint8_t kind, std::string_view bytes)
 void write_seeds()
 {
     const auto fixture = [](const char* path) {
-        const auto bytes = fuzz::file_bytes(std::string(FUZZ_SOURCE_DIR "/") + path);
+        const auto bytes = fuzz::file_bytes(std::string(fuzz::source_path("/")) + path);
         return std::string(bytes.begin(), bytes.end());
     };
     const std::string emf = fixture("platform/gdi/tests/data/small.emf");

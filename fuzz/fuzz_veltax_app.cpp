@@ -174,7 +174,8 @@ void open_project(fuzz::Bytes bytes)
 
 void write_seeds()
 {
-    fuzz::write_seed("sample.veltax", 4, fuzz::Bytes(fuzz::file_bytes(FUZZ_SOURCE_DIR "/data/samples/sample.veltax")));
+    fuzz::write_seed("sample.veltax", 4,
+                     fuzz::Bytes(fuzz::file_bytes(fuzz::source_path("/data/samples/sample.veltax"))));
     // The arguments after the program's name, as the program hands them on.
     const std::string args[] = {"/tmp/工程.veltax", "/Embedding", std::string("-NewDialog\0a.veltax", 19)};
     for (std::size_t i = 0; i < std::size(args); ++i)

@@ -114,7 +114,7 @@ struct OpenProject {
     {
         const fs::path copy = g_scratch->path() / (std::string(file) + ".veltax");
         std::error_code ec;
-        fs::copy_file(FUZZ_SOURCE_DIR "/apps/velta-x/tests/data/" + std::string(file) + ".veltax", copy,
+        fs::copy_file(fuzz::source_path("/apps/velta-x/tests/data/") + std::string(file) + ".veltax", copy,
                       fs::copy_options::overwrite_existing, ec);
         if (ec) std::abort();
         doc = std::make_unique<veltax::CVeltaXDoc>();

@@ -140,7 +140,7 @@ struct OpenProject {
         if (!doc) {
             const fs::path copy = g_scratch->path() / "web.veltax";
             std::error_code ec;
-            fs::copy_file(FUZZ_SOURCE_DIR "/apps/velta-x/tests/data/pane_project.veltax", copy,
+            fs::copy_file(fuzz::source_path("/apps/velta-x/tests/data/pane_project.veltax"), copy,
                           fs::copy_options::overwrite_existing, ec);
             if (ec) std::abort();
             doc = std::make_unique<veltax::CVeltaXDoc>();
@@ -229,7 +229,7 @@ void write_seeds()
     {
         veltax::CVeltaXDoc doc;
         const fs::path copy = g_scratch->path() / "seed.veltax";
-        fs::copy_file(FUZZ_SOURCE_DIR "/apps/velta-x/tests/data/pane_project.veltax", copy,
+        fs::copy_file(fuzz::source_path("/apps/velta-x/tests/data/pane_project.veltax"), copy,
                       fs::copy_options::overwrite_existing);
         if (doc.OnOpenDocument(copy.u16string().c_str()) && doc.m_pPlanwork)
             project_text = platform::utf16_to_utf8(project_json(doc.m_pPlanwork.get()));

@@ -147,8 +147,8 @@ POINT place_of(std::uint8_t choice)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     static const fuzz::ScratchFolder scratch("view_paste");
-#ifdef FUZZ_MACHINE_REGISTRY
-    setenv("VELTA_REGISTRY_MACHINE", FUZZ_MACHINE_REGISTRY, 0);
+#ifdef FUZZ_BUILD_REGISTRY
+    setenv("VELTA_REGISTRY_MACHINE", fuzz::build_path("/registry/machine.db").c_str(), 0);
 #endif
     scratch.use_private_registry(false);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);

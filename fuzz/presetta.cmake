@@ -5,5 +5,5 @@ if(TARGET presetta_objects)
   suite_version_block(fuzz_presetta "fuzz_presetta")
   # The sets create their date lines by class identifier: the build tree's registry store
   # knows the line attribute library.
-  target_compile_definitions(fuzz_presetta PRIVATE FUZZ_MACHINE_REGISTRY="${SUITE_MACHINE_REGISTRY}")
+  target_compile_definitions(fuzz_presetta PRIVATE FUZZ_BUILD_REGISTRY)
 endif()

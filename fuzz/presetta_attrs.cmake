@@ -6,5 +6,5 @@ if(TARGET presetta_objects)
   suite_version_block(fuzz_presetta_attrs "fuzz_presetta_attrs")
   # The entries are line and box attributes created by class identifier: the build tree's
   # machine registry store knows their library.
-  target_compile_definitions(fuzz_presetta_attrs PRIVATE FUZZ_MACHINE_REGISTRY="${SUITE_MACHINE_REGISTRY}")
+  target_compile_definitions(fuzz_presetta_attrs PRIVATE FUZZ_BUILD_REGISTRY)
 endif()

@@ -7,5 +7,5 @@ if(TARGET presetta_objects AND TARGET tablonpreset_objects)
   suite_version_block(fuzz_presetta_defaults "fuzz_presetta_defaults")
   # The parts are created by class identifier: the build tree's machine registry store knows
   # their libraries.
-  target_compile_definitions(fuzz_presetta_defaults PRIVATE FUZZ_MACHINE_REGISTRY="${SUITE_MACHINE_REGISTRY}")
+  target_compile_definitions(fuzz_presetta_defaults PRIVATE FUZZ_BUILD_REGISTRY)
 endif()

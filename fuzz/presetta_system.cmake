@@ -5,5 +5,5 @@ if(TARGET presetta_objects)
   suite_version_block(fuzz_presetta_system "fuzz_presetta_system")
   # The owned default objects are created by class identifier: the build tree's machine registry
   # store knows their libraries.
-  target_compile_definitions(fuzz_presetta_system PRIVATE FUZZ_MACHINE_REGISTRY="${SUITE_MACHINE_REGISTRY}")
+  target_compile_definitions(fuzz_presetta_system PRIVATE FUZZ_BUILD_REGISTRY)
 endif()

@@ -4,5 +4,5 @@ if(TARGET rostelx_objects)
   suite_version_block(fuzz_rostelx "fuzz_rostelx")
   # The item document is created by class identifier: the build tree's machine registry store
   # knows its library.
-  target_compile_definitions(fuzz_rostelx PRIVATE FUZZ_MACHINE_REGISTRY="${SUITE_MACHINE_REGISTRY}")
+  target_compile_definitions(fuzz_rostelx PRIVATE FUZZ_BUILD_REGISTRY)
 endif()

@@ -6,5 +6,5 @@ if(TARGET schedra_objects AND TARGET penline_objects)
   suite_version_block(fuzz_schedra_project "fuzz_schedra_project")
   # The parts other libraries make are created by class identifier: the build tree's machine
   # registry store knows their libraries.
-  target_compile_definitions(fuzz_schedra_project PRIVATE FUZZ_MACHINE_REGISTRY="${SUITE_MACHINE_REGISTRY}")
+  target_compile_definitions(fuzz_schedra_project PRIVATE FUZZ_BUILD_REGISTRY)
 endif()

@@ -5,5 +5,5 @@ if(TARGET tablonx_objects)
   suite_version_block(fuzz_tablonx "fuzz_tablonx")
   # The form, its view control and the meta form are created by class identifier: the build
   # tree's machine registry store knows their libraries.
-  target_compile_definitions(fuzz_tablonx PRIVATE FUZZ_MACHINE_REGISTRY="${SUITE_MACHINE_REGISTRY}")
+  target_compile_definitions(fuzz_tablonx PRIVATE FUZZ_BUILD_REGISTRY)
 endif()

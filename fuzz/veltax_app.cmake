@@ -7,5 +7,5 @@ if(TARGET veltax_objects)
   suite_version_block(fuzz_veltax_app "fuzz_veltax_app")
   # The project document is created by class identifier: the build tree's machine registry store
   # knows its library.
-  target_compile_definitions(fuzz_veltax_app PRIVATE FUZZ_MACHINE_REGISTRY="${SUITE_MACHINE_REGISTRY}")
+  target_compile_definitions(fuzz_veltax_app PRIVATE FUZZ_BUILD_REGISTRY)
 endif()

@@ -9,5 +9,5 @@ if(TARGET veltax_objects)
   target_include_directories(fuzz_veltax_property_pane PRIVATE "${CMAKE_SOURCE_DIR}/apps/velta-x/tests")
   # The project document is created by class identifier: the build tree's machine registry store
   # knows its library.
-  target_compile_definitions(fuzz_veltax_property_pane PRIVATE FUZZ_MACHINE_REGISTRY="${SUITE_MACHINE_REGISTRY}")
+  target_compile_definitions(fuzz_veltax_property_pane PRIVATE FUZZ_BUILD_REGISTRY)
 endif()

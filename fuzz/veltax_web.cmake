@@ -9,5 +9,5 @@ if(TARGET veltax_objects)
   suite_version_block(fuzz_veltax_web "fuzz_veltax_web")
   # The project document and its parts are created by class identifier: the build tree's machine
   # registry store knows their libraries.
-  target_compile_definitions(fuzz_veltax_web PRIVATE FUZZ_MACHINE_REGISTRY="${SUITE_MACHINE_REGISTRY}")
+  target_compile_definitions(fuzz_veltax_web PRIVATE FUZZ_BUILD_REGISTRY)
 endif()

@@ -3,6 +3,7 @@
 // one), and what one million slot <-> date conversions cost, raw and through the tables.
 #include <platform/com/datetime.h>
 #include <platform/com/runtime.h>
+#include <platform/testing/paths.h>
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +23,7 @@ const bool kRegistry = [] {
     const auto dir = std::filesystem::temp_directory_path() / "bench_chronoruler";
     std::filesystem::create_directories(dir);
     setenv("VELTA_REGISTRY_USER", (dir / "user.db").c_str(), 0);
-    setenv("VELTA_REGISTRY_MACHINE", BENCH_MACHINE_REGISTRY, 0);
+    setenv("VELTA_REGISTRY_MACHINE", platform::testing::binary_path("/registry/machine.db").c_str(), 0);
     CoInitialize(nullptr);
     return true;
 }();

@@ -4,6 +4,7 @@
 #include <platform/com/memory.h>
 #include <platform/com/runtime.h>
 #include <platform/storage/hglobal.h>
+#include <platform/testing/paths.h>
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +18,7 @@
 namespace {
 
 const bool kSetUp = [] {
-    setenv("VELTA_REGISTRY_MACHINE", BENCH_MACHINE_REGISTRY, 0);
+    setenv("VELTA_REGISTRY_MACHINE", platform::testing::binary_path("/registry/machine.db").c_str(), 0);
     const auto user = std::filesystem::temp_directory_path() / "bench_presetta_user.db";
     setenv("VELTA_REGISTRY_USER", user.c_str(), 0);
     CoInitialize(nullptr);

@@ -7,6 +7,7 @@
 #include <platform/com/memory.h>
 #include <platform/com/runtime.h>
 #include <platform/registry.h>
+#include <platform/testing/paths.h>
 #include <platform/text/convert.h>
 #include <platform/ui/service.h>
 #include <platform/xml/dom.h>
@@ -28,7 +29,7 @@ const std::filesystem::path kFolder =
     std::filesystem::temp_directory_path() / ("bench_presetta_system_" + std::to_string(::getpid()));
 
 const bool kSetUp = [] {
-    setenv("VELTA_REGISTRY_MACHINE", BENCH_MACHINE_REGISTRY, 0);
+    setenv("VELTA_REGISTRY_MACHINE", platform::testing::binary_path("/registry/machine.db").c_str(), 0);
     std::filesystem::create_directories(kFolder);
     setenv("VELTA_REGISTRY_USER", (kFolder / "user.db").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);

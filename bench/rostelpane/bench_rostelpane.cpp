@@ -3,12 +3,13 @@
 // their interfaces and reading every text the view shows, without any widget.
 #include <platform/com/runtime.h>
 #include <platform/com/variant.h>
+#include <platform/testing/paths.h>
 #include <platform/ui.h>
 #include <platform/ui/control_site.h>
 
 #include <QApplication>
-
 #include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -25,7 +26,7 @@ using platform::ComPtr;
 struct Setup {
     Setup()
     {
-        setenv("VELTA_REGISTRY_MACHINE", ROSTEL_BENCH_REGISTRY, 0);
+        setenv("VELTA_REGISTRY_MACHINE", platform::testing::binary_path("/registry/machine.db").c_str(), 0);
         setenv("VELTA_REGISTRY_USER", "/tmp/bench_rostelpane_user.db", 0);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         app = std::make_unique<QApplication>(argc, argv);

@@ -5,6 +5,7 @@
 #include <common/text_convert.h>
 #include <platform/com/runtime.h>
 #include <platform/storage/storage.h>
+#include <platform/testing/paths.h>
 
 #include <benchmark/benchmark.h>
 
@@ -26,7 +27,7 @@ constexpr int kItemsPerHeading = 1000;
 
 // The registry store of the build tree names the undo engine.
 const bool g_registry_set = [] {
-    setenv("VELTA_REGISTRY_MACHINE", ROSTEL_BENCH_REGISTRY, 0);
+    setenv("VELTA_REGISTRY_MACHINE", platform::testing::binary_path("/registry/machine.db").c_str(), 0);
     setenv("VELTA_REGISTRY_USER", "/tmp/bench_rostelstore_user.db", 0);
     CoInitialize(nullptr);
     return true;

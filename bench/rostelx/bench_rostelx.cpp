@@ -8,6 +8,7 @@
 #include <platform/com/memory.h>
 #include <platform/frame/app.h>
 #include <platform/storage/storage.h>
+#include <platform/testing/paths.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -32,7 +33,7 @@ constexpr int kHeadings = 20;
 constexpr int kItemsPerHeading = 1000;
 
 const bool g_registry_set = [] {
-    setenv("VELTA_REGISTRY_MACHINE", ROSTELX_BENCH_REGISTRY, 0);
+    setenv("VELTA_REGISTRY_MACHINE", platform::testing::binary_path("/registry/machine.db").c_str(), 0);
     setenv("VELTA_REGISTRY_USER", "/tmp/bench_rostelx_user.db", 0);
     CoInitialize(nullptr);
     return true;

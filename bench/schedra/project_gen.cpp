@@ -3,6 +3,7 @@
 
 #include <common/json_face.h>
 #include <platform/com/runtime.h>
+#include <platform/testing/paths.h>
 #include <platform/text/convert.h>
 #include <platform/ui/service.h>
 #include <platform/xml/dom.h>
@@ -105,7 +106,7 @@ template <typename List> bool gen_adopt(List* list, IUnknown* object)
 struct GenRuntime {
     GenRuntime()
     {
-        setenv("VELTA_REGISTRY_MACHINE", PROJECT_GEN_MACHINE_REGISTRY, 0);
+        setenv("VELTA_REGISTRY_MACHINE", platform::testing::binary_path("/registry/machine.db").c_str(), 0);
         user_store =
             std::filesystem::temp_directory_path() / ("schedra_bench_user_" + std::to_string(::getpid()) + ".db");
         setenv("VELTA_REGISTRY_USER", user_store.c_str(), 0);

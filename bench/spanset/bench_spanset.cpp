@@ -4,6 +4,7 @@
 // floor a recalculation cannot go below (it makes one and walks it a few times).
 #include <platform/com/datetime.h>
 #include <platform/com/runtime.h>
+#include <platform/testing/paths.h>
 #include <platform/ui/service.h>
 
 #include <benchmark/benchmark.h>
@@ -29,7 +30,7 @@ const bool kRegistry = [] {
     const auto dir = std::filesystem::temp_directory_path() / "bench_spanset";
     std::filesystem::create_directories(dir);
     setenv("VELTA_REGISTRY_USER", (dir / "user.db").c_str(), 0);
-    setenv("VELTA_REGISTRY_MACHINE", BENCH_MACHINE_REGISTRY, 0);
+    setenv("VELTA_REGISTRY_MACHINE", platform::testing::binary_path("/registry/machine.db").c_str(), 0);
     CoInitialize(nullptr);
     return true;
 }();

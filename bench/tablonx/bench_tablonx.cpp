@@ -9,6 +9,7 @@
 #include <common/json_face.h>
 #include <platform/com.h>
 #include <platform/frame/app.h>
+#include <platform/testing/paths.h>
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
@@ -38,7 +39,7 @@ namespace {
 using platform::ComPtr;
 
 const bool g_registry_set = [] {
-    setenv("VELTA_REGISTRY_MACHINE", TABLONX_BENCH_REGISTRY, 0);
+    setenv("VELTA_REGISTRY_MACHINE", platform::testing::binary_path("/registry/machine.db").c_str(), 0);
     setenv("VELTA_REGISTRY_USER", "/tmp/bench_tablonx_user.db", 0);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     return true;

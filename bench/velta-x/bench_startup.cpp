@@ -6,6 +6,8 @@
 // file (written once by bench_write_project), beside the same for a bare Qt window
 // (bench_bare_window), the floor, which renders its window the same way and ends. Timed: from the
 // fork to the end of the process, so loading, start-up, the first drawing and quitting.
+#include <platform/testing/paths.h>
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,10 +15,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
-
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -82,15 +83,15 @@ void timed_runs(benchmark::State& state, const std::string& program, const std::
 
 void BM_StartBareWindow(benchmark::State& state)
 {
-    timed_runs(state, BENCH_BARE_WINDOW, {});
+    timed_runs(state, platform::testing::binary_path(BENCH_BARE_WINDOW), {});
 }
 BENCHMARK(BM_StartBareWindow)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_StartEditor(benchmark::State& state)
 {
     std::vector<std::string> args;
-    if (state.range(0)) args.push_back(BENCH_SAMPLE_PROJECT);
-    timed_runs(state, BENCH_EDITOR, args);
+    if (state.range(0)) args.push_back(platform::testing::source_path("data/samples/sample.veltax"));
+    timed_runs(state, platform::testing::binary_path(BENCH_EDITOR), args);
     state.SetLabel(state.range(0) ? "sample" : "empty");
 }
 BENCHMARK(BM_StartEditor)->ArgName("sample")->Arg(0)->Arg(1)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
@@ -100,13 +101,14 @@ void BM_StartEditorOn10k(benchmark::State& state)
 {
     // Written once for the run, beside the home's other files; the editor opens a copy each time
     // so that nothing it does to the file carries over to the next start.
-    static const bool written = run(BENCH_WRITE_PROJECT, {(home().dir / "generated.veltax").string()});
+    static const bool written =
+        run(platform::testing::binary_path(BENCH_WRITE_PROJECT), {(home().dir / "generated.veltax").string()});
     if (!written) return state.SkipWithError("the generated project could not be written");
     const fs::path copy = home().dir / "project.veltax";
     std::error_code ec;
     fs::copy_file(home().dir / "generated.veltax", copy, fs::copy_options::overwrite_existing, ec);
     if (ec) return state.SkipWithError("the generated project could not be copied");
-    timed_runs(state, BENCH_EDITOR, {copy.string()});
+    timed_runs(state, platform::testing::binary_path(BENCH_EDITOR), {copy.string()});
     state.SetLabel("10,000 activities");
 }
 BENCHMARK(BM_StartEditorOn10k)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);

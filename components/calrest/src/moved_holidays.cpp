@@ -1,5 +1,6 @@
 #include "moved_holidays.h"
 
+#include <platform/com/build_tree.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/memory.h>
 #include <platform/com/module.h>
@@ -14,10 +15,6 @@
 #include <limits>
 #include <mutex>
 #include <vector>
-
-#ifndef CALREST_SOURCE_DATA_DIR
-#define CALREST_SOURCE_DATA_DIR ""
-#endif
 
 namespace calrest {
 
@@ -185,7 +182,10 @@ std::u16string default_moved_holiday_location()
         std::error_code ec;
         if (fs::is_regular_file(installed, ec)) return to_u16(installed.lexically_normal());
     }
-    return to_u16(fs::path(CALREST_SOURCE_DATA_DIR) / kShippedList);
+    // Run from a build folder: the checkout's data.
+    const std::u16string checkout = platform::build_tree_data_dir(&library_anchor);
+    if (!checkout.empty()) return to_u16(fs::path(platform::utf16_to_utf8(checkout)) / kShippedList);
+    return to_u16(fs::path(kShippedList));
 }
 
 void moved_holidays_reset_for_tests()

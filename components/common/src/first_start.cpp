@@ -1,5 +1,6 @@
 #include "common/first_start.h"
 
+#include <platform/com/build_tree.h>
 #include <platform/com/module.h>
 #include <platform/registry.h>
 #include <platform/text/convert.h>
@@ -7,10 +8,6 @@
 #include <cstdlib>
 #include <string>
 #include <system_error>
-
-#ifndef COMMON_SOURCE_DATA_DIR
-#define COMMON_SOURCE_DATA_DIR ""
-#endif
 
 namespace common {
 
@@ -72,7 +69,10 @@ fs::path ShippedDefaultsFile()
         std::error_code ec;
         if (fs::is_regular_file(installed, ec)) return installed.lexically_normal();
     }
-    return fs::path(COMMON_SOURCE_DATA_DIR) / kShippedLeaf;
+    // Run from a build folder: the checkout's data.
+    const std::u16string checkout = platform::build_tree_data_dir(&module_anchor);
+    if (!checkout.empty()) return fs::path(platform::utf16_to_utf8(checkout)) / kShippedLeaf;
+    return fs::path(kShippedLeaf);
 }
 
 HRESULT PrepareUserDefaults(const fs::path& shipped)

@@ -1,10 +1,16 @@
 // Self-registration of a server library's classes.
+#include <platform/com/build_tree.h>
 #include <platform/com/module.h>
 
 #include <climits>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
 
 #include "registry_access.h"
 #include "text_util.h"
@@ -18,6 +24,26 @@ std::u16string library_path_of(const void* address)
     std::unique_ptr<char, decltype(&std::free)> real(::realpath(info.dli_fname, nullptr), &std::free);
     if (!real || real.get()[0] != '/') return {};
     return detail::utf8_to_u16(real.get());
+}
+
+std::u16string build_tree_data_dir(const void* address_in_module)
+{
+    namespace fs = std::filesystem;
+    const std::u16string self = library_path_of(address_in_module);
+    if (self.empty()) return {};
+    // Every module of a build lies one folder below the build folder.
+    const fs::path build = fs::path(detail::u16_to_utf8(self)).parent_path().parent_path();
+    std::ifstream cache(build / "CMakeCache.txt");
+    if (!cache) return {};
+    constexpr std::string_view key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
+    for (std::string line; std::getline(cache, line);) {
+        if (line.compare(0, key.size(), key) != 0) continue;
+        const fs::path data = fs::path(line.substr(key.size())) / "data";
+        std::error_code ec;
+        if (!fs::is_directory(data, ec)) return {};
+        return detail::utf8_to_u16(data.lexically_normal().string());
+    }
+    return {};
 }
 
 HRESULT register_classes(std::span<const ClassEntry> classes, const void* address_in_library, RegistrationHook hook)

@@ -1,6 +1,7 @@
 // Creation through the registry store: the test server library is registered with suite-regsvr
 // into a temporary store and loaded by the runtime (this program does not link it).
 #include <platform/com.h>
+#include <platform/com/build_tree.h>
 #include <platform/registry.h>
 #include <platform/testing/paths.h>
 
@@ -361,6 +362,26 @@ TEST_F(Runtime, InProcessClassObjectsComeFirst)
     h = nullptr;
     ASSERT_EQ(CoCreateInstance(CLSID_TestWidget, nullptr, CLSCTX_INPROC_SERVER, IID_ITestHelper, h.put_void()), S_OK);
     EXPECT_EQ(h->Twice(1), 2);  // the registered library again
+}
+
+// A module run from its build folder (the test program, <build>/tests/...) finds the data of the
+// checkout it was built from; one that does not lie directly below a build folder, as an
+// installed library does not, finds none.
+TEST(BuildTreeData, FoundOnlyFromAModuleDirectlyBelowItsBuildFolder)
+{
+    static const char in_this_program = 0;
+    const std::u16string found = platform::build_tree_data_dir(&in_this_program);
+    ASSERT_FALSE(found.empty());
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(found),
+                                            std::filesystem::path(platform::testing::source_path("data"))));
+
+    const std::string component = platform::testing::binary_path(COM_TEST_COMPONENT);  // <build>/tests/lib
+    void* library = ::dlopen(component.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << ::dlerror();
+    const void* entry = ::dlsym(library, "DllGetClassObject");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(platform::build_tree_data_dir(entry), u"");
+    ::dlclose(library);
 }
 
 TEST(Initialisation, CountsPerThread)

@@ -1,4 +1,5 @@
 // The suite's icon set: SVG files by name, found in the shipped data folder (see qt.h).
+#include <platform/com/build_tree.h>
 #include <platform/ui/qt.h>
 
 #include <QApplication>
@@ -25,14 +26,16 @@ namespace platform::ui {
 std::u16string icon_folder()
 {
     // The data folder named by the environment, then the installed data beside the program, then
-    // the source tree's.
+    // the data of the checkout this library was built from (run from its build folder).
     QStringList candidates;
     if (const char* dir = std::getenv("VELTA_DATA_DIR"); dir && *dir)
         candidates << QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("icons"));
     if (QCoreApplication::instance())
         candidates
             << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/velta-x/data/icons"));
-    candidates << QStringLiteral(PLATFORM_UI_SOURCE_ICON_DIR);
+    static const char anchor = 0;
+    if (const std::u16string data = platform::build_tree_data_dir(&anchor); !data.empty())
+        candidates << QDir(QString::fromStdU16String(data)).filePath(QStringLiteral("icons"));
     for (const QString& c : candidates)
         if (QFileInfo(c).isDir()) return u16(QDir::cleanPath(c));
     return {};
