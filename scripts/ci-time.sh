@@ -19,7 +19,7 @@ mkdir -p "$logs"
 table="$logs/table.txt"
 
 # As .ci/run sets them.
-export CMAKE_ARGS="${CMAKE_ARGS:-} -DSUITE_BENCH_FLAGS=-O0;-g0"
+source "$here/.ci/settings.sh"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$here}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR-1}"
 build_dir=${BUILD_DIR:-"$here/build"}
@@ -60,7 +60,7 @@ run_stage ctest env BUILD_DIR="$build_dir" SKIP_FUZZ=1 "$here/scripts/test.sh"
 fuzz_build() {
   if [ ! -f "$fuzz_dir/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DSUITE_BUILD_FUZZ=ON -DSUITE_BUILD_BENCH=OFF
+      -DSUITE_BUILD_FUZZ=ON -DSUITE_BUILD_BENCH=OFF ${FUZZ_CMAKE_ARGS:-}
   fi
   cmake --build "$fuzz_dir" --parallel "$cores" --target fuzz_targets
 }

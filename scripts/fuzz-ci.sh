@@ -6,6 +6,8 @@
 #   scripts/fuzz-ci.sh                      build and run
 #   FUZZ_CI_SECONDS=10 scripts/fuzz-ci.sh   seconds per target (default 5)
 #   FUZZ_BUILD_DIR=/path scripts/fuzz-ci.sh build folder (default build-fuzz)
+#   FUZZ_CMAKE_ARGS="-D..." scripts/fuzz-ci.sh   more cache settings of a new build folder (CI:
+#                                               -DSUITE_FUZZ_OPTIMIZE=-O0, .ci/settings.sh)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${FUZZ_BUILD_DIR:-"$here/build-fuzz"}
@@ -20,7 +22,7 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$here}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR-1}"
 if [ ! -f "$build_dir/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DSUITE_BUILD_FUZZ=ON -DSUITE_BUILD_BENCH=OFF
+    -DSUITE_BUILD_FUZZ=ON -DSUITE_BUILD_BENCH=OFF ${FUZZ_CMAKE_ARGS:-}
 fi
 cmake --build "$build_dir" --parallel "$(nproc)" --target fuzz_targets
 "$here/fuzz/run.sh" -n -b "$build_dir" -t "$seconds" -j 2
