@@ -5,6 +5,7 @@
 #include <platform/ui/window.h>
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -36,6 +37,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -541,15 +543,20 @@ private:
 // when the script places the cursor, or a real pointer. Only the event being delivered for the
 // script passes; a step's action may run a modal loop in which later steps deliver theirs.
 // Counts the events the application delivers, but those of one timer (the idle wait's own
-// poll): a program with nothing left to do delivers none.
+// poll): a program with nothing left to do delivers none. It also notes the timers that fired,
+// for the idle wait's short timers still to come.
 class EventCounter final : public QObject {
 public:
     const QObject* own = nullptr;
     unsigned long long count = 0;
+    std::set<int> fired;  // timer ids, while `watching`
+    bool watching = false;
 
-    bool eventFilter(QObject* receiver, QEvent*) override
+    bool eventFilter(QObject* receiver, QEvent* e) override
     {
-        if (receiver != own) ++count;
+        if (receiver == own) return false;
+        ++count;
+        if (watching && e->type() == QEvent::Timer) fired.insert(static_cast<QTimerEvent*>(e)->timerId());
         return false;
     }
 };
@@ -726,6 +733,8 @@ private:
             idle_waited_.start();
             idle_quiet_.start();
             idle_seen_ = events_->count;
+            events_->fired.clear();
+            events_->watching = true;
             idle_poll_->start();
             return;
         }
@@ -762,10 +771,13 @@ private:
     }
 
     // Polls until the application has delivered no event for kIdleQuietMs (posted events, zero
-    // timers, paints, the frame's idle update and the short timers a change starts are all
-    // events), then goes on; past the step's limit the script fails.
-    static constexpr int kIdlePollMs = 5;
+    // timers, paints and the frame's idle update are all events) and every short timer of a
+    // widget has fired since the wait began or is gone: a click starts the item view's delayed
+    // editing, a move over a menu entry the delay of its submenu, and nothing happens until they
+    // run. A repeating timer counts once. Past the step's limit the script fails.
+    static constexpr int kIdlePollMs = 10;
     static constexpr int kIdleQuietMs = 50;
+    static constexpr int kIdleShortTimerMs = 600;
     void wait_until_idle()
     {
         if (finished_ || !context_ || !idle_step_) return idle_poll_->stop();
@@ -774,16 +786,38 @@ private:
             idle_quiet_.start();
         }
         const InputStep& s = *idle_step_;
-        if (idle_quiet_.elapsed() >= kIdleQuietMs) {
-            idle_poll_->stop();
-            idle_step_ = nullptr;
+        if (idle_quiet_.elapsed() >= kIdleQuietMs && !short_timer_due()) {
+            end_idle();
             return next();
         }
         if (idle_waited_.elapsed() >= s.value) {
-            idle_poll_->stop();
-            idle_step_ = nullptr;
+            end_idle();
             return fail(s, "the program was still busy after " + std::to_string(s.value) + " ms");
         }
+    }
+    void end_idle()
+    {
+        idle_poll_->stop();
+        idle_step_ = nullptr;
+        events_->watching = false;
+    }
+    // Whether a short timer of a shown widget, or a single-shot timer object inside one, has yet
+    // to fire.
+    bool short_timer_due()
+    {
+        auto* dispatcher = QAbstractEventDispatcher::instance();
+        if (!dispatcher) return false;
+        bool due = false;
+        for (QWidget* w : QApplication::allWidgets()) {
+            if (!w->isVisible()) continue;
+            for (const auto& t : dispatcher->registeredTimers(w)) {
+                if (t.interval > kIdleShortTimerMs) continue;
+                if (!events_->fired.count(t.timerId)) due = true;
+            }
+            for (QTimer* t : w->findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
+                if (t->isActive() && t->isSingleShot() && t->interval() <= kIdleShortTimerMs) due = true;
+        }
+        return due;
     }
 
     // Polls until the file is there, then goes on; past the step's limit the script fails.

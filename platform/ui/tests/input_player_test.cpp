@@ -167,9 +167,21 @@ TEST_F(Playing, IdleGoesOnWhenTheWorkSetGoingIsDoneAndFailsWhileItNeverIs)
         });
     };
     QTimer::singleShot(0, [&] { step(200); });
+    // And a widget's own short timer, as an item view's delayed editing is.
+    struct Delayed : QWidget {
+        bool fired = false;
+        void timerEvent(QTimerEvent* e) override
+        {
+            killTimer(e->timerId());
+            fired = true;
+        }
+    } delayed;
+    delayed.show();
+    delayed.startTimer(400);
     InputPlayer player(host_);
     EXPECT_TRUE(player.play("idle 3000\nclick left 5,5", 5000)) << player.error();
     EXPECT_TRUE(done);
+    EXPECT_TRUE(delayed.fired);
     EXPECT_EQ(log_when_done.find("down 5,5"), std::string::npos) << log_when_done;
     EXPECT_NE(control_log().find("down 5,5"), std::string::npos) << control_log();
 
