@@ -72,7 +72,7 @@ protected:
     // Script lines that open `file` through the program's open dialog.
     QByteArray open_lines(const QString& file) const
     {
-        return "file \"" + file.toUtf8() + "\"\ncommand " + GetParam().open_command + "\nwait 300\n";
+        return "file \"" + file.toUtf8() + "\"\ncommand " + GetParam().open_command + "\nidle\n";
     }
     QString extension() const { return QFileInfo(QString::fromLatin1(GetParam().sample)).suffix(); }
     // The shipped sample as the user's file `base` (with the program's extension).
@@ -121,10 +121,10 @@ TEST_P(EditorFiles, AZeroFilledFileIsRefusedByNameAndNothingIsWrittenToIt)
     write_bytes(file, zeros);
     // Opened from the open command, in a program that then stays, its save keys follow; given on
     // the command line, the start ends by itself, as with every file that cannot be opened there.
-    const QByteArray save_keys = "key ctrl+s\nwait 300\ncommand 57603\nwait 300\n";
+    const QByteArray save_keys = "key ctrl+s\nidle\ncommand 57603\nidle\n";
     const bool dialog = !GetParam().open_command.isEmpty();
-    const auto r = dialog ? run("size 1200,800\nwait 500\n" + open_lines(file) + save_keys + "quit\n")
-                          : run("size 1200,800\nwait 500\n" + save_keys + "quit\n", {file});
+    const auto r = dialog ? run("size 1200,800\nidle\n" + open_lines(file) + save_keys + "quit\n")
+                          : run("size 1200,800\nidle\n" + save_keys + "quit\n", {file});
     ASSERT_NE(r.exit_code, -1) << r.output.toStdString() << r.ui_log.toStdString();
     if (dialog) {
         EXPECT_EQ(r.exit_code, 0);
@@ -149,7 +149,7 @@ TEST_P(EditorFiles, AFileChangedByAnotherProgramIsOverwrittenOnlyWhenTheUserSays
         QFile::remove(path(QStringLiteral("changed")));
         const QByteArray answer = in_place ? "IDYES" : "IDNO";
         // The save waits until the test has changed the file (it then makes "changed").
-        const auto r = run("size 1200,800\nwait 500\nshot opened\nwaitfile \"" + path(QStringLiteral("changed")).toUtf8() +
+        const auto r = run("size 1200,800\nidle\nshot opened\nwaitfile \"" + path(QStringLiteral("changed")).toUtf8() +
                                "\" 30000\nanswer " + answer + "\ncommand 57603\nquit\n",
                            {file}, [&] {
                                if (in_place) {
@@ -186,7 +186,7 @@ TEST_P(EditorFiles, WhatIsNoFileIsRefusedAtOnceWithAMessageThatFitsIt)
     const QString folder = path(QStringLiteral("folder.") + extension());
     ASSERT_EQ(::mkfifo(pipe.toUtf8().constData(), 0600), 0);
     ASSERT_TRUE(QDir().mkdir(folder));
-    QByteArray script = "size 1200,800\nwait 500\n" + open_lines(pipe) + open_lines(folder);
+    QByteArray script = "size 1200,800\nidle\n" + open_lines(pipe) + open_lines(folder);
     const QString unreadable = sample_copy(QStringLiteral("unreadable"));
     ASSERT_FALSE(unreadable.isEmpty());
     ASSERT_EQ(::chmod(unreadable.toUtf8().constData(), 0), 0);
@@ -195,7 +195,7 @@ TEST_P(EditorFiles, WhatIsNoFileIsRefusedAtOnceWithAMessageThatFitsIt)
         // One start for each, each ending by itself.
         for (const QString& path : {pipe, folder, unreadable}) {
             if (path == unreadable && superuser) continue;
-            const auto r = run("size 1200,800\nwait 500\nquit\n", {path});
+            const auto r = run("size 1200,800\nidle\nquit\n", {path});
             EXPECT_NE(r.exit_code, -1) << "the start ended by itself";
             EXPECT_EQ(r.ui_log.count(QStringLiteral("box\t")), 1) << r.ui_log.toStdString();
             EXPECT_TRUE(r.ui_log.contains(QStringLiteral("「") + path + QStringLiteral("」"))) << r.ui_log.toStdString();
@@ -226,7 +226,7 @@ TEST_P(EditorFiles, WhatIsNoFileIsRefusedAtOnceWithAMessageThatFitsIt)
     ASSERT_EQ(::stat(pipe.toUtf8().constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 
-    const auto started = run("size 1200,800\nwait 500\nquit\n", {pipe});
+    const auto started = run("size 1200,800\nidle\nquit\n", {pipe});
     EXPECT_NE(started.exit_code, -1) << "the start ended by itself";
     EXPECT_TRUE(started.ui_log.contains(QStringLiteral("「") + pipe + QStringLiteral("」は名前付きパイプのため")))
         << started.ui_log.toStdString();
@@ -243,7 +243,7 @@ TEST_P(EditorFiles, ASaveRemovesTheLeftoversOfEndedSavesAndNoFileOfTheUser)
                                QStringLiteral(".~0badf00d.tmp")};
     for (const QString& name : users)
         write_bytes(path(name), "the user's own");
-    const auto r = run("size 1200,800\nwait 500\ncommand 57603\nwait 300\nquit\n", {file});
+    const auto r = run("size 1200,800\nidle\ncommand 57603\nidle\nquit\n", {file});
     ASSERT_EQ(r.exit_code, 0) << r.output.toStdString() << r.ui_log.toStdString();
     EXPECT_FALSE(r.ui_log.contains(QStringLiteral("box\t"))) << r.ui_log.toStdString();
     EXPECT_FALSE(QFile::exists(path(dead)));
@@ -280,8 +280,8 @@ TEST(EditorExports, TheJsonExportRemovesThePictureFilesOfEndedExportsOnly)
         const QString dead = leftover_of_ended_process(temp, "pdf");
         write_bytes(temp + QStringLiteral("/pdfA1b2C3.tmp"), "the user's own");
         const QString json = home.filePath(QStringLiteral("plan.json"));
-        const QByteArray script = "size 1200,800\nwait 500\n" +
-                                  QString::fromUtf8(c.export_lines).arg(json).toUtf8() + "wait 300\nquit\n";
+        const QByteArray script = "size 1200,800\nidle\n" +
+                                  QString::fromUtf8(c.export_lines).arg(json).toUtf8() + "idle\nquit\n";
         const auto r = apps_test::run_scripted(home, script,
                                                {.binary = QString::fromLatin1(c.binary),
                                                 .args = {file},

@@ -26,8 +26,8 @@ namespace {
 // open its editor and put the caret in it; the typed text replaces the old one.
 QByteArray edit_property(int y, const char* text)
 {
-    const QByteArray at = "click left 1160," + QByteArray::number(y) + "\nwait 500\n";
-    return at + at + at + "key home\nkey shift+end\nime \"" + text + "\"\nkey return\nwait 500\n";
+    const QByteArray at = "click left 1160," + QByteArray::number(y) + "\nidle\n";
+    return at + at + at + "key home\nkey shift+end\nime \"" + text + "\"\nkey return\nidle\n";
 }
 
 constexpr int kNameRow = 147;
@@ -137,7 +137,7 @@ TEST(RostelXInTheProgram, ANameClearedInThePropertyPaneIsRefusedAndTheItemKeepsI
     ASSERT_FALSE(file.isEmpty());
     const QString before = home.filePath(QStringLiteral("before.json"));
     const QString after = home.filePath(QStringLiteral("after.json"));
-    const QByteArray at = "click left 1160," + QByteArray::number(kNameRow) + "\nwait 300\n";
+    const QByteArray at = "click left 1160," + QByteArray::number(kNameRow) + "\nidle\n";
     const QByteArray script =
         "size 1200,800\nwaitfor プロパティ\ncommand 244\nfile \"" + before.toUtf8() + "\"\ncommand 32857\n" + at + at +
         at + "key home\nkey shift+end\nkey delete\nkey return\nfile \"" + after.toUtf8() + "\"\ncommand 32857\nquit\n";
@@ -319,11 +319,11 @@ TEST(RostelXInTheProgram, PrinterSetUpStyleAndANewObjectOfTheSuite)
     // whose frame the insert opens, cancelled, and the first verb command opens again, cancelled;
     // the changes are not saved.
     const QByteArray first =
-        "size 1200,800\nwaitfor プロパティ\nshot blue\ncommand 57606\nwait 500\nshot dialog setup\n"
-        "key escape\nwait 300\ncommand 216\nwait 500\nshot black\n"
-        "command 244\nwait 200\nshot bare\ninsert \"RDOMCtl Class\"\ncommand 57856\nwait 800\n"
-        "shot dialog inserted_frame\nclick left #2 5,5\nwait 300\nshot inserted\n"
-        "command 57872\nwait 800\nshot dialog verb\nclick left #2 5,5\nwait 300\n"
+        "size 1200,800\nwaitfor プロパティ\nshot blue\ncommand 57606\nidle\nshot dialog setup\n"
+        "key escape\nidle\ncommand 216\nidle\nshot black\n"
+        "command 244\nidle\nshot bare\ninsert \"RDOMCtl Class\"\ncommand 57856\nidle\n"
+        "shot dialog inserted_frame\nclick left #2 5,5\nidle\nshot inserted\n"
+        "command 57872\nidle\nshot dialog verb\nclick left #2 5,5\nidle\n"
         "answer IDNO\nquit\n";
     const auto run = rostelx_test::run_rostelx(home, first, {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
@@ -386,9 +386,9 @@ TEST(RostelXInTheProgram, ADropInTheTreeLightsUndoAtOnce)
     ASSERT_FALSE(file.isEmpty());
     const QString json = home.filePath(QStringLiteral("out.json"));
     const QByteArray script = "size 1200,800\nwaitfor プロパティ\nshot opened\n"
-                              "drag left 300,209 to 278,187 steps 8\nwait 300\nshot dropped\nfile \"" +
+                              "drag left 300,209 to 278,187 steps 8\nidle\nshot dropped\nfile \"" +
                               json.toUtf8() +
-                              "\"\ncommand 32857\nkey ctrl+z\nwait 300\nshot undone\nanswer IDNO\nquit\n";
+                              "\"\ncommand 32857\nkey ctrl+z\nidle\nshot undone\nanswer IDNO\nquit\n";
     const auto run = rostelx_test::run_rostelx(home, script, {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
     // The moved item under 足場 in the exported item master.
@@ -419,8 +419,8 @@ TEST(RostelXInTheProgram, ANameTypedIntoThePaneWithNoItemMasterOpenDoesNotStayIn
     ASSERT_FALSE(file.isEmpty());
     // 57602 closes the item master; a click on the group's caption (1100, 128) leaves the 名称 row
     // unselected, so its value shows dark on white.
-    const QByteArray script = "size 1200,800\nwaitfor プロパティ\ncommand 57602\nwait 500\n" +
-                              edit_property(kNameRow, "足場工") + "click left 1100,128\nwait 300\nshot typed\nquit\n";
+    const QByteArray script = "size 1200,800\nwaitfor プロパティ\ncommand 57602\nidle\n" +
+                              edit_property(kNameRow, "足場工") + "click left 1100,128\nidle\nshot typed\nquit\n";
     const auto run = rostelx_test::run_rostelx(home, script, {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
     EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
@@ -443,7 +443,7 @@ TEST(RostelXInTheProgram, TheApplicationMenuReopensARecentItemMaster)
     // The ファイル button, then the first entry below the list's title; its JSON export.
     const QString json = home.filePath(QStringLiteral("reopened.json"));
     const auto reopened = rostelx_test::run_rostelx(home, "size 1200,800\nwaitfor プロパティ\nclick left 30,14\n"
-                                                          "wait 300\nclick left 110,216\nwait 500\nfile \"" +
+                                                          "idle\nclick left 110,216\nidle\nfile \"" +
                                                               json.toUtf8() + "\"\ncommand 32857\nquit\n");
     ASSERT_EQ(reopened.exit_code, 0) << reopened.output.toStdString() << reopened.ui_log.toStdString();
     QFile exported(json);
@@ -463,10 +463,10 @@ TEST(RostelXInTheProgram, TheDocumentButtonOpensTheWindowsDialog)
     // At 1200 pixels the 表示 panel is collapsed at (1060, 45); its ドキュメント button drops
     // below it at (740, 75). In the dialog 4099 is ウィンドウを閉じる.
     const auto run = rostelx_test::run_rostelx(home,
-                                               "size 1200,800\nwaitfor プロパティ\ncommand 57600\nwait 500\n"
-                                               "click left 1060,45\nwait 500\nclick left 740,75\nwait 500\n"
-                                               "shot dialog windows_two\nclick left #4099 5,5\nwait 300\n"
-                                               "shot dialog windows_one\nkey escape\nwait 300\nquit\n",
+                                               "size 1200,800\nwaitfor プロパティ\ncommand 57600\nidle\n"
+                                               "click left 1060,45\nidle\nclick left 740,75\nidle\n"
+                                               "shot dialog windows_two\nclick left #4099 5,5\nidle\n"
+                                               "shot dialog windows_one\nkey escape\nidle\nquit\n",
                                                {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
     EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();

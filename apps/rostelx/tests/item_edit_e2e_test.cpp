@@ -38,8 +38,8 @@ TEST(RostelXItemEdits, TheCommandBarStaysPutBetweenAFolderAndALeaf)
     const QString file = rostelx_test::copy_sample(home);
     ASSERT_FALSE(file.isEmpty());
     const QByteArray script = QByteArray("size 1600,1000\nwaitfor プロパティ\nclick left ") + kRoot +
-                              "\nwait 500\nshot folder\nclick left " + kLeaf + "\nwait 500\nshot leaf\nclick left " +
-                              kRoot + "\nwait 500\nshot again\nquit\n";
+                              "\nidle\nshot folder\nclick left " + kLeaf + "\nidle\nshot leaf\nclick left " +
+                              kRoot + "\nidle\nshot again\nquit\n";
     const auto run = rostelx_test::run_rostelx(home, script, {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
     const QImage folder(home.filePath(QStringLiteral("folder.png")));
@@ -67,9 +67,9 @@ TEST(RostelXItemEdits, APasteThatReplacesAndADownMoveThatAddsSaySoInTheStatusBar
     const QString pasted = home.filePath(QStringLiteral("pasted.json"));
     const QString moved = home.filePath(QStringLiteral("moved.json"));
     const QByteArray script = QByteArray("size 1200,800\nwaitfor プロパティ\nclick left ") + kLeaf +
-                              "\nwait 300\nkey ctrl+c\nclick left " + kOtherLeaf +
-                              "\nwait 300\nkey ctrl+v\nwait 500\nshot pasted\nfile \"" + pasted.toUtf8() +
-                              "\"\ncommand 32857\nclick left " + kLeaf + "\nwait 300\ncommand 244\nwait 500\nshot moved\nfile \"" +
+                              "\nidle\nkey ctrl+c\nclick left " + kOtherLeaf +
+                              "\nidle\nkey ctrl+v\nidle\nshot pasted\nfile \"" + pasted.toUtf8() +
+                              "\"\ncommand 32857\nclick left " + kLeaf + "\nidle\ncommand 244\nidle\nshot moved\nfile \"" +
                               moved.toUtf8() + "\"\ncommand 32857\nanswer IDNO\nquit\n";
     const auto run = rostelx_test::run_rostelx(home, script, {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
@@ -101,7 +101,7 @@ TEST(RostelXItemEdits, ADropOntoAnItemAsksOnceNamingBothAndNoLeavesTheMaster)
     const QString after = home.filePath(QStringLiteral("after.json"));
     const QByteArray script = QByteArray("size 1200,800\nwaitfor プロパティ\nfile \"") + before.toUtf8() +
                               "\"\ncommand 32857\nanswer IDNO\ndrag left " + kLeaf + " to " + kOtherLeafLabel +
-                              " steps 6\nwait 500\nfile \"" + after.toUtf8() + "\"\ncommand 32857\nquit\n";
+                              " steps 6\nidle\nfile \"" + after.toUtf8() + "\"\ncommand 32857\nquit\n";
     const auto run = rostelx_test::run_rostelx(home, script, {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
     EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 1) << run.ui_log.toStdString();
@@ -122,8 +122,8 @@ TEST(RostelXItemEdits, TheWebPageKeepsTheNameRuleAndTheAddressBoxTheAddressRule)
     ASSERT_FALSE(file.isEmpty());
     const QString json = home.filePath(QStringLiteral("after.json"));
     const QByteArray script =
-        QByteArray("size 1200,800\nwaitfor \"Rostel-Xへようこそ\" 30000\nclick left 675,640\nwait 1500\n"
-                   "click left 600,450\nkey ctrl+a\ntype \"file:///etc/passwd\"\nkey return\nwait 1000\nshot typed\nfile \"") +
+        QByteArray("size 1200,800\nwaitfor \"Rostel-Xへようこそ\" 30000\nclick left 675,640\nidle\n"
+                   "click left 600,450\nkey ctrl+a\ntype \"file:///etc/passwd\"\nkey return\nidle\nshot typed\nfile \"") +
         json.toUtf8() + "\"\ncommand 32857\nquit\n";
     const auto run = rostelx_test::run_rostelx(home, script, {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();

@@ -21,26 +21,26 @@ TEST(RostelXPaneLayoutInTheProgram, TheNameColumnComesBackAtTheWidthTheUserLeftI
     // first one's settings (the same home).
     const auto first = rostelx_test::run_rostelx(home,
                                                  "size 1300,600\n"
-                                                 "wait 1500\n"
+                                                 "idle\n"
                                                  "shot fitted\n"
                                                  "drag left 1200,165 to 1250,165\n"
-                                                 "wait 300\n"
+                                                 "idle\n"
                                                  "shot dragged\n"
                                                  "quit\n",
                                                  {file});
     ASSERT_EQ(first.exit_code, 0) << first.output.toStdString() << first.ui_log.toStdString();
     const auto second = rostelx_test::run_rostelx(home,
                                                   "size 1300,600\n"
-                                                  "wait 1500\n"
+                                                  "idle\n"
                                                   "shot restored\n"
                                                   "dblclick left 1250,165\n"
-                                                  "wait 300\n"
+                                                  "idle\n"
                                                   "quit\n",
                                                   {file});
     ASSERT_EQ(second.exit_code, 0) << second.output.toStdString() << second.ui_log.toStdString();
     const auto third = rostelx_test::run_rostelx(home,
                                                  "size 1300,600\n"
-                                                 "wait 1500\n"
+                                                 "idle\n"
                                                  "shot refitted\n"
                                                  "quit\n",
                                                  {file});

@@ -27,17 +27,17 @@ TEST(ResourceControlInTheProgram, AResourceAddedInTheDialogIsListedSavedAndListe
     ASSERT_FALSE(file.isEmpty());
 
     const QByteArray first = "size 1200,800\nwaitfor プロパティ\n"
-                             "command 244\nwait 200\n"
-                             "insert \"RDOMCtl Class\"\ncommand 57856\nwait 800\n"
+                             "command 244\nidle\n"
+                             "insert \"RDOMCtl Class\"\ncommand 57856\nidle\n"
                              "shot dialog empty\n"
-                             "click left #210 5,5\nwait 600\n"
+                             "click left #210 5,5\nidle\n"
                              "click left #201 20,5\nime \"足場\"\n"
                              "click left #206 20,5\ntype \"1500\"\n"
-                             "click left #207 20,5\ntype \"2.5\"\nwait 200\n"
-                             "click left #1 5,5\nwait 600\n"
+                             "click left #207 20,5\ntype \"2.5\"\nidle\n"
+                             "click left #1 5,5\nidle\n"
                              "shot dialog listed\n"
-                             "click left #1 5,5\nwait 600\n"
-                             "key ctrl+s\nwait 600\n"
+                             "click left #1 5,5\nidle\n"
+                             "key ctrl+s\nidle\n"
                              "quit\n";
     const auto run = rostelx_test::run_rostelx(home, first, {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
@@ -52,10 +52,10 @@ TEST(ResourceControlInTheProgram, AResourceAddedInTheDialogIsListedSavedAndListe
     expect_golden(listed, "resource_list_page", listed.width() * listed.height() / 100);
 
     const QByteArray second = "size 1200,800\nwaitfor プロパティ\n"
-                              "command 244\nwait 300\n"
-                              "command 57872\nwait 800\n"
+                              "command 244\nidle\n"
+                              "command 57872\nidle\n"
                               "shot dialog again\n"
-                              "click left #2 5,5\nwait 300\n"
+                              "click left #2 5,5\nidle\n"
                               "quit\n";
     const auto again = rostelx_test::run_rostelx(home, second, {file});
     ASSERT_EQ(again.exit_code, 0) << again.output.toStdString() << again.ui_log.toStdString();
@@ -80,13 +80,13 @@ TEST(ResourceControlInTheProgram, QuittingWithTheFrameOpenAsksToSaveTheInsert)
     const qint64 original_size = QFileInfo(file).size();
 
     const QByteArray first = "size 1200,800\nwaitfor プロパティ\n"
-                             "command 244\nwait 200\n"
-                             "insert \"RDOMCtl Class\"\ncommand 57856\nwait 800\n"
-                             "click left #210 5,5\nwait 600\n"
+                             "command 244\nidle\n"
+                             "insert \"RDOMCtl Class\"\ncommand 57856\nidle\n"
+                             "click left #210 5,5\nidle\n"
                              "click left #201 20,5\nime \"足場\"\n"
                              "click left #206 20,5\ntype \"1500\"\n"
-                             "click left #207 20,5\ntype \"2.5\"\nwait 200\n"
-                             "click left #1 5,5\nwait 600\n"
+                             "click left #207 20,5\ntype \"2.5\"\nidle\n"
+                             "click left #1 5,5\nidle\n"
                              "answer IDYES\n"
                              "quit\n";
     const auto run = rostelx_test::run_rostelx(home, first, {file});
@@ -96,10 +96,10 @@ TEST(ResourceControlInTheProgram, QuittingWithTheFrameOpenAsksToSaveTheInsert)
     EXPECT_NE(QFileInfo(file).size(), original_size) << "the insert was saved";
 
     const QByteArray second = "size 1200,800\nwaitfor プロパティ\n"
-                              "command 244\nwait 300\n"
-                              "command 57872\nwait 800\n"
+                              "command 244\nidle\n"
+                              "command 57872\nidle\n"
                               "shot dialog again\n"
-                              "click left #2 5,5\nwait 300\n"
+                              "click left #2 5,5\nidle\n"
                               "quit\n";
     const auto again = rostelx_test::run_rostelx(home, second, {file});
     ASSERT_EQ(again.exit_code, 0) << again.output.toStdString() << again.ui_log.toStdString();

@@ -36,11 +36,11 @@ TEST(RostelXWebInTheProgram, TheStartPageFollowsTheDocumentAndRenamesAnItemAsOne
     const QString undone_json = home.filePath(QStringLiteral("undone.json"));
 
     const QByteArray script = QByteArray("size 1200,800\nwaitfor \"Rostel-Xへようこそ\" 30000\nshot start\n") + "click left " + kPageNameBox +
-                              "\nwait 300\nime \"電気設備\"\nwait 300\nclick left " + kPageRename +
-                              "\nwait 1500\nshot renamed\nfile \"" + renamed_json.toUtf8() +
-                              "\"\ncommand 32857\nwait 300\nclick left " + kTreeRoot +
-                              "\nwait 300\nkey ctrl+z\nwait 1000\nshot undone\nfile \"" + undone_json.toUtf8() +
-                              "\"\ncommand 32857\nwait 300\nanswer IDNO\nquit\n";
+                              "\nidle\nime \"電気設備\"\nidle\nclick left " + kPageRename +
+                              "\nidle\nwaitfor \"Rostel-Xへようこそ\"\nshot renamed\nfile \"" + renamed_json.toUtf8() +
+                              "\"\ncommand 32857\nidle\nclick left " + kTreeRoot +
+                              "\nkey ctrl+z\nidle\nshot undone\nfile \"" + undone_json.toUtf8() +
+                              "\"\ncommand 32857\nidle\nanswer IDNO\nquit\n";
     const auto run = rostelx_test::run_rostelx(home, script, {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
     // No message box but the question at the end: the page's requests were all well formed.
@@ -141,8 +141,8 @@ TEST(RostelXWebInTheProgram, ALinkAndASearchFromTheTreeGoToTheWebView)
     // submenu opens under the mouse) and the search.
     const auto run = rostelx_test::run_rostelx(
         home,
-        "size 1200,800\nwaitfor \"Rostel-Xへようこそ\" 30000\nclick left 300,187\nwait 300\nkey f12\nwait 1500\n"
-        "shot linked\nclick right 300,187\nwait 500\nmove 200,404\nwait 500\nchoose 3840\nwait 1500\n"
+        "size 1200,800\nwaitfor \"Rostel-Xへようこそ\" 30000\nclick left 300,187\nidle\nkey f12\nidle\n"
+        "shot linked\nclick right 300,187\nidle\nmove 200,404\nidle\nchoose 3840\nidle\n"
         "shot searched\nquit\n",
         {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();

@@ -41,16 +41,16 @@ TEST(TablonXCommandBarInTheProgram, TheDesignTabFormatsTwoTextsAsOneStepEachAndT
     // framed sample style first gives them frames (the first form is saved after it); then the
     // standard red of the frame-colour button's palette and 14 typed over the size box's text.
     // A click on the form's tab takes the keys back from the size box for Ctrl+Z.
-    const QByteArray script = "size 1200,800\nwait 800\n"
-                              "click left 320,669\nhold shift\nclick left 285,708\nfree\nwait 300\nshot design\n"
-                              "click left 393,60\nwait 300\nclick left 377,215\nwait 300\n" +
+    const QByteArray script = "size 1200,800\nidle\n"
+                              "click left 320,669\nhold shift\nclick left 285,708\nfree\nidle\nshot design\n"
+                              "click left 393,60\nidle\nclick left 377,215\nidle\n" +
                               save_json("first") +
-                              "click left 507,45\nwait 300\nclick left 508,233\nwait 300\n"
-                              "dblclick left 170,42\ntype \"14\"\nkey return\nwait 300\n" +
+                              "click left 507,45\nidle\nclick left 508,233\nidle\n"
+                              "dblclick left 170,42\ntype \"14\"\nkey return\nidle\n" +
                               save_json("formatted") +
-                              "click left 235,151\nwait 200\nkey ctrl+z\nwait 200\nkey ctrl+z\nwait 300\n" + save_json("undone") +
-                              "click left 392,14\nwait 300\nclick left @用紙サイズ\nwait 300\nanswer IDNO\n"
-                              "click left @item-3\nwait 500\nshot a3\n" +
+                              "click left 235,151\nidle\nkey ctrl+z\nidle\nkey ctrl+z\nidle\n" + save_json("undone") +
+                              "click left 392,14\nidle\nclick left @用紙サイズ\nidle\nanswer IDNO\n"
+                              "click left @item-3\nidle\nshot a3\n" +
                               save_json("a3") + "quit\n";
     const auto run = tablonx_test::run_tablonx(home, script, {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
@@ -108,13 +108,13 @@ TEST(TablonXCommandBarInTheProgram, ANarrowWindowCollapsesAPanelWhoseDropDownSti
     const auto save_json = [&](const char* name) { return tablonx_test::save_json_lines(home, name); };
     // The collapsed 要素 button drops its panel down below it, compact (in full it is wider than
     // the screen of 800 pixels), with the 矩形 tool in it.
-    const QByteArray script = "size 700,600\nwait 800\n" + save_json("sample") +
+    const QByteArray script = "size 700,600\nidle\n" + save_json("sample") +
                               "shot narrow\n"
-                              "size 400,600\nwait 500\nshot narrow400\nsize 300,600\nwait 500\n"
-                              "click left @要素\nwait 500\n"
-                              "click left @矩形\nwait 300\nsize 700,600\nwait 500\n"
-                              "drag left 300,380 to 380,430 steps 6\nwait 300\n" +
-                              save_json("drawn") + "size 400,600\nwait 500\nshot design400\nanswer IDNO\nquit\n";
+                              "size 400,600\nidle\nshot narrow400\nsize 300,600\nidle\n"
+                              "click left @要素\nidle\n"
+                              "click left @矩形\nidle\nsize 700,600\nidle\n"
+                              "drag left 300,380 to 380,430 steps 6\nidle\n" +
+                              save_json("drawn") + "size 400,600\nidle\nshot design400\nanswer IDNO\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script, {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
     const auto objects = [&](const char* name) {
@@ -153,9 +153,9 @@ TEST(TablonXCommandBarInTheProgram, TheLastItemOfANarrowWindowsDropDownIsReached
     const auto save_json = [&](const char* name) { return tablonx_test::save_json_lines(home, name); };
     // The collapsed 要素 button, then the システム日付 face in its drop-down.
     const QByteArray script = "size 300,600\nwaitfor ライブラリ\n" + save_json("sample") +
-                              "click left @要素\nwait 500\n"
-                              "click left @システム日付 8,8\nwait 300\nsize 700,600\nwait 500\n"
-                              "drag left 300,380 to 380,430 steps 6\nwait 300\n" +
+                              "click left @要素\nidle\n"
+                              "click left @システム日付 8,8\nidle\nsize 700,600\nidle\n"
+                              "drag left 300,380 to 380,430 steps 6\nidle\n" +
                               save_json("drawn") + "answer IDNO\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script, {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
@@ -184,11 +184,11 @@ TEST(TablonXCommandBarInTheProgram, TheFacesOfTheSplitButtonsRunTheirCommands)
     const auto json = [&](const char* name) { return home.filePath(QString::fromLatin1(name) + ".json"); };
     const auto save_json = [&](const char* name) { return tablonx_test::save_json_lines(home, name); };
     // The faces are clicked at their top left corners, away from their arrows.
-    const QByteArray script = "size 1200,800\nwait 800\n" + save_json("new") +
-                              "click left @システム文字 8,8\nwait 300\n"
-                              "drag left 700,245 to 800,280 steps 6\nwait 300\n" +
+    const QByteArray script = "size 1200,800\nidle\n" + save_json("new") +
+                              "click left @システム文字 8,8\nidle\n"
+                              "drag left 700,245 to 800,280 steps 6\nidle\n" +
                               save_json("drawn") +
-                              "key ctrl+c\nwait 200\nclick left 323,14\nwait 300\nclick left @貼り付け 8,8\nwait 300\n" +
+                              "key ctrl+c\nidle\nclick left 323,14\nidle\nclick left @貼り付け 8,8\nidle\n" +
                               save_json("pasted") + "answer IDNO\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script);
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();

@@ -109,7 +109,7 @@ TEST(TablonXInTheProgram, ABoxDrawnWithTheMouseIsSavedAndOpensFromTheFormFileAnd
     // The printer set-up is the printer service's dialog (`shot dialog` fails without one).
     const auto converted = tablonx_test::run_tablonx(
         home,
-        "size 1200,800\nwaitfor ライブラリ\nshot converted\ncommand 57606\nwait 500\nshot dialog setup\n"
+        "size 1200,800\nwaitfor ライブラリ\nshot converted\ncommand 57606\nidle\nshot dialog setup\n"
         "key escape\nquit\n",
         {json + QStringLiteral(".json")});
     ASSERT_EQ(converted.exit_code, 0) << converted.output.toStdString();
@@ -254,9 +254,9 @@ TEST(TablonXInTheProgram, TwoFormsOpenedFromTheLibraryShowAsTabsAndThePrintPaneP
     // The library lists the started folder's form files; a double click on each opens it in a
     // tab of its own. The print pane's Print button prints the active form on the PDF printer.
     const QString pdf = home.filePath(QStringLiteral("printed.pdf"));
-    const QByteArray script = "size 1200,800\nwait 800\ndblclick left 42,531\nwait 800\ndblclick left 42,549\n"
-                              "wait 800\nshot both\nfile \"" +
-                              pdf.toUtf8() + "\"\nclick left 1058,203\nwait 1500\nquit\n";
+    const QByteArray script = "size 1200,800\nidle\ndblclick left 42,531\nidle\ndblclick left 42,549\n"
+                              "idle\nshot both\nfile \"" +
+                              pdf.toUtf8() + "\"\nclick left 1058,203\nwaitfile \"" + pdf.toUtf8() + "\" 30000\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script);
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
     EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
@@ -283,7 +283,7 @@ TEST(TablonXInTheProgram, ThePrintPaneShowsTheWholePanelAtItsFirstWidth)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QByteArray script = "size 1200,800\nwaitfor \"印刷 ビュー\"\nclick left 1181,197\nwait 300\nshot whole\nquit\n";
+    const QByteArray script = "size 1200,800\nwaitfor \"印刷 ビュー\"\nclick left 1181,197\nidle\nshot whole\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script);
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
     const QImage shot(home.filePath(QStringLiteral("whole.png")));
@@ -320,9 +320,9 @@ TEST(TablonXInTheProgram, ANewFormsPageFieldPrintsWholeInsideItsBox)
     ASSERT_TRUE(home.isValid());
     const QString pdf = home.filePath(QStringLiteral("new.pdf"));
     const QString json = home.filePath(QStringLiteral("new"));
-    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\ncommand 57600\nwait 800\nfile \"" + json.toUtf8() +
+    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\ncommand 57600\nidle\nfile \"" + json.toUtf8() +
                               "\"\ncommand 33046\nfile \"" + pdf.toUtf8() +
-                              "\"\nclick left 1058,203\nwait 1500\nquit\n";
+                              "\"\nclick left 1058,203\nwaitfile \"" + pdf.toUtf8() + "\" 30000\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script);
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
     ASSERT_TRUE(QFile::exists(pdf)) << run.ui_log.toStdString();
@@ -437,7 +437,7 @@ TEST(TablonXInTheProgram, TheApplicationMenuReopensARecentForm)
     ASSERT_FALSE(objects("saved").isEmpty());
 
     // The ファイル button, then the first entry below the list's title.
-    const QByteArray choose_first = "click left 30,14\nwait 300\nclick left 110,194\n";
+    const QByteArray choose_first = "click left 30,14\nidle\nclick left 110,194\n";
     const auto reopened =
         tablonx_test::run_tablonx(home, "size 1200,800\nwaitfor ライブラリ\n" + choose_first +
                                             "waitfor \"plan.lytx - Tablon-X\"\n" + save_json("reopened") + "quit\n");
@@ -446,7 +446,7 @@ TEST(TablonXInTheProgram, TheApplicationMenuReopensARecentForm)
 
     ASSERT_TRUE(QFile::remove(form));
     const auto gone = tablonx_test::run_tablonx(home, "size 1200,800\nwaitfor ライブラリ\n" + choose_first +
-                                                          "wait 300\n" + choose_first + "wait 300\nquit\n");
+                                                          "idle\n" + choose_first + "idle\nquit\n");
     ASSERT_EQ(gone.exit_code, 0) << gone.output.toStdString() << gone.ui_log.toStdString();
     const QString message = QStringLiteral("ファイル「") + form +
                             QStringLiteral("」を開けませんでした。最近使ったファイルの一覧から削除します。");

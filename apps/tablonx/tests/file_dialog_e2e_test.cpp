@@ -62,7 +62,7 @@ TEST(TablonXFileDialogsInTheProgram, OpenPointsToTheLibrarysPathBoxWhichOpensATy
     // that has the focus; Enter opens the form. A name that is not there is told.
     const QByteArray script = "size 1200,800\nwaitfor ライブラリ\ncommand 57601\ntype \"" + home.filePath(QStringLiteral("無い.lytx")).toUtf8() +
                               "\"\nkey return\ncommand 57601\ntype \"" + form.toUtf8() +
-                              "\"\nkey return\nwait 500\n" + tablonx_test::save_json_lines(home, "opened") + "quit\n";
+                              "\"\nkey return\nidle\n" + tablonx_test::save_json_lines(home, "opened") + "quit\n";
     const auto run = tablonx_test::run_tablonx(home, script);
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
     EXPECT_EQ(run.ui_log.count(QStringLiteral("ライブラリ ビューは既に表示されています")), 2) << run.ui_log.toStdString();
@@ -91,8 +91,8 @@ TEST(TablonXFileDialogsInTheProgram, TwoCopiesOnThePdfPrinterMakeOneFileNamedAnd
     ASSERT_FALSE(form.isEmpty());
     const QString pdf = home.filePath(QStringLiteral("出力.pdf"));
     // The copies' up arrow at (1181, 197), the panel's 印刷 at (1058, 203).
-    const QByteArray script = "size 1200,800\nwaitfor \"印刷 ビュー\"\nclick left 1181,197\nwait 300\nfile \"" + pdf.toUtf8() +
-                              "\"\nclick left 1058,203\nwait 1500\nquit\n";
+    const QByteArray script = "size 1200,800\nwaitfor \"印刷 ビュー\"\nclick left 1181,197\nidle\nfile \"" + pdf.toUtf8() +
+                              "\"\nclick left 1058,203\nwaitfile \"" + pdf.toUtf8() + "\" 30000\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script, {form});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
     const QStringList lines = dialog_lines(run.ui_log);

@@ -35,10 +35,10 @@ TEST(TablonXWindowsInTheProgram, TheWindowsDialogListsTheFormsAndClosesTheChosen
     // 用紙/表示 tab opens the dialog. In the dialog the list is 4096 and ウィンドウを閉じる is 4099;
     // the second row is a.lytx.
     const QByteArray script =
-        "size 1200,800\nwaitfor ライブラリ\ndblclick left 42,531\nwait 800\ndblclick left 42,549\n"
-        "wait 800\nclick left 390,13\nwait 300\nclick left 905,45\nwait 300\nshot dialog windows_three\n"
-        "click left #4096 30,26\nclick left #4099 5,5\nwait 300\nshot dialog windows_left\n"
-        "key escape\nwait 200\nquit\n";
+        "size 1200,800\nwaitfor ライブラリ\ndblclick left 42,531\nidle\ndblclick left 42,549\n"
+        "idle\nclick left 390,13\nidle\nclick left 905,45\nidle\nshot dialog windows_three\n"
+        "click left #4096 30,26\nclick left #4099 5,5\nidle\nshot dialog windows_left\n"
+        "key escape\nidle\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script);
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
     // Neither form was changed, so closing one asks nothing.
@@ -56,14 +56,14 @@ TEST(TablonXWindowsInTheProgram, AnEditInEitherWindowOfAFormShowsInTheOther)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QByteArray script = "size 1200,800\nwaitfor ライブラリ\nclick left 1040,760\n"
-                              "command 32791\ndrag left 260,590 to 400,620 steps 6\nwait 300\n"
-                              "click left 1150,394\nwait 300\ntype \"工事名\"\nkey return\nwait 300\nshot before\n"
-                              "click left 390,13\nwait 300\nclick left @ウィンドウ -6,30\nwait 500\nclick left @新しいウィンドウを開く\n"
-                              "wait 300\ncommand 32787\ndrag left 700,507 to 900,607 steps 6\nwait 200\n"
-                              "command 32783\ndrag left 800,557 to 600,557 steps 6\nwait 300\n"
-                              "click left 250,152\nwait 300\nshot first\n"
-                              "key ctrl+z\nwait 300\nclick left 368,152\nwait 300\nshot second\n"
-                              "key delete\nwait 300\nclick left 250,152\nwait 300\nshot deleted\n"
+                              "command 32791\ndrag left 260,590 to 400,620 steps 6\nidle\n"
+                              "click left 1150,394\nidle\ntype \"工事名\"\nkey return\nidle\nshot before\n"
+                              "click left 390,13\nidle\nclick left @ウィンドウ -6,30\nidle\nclick left @新しいウィンドウを開く\n"
+                              "idle\ncommand 32787\ndrag left 700,507 to 900,607 steps 6\nidle\n"
+                              "command 32783\ndrag left 800,557 to 600,557 steps 6\nidle\n"
+                              "click left 250,152\nidle\nshot first\n"
+                              "key ctrl+z\nidle\nclick left 368,152\nidle\nshot second\n"
+                              "key delete\nidle\nclick left 250,152\nidle\nshot deleted\n"
                               "answer IDNO\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script);
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
@@ -96,13 +96,13 @@ TEST(TablonXWindowsInTheProgram, ClosingOneOfTwoWindowsAsksNothingAndTheLastAsks
     // read "plan.lytx:1" and "plan.lytx:2", the only tab's at 293 when it reads "*plan.lytx".
     const QByteArray script =
         "size 1200,800\nwaitfor ライブラリ\ncommand 32787\ndrag left 700,507 to 900,607 steps 6\n"
-        "command 57648\nwait 300\nclick left 427,152\nwait 300\nshot one_left\n"
-        "command 57648\nwait 300\nanswer IDCANCEL\ncommand 57602\nwait 300\nshot both_kept\nfile \"" +
+        "command 57648\nidle\nclick left 427,152\nidle\nshot one_left\n"
+        "command 57648\nidle\nanswer IDCANCEL\ncommand 57602\nidle\nshot both_kept\nfile \"" +
         plan.toUtf8() +
-        "\"\ncommand 57603\nwait 300\nshot saved\nclick left 294,152\nwait 300\n"
-        "command 32789\ndrag left 500,400 to 600,480 steps 6\nwait 300\n"
-        "answer IDCANCEL\nclick left 293,152\nwait 300\nshot kept\n"
-        "answer IDNO\nclick left 293,152\nwait 300\nshot none\nquit\n";
+        "\"\ncommand 57603\nidle\nshot saved\nclick left 294,152\nidle\n"
+        "command 32789\ndrag left 500,400 to 600,480 steps 6\nidle\n"
+        "answer IDCANCEL\nclick left 293,152\nidle\nshot kept\n"
+        "answer IDNO\nclick left 293,152\nidle\nshot none\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script);
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
     EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 3) << run.ui_log.toStdString();
@@ -129,8 +129,8 @@ TEST(TablonXLibraryInTheProgram, ARightClickOnTheTreeShowsTheExplorerMenu)
     ASSERT_TRUE(home.isValid());
     // The tree's rows are the machine's folders; the picture is of the menu alone. Delete is
     // chosen from it: the program goes on with nothing asked.
-    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\nclick right 60,234\nwait 300\nshot menu\n"
-                              "choose 57632\nwait 200\nquit\n";
+    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\nclick right 60,234\nidle\nshot menu\n"
+                              "choose 57632\nidle\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script);
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
     EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();

@@ -44,9 +44,9 @@ TEST(TablonXObjectMenu, AnEmbeddedGraphsMenuOffersItsVerb)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QByteArray script = "size 1200,800\nwaitfor ライブラリ\ncommand 32793\ninsert \"QGraph Class\"\n"
-                              "drag left 600,480 to 900,640 steps 6\nwait 300\n" +
+                              "drag left 600,480 to 900,640 steps 6\nidle\n" +
                               tablonx_test::save_json_lines(home, "inserted") +
-                              "click right 750,560\nchoose 57872\nwait 300\nshot activated\n"
+                              "click right 750,560\nchoose 57872\nidle\nshot activated\n"
                               "key escape\nanswer IDNO\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script);
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
@@ -74,7 +74,7 @@ TEST(TablonXPasteSpecial, ACopiedPictureIsPastedInTheFormatChosen)
     ASSERT_TRUE(bitmap.save(picture, "PNG"));
     const auto save_json = [&](const char* name) { return tablonx_test::save_json_lines(home, name); };
     const QByteArray script = "size 1200,800\nwaitfor ライブラリ\ncopyimage \"" + picture.toUtf8() +
-                              "\"\npaste \"ビットマップ形式\"\ncommand 57639\nwait 300\nshot pasted\n" +
+                              "\"\npaste \"ビットマップ形式\"\ncommand 57639\nidle\nshot pasted\n" +
                               save_json("pasted") + "paste \"\"\ncommand 57639\n" + save_json("cancelled") +
                               "key ctrl+z\n" + save_json("undone") + "answer IDNO\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script);

@@ -25,10 +25,10 @@ TEST(TablonXPaperInTheProgram, ThePaperDialogSetsThreeHundredByTwoHundredMillime
     const QString json = home.filePath(QStringLiteral("用紙"));
 
     // The dialog from its command, both sides typed, OK; the fonts keep their size.
-    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\ncommand 32891\nwait 300\nshot dialog paper\n"
+    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\ncommand 32891\nidle\nshot dialog paper\n"
                               "click left #1003 5,5\nkey ctrl+a\ntype \"300\"\n"
                               "click left #1004 5,5\nkey ctrl+a\ntype \"200\"\n"
-                              "answer IDNO\nkey return\nwait 300\nfile \"" +
+                              "answer IDNO\nkey return\nidle\nfile \"" +
                               json.toUtf8() + "\"\ncommand 33046\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script, {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();

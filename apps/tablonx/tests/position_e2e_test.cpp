@@ -20,12 +20,12 @@ TEST(TablonXPositionInTheProgram, TheSheetRefusesAPositionOffThePaperAndKeepsThe
     ASSERT_TRUE(home.isValid());
     // A rectangle drawn and its sheet opened by a double click; 208 is its 左 field, 1 the OK
     // button. Each wrong value is told and the sheet stays; Escape leaves it unchanged.
-    const QByteArray wrong = "click left #208 5,5\nkey ctrl+a\ntype \"99999\"\nclick left #1 5,5\nwait 200\n"
-                             "click left #208 5,5\nkey ctrl+a\ntype \"abc\"\nclick left #1 5,5\nwait 200\n"
-                             "shot dialog refused\nkey escape\nwait 300\n";
+    const QByteArray wrong = "click left #208 5,5\nkey ctrl+a\ntype \"99999\"\nclick left #1 5,5\nidle\n"
+                             "click left #208 5,5\nkey ctrl+a\ntype \"abc\"\nclick left #1 5,5\nidle\n"
+                             "shot dialog refused\nkey escape\nidle\n";
     const QByteArray script = "size 1200,800\nwaitfor ライブラリ\n" + tablonx_test::save_json_lines(home, "none") +
-                              "command 32787\ndrag left 700,507 to 900,607 steps 6\nwait 300\n" +
-                              tablonx_test::save_json_lines(home, "drawn") + "dblclick left 800,557\nwait 300\n" +
+                              "command 32787\ndrag left 700,507 to 900,607 steps 6\nidle\n" +
+                              tablonx_test::save_json_lines(home, "drawn") + "dblclick left 800,557\nidle\n" +
                               wrong + tablonx_test::save_json_lines(home, "kept") + "answer IDNO\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script);
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
@@ -50,12 +50,12 @@ TEST(TablonXPositionInTheProgram, ThePanesPositionRowsTakeTheTypedCoordinate)
     ASSERT_TRUE(home.isValid());
     // The property pane in front; with the new rectangle selected 位置 is the row at y = 249
     // (its expander at x = 1021), 左端 below it at 267 and 上端 at 303.
-    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\nclick left 1040,760\nwait 300\n"
-                              "command 32787\ndrag left 700,507 to 900,607 steps 6\nwait 500\n"
-                              "click left 1021,249\nwait 300\ndblclick left 1150,267\nwait 300\n"
-                              "key ctrl+a\ntype \"150\"\nkey return\nwait 500\n" +
+    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\nclick left 1040,760\nidle\n"
+                              "command 32787\ndrag left 700,507 to 900,607 steps 6\nidle\n"
+                              "click left 1021,249\nidle\ndblclick left 1150,267\nidle\n"
+                              "key ctrl+a\ntype \"150\"\nkey return\nidle\n" +
                               tablonx_test::save_json_lines(home, "moved") +
-                              "dblclick left 1150,303\nwait 300\nkey ctrl+a\ntype \"99999\"\nkey return\nwait 500\n" +
+                              "dblclick left 1150,303\nidle\nkey ctrl+a\ntype \"99999\"\nkey return\nidle\n" +
                               tablonx_test::save_json_lines(home, "refused") + "answer IDNO\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script);
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();

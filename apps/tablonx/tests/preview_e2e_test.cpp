@@ -32,8 +32,8 @@ TEST(TablonXPreviewInTheProgram, ThePreviewShowsTheFormsOnePageAndClosesWithoutP
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
 
     // Page Down on the only page stays on it; Esc closes the preview, and the program goes on.
-    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\ncommand 57609\nwait 800\nshot dialog preview\n"
-                              "key pagedown\nwait 200\nshot dialog turned\nkey escape\nwait 300\nquit\n";
+    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\ncommand 57609\nidle\nshot dialog preview\n"
+                              "key pagedown\nidle\nshot dialog turned\nkey escape\nidle\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script, {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
     EXPECT_FALSE(run.ui_log.contains(QStringLiteral("印刷できませんでした"))) << run.ui_log.toStdString();

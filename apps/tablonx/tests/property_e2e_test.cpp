@@ -40,19 +40,19 @@ TEST(TablonXInTheProgram, ObjectsEditedInThePropertyPaneAndAPaperChangeAreSavedA
     // text are left-aligned (32862), the pair dragged, the drag undone and redone; a click on the
     // paper's empty corner clears the selection.
     const QByteArray edit_script = "size 1200,800\nwaitfor ライブラリ\n"
-                                   "click left 1040,760\nwait 300\n"
-                                   "command 32787\ndrag left 700,506 to 900,606 steps 6\nwait 500\n"
-                                   "click left 507,45\nwait 300\nclick left 508,233\nwait 300\n"
-                                   "command 32791\nwait 300\ndrag left 300,356 to 500,396 steps 6\nwait 300\n"
-                                   "dblclick left 1150,393\nwait 300\nime \"工程会議\"\nkey return\nwait 300\n"
-                                   "hold shift\nclick left 800,556\nfree\nwait 300\n"
-                                   "command 32862\nwait 300\n"
-                                   "drag left 800,536 to 830,556 steps 6\nwait 300\n"
-                                   "key ctrl+z\nwait 300\nkey ctrl+y\nwait 300\n"
-                                   "click left 230,214\nwait 500\n"
-                                   "dblclick left 1150,213\nwait 300\nkey A\nkey 3\nkey down\n"
-                                   "answer IDNO\nkey return\nwait 500\n"
-                                   "key ctrl+s\nwait 500\nquit\n";
+                                   "click left 1040,760\nidle\n"
+                                   "command 32787\ndrag left 700,506 to 900,606 steps 6\nidle\n"
+                                   "click left 507,45\nidle\nclick left 508,233\nidle\n"
+                                   "command 32791\nidle\ndrag left 300,356 to 500,396 steps 6\nidle\n"
+                                   "dblclick left 1150,393\nidle\nime \"工程会議\"\nkey return\nidle\n"
+                                   "hold shift\nclick left 800,556\nfree\nidle\n"
+                                   "command 32862\nidle\n"
+                                   "drag left 800,536 to 830,556 steps 6\nidle\n"
+                                   "key ctrl+z\nidle\nkey ctrl+y\nidle\n"
+                                   "click left 230,214\nidle\n"
+                                   "dblclick left 1150,213\nidle\nkey A\nkey 3\nkey down\n"
+                                   "answer IDNO\nkey return\nidle\n"
+                                   "key ctrl+s\nidle\nquit\n";
     const auto edit = tablonx_test::run_tablonx(home, edit_script, {file});
     ASSERT_EQ(edit.exit_code, 0) << edit.output.toStdString();
     // The one question is the paper change's, about the fonts; nothing failed.
@@ -126,10 +126,10 @@ TEST(TablonXInTheProgram, UndoAndRedoOfAnEditMadeInThePaneShowInThePane)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QByteArray script = "size 1200,800\nwaitfor ライブラリ\nclick left 1040,760\n"
-                              "command 32791\ndrag left 260,590 to 400,620 steps 6\nwait 300\nshot drawn\n"
-                              "click left 1150,394\nwait 300\ntype \"工事名\"\nkey return\nwait 300\n"
-                              "key ctrl+z\nwait 300\nshot undone\nkey ctrl+y\nwait 300\nshot redone\n"
-                              "command 57643\nwait 300\nshot undone_by_command\n"
+                              "command 32791\ndrag left 260,590 to 400,620 steps 6\nidle\nshot drawn\n"
+                              "click left 1150,394\nidle\ntype \"工事名\"\nkey return\nidle\n"
+                              "key ctrl+z\nidle\nshot undone\nkey ctrl+y\nidle\nshot redone\n"
+                              "command 57643\nidle\nshot undone_by_command\n"
                               "answer IDNO\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script);
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
@@ -155,9 +155,9 @@ TEST(TablonXInTheProgram, TheFontNameRowOffersTheBarsFontsForANewSelection)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QByteArray script = "size 1200,800\nwaitfor ライブラリ\nclick left 1040,760\n"
-                              "command 32791\ndrag left 260,590 to 400,620 steps 6\nwait 300\n"
-                              "click left 1150,394\nwait 300\ntype \"工事名\"\nkey return\nwait 300\n"
-                              "shot named\ndblclick left 1150,430\nwait 300\nkey down\nkey return\nwait 300\n"
+                              "command 32791\ndrag left 260,590 to 400,620 steps 6\nidle\n"
+                              "click left 1150,394\nidle\ntype \"工事名\"\nkey return\nidle\n"
+                              "shot named\ndblclick left 1150,430\nidle\nkey down\nkey return\nidle\n"
                               "shot faced\n" +
                               tablonx_test::save_json_lines(home, "form") + "answer IDNO\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script);
@@ -194,11 +194,11 @@ TEST(TablonXInTheProgram, TheSizeRowNamesTheUnitATextPrintsIn)
     ASSERT_TRUE(home.isValid());
     const QString pdf = home.filePath(QStringLiteral("sized.pdf"));
     const QByteArray script = "size 1200,800\nwaitfor ライブラリ\nclick left 1040,760\n"
-                              "command 32791\ndrag left 260,590 to 400,620 steps 6\nwait 300\n"
-                              "click left 1150,394\nwait 300\ntype \"工事名\"\nkey return\nwait 300\n"
-                              "dblclick left 1150,448\nwait 300\nkey ctrl+a\ntype \"72\"\nkey return\nwait 300\n"
-                              "shot sized\nclick left 1150,760\nwait 800\nfile \"" +
-                              pdf.toUtf8() + "\"\nclick left 1058,203\nwait 1500\nanswer IDNO\nquit\n";
+                              "command 32791\ndrag left 260,590 to 400,620 steps 6\nidle\n"
+                              "click left 1150,394\nidle\ntype \"工事名\"\nkey return\nidle\n"
+                              "dblclick left 1150,448\nidle\nkey ctrl+a\ntype \"72\"\nkey return\nidle\n"
+                              "shot sized\nclick left 1150,760\nidle\nfile \"" +
+                              pdf.toUtf8() + "\"\nclick left 1058,203\nwaitfile \"" + pdf.toUtf8() + "\" 30000\nanswer IDNO\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script);
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
     const QImage sized(home.filePath(QStringLiteral("sized.png")));

@@ -27,13 +27,13 @@ TEST(TablonXUndoInTheProgram, UndoAndRedoOfAPaperChangeWithEverythingSelectedKee
     // The property pane in front (its tab at 1040, 760); with nothing selected 用紙の種類 is its
     // row at y = 213, where A3 is typed and the fonts are left as they are. A click on the
     // paper's empty corner, Ctrl+A, then Ctrl+Z and Ctrl+Y, each followed by a JSON save.
-    const QByteArray select_all = "click left 230,214\nwait 300\nkey ctrl+a\nwait 300\n";
-    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\nclick left 1040,760\nwait 300\n"
-                              "click left 230,214\nwait 300\ndblclick left 1150,213\nwait 300\n"
-                              "key A\nkey 3\nkey down\nanswer IDNO\nkey return\nwait 500\n" +
-                              select_all + "key ctrl+z\nwait 300\n" + tablonx_test::save_json_lines(home, "undone") +
-                              select_all + "key ctrl+y\nwait 300\n" + tablonx_test::save_json_lines(home, "redone") +
-                              select_all + "key ctrl+z\nwait 300\nkey ctrl+y\nwait 300\nshot last\n" +
+    const QByteArray select_all = "click left 230,214\nidle\nkey ctrl+a\nidle\n";
+    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\nclick left 1040,760\nidle\n"
+                              "click left 230,214\nidle\ndblclick left 1150,213\nidle\n"
+                              "key A\nkey 3\nkey down\nanswer IDNO\nkey return\nidle\n" +
+                              select_all + "key ctrl+z\nidle\n" + tablonx_test::save_json_lines(home, "undone") +
+                              select_all + "key ctrl+y\nidle\n" + tablonx_test::save_json_lines(home, "redone") +
+                              select_all + "key ctrl+z\nidle\nkey ctrl+y\nidle\nshot last\n" +
                               "answer IDNO\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script);
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();

@@ -31,16 +31,16 @@ QByteArray script(const char* close_with)
     return QByteArray("size 1600,1000\n"
                       "waitfor \"現場.veltax - Velta-X\"\n"
                       "click left 300,959\n"
-                      "wait 800\n"
+                      "idle\n"
                       "click left 1486,317\n"
-                      "wait 700\n"
+                      "idle\n"
                       "click left 1486,317\n"
-                      "wait 500\n"
+                      "idle\n"
                       "key down\n"
                       "key return\n"
-                      "wait 800\n"
+                      "idle\n"
                       "click left 700,700\n"
-                      "wait 500\n"
+                      "idle\n"
                       "shot bars\n"
                       "dblclick left 546,297\n"
                       "waitfor \"作業線のプロパティ\"\n"
@@ -48,24 +48,24 @@ QByteArray script(const char* close_with)
                       "key home\n"
                       "key shift+end\n"
                       "type \"躯体工事\"\n"
-                      "wait 300\n"
+                      "idle\n"
                       "shot dialog act\n"
                       "click left #221 90,10\n"
-                      "wait 500\n"
+                      "idle\n"
                       "click left #207 5,5\n"
-                      "wait 500\n"
+                      "idle\n"
                       "click left #210 60,108\n"
-                      "wait 300\n"
+                      "idle\n"
                       "click left #212 5,5\n"
-                      "wait 300\n"
+                      "idle\n"
                       "shot dialog bar\n") +
            close_with +
-           "wait 800\n"
+           "idle\n"
            "click left 700,700\n"
-           "wait 500\n"
+           "idle\n"
            "shot edited\n"
            "key ctrl+z\n"
-           "wait 800\n"
+           "idle\n"
            "shot undone\n"
            "answer IDNO\n"
            "quit\n";
@@ -143,7 +143,7 @@ TEST(ActPagesInTheProgram, EndingTheProgramWithAFrameOpenCancelsItAndCloses)
         ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
         // The shot fails the script when no frame is open.
         const veltax_test::ProgramRun run =
-            veltax_test::run_program(home, open + "shot dialog frame\nanswer IDNO\nquit\nwait 500\n", {file});
+            veltax_test::run_program(home, open + "shot dialog frame\nanswer IDNO\nquit\nidle\n", {file});
         EXPECT_EQ(run.exit_code, 0) << open.toStdString() << run.output.toStdString() << run.ui_log.toStdString();
         EXPECT_TRUE(run.ui_log.contains(QStringLiteral("への変更を保存しますか?"))) << run.ui_log.toStdString();
         QFile saved(file), original(fixture);

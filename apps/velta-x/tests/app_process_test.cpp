@@ -49,7 +49,7 @@ TEST(VeltaProgram, PlaysAnInputScriptAndEndsWithIt)
     {
         QFile f(script);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("size 1200,800\nwait 200\nshot started\nquit\n");
+        f.write("size 1200,800\nidle\nshot started\nquit\n");
     }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

@@ -158,8 +158,8 @@ TEST(EditorScreens, TheCommandBarShowsItsPicturesAndWholeLabels)
     EditorRun run;
     const QString file = run.copy_sample(QStringLiteral("Documents/工程表.veltax"));
     ASSERT_EQ(run.play(opened_at_1400x900("工程表") + "shot opened\n"
-                                                      "command 32797\nwait 300\nshot black\n"
-                                                      "command 32796\nwait 300\nquit\n",
+                                                      "command 32797\nidle\nshot black\n"
+                                                      "command 32796\nidle\nquit\n",
                        {file}),
               0)
         << run.output().toStdString();
@@ -179,7 +179,7 @@ TEST(EditorScreens, TheLayerTabsRightButtonOpensTheLayerMenu)
     EditorRun run;
     const QString file = run.copy_sample(QStringLiteral("Documents/工程表.veltax"));
     ASSERT_EQ(run.play(opened_at_1400x900("工程表") +
-                           "click right #59652 40,10\nwait 300\nshot menu\nkey esc\nwait 200\n"
+                           "click right #59652 40,10\nidle\nshot menu\nkey esc\nidle\n"
                            "answer IDNO\nquit\n",
                        {file}),
               0)
@@ -210,9 +210,9 @@ TEST(EditorScreens, TheSamplesActivitiesAreSelectedMovedAndRightClicked)
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
     ASSERT_EQ(run.play(opened_at_1400x900("工程表") + "shot opened\n"
-                                                      "click left 663,311\nwait 300\nshot selected\nwait 700\n"
-                                                      "drag left 663,311 to 663,367 steps 4\nwait 300\nshot moved\n"
-                                                      "click right 663,367\nwait 300\nshot menu\nkey esc\nwait 200\n"
+                                                      "click left 663,311\nidle\nshot selected\nidle\n"
+                                                      "drag left 663,311 to 663,367 steps 4\nidle\nshot moved\n"
+                                                      "click right 663,367\nidle\nshot menu\nkey esc\nidle\n"
                                                       "answer IDYES\nquit\n",
                        {file}),
               0)
@@ -244,7 +244,7 @@ TEST(EditorScreens, TheSamplesItemAreaOpensReadableAndItsColumnEdgeDrags)
     const QString file = run.copy_sample(QStringLiteral("Documents/工程表.veltax"));
     ASSERT_EQ(run.play(opened_at_1400x900("工程表") +
                            "shot opened\n"
-                           "drag left 405,500 to 435,500 steps 5\nwait 300\nshot widened\nquit\n",
+                           "drag left 405,500 to 435,500 steps 5\nidle\nshot widened\nquit\n",
                        {file}),
               0)
         << run.output().toStdString();
@@ -265,7 +265,7 @@ TEST(EditorScreens, AWidenedItemColumnIsSavedWithTheProject)
 {
     EditorRun run;
     const QString file = run.copy_sample(QStringLiteral("Documents/工程表.veltax"));
-    ASSERT_EQ(run.play(opened_at_1400x900("工程表") + "drag left 405,500 to 435,500 steps 5\nwait 300\nshot widened\n"
+    ASSERT_EQ(run.play(opened_at_1400x900("工程表") + "drag left 405,500 to 435,500 steps 5\nidle\nshot widened\n"
                                                       "answer IDYES\nquit\n",
                        {file}),
               0)
@@ -292,8 +292,8 @@ TEST(EditorScreens, ZoomingTheNetworkIsNoEdit)
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
     ASSERT_EQ(run.play(opened_at_1400x900("工程表") +
-                           "hold ctrl\nwheel 120 800,450\nwheel 120 800,450\nfree\nwait 300\n"
-                           "shot zoomed\nclick left 1391,886\nwait 300\nshot stepped\nquit\n",
+                           "hold ctrl\nwheel 120 800,450\nwheel 120 800,450\nfree\nidle\n"
+                           "shot zoomed\nclick left 1391,886\nidle\nshot stepped\nquit\n",
                        {file}),
               0)
         << run.output().toStdString();
@@ -319,8 +319,8 @@ TEST(EditorScreens, ScrollingTheNetworkIsNoEdit)
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    ASSERT_EQ(run.play(opened_at_1400x900("p") + "shot opened\nwheel -120 800,450\nwait 200\nshot down\n"
-                                                 "hold shift\nwheel -120 800,450\nfree\nwait 200\nshot right\nquit\n",
+    ASSERT_EQ(run.play(opened_at_1400x900("p") + "shot opened\nwheel -120 800,450\nidle\nshot down\n"
+                                                 "hold shift\nwheel -120 800,450\nfree\nidle\nshot right\nquit\n",
                        {file}),
               0)
         << run.output().toStdString();
@@ -346,10 +346,10 @@ TEST(EditorScreens, ScrollingTheNetworkAStepAndBackGivesTheFirstPicture)
     const QString file = run.copy_sample(QStringLiteral("Documents/工程表.veltax"));
     ASSERT_EQ(run.play(opened_at_1400x900("工程表") +
                            "shot opened\n"
-                           "wheel -120 800,450\nwait 200\nshot down\nwheel 120 800,450\nwait 200\nshot up\n"
-                           "hold shift\nwheel -120 800,450\nfree\nwait 200\nshot right\n"
-                           "wheel -120 800,450\nwait 200\nshot right_down\nwheel 120 800,450\nwait 200\nshot right_up\n"
-                           "hold shift\nwheel 120 800,450\nfree\nwait 200\nshot back\nquit\n",
+                           "wheel -120 800,450\nidle\nshot down\nwheel 120 800,450\nidle\nshot up\n"
+                           "hold shift\nwheel -120 800,450\nfree\nidle\nshot right\n"
+                           "wheel -120 800,450\nidle\nshot right_down\nwheel 120 800,450\nidle\nshot right_up\n"
+                           "hold shift\nwheel 120 800,450\nfree\nidle\nshot back\nquit\n",
                        {file}),
               0)
         << run.output().toStdString();
@@ -425,13 +425,13 @@ TEST(EditorScreens, PanesTurnedOnTogetherGetUsableAreas)
 TEST(EditorScreens, TheFirstStartFillsTheScreenAndLaterStartsKeepThePlacement)
 {
     EditorRun run;
-    ASSERT_EQ(run.play("wait 500\nshot first\nsize 900,700\nwait 300\nquit\n", {}, {1600, 1000}), 0)
+    ASSERT_EQ(run.play("idle\nshot first\nsize 900,700\nidle\nquit\n", {}, {1600, 1000}), 0)
         << run.output().toStdString();
     // The whole screen but the window frame's few pixels.
     const QSize first = run.shot(QStringLiteral("first")).size();
     EXPECT_GE(first.width(), 1590);
     EXPECT_GE(first.height(), 990);
-    ASSERT_EQ(run.play("wait 500\nshot second\nquit\n", {}, {1600, 1000}), 0) << run.output().toStdString();
+    ASSERT_EQ(run.play("idle\nshot second\nquit\n", {}, {1600, 1000}), 0) << run.output().toStdString();
     EXPECT_EQ(run.shot(QStringLiteral("second")).size(), QSize(900, 700));
 }
 
@@ -443,7 +443,7 @@ TEST(EditorScreens, ARelativeCommandLinePathOpensAfterTheFolderPageRememberedAFo
     run.copy_sample(QStringLiteral("work/files/p1k.veltax"));
     run.copy_sample(QStringLiteral("Documents/other.veltax"));
     // A first run leaves the folder page at the documents folder.
-    ASSERT_EQ(run.play("wait 300\nquit\n"), 0) << run.output().toStdString();
+    ASSERT_EQ(run.play("idle\nquit\n"), 0) << run.output().toStdString();
     ASSERT_EQ(run.play("size 1000,700\nwaitfor \"p1k.veltax - Velta-X\"\nshot opened\nquit\n",
                        {QStringLiteral("files/p1k.veltax")}, {1600, 1000}, run.path(QStringLiteral("work"))),
               0)
@@ -459,14 +459,14 @@ TEST(EditorScreens, TheCalendarFrameListsTheDateTextsColourAndFont)
     EditorRun run;
     // A new 30-day project; a right click on its calendar header opens the calendar menu. The
     // frame's tabs are control 221.
-    ASSERT_EQ(run.play("size 1600,1000\nwait 500\ncommand 57600\nwaitfor \"新規プロジェクトのプロパティ\"\n"
+    ASSERT_EQ(run.play("size 1600,1000\nidle\ncommand 57600\nwaitfor \"新規プロジェクトのプロパティ\"\n"
                        "click left #1051 5,5\nkey ctrl+a\ntype \"cal\"\n"
-                       "click left #1045 5,5\nkey ctrl+a\ntype \"30\"\nclick left #1144 5,5\nwait 200\n"
-                       "key return\nwait 800\n"
-                       "click right 600,215\nwait 300\nchoose 32818\nwait 800\n"
-                       "click left #221 100,10\nwait 300\nshot dialog colours\n"
-                       "click left #221 155,10\nwait 300\nshot dialog fonts\n"
-                       "key escape\nwait 300\nanswer IDNO\nquit\n"),
+                       "click left #1045 5,5\nkey ctrl+a\ntype \"30\"\nclick left #1144 5,5\nidle\n"
+                       "key return\nidle\n"
+                       "click right 600,215\nidle\nchoose 32818\nidle\n"
+                       "click left #221 100,10\nidle\nshot dialog colours\n"
+                       "click left #221 155,10\nidle\nshot dialog fonts\n"
+                       "key escape\nidle\nanswer IDNO\nquit\n"),
               0)
         << run.output().toStdString();
     expect_golden(run.shot(QStringLiteral("colours")), QStringLiteral("app_calendar_frame_colours"));
@@ -489,11 +489,11 @@ TEST(EditorScreens, TheNewProjectsPaperPageOffersThePrinterServicesPapers)
         return downs;
     }();
     // The frame's tab control is 221, the page's paper list 208, the frame's OK button 1.
-    ASSERT_EQ(run.play("size 1600,1000\nwait 500\ncommand 57600\nwaitfor \"新規プロジェクトのプロパティ\"\n"
-                       "click left #221 130,10\nwait 300\n"
-                       "click left #208 60,10\nkey end\nwait 200\nshot dialog paper_list_end\n" +
-                       a4_portrait + "wait 200\nshot dialog paper_page\n"
-                       "click left #1 10,10\nwait 1000\nquit\n"),
+    ASSERT_EQ(run.play("size 1600,1000\nidle\ncommand 57600\nwaitfor \"新規プロジェクトのプロパティ\"\n"
+                       "click left #221 130,10\nidle\n"
+                       "click left #208 60,10\nkey end\nidle\nshot dialog paper_list_end\n" +
+                       a4_portrait + "idle\nshot dialog paper_page\n"
+                       "click left #1 10,10\nidle\nquit\n"),
               0)
         << run.output().toStdString();
     expect_golden(run.shot(QStringLiteral("paper_page")), QStringLiteral("app_new_project_paper_page"));
@@ -522,20 +522,20 @@ TEST(EditorScreens, AFileInsertedOnAnActivityIsSavedReopenedAndItsChangedCopyTak
     const QString project = run.path(QStringLiteral("Documents/objects.veltax"));
     // A new 30-day project; in the chain input (a right click) two clicks make an activity,
     // named in its name box; a click on its name makes it current.
-    ASSERT_EQ(run.play("size 1600,1000\nwait 500\ncommand 57600\nwaitfor \"新規プロジェクトのプロパティ\"\n"
+    ASSERT_EQ(run.play("size 1600,1000\nidle\ncommand 57600\nwaitfor \"新規プロジェクトのプロパティ\"\n"
                        "click left #1051 5,5\nkey ctrl+a\ntype \"obj\"\n"
-                       "click left #1045 5,5\nkey ctrl+a\ntype \"30\"\nclick left #1144 5,5\nwait 200\n"
-                       "key return\nwait 800\n"
-                       "click right 900,420\nwait 300\nclick left 520,297\nwait 300\nclick left 760,297\nwait 500\n"
-                       "type \"act\"\nkey return\nwait 300\nclick right 900,420\nwait 700\n"
-                       "click left 637,291\nwait 300\n"
+                       "click left #1045 5,5\nkey ctrl+a\ntype \"30\"\nclick left #1144 5,5\nidle\n"
+                       "key return\nidle\n"
+                       "click right 900,420\nidle\nclick left 520,297\nidle\nclick left 760,297\nidle\n"
+                       "type \"act\"\nkey return\nidle\nclick right 900,420\nidle\n"
+                       "click left 637,291\nidle\n"
                        // Insert Object: the chooser's first entry takes a file.
-                       "insert \"ファイルから作成\"\nfile \"" + attached.toStdString() + "\"\ncommand 57856\nwait 300\n"
+                       "insert \"ファイルから作成\"\nfile \"" + attached.toStdString() + "\"\ncommand 57856\nidle\n"
                        // A second activity, taken back by an undo: the file stays.
-                       "click right 900,420\nwait 300\nclick left 520,345\nwait 300\nclick left 760,345\n"
-                       "wait 500\ntype \"two\"\nkey return\nwait 300\nclick right 900,420\nwait 700\n"
-                       "key ctrl+z\nwait 500\n"
-                       "file \"" + project.toStdString() + "\"\nkey ctrl+s\nwait 500\nquit\n"),
+                       "click right 900,420\nidle\nclick left 520,345\nidle\nclick left 760,345\n"
+                       "idle\ntype \"two\"\nkey return\nidle\nclick right 900,420\nidle\n"
+                       "key ctrl+z\nidle\n"
+                       "file \"" + project.toStdString() + "\"\nkey ctrl+s\nidle\nquit\n"),
               0)
         << run.output().toStdString();
     EXPECT_TRUE(run.log().contains(QStringLiteral("insert\tファイルから作成\tファイルから作成")))
@@ -560,8 +560,8 @@ TEST(EditorScreens, AFileInsertedOnAnActivityIsSavedReopenedAndItsChangedCopyTak
         ASSERT_TRUE(copy.open(QIODevice::WriteOnly | QIODevice::Truncate)) << opened.toStdString();
         copy.write("%PDF-1.4\n% second-version-7c21\n%%EOF\n");
     };
-    ASSERT_EQ(run.play("size 1600,1000\nwait 800\nanswer IDYES\ndblclick left 637,291\nwait 3000\n"
-                       "key ctrl+s\nwait 500\nquit\n",
+    ASSERT_EQ(run.play("size 1600,1000\nidle\nanswer IDYES\ndblclick left 637,291\nwait 3000\n"
+                       "key ctrl+s\nidle\nquit\n",
                        {project}, {1600, 1000}, {}, change_the_copy),
               0)
         << run.output().toStdString();
@@ -580,16 +580,16 @@ TEST(EditorScreens, ASuiteClassChosenInTheInsertChooserIsSavedWithTheActivity)
 {
     EditorRun run;
     const QString project = run.path(QStringLiteral("Documents/suite-object.veltax"));
-    ASSERT_EQ(run.play("size 1600,1000\nwait 500\ncommand 57600\nwaitfor \"新規プロジェクトのプロパティ\"\n"
+    ASSERT_EQ(run.play("size 1600,1000\nidle\ncommand 57600\nwaitfor \"新規プロジェクトのプロパティ\"\n"
                        "click left #1051 5,5\nkey ctrl+a\ntype \"obj\"\n"
-                       "click left #1045 5,5\nkey ctrl+a\ntype \"30\"\nclick left #1144 5,5\nwait 200\n"
-                       "key return\nwait 800\n"
-                       "click right 900,420\nwait 300\nclick left 520,297\nwait 300\nclick left 760,297\nwait 500\n"
-                       "type \"act\"\nkey return\nwait 300\nclick right 900,420\nwait 700\n"
-                       "click left 637,291\nwait 300\n"
-                       "insert \"RDOMCtl Class\"\ncommand 57856\nwait 300\n"
+                       "click left #1045 5,5\nkey ctrl+a\ntype \"30\"\nclick left #1144 5,5\nidle\n"
+                       "key return\nidle\n"
+                       "click right 900,420\nidle\nclick left 520,297\nidle\nclick left 760,297\nidle\n"
+                       "type \"act\"\nkey return\nidle\nclick right 900,420\nidle\n"
+                       "click left 637,291\nidle\n"
+                       "insert \"RDOMCtl Class\"\ncommand 57856\nidle\n"
                        "file \"" +
-                       project.toStdString() + "\"\nkey ctrl+s\nwait 500\nquit\n"),
+                       project.toStdString() + "\"\nkey ctrl+s\nidle\nquit\n"),
               0)
         << run.output().toStdString();
     const QString log = run.log();
@@ -607,15 +607,15 @@ TEST(EditorScreens, ASuiteClassChosenInTheInsertChooserIsSavedWithTheActivity)
 // A new project of 30 days from 2026/04/06 with one activity drawn between two nodes of row 2 in
 // the network view (control 0xE900), the name box closed with Return; the view back in the
 // select mode.
-constexpr char kProjectWithOneActivity[] = "size 1400,900\nwait 500\ncommand 57600\nwaitfor \"新規プロジェクトのプロパティ\"\n"
+constexpr char kProjectWithOneActivity[] = "size 1400,900\nidle\ncommand 57600\nwaitfor \"新規プロジェクトのプロパティ\"\n"
                                            "click left #1051 5,5\nkey ctrl+a\ntype \"test\"\n"
                                            "click left #256 5,5\nkey ctrl+a\ntype \"2026/04/06\"\n"
                                            "click left #258 5,5\nclick left #1045 5,5\nkey ctrl+a\ntype \"30\"\n"
-                                           "click left #1144 5,5\nwait 200\nkey return\nwait 800\n"
-                                           "click right #59648 500,300\nwait 300\n"
-                                           "click left #59648 300,100\nwait 700\n"
-                                           "click left #59648 500,100\nwait 800\nkey return\nwait 300\n"
-                                           "click right #59648 500,300\nwait 300\n";
+                                           "click left #1144 5,5\nidle\nkey return\nidle\n"
+                                           "click right #59648 500,300\nidle\n"
+                                           "click left #59648 300,100\nidle\n"
+                                           "click left #59648 500,100\nidle\nkey return\nidle\n"
+                                           "click right #59648 500,300\nidle\n";
 
 // The right button on an activity and on a node opens its popup, whose labels show their access
 // keys underlined ("プロパティ(A)"), not the marks of the menu texts.
@@ -623,8 +623,8 @@ TEST(EditorScreens, TheNetworksContextMenusShowTheirAccessKeysUnderlined)
 {
     EditorRun run;
     ASSERT_EQ(run.play(std::string(kProjectWithOneActivity) +
-                       "click right #59648 350,100\nwait 500\nshot activity\nkey escape\nwait 300\n"
-                       "click right #59648 500,100\nwait 500\nshot node\nkey escape\nwait 300\n"
+                       "click right #59648 350,100\nidle\nshot activity\nkey escape\nidle\n"
+                       "click right #59648 500,100\nidle\nshot node\nkey escape\nidle\n"
                        "answer IDNO\nquit\n"),
               0)
         << run.output().toStdString();
@@ -648,7 +648,7 @@ TEST(EditorScreens, RightClicksInTheNetworkAreNoEdit)
     for (int y = 100; y <= 500; y += 100)
         for (int x = 200; x <= 800; x += 150)
             script += "click right #59648 " + std::to_string(x) + "," + std::to_string(y) +
-                      "\nwait 150\nkey escape\nwait 100\n";
+                      "\nidle\nkey escape\nidle\n";
     ASSERT_EQ(run.play(script + "quit\n", {file}), 0) << run.output().toStdString();
     EXPECT_EQ(run.log(), QString()) << "closing asked to save: a right click counted as an edit";
     QFile f(file);
@@ -671,7 +671,7 @@ TEST(EditorScreens, AnActivityNamingANodeTheLayerLacksOpensWithTheRepairNotice)
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    ASSERT_EQ(run.play("size 1400,900\nwait 800\nquit\n", {file}), 0) << run.output().toStdString();
+    ASSERT_EQ(run.play("size 1400,900\nidle\nquit\n", {file}), 0) << run.output().toStdString();
     EXPECT_EQ(run.log(), QStringLiteral("box\tVelta-X\tファイルが破損しているため、修復を試みます。\\n修復後は、一度ファイル"
                                         "を保存し、Veltaを再起動してください。\t1\n"));
     QFile f(file);

@@ -57,23 +57,23 @@ QByteArray script(const QTemporaryDir& home, const QByteArray& close_with)
            "command 32950\n"
            "waitfor \"フォーム\"\n"
            "command 35014\n"
-           "wait 600\n"
+           "idle\n"
            "shot first\n" +
            json("first") +
            "dblclick left 700,756\n"
-           "wait 1000\n"
+           "idle\n"
            "click left #222 30,5\n"
-           "wait 400\n"
+           "idle\n"
            "key down\nkey down\nkey down\nkey down\nkey down\nkey down\nkey down\n"
            "key return\n"
-           "wait 300\n"
+           "idle\n"
            "shot dialog chosen\n" +
            close_with +
-           "wait 800\n"
+           "idle\n"
            "shot edited\n" +
            json("edited") +
            "key ctrl+z\n"
-           "wait 800\n"
+           "idle\n"
            "shot undone\n" +
            json("undone") +
            "answer IDNO\n"
@@ -129,7 +129,7 @@ TEST(DrawSheetInTheProgram, CancelAfterApplyLeavesTheFormAsItWas)
         QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")), project));
     QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
     const auto run =
-        veltax_test::run_program(home, script(home, "click left #6 5,5\nwait 500\nclick left #2 5,5\n"), {project});
+        veltax_test::run_program(home, script(home, "click left #6 5,5\nidle\nclick left #2 5,5\n"), {project});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
 
     const auto form = [&](const char* name) { return form_of(home.filePath(QString::fromUtf8(name) + ".json")); };

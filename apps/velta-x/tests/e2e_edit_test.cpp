@@ -237,23 +237,23 @@ TEST_F(EditorEndToEndTest, APlannersEditsAreSavedWithCtrlSAndShowAgainWhenTheFil
     view.project()->QueryInterface(IID_IQSheetDC, sheet.put_void());
     sheet->get_ColumnUnitWidth(0, &column_width);
     // A pause first, so that the press on the node just made is no double click.
-    play("wait 700\ndrag left " + at(c) + " to " + at(POINT{c.x + 2 * column_width, c.y}) + " steps 3\n");
+    play("idle\ndrag left " + at(c) + " to " + at(POINT{c.x + 2 * column_width, c.y}) + " steps 3\n");
     // A quarter along the line: its middle carries the name and the name box's handle.
     const POINT line{a.x + (b.x - a.x) / 4, a.y};
-    play("wait 700\ndrag left " + at(line) + " to " + at(POINT{line.x, cell(column, row + 1).y}) + " steps 3\n");
+    play("idle\ndrag left " + at(line) + " to " + at(POINT{line.x, cell(column, row + 1).y}) + " steps 3\n");
     const std::vector<std::pair<int, int>> placed{
         {column, row}, {column + 10, row + 1}, {column + 10, row + 1}, {column + 22, row}};
     EXPECT_EQ(ends_of_new(project_json()), placed);
 
     // Undo takes the line back, Redo moves it again; then Ctrl+S writes the file.
-    play("key ctrl+z\nwait 50\n");
+    play("key ctrl+z\nidle\n");
     EXPECT_EQ(ends_of_new(project_json()), (std::vector<std::pair<int, int>>{
                                                {column, row}, {column + 10, row}, {column + 10, row}, {column + 22, row}}));
-    play("key ctrl+y\nwait 50\n");
+    play("key ctrl+y\nidle\n");
     EXPECT_EQ(ends_of_new(project_json()), placed);
     const auto written_before = std::filesystem::last_write_time(file_);
     const auto size_before = std::filesystem::file_size(file_);
-    play("key ctrl+s\nwait 50\n");
+    play("key ctrl+s\nidle\n");
     EXPECT_TRUE(std::filesystem::last_write_time(file_) != written_before ||
                 std::filesystem::file_size(file_) != size_before)
         << "Ctrl+S wrote nothing";

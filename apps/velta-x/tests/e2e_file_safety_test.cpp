@@ -92,7 +92,7 @@ TEST(VeltaProgramFiles, ASaveOverAFileAnotherProgramReplacedAsksAndNoKeepsTheirF
     const std::string theirs = "written by another program";
     ProgramRun run(home);
     const std::string log = run.run(file,
-                                    "size 1200,800\nwait 500\nshot opened\nwaitfile \"" +
+                                    "size 1200,800\nidle\nshot opened\nwaitfile \"" +
                                         home.filePath(QStringLiteral("changed")).toStdString() +
                                         "\" 30000\nanswer IDNO\n" + kSave + "quit\n",
                                     [&] {
@@ -114,7 +114,7 @@ TEST(VeltaProgramFiles, AReadOnlyProjectIsNeverReplacedAndSaveAsIsOffered)
     const std::string before = file_text(file);
     ProgramRun run(home);
     const std::string log =
-        run.run(file, std::string("size 1200,800\nwait 500\nanswer IDNO\n") + kSave + "wait 300\nquit\n");
+        run.run(file, std::string("size 1200,800\nidle\nanswer IDNO\n") + kSave + "idle\nquit\n");
     EXPECT_NE(log.find("読み取り専用のため上書きできません"), std::string::npos) << log;
     EXPECT_NE(log.find("名前を付けて保存しますか？"), std::string::npos) << log;
     EXPECT_EQ(file_text(file), before);
@@ -131,8 +131,8 @@ TEST(VeltaProgramFiles, AfterCloseTheSaveCommandsWriteNothing)
     ProgramRun run(home);
     // Close (閉じる), then the save key and the save command.
     const std::string log =
-        run.run(file, std::string("size 1200,800\nwait 500\ncommand 40112\nwait 300\nkey ctrl+s\nwait 300\n") + kSave +
-                          "wait 300\nquit\n");
+        run.run(file, std::string("size 1200,800\nidle\ncommand 40112\nidle\nkey ctrl+s\nidle\n") + kSave +
+                          "idle\nquit\n");
     EXPECT_EQ(file_text(file), before);
     EXPECT_EQ(log.find("file\t"), std::string::npos) << "no save dialog either: " << log;
     std::size_t files = 0;
@@ -151,12 +151,12 @@ TEST(VeltaProgramFiles, SaveAsWritesTheProjectUnderTheChosenNameAndItOpensAgain)
     const std::string before = file_text(file);
     const fs::path copy = fs::path(home.path().toStdString()) / "copy.veltax";
     ProgramRun run(home);
-    std::string log = run.run(file, "size 1200,800\nwait 500\nfile \"" + copy.string() +
-                                        "\"\ncommand 57604\nwait 300\nquit\n");
+    std::string log = run.run(file, "size 1200,800\nidle\nfile \"" + copy.string() +
+                                        "\"\ncommand 57604\nidle\nquit\n");
     EXPECT_NE(log.find("file\t名前を付けて保存\t" + copy.string()), std::string::npos) << log;
     ASSERT_TRUE(fs::exists(copy));
     EXPECT_EQ(file_text(file), before);
     fs::remove(fs::path(home.path().toStdString()) / "ui.log");
-    log = run.run(copy, "wait 500\nquit\n");
+    log = run.run(copy, "idle\nquit\n");
     EXPECT_EQ(log.find("box\t"), std::string::npos) << log;
 }

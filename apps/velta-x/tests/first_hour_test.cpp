@@ -61,9 +61,9 @@ TEST(FirstHour, ANewProjectFromTheDialogShowsItsCalendarHeaderAndItemRows)
                                              "key ctrl+a\n"
                                              "type \"90\"\n"
                                              "click left #1144 5,5\n"
-                                             "wait 200\n"
+                                             "idle\n"
                                              "key return\n"
-                                             "wait 800\n"
+                                             "idle\n"
                                              "shot new_project\n"
                                              "quit\n");
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
@@ -103,33 +103,33 @@ TEST(FirstHour, ActivitiesOfAChainAreNamedThroughTheInputMethodAsTheyAreMade)
                                              "key ctrl+a\n"
                                              "type \"90\"\n"
                                              "click left #1144 5,5\n"
-                                             "wait 200\n"
+                                             "idle\n"
                                              "key return\n"
-                                             "wait 800\n"
+                                             "idle\n"
                                              "shot empty\n"
                                              "click right 700,330\n"
-                                             "wait 200\n"
+                                             "idle\n"
                                              "key esc\n"
                                              "click left 560,268\n"
                                              "click left 760,268\n"
-                                             "wait 300\n"
+                                             "idle\n"
                                              "preedit \"かせつ\"\n"
                                              "ime \"仮設工事\"\n"
                                              "key return\n"
-                                             "wait 200\n"
+                                             "idle\n"
                                              "click left 960,268\n"
-                                             "wait 300\n"
+                                             "idle\n"
                                              "ime \"基礎工事\"\n"
                                              "key return\n"
-                                             "wait 200\n"
+                                             "idle\n"
                                              "click left 1160,268\n"
-                                             "wait 300\n"
+                                             "idle\n"
                                              "ime \"躯体工事\"\n"
                                              "key return\n"
-                                             "wait 300\n"
+                                             "idle\n"
                                              "shot named\n"
                                              "click left 1360,268\n"
-                                             "wait 300\n"
+                                             "idle\n"
                                              "ime \"設備\"\n");
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
     const QImage empty(home.filePath(QStringLiteral("empty.png")));
@@ -176,33 +176,33 @@ QByteArray named_chain_script()
            "key ctrl+a\n"
            "type \"90\"\n"
            "click left #1144 5,5\n"
-           "wait 200\n"
+           "idle\n"
            "key return\n"
-           "wait 800\n"
+           "idle\n"
            "click right 700,330\n"
-           "wait 200\n"
+           "idle\n"
            "key esc\n"
            "click left 560,268\n"
            "click left 760,268\n"
-           "wait 300\n"
+           "idle\n"
            "ime \"仮設工事\"\n"
            "key return\n"
-           "wait 200\n"
+           "idle\n"
            "click left 960,268\n"
-           "wait 300\n"
+           "idle\n"
            "ime \"基礎工事\"\n"
            "key return\n"
-           "wait 200\n"
+           "idle\n"
            "click left 1160,268\n"
-           "wait 300\n"
+           "idle\n"
            "ime \"躯体工事\"\n"
            "key return\n"
-           "wait 300\n"
+           "idle\n"
            "key esc\n"
-           "wait 200\n"
+           "idle\n"
            "shot named\n"
            "click left 291,183\n"  // the input-mode bar's 選択指示
-           "wait 200\n";
+           "idle\n";
 }
 
 }  // namespace
@@ -218,16 +218,16 @@ TEST(FirstHour, AMovedUndoneAndRedoneChainIsSavedAndOpensAgainAsItWasLeft)
     const QString file = home.filePath(QStringLiteral("市民会館.veltax"));
     const ProgramRun run = run_program(home, named_chain_script() +
                                                  "click left 951,268\n"
-                                                 "wait 300\n"
+                                                 "idle\n"
                                                  "shot selected\n"
                                                  "drag left 951,268 to 951,318 steps 4\n"
-                                                 "wait 300\n"
+                                                 "idle\n"
                                                  "shot moved\n"
                                                  "key ctrl+z\n"
-                                                 "wait 300\n"
+                                                 "idle\n"
                                                  "shot undone\n"
                                                  "key ctrl+y\n"
-                                                 "wait 300\n"
+                                                 "idle\n"
                                                  "shot redone\n"
                                                  "file \"" +
                                                  file.toUtf8() +
@@ -284,10 +284,10 @@ TEST(FirstHour, SavingAndClosingWithANameBoxOpenEndsCleanly)
     const QString file = home.filePath(QStringLiteral("open_box.veltax"));
     const ProgramRun run = run_program(home, named_chain_script() +
                                                  "click left 350,183\n"  // 単入力
-                                                 "wait 200\n"
+                                                 "idle\n"
                                                  "click left 560,380\n"
                                                  "click left 760,380\n"
-                                                 "wait 300\n"
+                                                 "idle\n"
                                                  "file \"" +
                                                  file.toUtf8() +
                                                  "\"\n"
@@ -306,13 +306,13 @@ TEST(FirstHour, TheDeleteKeyTakesAnActivityOfTheNewProjectAwayAndUndoBringsItBac
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const ProgramRun run = run_program(home, named_chain_script() + "click left 860,268\n"
-                                                                    "wait 300\n"
+                                                                    "idle\n"
                                                                     "shot selected\n"
                                                                     "key delete\n"
-                                                                    "wait 300\n"
+                                                                    "idle\n"
                                                                     "shot deleted\n"
                                                                     "key ctrl+z\n"
-                                                                    "wait 300\n"
+                                                                    "idle\n"
                                                                     "shot undone\n"
                                                                     "answer IDNO\n"
                                                                     "quit\n");
@@ -339,18 +339,18 @@ TEST(FirstHour, ItemCellsPassedThroughUnchangedAreNoEditAndOneUndoTakesATypedNam
     const QString file = home.filePath(QStringLiteral("items.veltax"));
     // The name cell of the second item row.
     const QByteArray cell = "dblclick left 340,270\n"
-                            "wait 300\n";
+                            "idle\n";
     const ProgramRun walked = run_program(home, named_chain_script() + "file \"" + file.toUtf8() +
                                                     "\"\n"
                                                     "command 57604\n" +
                                                     cell +
                                                     "key return\n"
-                                                    "wait 300\n"
+                                                    "idle\n"
                                                     "key esc\n"
-                                                    "wait 300\n" +
+                                                    "idle\n" +
                                                     cell +
                                                     "click left 700,400\n"
-                                                    "wait 300\n"
+                                                    "idle\n"
                                                     "answer IDNO\n"
                                                     "quit\n");
     ASSERT_EQ(walked.exit_code, 0) << walked.output.toStdString();
@@ -365,12 +365,12 @@ TEST(FirstHour, ItemCellsPassedThroughUnchangedAreNoEditAndOneUndoTakesATypedNam
                                              cell +
                                              "ime \"仮設\"\n"
                                              "key return\n"
-                                             "wait 300\n"
+                                             "idle\n"
                                              "click left 700,400\n"
-                                             "wait 300\n"
+                                             "idle\n"
                                              "shot typed\n"
                                              "key ctrl+z\n"
-                                             "wait 300\n"
+                                             "idle\n"
                                              "shot undone\n"
                                              "answer IDNO\n"
                                              "quit\n",
@@ -406,12 +406,12 @@ TEST(FirstHour, AnEditUnsavedWhenTheSessionEndsIsOfferedAtTheNextStartAndComesBa
                                                      "waitfor \"session.veltax - Velta-X\"\n"
                                                      "shot opened\n"
                                                      "dblclick left 340,270\n"
-                                                     "wait 300\n"
+                                                     "idle\n"
                                                      "ime \"仮設\"\n"
                                                      "key return\n"
-                                                     "wait 300\n"
+                                                     "idle\n"
                                                      "click left 700,400\n"
-                                                     "wait 300\n"
+                                                     "idle\n"
                                                      "shot edited\n"
                                                      "wait 60000\n"
                                                      "quit\n",
@@ -425,7 +425,7 @@ TEST(FirstHour, AnEditUnsavedWhenTheSessionEndsIsOfferedAtTheNextStartAndComesBa
 
     QFile::remove(home.filePath(QStringLiteral("ui.log")));
     const ProgramRun again = run_program(home, "size 1600,1000\n"
-                                               "wait 800\n"
+                                               "idle\n"
                                                "shot restored\n"
                                                "answer IDNO\n"
                                                "quit\n");
@@ -465,24 +465,24 @@ TEST(FirstHour, AnOutlineNameConfirmedUnchangedIsNoEditAndOneUndoTakesTheOutline
                                        "size 1600,1000\n"
                                        "waitfor \"outline.veltax - Velta-X\"\n"
                                        "command 33051\n"
-                                       "wait 500\n"
+                                       "idle\n"
                                        "shot before\n"
                                        "click left 640,183\n"
-                                       "wait 300\n"
+                                       "idle\n"
                                        "click left 537,256\n"
-                                       "wait 300\n"
+                                       "idle\n"
                                        "click left 609,256\n"
-                                       "wait 800\n"
+                                       "idle\n"
                                        "ime \"仮設\"\n"
                                        "key return\n"
-                                       "wait 800\n"
+                                       "idle\n"
                                        "shot made\n"
                                        "dblclick left 60,769\n"
-                                       "wait 500\n"
+                                       "idle\n"
                                        "key return\n"
-                                       "wait 500\n"
+                                       "idle\n"
                                        "key ctrl+z\n"
-                                       "wait 500\n"
+                                       "idle\n"
                                        "shot undone\n"
                                        "answer IDNO\n"
                                        "quit\n",
@@ -508,7 +508,7 @@ TEST(FirstHour, AProjectSavedAfterAnOutlineIsMadeQuitsWithoutAskingToSave)
         const char* after_save;
         bool asks;
     };
-    for (const Case& c : {Case{"", false}, Case{"key ctrl+z\nwait 500\n", true}}) {
+    for (const Case& c : {Case{"", false}, Case{"key ctrl+z\nidle\n", true}}) {
         SCOPED_TRACE(c.after_save);
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
@@ -524,14 +524,14 @@ TEST(FirstHour, AProjectSavedAfterAnOutlineIsMadeQuitsWithoutAskingToSave)
                                            QByteArray("size 1600,1000\n"
                                                       "waitfor \"outline.veltax - Velta-X\"\n"
                                                       "click left 640,183\n"
-                                                      "wait 300\n"
+                                                      "idle\n"
                                                       "click left 537,256\n"
-                                                      "wait 300\n"
+                                                      "idle\n"
                                                       "click left 609,256\n"
-                                                      "wait 800\n"
+                                                      "idle\n"
                                                       "ime \"仮設\"\n"
                                                       "key return\n"
-                                                      "wait 800\n"
+                                                      "idle\n"
                                                       "key ctrl+s\n") +
                                                c.after_save +
                                                "answer IDNO\n"
@@ -566,16 +566,16 @@ TEST(FirstHour, TheStatusBarZoomStandsDisabledWhileTheFormShowsItsWholePage)
                                        "waitfor \"駅前ビル.veltax - Velta-X\"\n"
                                        "command 32950\n"
                                        "waitfor \"フォーム\"\n"
-                                       "wait 500\n"
+                                       "idle\n"
                                        "shot whole\n"
                                        "click left 1587,987\n"
-                                       "wait 500\n"
+                                       "idle\n"
                                        "shot whole_plus\n"
                                        "command 35014\n"
-                                       "wait 500\n"
+                                       "idle\n"
                                        "shot scaled\n"
                                        "click left 1587,987\n"
-                                       "wait 500\n"
+                                       "idle\n"
                                        "shot scaled_plus\n"
                                        "quit\n",
                                        {file});

@@ -45,7 +45,7 @@ nlohmann::json form_objects(const QString& path)
 // A new project of 30 calendar days from 2026-04-01 (dialog: name 1051, start date 256, calendar
 // days 258, days 1045, calculate 1144), so that its calendar does not follow the day of the run.
 constexpr char kNewProject[] = "size 1600,1000\n"
-                               "wait 500\n"
+                               "idle\n"
                                "command 57600\n"
                                "waitfor \"新規プロジェクトのプロパティ\"\n"
                                "click left #1051 5,5\n"
@@ -59,9 +59,9 @@ constexpr char kNewProject[] = "size 1600,1000\n"
                                "key ctrl+a\n"
                                "type \"30\"\n"
                                "click left #1144 5,5\n"
-                               "wait 200\n"
+                               "idle\n"
                                "key return\n"
-                               "wait 800\n";
+                               "idle\n";
 
 }  // namespace
 
@@ -81,7 +81,7 @@ TEST(FormLibraryE2E, ANewProjectsFormIsShownRegisteredSavedAndReopened)
                                                  library.toUtf8() +
                                                  "\"\n"
                                                  "command 33022\n"
-                                                 "wait 500\n"
+                                                 "idle\n"
                                                  "file \"" +
                                                  first_json.toUtf8() +
                                                  "\"\n"
@@ -119,7 +119,7 @@ TEST(FormLibraryE2E, ANewProjectsFormIsShownRegisteredSavedAndReopened)
     QFile::remove(home.filePath(QStringLiteral("ui.log")));
     const ProgramRun second = run_program(home,
                                           "size 1600,1000\n"
-                                          "wait 800\n"
+                                          "idle\n"
                                           "file \"" +
                                               again_json.toUtf8() +
                                               "\"\n"
@@ -139,7 +139,7 @@ TEST(FormLibraryE2E, AFormFromTheLibraryBecomesTheSamplesFormAsOneUndoStep)
     ASSERT_TRUE(home.isValid());
     const QString library = home.filePath(QStringLiteral("plan.lytx"));
     const ProgramRun made = run_program(home, QByteArray(kNewProject) + "file \"" + library.toUtf8() +
-                                                  "\"\ncommand 33022\nwait 500\nquit\n");
+                                                  "\"\ncommand 33022\nidle\nquit\n");
     ASSERT_EQ(made.exit_code, 0) << made.output.toStdString();
     ASSERT_TRUE(QFile::exists(library)) << made.ui_log.toStdString();
 
@@ -160,15 +160,15 @@ TEST(FormLibraryE2E, AFormFromTheLibraryBecomesTheSamplesFormAsOneUndoStep)
                                            "\"\n"
                                            "command 40185\n"
                                            "command 32970\n"
-                                           "wait 800\n"
+                                           "idle\n"
                                            "dblclick left 70,497\n"
-                                           "wait 800\n"
+                                           "idle\n"
                                            "file \"" +
                                            json("applied.json").toUtf8() +
                                            "\"\n"
                                            "command 40185\n"
                                            "key ctrl+z\n"
-                                           "wait 500\n"
+                                           "idle\n"
                                            "file \"" +
                                            json("undone.json").toUtf8() +
                                            "\"\n"
@@ -197,7 +197,7 @@ TEST(FormLibraryE2E, WithoutItsDefaultsFileANewProjectsFormReadsBackAsSaved)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     // A first start registers the user's defaults file beside the registry store; then it goes.
-    const ProgramRun first = run_program(home, "wait 300\nquit\n");
+    const ProgramRun first = run_program(home, "idle\nquit\n");
     ASSERT_EQ(first.exit_code, 0) << first.output.toStdString();
     ASSERT_TRUE(QFile::remove(home.filePath(QStringLiteral("defaults.xml"))));
 

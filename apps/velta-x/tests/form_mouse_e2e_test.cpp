@@ -72,31 +72,31 @@ TEST(FormMouseEditInTheProgram, ABoxAndADateMovedCopiedAndPastedAndThePasteUndon
                               "command 32950\n"
                               "waitfor \"フォーム\"\n"
                               "command 35014\n"
-                              "wait 600\n"
+                              "idle\n"
                               "file \"" +
                               path("before.json").toUtf8() +
                               "\"\n"
                               "command 40185\n"
                               "command 35004\n"
-                              "wait 200\n"
+                              "idle\n"
                               "drag left 1120,745 to 1240,810 steps 6\n"
-                              "wait 300\n"
+                              "idle\n"
                               "hold shift\n"
                               "click left 600,784\n"
                               "free\n"
-                              "wait 300\n"
+                              "idle\n"
                               "drag left 1180,777 to 1218,777 steps 6\n"
-                              "wait 300\n"
+                              "idle\n"
                               "key ctrl+c\n"
-                              "wait 300\n"
+                              "idle\n"
                               "key ctrl+v\n"
-                              "wait 400\n"
+                              "idle\n"
                               "file \"" +
                               path("pasted.json").toUtf8() +
                               "\"\n"
                               "command 40185\n"
                               "key ctrl+z\n"
-                              "wait 400\n"
+                              "idle\n"
                               "shot undone\n"
                               "file \"" +
                               path("final.json").toUtf8() +
@@ -154,24 +154,24 @@ TEST(FormMouseEditInTheProgram, TheCopiedSchedulePastesIntoTheFormAsAPictureThat
                               "command 32950\n"
                               "waitfor \"フォーム\"\n"
                               "command 35014\n"
-                              "wait 600\n"
+                              "idle\n"
                               "file \"" +
                               path("before.json").toUtf8() +
                               "\"\n"
                               "command 40185\n"
                               "command 33053\n"
-                              "wait 400\n"
+                              "idle\n"
                               "click left 1300,830\n"
-                              "wait 300\n"
+                              "idle\n"
                               "key ctrl+v\n"
-                              "wait 600\n"
+                              "idle\n"
                               "shot pasted\n"
                               "file \"" +
                               path("pasted.json").toUtf8() +
                               "\"\n"
                               "command 40185\n"
                               "key ctrl+z\n"
-                              "wait 400\n"
+                              "idle\n"
                               "file \"" +
                               path("final.json").toUtf8() +
                               "\"\n"
@@ -228,19 +228,19 @@ TEST(FormMouseEditInTheProgram, AClickThatOnlySelectsLeavesCtrlZToTheBoxDrawnBef
                               "command 32950\n"
                               "waitfor \"フォーム\"\n"
                               "command 35014\n"
-                              "wait 600\n"
+                              "idle\n"
                               "file \"" +
                               path("before.json").toUtf8() +
                               "\"\n"
                               "command 40185\n"
                               "command 35004\n"
-                              "wait 200\n"
+                              "idle\n"
                               "drag left 1120,745 to 1240,810 steps 6\n"
-                              "wait 300\n"
+                              "idle\n"
                               "click left 600,784\n"
-                              "wait 300\n"
+                              "idle\n"
                               "key ctrl+z\n"
-                              "wait 400\n"
+                              "idle\n"
                               "file \"" +
                               path("undone.json").toUtf8() +
                               "\"\n"
@@ -275,26 +275,26 @@ TEST(FormMouseEditInTheProgram, UndoAndRedoTakeTurnsOverANetworkEditAndAFormEdit
                               "command 32950\n"
                               "waitfor \"フォーム\"\n"
                               "command 35014\n"
-                              "wait 600\n"
+                              "idle\n"
                               "click left 502,249\n"
-                              "wait 300\n"
+                              "idle\n"
                               "key delete\n"
-                              "wait 400\n"
+                              "idle\n"
                               "command 35004\n"
-                              "wait 200\n"
+                              "idle\n"
                               "drag left 1120,745 to 1240,810 steps 6\n"
-                              "wait 300\n"
+                              "idle\n"
                               "key ctrl+z\n"
-                              "wait 400\n" +
+                              "idle\n" +
                               save_json("undone.json") +
                               "key ctrl+z\n"
-                              "wait 400\n" +
+                              "idle\n" +
                               save_json("twice.json") +
                               "key ctrl+y\n"
-                              "wait 400\n" +
+                              "idle\n" +
                               save_json("redone.json") +
                               "key ctrl+y\n"
-                              "wait 400\n" +
+                              "idle\n" +
                               save_json("again.json") +
                               "answer IDNO\n"
                               "quit\n";

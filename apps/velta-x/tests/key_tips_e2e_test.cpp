@@ -37,7 +37,7 @@ TEST(KeyTipsInTheProgram, AltThenTheHomeTabsTipThenAnElementsTipOpensItsPalette)
                                               // The palette's black, shown once it is open.
                                               "waitfor color-000000\n"
                                               "key escape\n"
-                                              "wait 200\n"
+                                              "idle\n"
                                               "shot after\n"
                                               "quit\n",
                                               {file});

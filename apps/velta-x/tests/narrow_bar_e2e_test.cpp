@@ -32,24 +32,24 @@ TEST(NarrowCommandBarInTheProgram, PanelsCollapseIntoButtonsWhoseDropDownsWorkAs
                                               "waitfor \"現場.veltax - Velta-X\"\n"
                                               "shot narrow\n"
                                               "size 400,600\n"
-                                              "wait 500\n"
+                                              "idle\n"
                                               "shot narrow400\n"
                                               "size 430,600\n"
-                                              "wait 500\n"
+                                              "idle\n"
                                               "shot narrow430\n"
                                               "size 700,600\n"
-                                              "wait 300\n"
+                                              "idle\n"
                                               // The 表示 tab; the ペイン button at (33, 45) drops
                                               // the panel below the bar, compact on the screen of
                                               // 800 pixels, its プロパティ box around (50, 135).
                                               "click left 147,14\n"
                                               "size 560,600\n"
-                                              "wait 500\n"
+                                              "idle\n"
                                               "shot before\n"
                                               "click left 33,45\n"
-                                              "wait 500\n"
+                                              "idle\n"
                                               "click left 50,135\n"
-                                              "wait 500\n"
+                                              "idle\n"
                                               "shot after\n"
                                               "answer IDNO\n"
                                               "quit\n",
@@ -97,13 +97,13 @@ TEST(NarrowCommandBarInTheProgram, AChangedLabelKeepsTheBarWithinTheWindow)
                                               // The first activity's start node, then the
                                               // イベント box of 結合点 スタイル.
                                               "click left 467,256\n"
-                                              "wait 500\n"
+                                              "idle\n"
                                               "click left 777,85\n"
-                                              "wait 500\n"
+                                              "idle\n"
                                               "shot node\n"
                                               // イベント入力.
                                               "command 33080\n"
-                                              "wait 500\n"
+                                              "idle\n"
                                               "shot mode\n"
                                               "answer IDNO\n"
                                               "quit\n",

@@ -288,7 +288,7 @@ protected:
         *reinterpret_cast<HTREEITEM*>(&r) = row(tree_id, index);
         EXPECT_TRUE(SendMessage(view_.tree(tree_id), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));
         // Apart from the click before, so that the two make no double click.
-        return "wait 700\nclick left #" + std::to_string(tree_id) + " " + std::to_string(r.left + 10) + "," +
+        return "idle\nclick left #" + std::to_string(tree_id) + " " + std::to_string(r.left + 10) + "," +
                std::to_string((r.top + r.bottom) / 2) + "\n";
     }
     // The ids of both lists' searches, in order.

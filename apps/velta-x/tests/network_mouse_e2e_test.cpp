@@ -35,7 +35,7 @@ QString project_copy(const QTemporaryDir& home, const char* source = "apps/velta
 // The script lines that write the project as JSON (command 40185) to <name>.json in the home.
 QByteArray export_json(const QTemporaryDir& home, const char* name)
 {
-    return "file \"" + home.filePath(QString::fromUtf8(name) + ".json").toUtf8() + "\"\ncommand 40185\nwait 300\n";
+    return "file \"" + home.filePath(QString::fromUtf8(name) + ".json").toUtf8() + "\"\ncommand 40185\nidle\n";
 }
 
 // The current layer of an exported project (the JSON follows its signature); null when the file
@@ -110,20 +110,20 @@ TEST(NetworkMouseInTheProgram, AGroupPlacedWhereItWasPickedUpIsAStepCtrlZTakesBa
     run_on(home, file,
            "move 547,297\n"
            "dblclick left 547,297\n"
-           "wait 300\n"
+           "idle\n"
            "shot moving\n"
            "key escape\n"
-           "wait 300\n" +
+           "idle\n" +
                export_json(home, "moved") +
                "key ctrl+z\n"
-               "wait 500\n" +
+               "idle\n" +
                export_json(home, "undone") +
                "click left 547,297\n"
-               "wait 300\n"
+               "idle\n"
                "click left 620,350\n"
-               "wait 300\n"
+               "idle\n"
                "key ctrl+z\n"
-               "wait 500\n"
+               "idle\n"
                "shot ended\n" +
                export_json(home, "ended"));
     const auto moved = node_cells(exported_layer(home, "moved"));
@@ -153,16 +153,16 @@ TEST(NetworkMouseInTheProgram, APropertyDialogFromTheContextMenuTakesTheMouse)
     run_on(home, file,
            "shot opened\n"
            "move 591,297\n"
-           "wait 100\n"
+           "idle\n"
            "click right 591,297\n"
-           "wait 300\n"
+           "idle\n"
            "choose 32820\n"
            "waitfor \"結合点のプロパティ\"\n"
            "move 591,297\n"
            "click left #1153 5,5\n"
-           "wait 300\n"
+           "idle\n"
            "click left #1 5,5\n"
-           "wait 800\n"
+           "idle\n"
            "shot edited\n");
     // The node's date is shown right of it, above the line.
     const QRect date_text(566, 278, 60, 15);
@@ -179,22 +179,22 @@ TEST(NetworkMouseInTheProgram, ClicksOffTheSheetInSingleInputMakeNothingAndTheSc
     // is clicked, then the horizontal one; then the grey area itself is clicked.
     run_on(home, file,
            "click right 800,450\n"
-           "wait 200\n"
+           "idle\n"
            "click left 502,297\n"
-           "wait 300\n"
+           "idle\n"
            "shot pending\n"
            "move 700,600\n"
            "move 1000,700\n"
            "move 1286,700\n"
            "click left 1286,700\n"
-           "wait 300\n"
+           "idle\n"
            "move 900,936\n"
            "click left 900,936\n"
-           "wait 300\n"
+           "idle\n"
            "shot scrolled\n" +
                export_json(home, "bars") +
                "click left 700,600\n"
-               "wait 300\n" +
+               "idle\n" +
                export_json(home, "grey"));
     for (const char* name : {"bars", "grey"}) {
         const auto layer = exported_layer(home, name);
@@ -218,19 +218,19 @@ TEST(NetworkMouseInTheProgram, EscapeLetsGoOfTheStartOfSingleInput)
     // activity; Escape lets it go, so the next click makes a node of its own and no activity.
     run_on(home, file,
            "click right 800,450\n"
-           "wait 200\n"
+           "idle\n"
            "shot single\n"
            "drag left 700,350 to 800,350\n"
-           "wait 300\n" +
+           "idle\n" +
                export_json(home, "dragged") +
                "key escape\n"
-               "wait 200\n"
+               "idle\n"
                "shot escaped\n"
                "click left 800,400\n"
-               "wait 300\n" +
+               "idle\n" +
                export_json(home, "clicked") +
                "click right 800,450\n"
-               "wait 200\n"
+               "idle\n"
                "shot select\n");
     const auto dragged = exported_layer(home, "dragged"), clicked = exported_layer(home, "clicked");
     EXPECT_EQ(node_cells(dragged).size(), 4u);
@@ -258,36 +258,36 @@ TEST(NetworkMouseInTheProgram, UndoKeepsTheViewWhereThePlannerLooksAndShowsTheCh
     run_on(home, file,
            "move 900,936\n"
            "click left 900,936\n"
-           "wait 300\n"
+           "idle\n"
            "shot scrolled\n"
            "click right 800,450\n"
-           "wait 200\n"
+           "idle\n"
            "click left 700,350\n"
-           "wait 300\n"
+           "idle\n"
            "click right 800,450\n"
-           "wait 200\n"
+           "idle\n"
            "shot edited\n"
            "key ctrl+z\n"
-           "wait 500\n"
+           "idle\n"
            "shot undone\n"
            "key ctrl+y\n"
-           "wait 500\n"
+           "idle\n"
            "shot redone\n"
            "move 300,936\n"
            "click left 300,936\n"
-           "wait 300\n"
+           "idle\n"
            "move 547,297\n"
            "click left 547,297\n"
-           "wait 300\n"
+           "idle\n"
            "click left 620,350\n"
            "key escape\n"
-           "wait 300\n"
+           "idle\n"
            "move 900,936\n"
            "click left 900,936\n"
-           "wait 300\n" +
+           "idle\n" +
                export_json(home, "away") +
                "key ctrl+z\n"
-               "wait 500\n" +
+               "idle\n" +
                export_json(home, "back"));
     const QImage scrolled = shot(home, "scrolled"), edited = shot(home, "edited"), undone = shot(home, "undone"),
                  redone = shot(home, "redone");

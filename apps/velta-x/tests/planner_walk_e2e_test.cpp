@@ -96,7 +96,7 @@ apps_test::ProgramRun run_with_ground_work_selected(const QTemporaryDir& home, c
                                     "size 1600,1000\n"
                                     "waitfor \"駅前ビル.veltax - Velta-X\"\n"
                                     "click left 628,311\n"
-                                    "wait 300\n" +
+                                    "idle\n" +
                                         script,
                                     {sample_copy(home)});
 }
@@ -137,12 +137,12 @@ TEST(PlannerWalk, ShowingTheBrowserPaneAsTheSuperuserKeepsTheProgramAndTheUnsave
         "size 1600,1000\n"
         "waitfor \"駅前ビル.veltax - Velta-X\"\n"
         "drag left 668,311 to 668,365 steps 6\n"
-        "wait 300\n"
+        "idle\n"
         "command 32845\n"
         "wait 3000\n"
         "shot browser\n"
         "key ctrl+s\n"
-        "wait 500\n"
+        "idle\n"
         "quit\n",
         {.binary = QStringLiteral("velta-x"),
          .args = {file},
@@ -177,11 +177,11 @@ TEST(PlannerWalk, ABackupOfAProjectWithoutAFileComesBackUntitledAndItsFirstSaveA
     const QString chosen = home.filePath(QStringLiteral("市民会館.veltax"));
     // The offer comes during the start, before the script plays: its default answer, Yes.
     const auto run = veltax_test::run_program(home, "size 1600,1000\n"
-                                                    "wait 800\n"
+                                                    "idle\n"
                                                     "shot restored\n"
                                                     "file \"" + chosen.toUtf8() + "\"\n"
                                                     "key ctrl+s\n"
-                                                    "wait 500\n"
+                                                    "idle\n"
                                                     "quit\n");
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
     EXPECT_TRUE(run.ui_log.startsWith(QStringLiteral("box\tVelta-X\t前回正常に終了しなかったときの自動保存ファイルがあります。\\n"
@@ -214,15 +214,15 @@ TEST(PlannerWalk, AnActivitySelectedByAClickIsDeletedOrCutAndOneUndoBringsItBack
                                                   QByteArray("size 1600,1000\n"
                                                              "waitfor \"駅前ビル.veltax - Velta-X\"\n"
                                                              "click left 628,311\n"
-                                                             "wait 300\n"
+                                                             "idle\n"
                                                              "shot selected\n"
                                                              "key ") +
                                                       key +
                                                       "\n"
-                                                      "wait 400\n"
+                                                      "idle\n"
                                                       "shot deleted\n"
                                                       "key ctrl+z\n"
-                                                      "wait 400\n"
+                                                      "idle\n"
                                                       "shot undone\n"
                                                       "answer IDNO\n"
                                                       "quit\n",
@@ -258,15 +258,15 @@ TEST(PlannerWalk, AnItemRowDraggedOutOverThePrintPaneIsNoUndoStep)
                                               "waitfor \"駅前ビル.veltax - Velta-X\"\n"
                                               "command 32863\n"
                                               "waitfor 印刷設定\n"
-                                              "wait 300\n"
+                                              "idle\n"
                                               "shot opened\n"
                                               "drag left 340,245 to 340,360 steps 8\n"
-                                              "wait 300\n"
+                                              "idle\n"
                                               "shot moved\n"
                                               "drag left 340,300 to 620,300 steps 8\n"
-                                              "wait 300\n"
+                                              "idle\n"
                                               "key ctrl+z\n"
-                                              "wait 300\n"
+                                              "idle\n"
                                               "shot undone\n"
                                               "answer IDNO\n"
                                               "quit\n",
@@ -293,9 +293,9 @@ TEST(PlannerWalk, UndoAndRedoKeysWithNothingToTakeLeaveTheOpenedProjectUnchanged
                                               "size 1600,1000\n"
                                               "waitfor \"駅前ビル.veltax - Velta-X\"\n"
                                               "key ctrl+z\n"
-                                              "wait 300\n"
+                                              "idle\n"
                                               "key ctrl+y\n"
-                                              "wait 300\n"
+                                              "idle\n"
                                               "quit\n",
                                               {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
@@ -313,9 +313,9 @@ TEST(PlannerWalk, CopyingASelectionLeavesTheOpenedProjectUnchanged)
     const auto run = run_with_ground_work_selected(home, "hold shift\n"
                                                          "click left 910,366\n"
                                                          "free\n"
-                                                         "wait 300\n"
+                                                         "idle\n"
                                                          "key ctrl+c\n"
-                                                         "wait 300\n"
+                                                         "idle\n"
                                                          "clipboard copied\n"
                                                          "answer IDNO\n"
                                                          "quit\n");
@@ -337,13 +337,13 @@ TEST(PlannerWalk, EditingKeysInTheRibbonsFontNameBoxEditItsTextNotTheNetwork)
     ASSERT_TRUE(home.isValid());
     const auto run = run_with_ground_work_selected(home, "shot selected\n"
                                                          "click left 900,43\n"
-                                                         "wait 300\n"
+                                                         "idle\n"
                                                          "key ctrl+a\n"
                                                          "key ctrl+x\n"
-                                                         "wait 500\n"
+                                                         "idle\n"
                                                          "shot keys\n"
                                                          "key escape\n"
-                                                         "wait 300\n"
+                                                         "idle\n"
                                                          "answer IDNO\n"
                                                          "quit\n");
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
@@ -373,16 +373,16 @@ TEST(PlannerWalk, ASizeConfirmedInTheRibbonHandsTheKeysBackToTheNetwork)
     ASSERT_TRUE(home.isValid());
     const auto run = run_with_ground_work_selected(home, "shot selected\n"
                                                          "click left 805,83\n"
-                                                         "wait 200\n"
+                                                         "idle\n"
                                                          "key ctrl+a\n"
                                                          "type \"20\"\n"
                                                          "key return\n"
-                                                         "wait 500\n"
+                                                         "idle\n"
                                                          "key delete\n"
-                                                         "wait 500\n"
+                                                         "idle\n"
                                                          "shot deleted\n"
                                                          "key ctrl+z\n"
-                                                         "wait 500\n"
+                                                         "idle\n"
                                                          "shot undone\n"
                                                          "answer IDNO\n"
                                                          "quit\n");
@@ -409,18 +409,18 @@ TEST(PlannerWalk, APastedActivityShowsWhereTheClickDroppedIt)
     ASSERT_TRUE(home.isValid());
     const auto run = run_with_ground_work_selected(home, "shot selected\n"
                                                          "key ctrl+c\n"
-                                                         "wait 300\n"
+                                                         "idle\n"
                                                          "key ctrl+v\n"
-                                                         "wait 500\n"
+                                                         "idle\n"
                                                          "move 628,500\n"
                                                          "move 628,600\n"
                                                          "move 628,700\n"
-                                                         "wait 300\n"
+                                                         "idle\n"
                                                          "click left 628,700\n"
-                                                         "wait 800\n"
+                                                         "idle\n"
                                                          "shot placed\n"
                                                          "key esc\n"
-                                                         "wait 800\n"
+                                                         "idle\n"
                                                          "shot ended\n"
                                                          "answer IDNO\n"
                                                          "quit\n");
@@ -464,14 +464,14 @@ TEST(PlannerWalk, ACopyLeavesNoUndoStepAndAfterTheUndoThePaneShowsTheLayer)
     ASSERT_TRUE(home.isValid());
     const auto run = run_with_ground_work_selected(home,
                                                    "key delete\n"
-                                                   "wait 400\n"
+                                                   "idle\n"
                                                    "click left 910,366\n"
-                                                   "wait 300\n"
+                                                   "idle\n"
                                                    "shot copied\n"
                                                    "key ctrl+c\n"
-                                                   "wait 300\n"
+                                                   "idle\n"
                                                    "key ctrl+z\n"
-                                                   "wait 400\n"
+                                                   "idle\n"
                                                    "shot undone\n"
                                                    "answer IDNO\n"
                                                    "quit\n");
@@ -506,14 +506,14 @@ TEST(PlannerWalk, EachWayOfQuittingAsksAboutTheUnsavedEditAndCancelKeepsIt)
                                                   "click left 800,700\n"
                                                   "key ctrl+a\n"
                                                   "key delete\n"
-                                                  "wait 300\n"
+                                                  "idle\n"
                                                   "answer IDCANCEL\n" +
                                                       step +
-                                                      "wait 500\n"
+                                                      "idle\n"
                                                       "shot kept\n"
                                                       "answer IDNO\n" +
                                                       step +
-                                                      "wait 1000\n"
+                                                      "idle\n"
                                                       "shot ended\n",
                                                   {file});
         ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
@@ -548,22 +548,22 @@ TEST(PlannerWalk, AClickOnTheNetworkEndsTheEditingOfTheItemCells)
                                                   before.toUtf8() +
                                                   "\"\n"
                                                   "key ctrl+j\n"
-                                                  "wait 1500\n"
+                                                  "idle\n"
                                                   "dblclick left #59648 161,90\n"
-                                                  "wait 500\n"
+                                                  "idle\n"
                                                   "type \"5\"\n"
                                                   "key return\n"
-                                                  "wait 300\n"
+                                                  "idle\n"
                                                   "click left #59648 544,500\n"
-                                                  "wait 500\n"
+                                                  "idle\n"
                                                   "type \"8\"\n"
                                                   "key return\n"
-                                                  "wait 300\n"
+                                                  "idle\n"
                                                   "file \"" +
                                                   after.toUtf8() +
                                                   "\"\n"
                                                   "key ctrl+j\n"
-                                                  "wait 1500\n"
+                                                  "idle\n"
                                                   "answer IDNO\n"
                                                   "quit\n",
                                               {sample_copy(home)});
@@ -587,7 +587,7 @@ TEST(PlannerWalk, SelectingEverythingShowsTheGroupsOfEveryKindInThePropertyPane)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const auto run = run_with_ground_work_selected(home, "key ctrl+a\n"
-                                                         "wait 500\n"
+                                                         "idle\n"
                                                          "shot everything\n"
                                                          "quit\n");
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
@@ -626,16 +626,16 @@ TEST(PlannerWalk, AfterAPasteThePropertyPaneShowsTheLayerNotABareRoot)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const auto run = run_with_ground_work_selected(home, "key ctrl+c\n"
-                                                         "wait 300\n"
+                                                         "idle\n"
                                                          "key ctrl+v\n"
-                                                         "wait 500\n"
+                                                         "idle\n"
                                                          "move 628,600\n"
                                                          "move 628,700\n"
-                                                         "wait 300\n"
+                                                         "idle\n"
                                                          "click left 628,700\n"
-                                                         "wait 500\n"
+                                                         "idle\n"
                                                          "key esc\n"
-                                                         "wait 800\n"
+                                                         "idle\n"
                                                          "shot pasted\n"
                                                          "answer IDNO\n"
                                                          "quit\n");

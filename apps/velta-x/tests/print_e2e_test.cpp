@@ -110,7 +110,7 @@ TEST(PrintInTheProgram, AFileNameTooLongForItsBoxLosesFoldersFromTheMiddle)
                                                   pdf.toUtf8() +
                                                   "\"\n"
                                                   "command 57608\n"
-                                                  "wait 3000\n"
+                                                  "waitfile \"" + pdf.toUtf8() + "\" 30000\n"
                                                   "quit\n",
                                               {file}, {QStringLiteral("CUPS_SERVER=/nonexistent/velta-cups.sock")});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
@@ -235,13 +235,13 @@ TEST(PrintInTheProgram, ThePreviewDrawsTheDayCountsWhereThePrintDoes)
                                                   pdf.toUtf8() +
                                                   "\"\n"
                                                   "command 57608\n"
-                                                  "wait 3000\n"
+                                                  "waitfile \"" + pdf.toUtf8() + "\" 30000\n"
                                                   "command 57609\n"
                                                   "waitfor 印刷プレビュー\n"
-                                                  "wait 500\n"
+                                                  "idle\n"
                                                   "shot dialog preview\n"
                                                   "key escape\n"
-                                                  "wait 500\n"
+                                                  "idle\n"
                                                   "quit\n",
                                               {file}, {QStringLiteral("CUPS_SERVER=/nonexistent/velta-cups.sock")});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
@@ -282,13 +282,13 @@ TEST(PrintInTheProgram, PreviewShowsTheSamplesFirstPageAndTurnsToTheSecond)
                                               "waitfor \"印刷プレビュー\"\n"
                                               "shot dialog page1\n"
                                               "key pagedown\n"
-                                              "wait 500\n"
+                                              "idle\n"
                                               "shot dialog page2\n"
                                               "key pageup\n"
-                                              "wait 500\n"
+                                              "idle\n"
                                               "shot dialog back\n"
                                               "key escape\n"
-                                              "wait 500\n"
+                                              "idle\n"
                                               "quit\n",
                                               {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
@@ -323,16 +323,16 @@ TEST(PrintInTheProgram, ThePrintPanelPrintsPagesOneToTwoToThePdfPrinter)
                               "waitfor \"印刷設定\"\n"
                               "shot panes\n"
                               "click left #208 5,5\n"
-                              "wait 200\n"
+                              "idle\n"
                               "click left #210 10,6\n"
                               "key ctrl+a\n"
                               "type \"2\"\n"
-                              "wait 200\n"
+                              "idle\n"
                               "file \"" +
                               pdf.toUtf8() +
                               "\"\n"
                               "click left #201 5,5\n"
-                              "wait 3000\n"
+                              "waitfile \"" + pdf.toUtf8() + "\" 30000\n"
                               "quit\n";
     const auto run =
         veltax_test::run_program(home, script, {file}, {QStringLiteral("CUPS_SERVER=/nonexistent/velta-cups.sock")});
@@ -428,15 +428,15 @@ TEST(PrintInTheProgram, APreviewAfterAFormEditShowsItAndLeavesItToSave)
                                               "command 32950\n"
                                               "waitfor \"フォーム\"\n"
                                               "command 35014\n"
-                                              "wait 600\n"
+                                              "idle\n"
                                               "command 35004\n"
                                               "drag left 1120,745 to 1240,810 steps 6\n"
-                                              "wait 300\n"
+                                              "idle\n"
                                               "command 57609\n"
                                               "waitfor \"印刷プレビュー\"\n"
                                               "shot dialog preview\n"
                                               "key escape\n"
-                                              "wait 500\n"
+                                              "idle\n"
                                               "answer IDYES\n"
                                               "quit\n",
                                               {file});
@@ -455,7 +455,7 @@ TEST(PrintInTheProgram, APreviewAfterAFormEditShowsItAndLeavesItToSave)
                                                     json.toUtf8() +
                                                     "\"\n"
                                                     "command 40185\n"
-                                                    "wait 600\n"
+                                                    "idle\n"
                                                     "quit\n",
                                                 {file});
     ASSERT_EQ(again.exit_code, 0) << again.output.toStdString() << again.ui_log.toStdString();
@@ -491,7 +491,7 @@ TEST(PrintInTheProgram, WithThePanesNeverShownTheQuickPrintAndThePreviewTakeTheP
     const QByteArray script = "size 1920,900\n"
                               "waitfor \"first.veltax - Velta-X\"\n"
                               "command 40112\n"
-                              "wait 500\n"
+                              "idle\n"
                               "file \"" +
                               file.toUtf8() +
                               "\"\n"
@@ -501,12 +501,12 @@ TEST(PrintInTheProgram, WithThePanesNeverShownTheQuickPrintAndThePreviewTakeTheP
                               pdf.toUtf8() +
                               "\"\n"
                               "command 57608\n"
-                              "wait 3000\n"
+                              "waitfile \"" + pdf.toUtf8() + "\" 30000\n"
                               "command 57609\n"
                               "waitfor \"印刷プレビュー\"\n"
                               "shot dialog preview\n"
                               "key escape\n"
-                              "wait 500\n"
+                              "idle\n"
                               "command 32950\n"
                               "waitfor \"フォーム\"\n"
                               "shot shown\n"
@@ -549,7 +549,7 @@ TEST(PrintInTheProgram, WithThePanesNeverShownThePreviewsPrintMakesThePanelAndPr
                               "command 57609\n"
                               "waitfor \"印刷プレビュー\"\n"
                               "key ctrl+p\n"
-                              "wait 3000\n"
+                              "waitfile \"" + pdf.toUtf8() + "\" 30000\n"
                               "quit\n";
     const auto run =
         veltax_test::run_program(home, script, {file}, {QStringLiteral("CUPS_SERVER=/nonexistent/velta-cups.sock")});
@@ -589,12 +589,12 @@ TEST(PrintInTheProgram, ThePanelOfAPaneRestoredBehindATabIsMadeWhenItsTabIsChose
                               "waitfor \"補助項目\"\n"
                               "click left 1419,693\n"
                               "waitfor \"印刷設定\"\n"
-                              "wait 300\n"
+                              "idle\n"
                               "file \"" +
                               pdf.toUtf8() +
                               "\"\n"
                               "click left #201 5,5\n"
-                              "wait 3000\n"
+                              "waitfile \"" + pdf.toUtf8() + "\" 30000\n"
                               "quit\n";
     const auto run =
         veltax_test::run_program(home, script, {file}, {QStringLiteral("CUPS_SERVER=/nonexistent/velta-cups.sock")});

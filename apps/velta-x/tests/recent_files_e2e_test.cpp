@@ -24,14 +24,14 @@ TEST(RecentFilesInTheProgram, TheApplicationMenuReopensARecentProject)
     ASSERT_EQ(opened.exit_code, 0) << opened.output.toStdString() << opened.ui_log.toStdString();
 
     // The ファイル button, then the first entry below the list's title.
-    const QByteArray choose_first = "click left 30,14\nwait 300\nclick left 100,170\n";
-    const auto reopened = veltax_test::run_program(home, "size 1200,800\nwait 500\n" + choose_first +
+    const QByteArray choose_first = "click left 30,14\nidle\nclick left 100,170\n";
+    const auto reopened = veltax_test::run_program(home, "size 1200,800\nidle\n" + choose_first +
                                                              "waitfor \"現場.veltax - Velta-X\"\nquit\n");
     EXPECT_EQ(reopened.exit_code, 0) << reopened.output.toStdString() << reopened.ui_log.toStdString();
 
     ASSERT_TRUE(QFile::remove(file));
-    const auto gone = veltax_test::run_program(home, "size 1200,800\nwait 500\n" + choose_first + "wait 300\n" +
-                                                         choose_first + "wait 300\nquit\n");
+    const auto gone = veltax_test::run_program(home, "size 1200,800\nidle\n" + choose_first + "idle\n" +
+                                                         choose_first + "idle\nquit\n");
     ASSERT_EQ(gone.exit_code, 0) << gone.output.toStdString() << gone.ui_log.toStdString();
     const QString message = QStringLiteral("ファイル「") + file +
                             QStringLiteral("」を開けませんでした。最近使ったファイルの一覧から削除します。");

@@ -56,7 +56,7 @@ TEST(SearchPageE2E, ASearchShowsItsPageInTheWebPaneAndTheCopyPutsTheLayerOnTheCl
                                  "size 1600,1000\n"
                                  "waitfor \"acts.veltax - Velta-X\"\n"
                                  "click left 35,960\n"
-                                 "wait 500\n"
+                                 "idle\n"
                                  "command 32845\n"
                                  "waitfor \"Velta-Xへようこそ\" 30000\n"
                                  "click left 54,381\n"
@@ -66,7 +66,7 @@ TEST(SearchPageE2E, ASearchShowsItsPageInTheWebPaneAndTheCopyPutsTheLayerOnTheCl
                                  "waitfor \"Velta-Xへようこそ\"\n"
                                  "shot start\n"
                                  "command 33053\n"
-                                 "wait 500\n"
+                                 "idle\n"
                                  "clipboard copy\n"
                                  "quit\n",
                                  {project}, {QStringLiteral("HOME=") + home.path()});

@@ -106,19 +106,19 @@ TEST_F(SubItemPaneInTheProgram, TheSecondMasterIsShownDeletedTakenBackAndThePrim
                                        "size 1280,800\n"
                                        "waitfor \"subitems.veltax - Velta-X\"\n"
                                        "command 32865\n"
-                                       "wait 600\n"
+                                       "idle\n"
                                        "shot shown\n"
                                        "click left 1030,267\n"
-                                       "wait 600\n"
+                                       "idle\n"
                                        "shot chosen\n"
                                        "click left 1134,201\n"
-                                       "wait 600\n"
+                                       "idle\n"
                                        "shot deleted\n"
                                        "key ctrl+z\n"
-                                       "wait 800\n"
+                                       "idle\n"
                                        "shot undone\n"
                                        "click left 1218,201\n"
-                                       "wait 600\n"
+                                       "idle\n"
                                        "shot primary\n"
                                        "answer IDNO\n"
                                        "quit\n",
@@ -169,7 +169,7 @@ TEST_F(SubItemPaneInTheProgram, AnItemDraggedFromTheItemMasterEditorIsTakenIntoT
     QFile::setPermissions(sample, QFile::ReadOwner | QFile::WriteOwner);
     const ProgramRun copy = apps_test::run_scripted(rostel_home,
                                                     "size 1200,800\nwaitfor プロパティ\n"
-                                                    "click left 300,187\nwait 300\nkey ctrl+c\nwait 300\n"
+                                                    "click left 300,187\nidle\nkey ctrl+c\nidle\n"
                                                     "clipboard carried\nquit\n",
                                                     {.binary = QStringLiteral("rostelx"),
                                                      .args = {sample},
@@ -191,14 +191,14 @@ TEST_F(SubItemPaneInTheProgram, AnItemDraggedFromTheItemMasterEditorIsTakenIntoT
     const ProgramRun run = run_program(home,
                                        "size 1600,1000\n"
                                        "waitfor \"現場.veltax - Velta-X\"\n"
-                                       "click right 330,297\nwait 500\nchoose 32789\nwait 1000\n"
-                                       "click left #221 95,10\nwait 500\n"
+                                       "click right 330,297\nidle\nchoose 32789\nidle\n"
+                                       "click left #221 95,10\nidle\n"
                                        "shot dialog before\n"
                                        "drop \"" + carried.toUtf8() + "\" #1193 " + kItemTreeFirstIcon + "\n"
-                                       "wait 500\n"
+                                       "idle\n"
                                        "shot dialog dropped\n"
-                                       "click left #1 5,5\nwait 800\n"
-                                       "command 57603\nwait 500\n"
+                                       "click left #1 5,5\nidle\n"
+                                       "command 57603\nidle\n"
                                        "quit\n",
                                        {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();

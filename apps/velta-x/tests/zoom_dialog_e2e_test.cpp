@@ -58,7 +58,7 @@ TEST(ZoomDialogInTheProgram, TheSmallestZoomMakesTheDayColumnsHalfAsWide)
                                               "wheel -120 800,500\n"
                                               "wheel -120 800,500\n"
                                               "free\n"
-                                              "wait 500\n"
+                                              "idle\n"
                                               "shot half\n"
                                               "quit\n",
                                               {file});
@@ -88,14 +88,14 @@ TEST(ZoomDialogInTheProgram, TheSliderAtItsLeftEndShowsTenPercentAndOkZoomsTheNe
                                               "waitfor \"現場.veltax - Velta-X\"\n"
                                               "shot before\n"
                                               "command 32756\n"
-                                              "wait 800\n"
+                                              "idle\n"
                                               "shot dialog opened\n"
                                               "click left #2001 5,10\n"
                                               "key home\n"
-                                              "wait 300\n"
+                                              "idle\n"
                                               "shot dialog left_end\n"
                                               "click left #1 5,5\n"
-                                              "wait 800\n"
+                                              "idle\n"
                                               "shot zoomed\n"
                                               "answer IDNO\n"
                                               "quit\n",

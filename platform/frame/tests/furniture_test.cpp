@@ -635,7 +635,10 @@ TEST_F(FurnitureTest, TheCustomizeDialogHidesPanelsAndTheApplicationMenuSendsCom
 {
     // The user unticks the second panel and confirms.
     bool seen = false;
-    QTimer::singleShot(0, [&] {
+    // The step and the watchdog end with this test: a watchdog left running once cancelled the
+    // modal dialog of a later test.
+    QObject scope;
+    QTimer::singleShot(0, &scope, [&] {
         QWidget* dialog = QApplication::activeModalWidget();
         auto* list = dialog ? dialog->findChild<QListWidget*>(QStringLiteral("panels")) : nullptr;
         if (!list) return;
@@ -644,7 +647,7 @@ TEST_F(FurnitureTest, TheCustomizeDialogHidesPanelsAndTheApplicationMenuSendsCom
         static_cast<QDialog*>(dialog)->accept();
     });
     // A watchdog, so that a dialog that did not come up as expected cannot hang the test.
-    QTimer::singleShot(3000, [] {
+    QTimer::singleShot(3000, &scope, [] {
         if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
     });
     frame_->bar.ShowCustomizeDialog();

@@ -192,6 +192,9 @@ HWND Dialog::Create(HWND parent, bool child)
 BOOL Dialog::EndDialog(INT_PTR result)
 {
     if (!IsWindow(hwnd_)) return FALSE;
+    // A modal dialog answers what ended it: a close or a cancel that arrives before its loop has
+    // returned (a close event queued behind the click on Print) does not replace the answer.
+    if (modal_ && ended_) return TRUE;
     result_ = result;
     ended_ = true;
     if (modal_ && top_->modal)

@@ -5,6 +5,7 @@
 #include <platform/ui/window.h>
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -36,6 +37,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -251,6 +253,13 @@ public:
             s.value = 10000;
             if (pos_ < w_.size() && (!parse_int(w_[pos_++], s.value) || s.value < 0 || s.value > 60000))
                 return "waitfor takes milliseconds (0 to 60000)";
+            return push(s);
+        }
+        if (verb == "idle") {
+            InputStep s = base(Kind::Idle);
+            s.value = 10000;
+            if (pos_ < w_.size() && (!parse_int(w_[pos_++], s.value) || s.value < 0 || s.value > 60000))
+                return "idle takes milliseconds (0 to 60000)";
             return push(s);
         }
         if (verb == "waitfile") {
@@ -533,6 +542,25 @@ private:
 // Swallows mouse input that did not come from the script: the cursor moves the platform makes up
 // when the script places the cursor, or a real pointer. Only the event being delivered for the
 // script passes; a step's action may run a modal loop in which later steps deliver theirs.
+// Counts the events the application delivers, but those of one timer (the idle wait's own
+// poll): a program with nothing left to do delivers none. It also notes the timers that fired,
+// for the idle wait's short timers still to come.
+class EventCounter final : public QObject {
+public:
+    const QObject* own = nullptr;
+    unsigned long long count = 0;
+    std::set<int> fired;  // timer ids, while `watching`
+    bool watching = false;
+
+    bool eventFilter(QObject* receiver, QEvent* e) override
+    {
+        if (receiver == own) return false;
+        ++count;
+        if (watching && e->type() == QEvent::Timer) fired.insert(static_cast<QTimerEvent*>(e)->timerId());
+        return false;
+    }
+};
+
 class ForeignMouseFilter final : public QObject {
 public:
     struct Expected {
@@ -600,6 +628,14 @@ public:
 
     bool run(int time_limit_ms, std::string& error)
     {
+        EventCounter events;
+        QTimer idle_poll;
+        events.own = &idle_poll;
+        qApp->installEventFilter(&events);
+        events_ = &events;
+        idle_poll_ = &idle_poll;
+        idle_poll.setInterval(kIdlePollMs);
+        QObject::connect(&idle_poll, &QTimer::timeout, &idle_poll, [this] { wait_until_idle(); });
         ForeignMouseFilter filter;
         qApp->installEventFilter(&filter);
         ForeignMouseFilter* outer = std::exchange(g_playing, &filter);
@@ -623,6 +659,10 @@ public:
         context_ = nullptr;
         qApp->removeEventFilter(&filter);
         filter_ = nullptr;
+        idle_poll.stop();
+        qApp->removeEventFilter(&events);
+        events_ = nullptr;
+        idle_poll_ = nullptr;
         g_playing = outer;
         set_service(std::move(previous));
         error = error_;
@@ -688,6 +728,16 @@ private:
             return;
         }
         const InputStep& s = steps_[index_++];
+        if (s.kind == Kind::Idle) {
+            idle_step_ = &s;
+            idle_waited_.start();
+            idle_quiet_.start();
+            idle_seen_ = events_->count;
+            events_->fired.clear();
+            events_->watching = true;
+            idle_poll_->start();
+            return;
+        }
         if (s.kind == Kind::WaitFor || s.kind == Kind::WaitFile) {
             QElapsedTimer waited;
             waited.start();
@@ -718,6 +768,56 @@ private:
                                (now == Readiness::Busy ? "still busy after " : "not shown within ") +
                                std::to_string(s.value) + " ms");
         QTimer::singleShot(kReadyPollMs, context_, [this, &s, waited] { wait_until_ready(s, waited); });
+    }
+
+    // Polls until the application has delivered no event for kIdleQuietMs (posted events, zero
+    // timers, paints and the frame's idle update are all events) and every short timer of a
+    // widget has fired since the wait began or is gone: a click starts the item view's delayed
+    // editing, a move over a menu entry the delay of its submenu, and nothing happens until they
+    // run. A repeating timer counts once. Past the step's limit the script fails.
+    static constexpr int kIdlePollMs = 10;
+    static constexpr int kIdleQuietMs = 50;
+    static constexpr int kIdleShortTimerMs = 600;
+    void wait_until_idle()
+    {
+        if (finished_ || !context_ || !idle_step_) return idle_poll_->stop();
+        if (events_->count != idle_seen_) {
+            idle_seen_ = events_->count;
+            idle_quiet_.start();
+        }
+        const InputStep& s = *idle_step_;
+        if (idle_quiet_.elapsed() >= kIdleQuietMs && !short_timer_due()) {
+            end_idle();
+            return next();
+        }
+        if (idle_waited_.elapsed() >= s.value) {
+            end_idle();
+            return fail(s, "the program was still busy after " + std::to_string(s.value) + " ms");
+        }
+    }
+    void end_idle()
+    {
+        idle_poll_->stop();
+        idle_step_ = nullptr;
+        events_->watching = false;
+    }
+    // Whether a short timer of a shown widget, or a single-shot timer object inside one, has yet
+    // to fire.
+    bool short_timer_due()
+    {
+        auto* dispatcher = QAbstractEventDispatcher::instance();
+        if (!dispatcher) return false;
+        bool due = false;
+        for (QWidget* w : QApplication::allWidgets()) {
+            if (!w->isVisible()) continue;
+            for (const auto& t : dispatcher->registeredTimers(w)) {
+                if (t.interval > kIdleShortTimerMs) continue;
+                if (!events_->fired.count(t.timerId)) due = true;
+            }
+            for (QTimer* t : w->findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
+                if (t->isActive() && t->isSingleShot() && t->interval() <= kIdleShortTimerMs) due = true;
+        }
+        return due;
     }
 
     // Polls until the file is there, then goes on; past the step's limit the script fails.
@@ -797,6 +897,7 @@ private:
         case Kind::Wait:
         case Kind::WaitFor:
         case Kind::WaitFile:
+        case Kind::Idle:
             return;
         case Kind::Choose:
             choose(s);
@@ -1202,6 +1303,12 @@ private:
     QEventLoop* loop_ = nullptr;
     QObject* context_ = nullptr;
     ForeignMouseFilter* filter_ = nullptr;
+    EventCounter* events_ = nullptr;
+    QTimer* idle_poll_ = nullptr;
+    const InputStep* idle_step_ = nullptr;  // the `idle` step waiting now
+    QElapsedTimer idle_waited_;
+    QElapsedTimer idle_quiet_;              // since the last event delivered
+    unsigned long long idle_seen_ = 0;
     Qt::MouseButtons buttons_;
     int held_ = 0;
     int keys_down_ = 0;

@@ -90,6 +90,21 @@ TEST(Dialog, EndDialogDuringInitialisationSkipsTheLoopAndOnOkCanRefuse)
     EXPECT_EQ(dlg.refusals, 1);
 }
 
+// The first answer stands: a close or a cancel that reaches a modal dialog after it has ended,
+// before its loop returned, does not replace the answer.
+TEST(Dialog, ACloseArrivingAfterTheDialogEndedKeepsItsAnswer)
+{
+    ProbeDialog dlg(text_input_template());
+    when_shown([](QDialog* d) {
+        HWND h = window_from_widget(d);
+        EndDialog(h, 7);
+        SendMessage(h, WM_CLOSE, 0, 0);
+        d->reject();
+        EndDialog(h, IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), 7);
+}
+
 // A repeated test (--gtest_repeat) is the same test to gtest: the watchdog of a dialog already
 // closed must not cancel a later dialog of the same test.
 TEST(Dialog, TheWatchdogOfAClosedDialogLeavesALaterOneOfTheSameTestOpen)

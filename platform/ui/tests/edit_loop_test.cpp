@@ -49,8 +49,10 @@ TEST_F(EditLoopTest, TheLoopSeesKeysInOrderAndWhatItDispatchesStillTypes)
         played = player.play("type \"ab\"\nkey ctrl+return\ntype \"c\"\nkey return\ntype \"d\"", 5000);
         EXPECT_TRUE(played) << player.error();
     });
-    // Gives up after a while, so that a loop that misses its end cannot hang the test.
-    QTimer::singleShot(4000, [] { PostQuitMessage(0); });
+    // Gives up after a while, so that a loop that misses its end cannot hang the test; only
+    // while this test runs, or the quit would end a later test's loop.
+    QObject scope;
+    QTimer::singleShot(4000, &scope, [] { PostQuitMessage(0); });
     std::vector<UINT> seen;
     bool ctrl = false;  // as the messages tell it: the keyboard has moved on meanwhile
     MSG msg{};

@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "../src/internal.h"
 #include "control_fixture.h"
@@ -148,6 +149,46 @@ TEST_F(Playing, WaitFileGoesOnWhenTheFileIsThereAndFailsPastItsLimit)
     ASSERT_TRUE(QFile::remove(file));
     EXPECT_FALSE(player.play("move 1,1\nwaitfile \"" + file.toStdString() + "\" 100\nclick left 6,6", 5000));
     EXPECT_EQ(player.error(), "line 2: '" + file.toStdString() + "' was not there within 100 ms");
+    EXPECT_EQ(control_log().find("down 6,6"), std::string::npos) << control_log();
+}
+
+// `idle` goes on once the work an action set going is done, zero timers and short timers
+// included, and fails with its line while the program never stops working.
+TEST_F(Playing, IdleGoesOnWhenTheWorkSetGoingIsDoneAndFailsWhileItNeverIs)
+{
+    // Work in steps as a program does it: posted one after the other, then a short timer.
+    std::string log_when_done;
+    bool done = false;
+    std::function<void(int)> step = [&](int left) {
+        if (left > 0) return QTimer::singleShot(0, [&step, left] { step(left - 1); });
+        QTimer::singleShot(30, [&] {
+            done = true;
+            log_when_done = control_log();
+        });
+    };
+    QTimer::singleShot(0, [&] { step(200); });
+    // And a widget's own short timer, as an item view's delayed editing is.
+    struct Delayed : QWidget {
+        bool fired = false;
+        void timerEvent(QTimerEvent* e) override
+        {
+            killTimer(e->timerId());
+            fired = true;
+        }
+    } delayed;
+    delayed.show();
+    delayed.startTimer(400);
+    InputPlayer player(host_);
+    EXPECT_TRUE(player.play("idle 3000\nclick left 5,5", 5000)) << player.error();
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(delayed.fired);
+    EXPECT_EQ(log_when_done.find("down 5,5"), std::string::npos) << log_when_done;
+    EXPECT_NE(control_log().find("down 5,5"), std::string::npos) << control_log();
+
+    QTimer busy;
+    busy.start(10);
+    EXPECT_FALSE(player.play("move 1,1\nidle 200\nclick left 6,6", 5000));
+    EXPECT_EQ(player.error(), "line 2: the program was still busy after 200 ms");
     EXPECT_EQ(control_log().find("down 6,6"), std::string::npos) << control_log();
 }
 
@@ -429,6 +470,8 @@ TEST(InputScriptText, ABadLineIsReportedWithItsNumber)
         {"waitfor pane soon", "line 1: waitfor takes milliseconds (0 to 60000)"},
         {"waitfile pane", "line 1: waitfile needs a quoted path"},
         {"waitfile \"/tmp/x\" 70000", "line 1: waitfile takes milliseconds (0 to 60000)"},
+        {"idle 70000", "line 1: idle takes milliseconds (0 to 60000)"},
+        {"idle now", "line 1: idle takes milliseconds (0 to 60000)"},
         {"click left @", "line 1: a named widget needs a name after '@'"},
         {"click left @pane #5 1,1", "line 1: a point is in a named widget or a control, not both"},
         {"drag left @a 1,1 to @b 2,2", "line 1: a drag stays in one window"},

@@ -14,6 +14,7 @@
 //   type "<text>"                         hold <modifiers>           free
 //   wait <milliseconds>                   choose <command id>
 //   waitfor <name> [<milliseconds>]         waitfile "<path>" [<milliseconds>]
+//   idle [<milliseconds>]
 //   ime "<text>"                          preedit "<text>"
 //   command <command id>                  size <width>,<height>      shot [dialog] <name>
 //   grab [dialog]
@@ -59,6 +60,12 @@
 // `copyimage` puts the picture of an image file alone on the clipboard, as another program
 // copying a picture does.
 //
+// `idle` waits until the program has nothing left to do: no event delivered for a short while
+// (posted events, zero and short timers, paints and the frame's idle update all are), so that
+// what an action set going has been drawn; it fails the script ("line 5: the program was still
+// busy after 10000 ms") past its limit (10000 ms unless said, up to 60000). It is the wait after
+// an action whose effect is the program's own, in place of a fixed time.
+//
 // `waitfile` waits until the file at <path> exists (a test's own signal that what it does
 // beside the program is done), failing like `waitfor` past its limit.
 //
@@ -85,7 +92,7 @@ struct InputStep {
     enum class Kind {
         Move, Press, Release, Wheel, KeyDown, KeyUp, Hold, Free, Wait, Choose,
         Ime, Preedit, Command, Size, Shot, Answer, File, Quit, Insert, Clipboard, Font, WaitFor, Grab, Drop,
-        Paste, CopyImage, WaitFile
+        Paste, CopyImage, WaitFile, Idle
     };
     Kind kind = Kind::Move;
     int line = 0;               // the script line it came from
