@@ -11,6 +11,8 @@
 #   scripts/sanitize.sh [ctest arguments]        e.g. scripts/sanitize.sh -R graphel
 #   SANITIZE_BUILD_DIR=/path                      build folder (default build-asan)
 #   SANITIZE_JOBS=N                               build and test jobs (default 3)
+#   SANITIZE_TEST_LOAD=N                          start no test while the load is above N
+#                                                 (default the number of cores; 0: no limit)
 #
 # Reports from inside system libraries that the project cannot mend are suppressed by
 # scripts/sanitize.supp (each entry says why). The reports land in <build>/sanitize-reports/.
@@ -28,7 +30,10 @@ if [ ! -f "$build_dir/build.ninja" ]; then
 else
   cmake -B "$build_dir" -DSUITE_TEST_TIMEOUT=3600 > /dev/null
 fi
-cmake --build "$build_dir" --parallel "$jobs"
+# A unit that fails to build does not stop the run: every program that builds is still run, and
+# the run fails at the end.
+build_status=0
+cmake --build "$build_dir" --parallel "$jobs" -- -k 0 || build_status=$?
 
 reports="$build_dir/sanitize-reports"
 rm -rf "$reports"
@@ -56,9 +61,13 @@ export SUITE_KEEP_SERVER_LIBRARIES=1
 export LSAN_OPTIONS="suppressions=$lsan_supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$ubsan_supp:log_path=$reports/report:log_exe_name=1"
 
-status=0
-# --test-load: on a shared machine no test starts while the load is above the number of cores.
-(cd "$build_dir" && ctest --output-on-failure --parallel "$jobs" --test-load "$(nproc)" "$@") || status=$?
+status=$build_status
+# --test-load: on a shared machine no test starts while the load is above the number of cores
+# (SANITIZE_TEST_LOAD sets another limit; 0 starts them whatever the load).
+test_load=${SANITIZE_TEST_LOAD:-$(nproc)}
+load_arg=()
+if [ "$test_load" != 0 ]; then load_arg=(--test-load "$test_load"); fi
+(cd "$build_dir" && ctest --output-on-failure --parallel "$jobs" "${load_arg[@]}" "$@") || status=$?
 
 # A file that holds only the runtime's warnings (a program that switches stacks with
 # swapcontext is told that the runtime follows it only in part) is no report: it is listed, and
@@ -83,5 +92,9 @@ if [ ${#found[@]} -gt 0 ]; then
     grep -E 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|SUMMARY:' "$f" | head -5
   done
   status=1
+fi
+if [ "$build_status" != 0 ]; then
+  echo
+  echo "the build failed (status $build_status): the programs it did not make were not run"
 fi
 exit "$status"

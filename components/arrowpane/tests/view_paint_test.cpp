@@ -624,7 +624,9 @@ TEST_F(ViewRealProjectPaintTest, AfterScrollingThePictureIsAFreshViewsAndNoNodeK
     const RECT net = v_->NetworkPaneRect();
     // Across by columns and down by rows, a step at a time as the wheel scrolls, and back.
     const std::pair<LONG, LONG> places[] = {{12, 0}, {25, 0}, {3, 0}, {3, 1}, {4, 2}, {0, 1}, {0, 0}};
-    for (const auto& [left, top] : places) {
+    for (const auto& place : places) {
+        // Named copies: clang 14 lets no lambda capture a structured binding.
+        const LONG left = place.first, top = place.second;
         ASSERT_EQ(v_->sheet()->put_LeftColumn(0, left), S_OK);
         ASSERT_EQ(v_->sheet()->put_TopRow(0, top), S_OK);
         const auto scrolled = painted();

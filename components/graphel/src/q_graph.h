@@ -234,6 +234,8 @@ public:
     HRESULT Post(BSTR, BSTR, BSTR*) override { return S_OK; }
     HRESULT Get(BSTR, BSTR*, BSTR*) override { return S_OK; }
 
+    // IViewObject's Draw stays callable beside the chart's own.
+    using platform::ui::ViewObjectFace<CQGraph>::Draw;
     // Draws the chart into the rectangle set with chart_rect(): scales, limit lines and the
     // layers' charts by DisplayStyle and ContentType, over the attached sheet's columns.
     void Draw(HDC dc);

@@ -115,6 +115,12 @@ public:
     void final_release() override;
     HRESULT query_extra_interface(REFIID riid, void** ppv) override;
     std::span<platform::ConnectionPoint* const> connection_points() { return points_; }
+    // The item and column faces' members of the same names as IPlanwork's, other signatures.
+    using PlanworkRostelFace::NotifyChanged;
+    using PlanworkRostelFace::get_ObjectEx;
+    using PlanworkRostelFace::put_ObjectEx;
+    using PlanworkRostelFace::ShowProperty;
+    using PlanworkColumnFace::get_Columns;
 
     // ---- IPlanwork: life cycle and notices ----
     HRESULT Init(SHORT nMode) override;

@@ -79,6 +79,9 @@ public:
     HRESULT MovePrev() override { return S_FALSE; }
     HRESULT MoveTail() override { return S_FALSE; }
     HRESULT MovePosition(SHORT) override { return S_FALSE; }
+    // The enumerator's Clone and the item document's AddEx stay beside the item's own.
+    using CollectionCloneFace<CProjLayers>::Clone;
+    using ProjLayersFace::AddEx;
     HRESULT Clone(IUnknown** ppUnk) override;
     HRESULT Init(SHORT nMode) override;
     HRESULT get_SortMode(SHORT* pVal) override;

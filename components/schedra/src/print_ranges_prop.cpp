@@ -364,7 +364,7 @@ BOOL CPrintRangesProp::OnInitDialog()
                     row->get_Name(text.put());
                     name = text.str();
                 }
-                rows.push_back(platform::format_checked(u"%3d段:", {static_cast<long long>(rows.size() + 1)}) + name);
+                rows.push_back(platform::format_checked(u"%3d段:", static_cast<long long>(rows.size() + 1)) + name);
             }
         }
     }
@@ -502,7 +502,7 @@ void CPrintRangesProp::load_controls()
     }
     current_->get_HeadingPosition(0, &start_row_);
     current_->get_HeadingPosition(1, &end_row_);
-    SetDlgItemText(kNumber, platform::format_checked(u"No.%d", {static_cast<long long>(index_ + 1)}));
+    SetDlgItemText(kNumber, platform::format_checked(u"No.%d", static_cast<long long>(index_ + 1)));
     SetDlgItemText(kName, name_);
     select_combo(kManagedStart, managed_start_);
     select_combo(kManagedEnd, managed_end_);

@@ -51,6 +51,14 @@ public:
     using interface_type = IEnumVARIANT;  // for the object template
 };
 
+// The enumerator's Clone, declared apart from the collection's own class so that it does not hide
+// a Clone of another signature in the collection's interface (the layer list's item-document face
+// has one). The copy is made by the collection's clone_enumerator().
+template <typename Derived> class CollectionCloneFace : public CollectionEnumFace {
+public:
+    HRESULT Clone(IEnumVARIANT** ppEnum) override { return static_cast<Derived*>(this)->clone_enumerator(ppEnum); }
+};
+
 // Each JSON element a member is made from: the elements of an array, the values of an object, a
 // single number, string or boolean once, nothing for null.
 std::vector<const common::Json*> JsonElements(const common::Json& value);
@@ -58,7 +66,7 @@ std::vector<const common::Json*> JsonElements(const common::Json& value);
 template <typename Derived, typename Interface, const IID& Iid, const CLSID& MemberClsid>
 class CProjCollection
     : public common::PersistentObject<Derived, platform::DispatchImpl<Derived, Interface>,
-                                      platform::SupportErrorInfoImpl<Iid>, CollectionEnumFace,
+                                      platform::SupportErrorInfoImpl<Iid>, CollectionCloneFace<Derived>,
                                       common::IQReleaseCheckImpl<Derived>, common::IQXmlImpl<Derived>,
                                       common::IQJsonImpl<Derived>>,
       public CComClone {
@@ -106,8 +114,8 @@ public:
         pos_ = 0;
         return S_OK;
     }
-    // A deep copy of the whole collection, its position at the end.
-    HRESULT Clone(IEnumVARIANT** ppEnum) override
+    // IEnumVARIANT::Clone: a deep copy of the whole collection, its position at the end.
+    HRESULT clone_enumerator(IEnumVARIANT** ppEnum)
     {
         if (!ppEnum) return E_POINTER;
         *ppEnum = nullptr;

@@ -376,8 +376,19 @@ TEST(SaveSafety, WhatIsNoRegularFileIsRefusedAtOnceAndLeftAsItIs)
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     const std::string sock_path = tmp.path("socket").string();
-    ASSERT_LT(sock_path.size(), sizeof addr.sun_path);
-    std::memcpy(addr.sun_path, sock_path.c_str(), sock_path.size() + 1);
+    // A socket's address holds fewer bytes than a deep build folder's path: the socket is bound
+    // through a short link to the test's folder, and lands there.
+    char link_dir[] = "/tmp/sockXXXXXX";
+    ASSERT_NE(::mkdtemp(link_dir), nullptr);
+    const fs::path link = fs::path(link_dir) / "d";
+    fs::create_directory_symlink(tmp.dir(), link);
+    struct LinkGone {
+        fs::path dir;
+        ~LinkGone() { fs::remove_all(dir); }
+    } link_gone{link_dir};
+    const std::string bound = (link / "socket").string();
+    ASSERT_LT(bound.size(), sizeof addr.sun_path);
+    std::memcpy(addr.sun_path, bound.c_str(), bound.size() + 1);
     ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     const HRESULT not_a_file = HRESULT_FROM_WIN32(platform::storage::ERROR_BAD_FILE_TYPE);
     const struct {

@@ -178,6 +178,9 @@ public:
 template <typename Base> class RostelDocumentNotImpl : public Base {
 public:
     using interface_type = Base;
+    // An interface built on the item document may add overloads of these names of its own.
+    using Base::Add;
+    using Base::Remove;
 
     HRESULT get_Root(IUnknown**) override { return E_NOTIMPL; }
     HRESULT put_Root(IUnknown*) override { return E_NOTIMPL; }
@@ -219,6 +222,9 @@ public:
 template <typename Base> class ProjLayersNotImpl : public Base {
 public:
     using interface_type = Base;
+    // The item document's Add and Remove stay beside the layer list's.
+    using Base::Add;
+    using Base::Remove;
 
     HRESULT get__NewEnum(IUnknown**) override { return E_NOTIMPL; }
     HRESULT get_Count(SHORT*) override { return E_NOTIMPL; }
