@@ -7,7 +7,10 @@
 // that is taken gives a document whose save reads back to the same JSON text. A refused JSON
 // import leaves the document's item document, its text and its modified state as they were. A
 // page message leaves the item document's command processor unheld, and changes the document
-// only when it was a well-formed POST that succeeded (which answers nothing).
+// only when it was a well-formed POST that succeeded (which answers nothing). Imports and page
+// messages go to a new document with one item added, kept open between inputs that leave it as
+// it was made (its JSON text, history, modified flag and title) and made afresh after one that
+// changed it.
 #include <common/json_face.h>
 #include <platform/com.h>
 #include <platform/frame/app.h>
@@ -20,6 +23,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "fuzz_program.h"
 #include "main_frame.h"
@@ -61,12 +66,70 @@ void write_seeds()
     doc.OnCloseDocument();
 }
 
+// The undo steps the item document holds, taken back and to do again.
+std::pair<LONG, LONG> history_of(IRostelDocument* items)
+{
+    platform::ComPtr<IQCmdProc> engine;
+    if (items) items->QueryInterface(IID_IQCmdProc, engine.put_void());
+    LONG undo = 0, redo = 0;
+    if (engine) engine->CanUndo(&undo), engine->CanRedo(&redo);
+    return {undo, redo};
+}
+
+// The new document (one item added) that JSON imports and page messages go to. Making it (the
+// document, its window with the tree, list and web views, the item added) costs more than most
+// inputs, so it is kept between inputs that leave it as it was made: the same item document
+// with the same JSON text, history, modified flag and title. One an input changed is closed, and
+// the next input that needs it gets a new one.
+struct NewDocument {
+    rostelx::CRostelXDoc* doc = nullptr;
+    IRostelDocument* items = nullptr;
+    std::u16string json;
+    std::pair<LONG, LONG> history;
+    BOOL modified = FALSE;
+    std::u16string title;
+
+    rostelx::CRostelXDoc* get()
+    {
+        if (doc) return doc;
+        doc = dynamic_cast<rostelx::CRostelXDoc*>(g_template->OpenDocumentFile(nullptr, FALSE, TRUE));
+        if (!doc || !doc->m_pItemDocument) std::abort();
+        doc->OnCmdMsg(235, platform::frame::CommandCode::command, nullptr);
+        items = doc->m_pItemDocument.get();
+        json = json_of(items);
+        history = history_of(items);
+        modified = doc->IsModified();
+        title = doc->GetTitle();
+        return doc;
+    }
+
+    // Closes the document when the input left it other than it was made. now: its JSON text,
+    // when the caller has it.
+    void settle(const std::u16string* now = nullptr)
+    {
+        if (doc->m_pItemDocument.get() != items || doc->IsModified() != modified ||
+            history_of(items) != history || doc->GetTitle() != title || !doc->GetPathName().empty() ||
+            (now ? *now : json_of(items)) != json) {
+            doc->OnCloseDocument();
+            doc = nullptr;
+            items = nullptr;
+        }
+        fuzz::settle();
+    }
+};
+
+NewDocument g_new;
+
 void open_itm(fuzz::Bytes bytes)
 {
     const std::u16string path = g_scratch->write("input.itm", bytes);
     auto* doc = dynamic_cast<rostelx::CRostelXDoc*>(g_template->OpenDocumentFile(path.c_str(), FALSE, TRUE));
     if (!doc) {
-        if (g_ui->boxes.size() != 1 || !g_template->documents().empty()) std::abort();
+        // Only the kept new document may stay open.
+        const auto open = g_template->documents();
+        if (g_ui->boxes.size() != 1 || open.size() != (g_new.doc ? 1u : 0u) ||
+            (g_new.doc && open.front() != g_new.doc))
+            std::abort();
         fuzz::settle();
         return;
     }
@@ -82,21 +145,19 @@ void open_itm(fuzz::Bytes bytes)
 
 void import_json(fuzz::Bytes bytes)
 {
-    auto* doc = dynamic_cast<rostelx::CRostelXDoc*>(g_template->OpenDocumentFile(nullptr, FALSE, TRUE));
-    if (!doc || !doc->m_pItemDocument) std::abort();
-    doc->OnCmdMsg(235, platform::frame::CommandCode::command, nullptr);
+    rostelx::CRostelXDoc* doc = g_new.get();
     IRostelDocument* before = doc->m_pItemDocument.get();
-    const std::u16string text = json_of(before);
-    const BOOL modified = doc->IsModified();
+    const std::u16string& text = g_new.json;
+    const BOOL modified = g_new.modified;
     const std::u16string path = g_scratch->write("input.json", bytes);
     if (!doc->ImportJson(path)) {
-        if (doc->m_pItemDocument.get() != before || json_of(before) != text || doc->IsModified() != modified)
-            std::abort();
-    } else if (!doc->m_pItemDocument || !doc->GetPathName().empty()) {
-        std::abort();
+        const std::u16string now = json_of(before);
+        if (doc->m_pItemDocument.get() != before || now != text || doc->IsModified() != modified) std::abort();
+        g_new.settle(&now);
+    } else {
+        if (!doc->m_pItemDocument || !doc->GetPathName().empty()) std::abort();
+        g_new.settle();
     }
-    doc->OnCloseDocument();
-    fuzz::settle();
 }
 
 // Whether the text is a request object whose three members are strings and whose command is POST.
@@ -113,15 +174,13 @@ bool is_post_request(const std::string& text)
 
 void web_message(fuzz::Bytes bytes)
 {
-    auto* doc = dynamic_cast<rostelx::CRostelXDoc*>(g_template->OpenDocumentFile(nullptr, FALSE, TRUE));
-    if (!doc || !doc->m_pItemDocument) std::abort();
-    doc->OnCmdMsg(235, platform::frame::CommandCode::command, nullptr);
+    rostelx::CRostelXDoc* doc = g_new.get();
     rostelx::CWebView* view = nullptr;
     for (platform::frame::View* v : doc->views())
         if (auto* web = dynamic_cast<rostelx::CWebView*>(v)) view = web;
     if (!view) std::abort();
     platform::ComPtr<IRostelDocument> items = doc->m_pItemDocument;
-    const std::u16string text = json_of(items.get());
+    const std::u16string& text = g_new.json;
     // The page's messages arrive as UTF-16 text; the bytes are read as UTF-8 with bad sequences
     // replaced, and the request is judged on the text the view was given.
     const std::u16string received = platform::utf8_to_utf16(
@@ -134,9 +193,9 @@ void web_message(fuzz::Bytes bytes)
     LONG held = 0;
     if (engine && SUCCEEDED(engine->IsSemapho(&held)) && held) std::abort();
     if (doc->m_pItemDocument.get() != items.get()) std::abort();
-    if (json_of(items.get()) != text && (!is_post_request(message) || !g_ui->boxes.empty())) std::abort();
-    doc->OnCloseDocument();
-    fuzz::settle();
+    const std::u16string now = json_of(items.get());
+    if (now != text && (!is_post_request(message) || !g_ui->boxes.empty())) std::abort();
+    g_new.settle(&now);
 }
 
 }  // namespace
