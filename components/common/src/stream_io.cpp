@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/stream_read_buffer.h"
+#include "common/stream_write_buffer.h"
 
 namespace common {
 
@@ -74,6 +75,7 @@ HRESULT read_exact(IStream* stream, std::span<std::uint8_t> bytes)
 HRESULT write_all(IStream* stream, std::span<const std::uint8_t> bytes)
 {
     if (!stream) return E_POINTER;
+    if (StreamWriteBuffer::put(stream, bytes.data(), bytes.size())) return S_OK;
     std::size_t done = 0;
     while (done < bytes.size()) {
         ULONG put = 0;

@@ -1,5 +1,6 @@
 #include <common/stream_io.h>
 #include <common/stream_read_buffer.h>
+#include <common/stream_write_buffer.h>
 #include <common/testing/mem_stream.h>
 
 #include <gtest/gtest.h>
@@ -171,6 +172,45 @@ TEST(StreamReadBuffer, OtherCallsFindTheStreamWhereTheReaderIsAndFailuresPassOn)
     below->fail_with = STG_E_ACCESSDENIED;
     std::uint16_t value = 0;
     EXPECT_EQ(common::read_u16(buffer.get(), value), STG_E_ACCESSDENIED);
+}
+
+// Fields of every size, one larger than the buffer among them, written through the buffer give
+// the stream below the very bytes written directly; a call passed on (a position asked, the
+// size) finds every byte written before it, and a stream that refuses its bytes says so when
+// they are handed over.
+TEST(StreamWriteBuffer, TheStreamBelowGetsTheBytesInOrderAndItsFailuresPassOn)
+{
+    const Bytes pattern = read_buffer_pattern();
+    auto direct = MemStream::make();
+    auto below = MemStream::make();
+    auto buffer = common::StreamWriteBuffer::make(below.get());
+    std::size_t at = 0;
+    for (const std::size_t n : {std::size_t{2}, std::size_t{4}, std::size_t{8}, std::size_t{1}, std::size_t{70000},
+                                std::size_t{3}, std::size_t{20000}}) {
+        const auto piece = std::span<const std::uint8_t>(pattern).subspan(at, n);
+        ASSERT_EQ(common::write_all(direct.get(), piece), S_OK);
+        ASSERT_EQ(common::write_all(buffer.get(), piece), S_OK);
+        at += n;
+        if (n == 3) {
+            EXPECT_EQ(read_buffer_position(buffer.get()), at);  // handed over first
+        }
+    }
+    ASSERT_EQ(common::write_u32(buffer.get(), 0xA1B2C3D4u), S_OK);
+    ASSERT_EQ(common::write_u32(direct.get(), 0xA1B2C3D4u), S_OK);
+    EXPECT_LT(below->data().size(), direct->data().size());
+    STATSTG st{};
+    ASSERT_EQ(buffer->Stat(&st, STATFLAG_NONAME), S_OK);
+    EXPECT_EQ(st.cbSize.QuadPart, direct->data().size());
+    EXPECT_EQ(below->data(), direct->data());
+
+    ASSERT_EQ(common::write_u16(buffer.get(), 7), S_OK);
+    EXPECT_EQ(buffer->finish(), S_OK);
+    EXPECT_EQ(below->data().size(), direct->data().size() + 2);
+
+    below->fail_with = STG_E_ACCESSDENIED;
+    ASSERT_EQ(common::write_u16(buffer.get(), 7), S_OK);  // gathered, not handed over yet
+    EXPECT_EQ(buffer->finish(), STG_E_ACCESSDENIED);
+    EXPECT_EQ(buffer->finish(), S_OK);  // told once: nothing is left to hand over
 }
 
 }  // namespace

@@ -449,8 +449,9 @@ public:
     HRESULT put_PageSetMode(SHORT newVal) override;
     HRESULT _checkXDC(LONG nWidth, LONG nHeight) override;
     HRESULT _updateXDC() override;
-    // Lays the screen sheet out to match the form area (in page-set mode 0).
-    void DeriveScreenMetrics();
+    // Lays the screen sheet out to match the form area (in page-set mode 0), the layers and
+    // their activities numbered first unless the caller numbered them already.
+    void DeriveScreenMetrics(bool layers_numbered = false);
     // The project's first layer, made current, and one item row per top-level item: 1 when
     // the sheet was built, 0 when no layer could be made (nothing else changes then).
     int InitNewSheet();

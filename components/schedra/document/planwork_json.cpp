@@ -616,7 +616,9 @@ bool PlanworkJson::read_rest(CPlanwork& doc, Json& j)
         outlines->get_Count(&count);
         if (doc.view_mode_ != 1) doc.view_mode_ = count >= 1 ? 2 : 0;
     }
-    doc.DeriveScreenMetrics();
+    // Both readings numbered the layers and their activities once the layers were read; nothing
+    // since has added or taken away any (a walk over every activity of the project).
+    doc.DeriveScreenMetrics(true);
     doc.recalc_sheet_layout();
     doc._updateLeader2();
     return true;

@@ -86,9 +86,9 @@ HRESULT CPlanwork::put_PageSetMode(SHORT newVal)
     return S_OK;
 }
 
-void CPlanwork::DeriveScreenMetrics()
+void CPlanwork::DeriveScreenMetrics(bool layers_numbered)
 {
-    InitLayerID();
+    if (!layers_numbered) InitLayerID();
     FitDisplayModeToTimeUnit();
     if (page_set_mode_ != 0) return;
     auto& s = sheet_;

@@ -1,5 +1,6 @@
 // The project document's snapshot face: the whole project saved into a stream and restored from
 // it by throwing every part away and reading fresh ones.
+#include <common/stream_write_buffer.h>
 #include <platform/storage/storage.h>
 
 #include <chronoruler/iqtimescale.h>
@@ -60,7 +61,11 @@ PlanworkSnapshotFace::KeptState PlanworkSnapshotFace::KeepState()
     kept.modified = document().IsDirty() == S_OK;
     ComPtr<IStream> stream;
     if (FAILED(platform::create_memory_stream(nullptr, 0, stream.put()))) return kept;
-    if (FAILED(save_snapshot(stream.get(), false, false))) return kept;
+    {
+        // Hundreds of thousands of small fields: gathered and handed to the memory in blocks.
+        const auto buffered = common::StreamWriteBuffer::make(stream.get());
+        if (FAILED(save_snapshot(buffered.get(), false, false)) || FAILED(buffered->finish())) return kept;
+    }
     kept.snapshot = std::move(stream);
     return kept;
 }
