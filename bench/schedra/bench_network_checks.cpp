@@ -268,11 +268,15 @@ std::vector<platform::ComPtr<IProjNode>> shape_nodes(const schedra_bench::Genera
 // The same computation cold: each run starts from every node in the first column (a network
 // drawn but never scheduled), so the optimisation moves every node, every date changes and every
 // activity's days are counted afresh. Putting the columns back is left out of the time.
-// `relinked`: before each run an edit of the links as drawing makes them, the end of the first
-// layer's first activity taken off and put back (the network the same again), so the first
-// computation after the edit takes it in.
-void optimize_cold(benchmark::State& state, bool relinked)
+// `Before::kLinkEdit`: before each run an edit of the links as drawing makes them, the end of the
+// first layer's first activity taken off and put back (the network the same again), so the
+// computation takes the edit in. `Before::kListsAttached`: every layer's list of nodes given its
+// layer again, after which nothing of the last computation is kept: the first computation after
+// the project is opened.
+enum class Before { kNothing, kLinkEdit, kListsAttached };
+void optimize_cold(benchmark::State& state, Before before)
 {
+    const bool relinked = before == Before::kLinkEdit;
     auto* project = shaped_project(static_cast<int>(state.range(0)), state);
     if (!project) return;
     const std::size_t shown = schedra_bench::MessagesShown();
@@ -297,6 +301,15 @@ void optimize_cold(benchmark::State& state, bool relinked)
             if (FAILED(node->put_HorzID(0))) return state.SkipWithError("a node refused the first column");
         if (relinked && (FAILED(edited->put_EndNode(nullptr)) || FAILED(edited->put_EndNode(edited_end.get()))))
             return state.SkipWithError("the activity's end could not be edited");
+        if (before == Before::kListsAttached)
+            for (const auto& layer : project->layers()) {
+                platform::ComPtr<IUnknown> list;
+                layer->get_Nodes(list.put());
+                platform::ComPtr<IProjNodes> nodes_list;
+                if (list) list->QueryInterface(IID_IProjNodes, nodes_list.put_void());
+                if (!nodes_list || FAILED(nodes_list->put_Layer(layer.get())))
+                    return state.SkipWithError("a list of nodes refused its layer");
+            }
         state.ResumeTiming();
         for (const auto& layer : project->layers()) {
             platform::Bstr message;
@@ -308,14 +321,19 @@ void optimize_cold(benchmark::State& state, bool relinked)
 }
 void BM_OptimizeShapeCold(benchmark::State& state)
 {
-    optimize_cold(state, false);
+    optimize_cold(state, Before::kNothing);
 }
 BENCHMARK(BM_OptimizeShapeCold)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 void BM_OptimizeShapeColdRelinked(benchmark::State& state)
 {
-    optimize_cold(state, true);
+    optimize_cold(state, Before::kLinkEdit);
 }
 BENCHMARK(BM_OptimizeShapeColdRelinked)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+void BM_OptimizeShapeColdOpened(benchmark::State& state)
+{
+    optimize_cold(state, Before::kListsAttached);
+}
+BENCHMARK(BM_OptimizeShapeColdOpened)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // The same graphs as arrays: each activity's start and end node and its days.
 struct PlainGraph {

@@ -59,6 +59,47 @@ void NoteLayerListChanged(IUnknown* owner, IUnknown* member, ListChange change)
         if (TermNetwork* const net = layer->kept_term_network()) net->note_list(member, change);
 }
 
+void TermNetwork::PointerIndex::reset(std::size_t count)
+{
+    std::size_t size = 64;
+    int bits = 6;
+    while (size < 2 * count) {
+        size *= 2;
+        ++bits;
+    }
+    shift_ = 64 - bits;
+    mask_ = size - 1;
+    slots_.assign(size, Slot{});
+}
+
+std::size_t TermNetwork::PointerIndex::slot_of(const void* key) const
+{
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >> shift_);
+}
+
+void TermNetwork::PointerIndex::add(const void* key, int at)
+{
+    if (!key || slots_.empty()) return;
+    for (std::size_t i = slot_of(key);; i = (i + 1) & mask_) {
+        Slot& slot = slots_[i];
+        if (slot.key == key) return;  // the same object by the same pointer
+        if (!slot.key) {
+            slot = Slot{key, at};
+            return;
+        }
+    }
+}
+
+int TermNetwork::PointerIndex::find(const void* key) const
+{
+    if (!key || slots_.empty()) return -1;
+    for (std::size_t i = slot_of(key);; i = (i + 1) & mask_) {
+        const Slot& slot = slots_[i];
+        if (slot.key == key) return slot.at;
+        if (!slot.key) return -1;
+    }
+}
+
 bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_list, IProjNode* start)
 {
     layer_ = &layer;
@@ -92,6 +133,10 @@ bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_li
             if (auto* node = OwnObject<CProjNode>(node_members[i + 4])) __builtin_prefetch(&node->v_);
     };
     nodes_.reserve(node_members.size());
+    // Two pointers of each node (its node face, which activities hold as their ends, and its
+    // entry in the list) and of each activity (its entry and its identity, which nodes' lists hold).
+    node_keys_.reset(2 * node_members.size());
+    act_keys_.reset(2 * acts->members().size());
     for (std::size_t i = 0; i < node_members.size(); ++i) {
         ahead_node(i);
         IUnknown* const member = node_members[i];
@@ -101,6 +146,8 @@ bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_li
         if (node->term_pass_ == pass) return false;  // listed twice
         node->term_pass_ = pass;
         node->term_index_ = static_cast<int>(nodes_.size());
+        node_keys_.add(static_cast<IProjNode*>(node), node->term_index_);
+        node_keys_.add(member, node->term_index_);
         Node n;
         n.object = node;
         n.column = node->v_.horz_id;
@@ -110,6 +157,8 @@ bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_li
     const auto index_of = [&](IProjNode* p, int& at) {
         at = -1;
         if (!p) return true;
+        at = node_keys_.find(p);
+        if (at >= 0) return true;
         const auto* node = OwnObject<CProjNode>(p);
         if (!node || node->term_pass_ != pass) return false;
         at = node->term_index_;
@@ -144,6 +193,8 @@ bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_li
         }
         act->term_pass_ = pass;
         act->term_index_ = static_cast<int>(acts_.size());
+        act_keys_.add(member, act->term_index_);
+        act_keys_.add(act->controlling_unknown(), act->term_index_);
         Act a;
         a.object = act;
         a.work = act->v_.work;
@@ -152,6 +203,7 @@ bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_li
         acts_.push_back(a);
     }
     const auto act_index = [&](IUnknown* member) {
+        if (const int at = act_keys_.find(member); at >= 0) return at;
         const auto* act = OwnObject<CProjAct>(member);
         return act && act->term_pass_ == pass ? act->term_index_ : -1;
     };

@@ -161,6 +161,26 @@ private:
     bool read_node(Node& n);
     bool read_act(Act& a);
 
+    // The place of each object of the arrays by the pointers the lists and links hold of it, so
+    // that build reads each object once: a link is placed here without reading its object again.
+    class PointerIndex {
+    public:
+        void reset(std::size_t count);
+        void add(const void* key, int at);
+        int find(const void* key) const;
+
+    private:
+        std::size_t slot_of(const void* key) const;
+        struct Slot {
+            const void* key = nullptr;
+            int at = -1;
+        };
+        std::vector<Slot> slots_;
+        std::size_t mask_ = 0;
+        int shift_ = 64;
+    };
+    PointerIndex node_keys_, act_keys_;
+
     std::vector<Node> nodes_;
     std::vector<Act> acts_;
     std::vector<int> leaving_;
