@@ -49,8 +49,8 @@ public:
     // it take in the link changes they were told of and read the rest again (refresh); others are
     // built afresh. False as build.
     bool update(CProjLayer& layer, IUnknown* nodes, IUnknown* acts, IProjNode* start);
-    // Whether the arrays hold the layer's network from this start node, its lists the same and
-    // every change of its links since told to them (the note_ calls).
+    // Whether the arrays were built for the layer's network from this start node and every change
+    // of its links since was told to them (the note_ calls) and can be taken in.
     bool holds(const CProjLayer& layer, IProjNode* start) const;
     // What the layer is told of its links (network_links.h): a node or activity of the arrays is
     // read again at the next computation; an addition at the end of the layer's lists is taken
