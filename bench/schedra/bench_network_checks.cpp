@@ -8,8 +8,8 @@
 // (braided: the generated project; one chain of 5,000 activities; 10,000 activities over 20
 // layers), each beside the floor it is held to: a plain forward and backward pass (earliest and
 // latest dates) over the same graph, held in arrays; and both again on each shape twice as
-// large. The same computation cold, from every node in the first column, with and without the
-// layers' arrays of an earlier computation.
+// large. The same computation cold, from every node in the first column, with and without an
+// edit of the links before it.
 #include <platform/com/com_ptr.h>
 #include <platform/com/runtime.h>
 
@@ -268,26 +268,48 @@ std::vector<platform::ComPtr<IProjNode>> shape_nodes(const schedra_bench::Genera
 // The same computation cold: each run starts from every node in the first column (a network
 // drawn but never scheduled), so the optimisation moves every node, every date changes and every
 // activity's days are counted afresh. Putting the columns back is left out of the time.
-// `relinked`: a node is also given its own layer again before each run, a change of the
-// network's links as any edit of the network makes, so the layers keep nothing of their last
-// computation either (the first computation after an edit or after the project is opened).
-void optimize_cold(benchmark::State& state, bool relinked)
+// `Before::kLinkEdit`: before each run an edit of the links as drawing makes them, the end of the
+// first layer's first activity taken off and put back (the network the same again), so the
+// computation takes the edit in. `Before::kListsAttached`: every layer's list of nodes given its
+// layer again, after which nothing of the last computation is kept: the first computation after
+// the project is opened.
+enum class Before { kNothing, kLinkEdit, kListsAttached };
+void optimize_cold(benchmark::State& state, Before before)
 {
+    const bool relinked = before == Before::kLinkEdit;
     auto* project = shaped_project(static_cast<int>(state.range(0)), state);
     if (!project) return;
     const std::size_t shown = schedra_bench::MessagesShown();
     const std::vector<platform::ComPtr<IProjNode>> nodes = shape_nodes(*project);
     if (nodes.empty()) return state.SkipWithError("no nodes");
+    platform::ComPtr<IProjAct> edited;
+    platform::ComPtr<IUnknown> edited_end;
+    if (relinked) {
+        platform::ComPtr<IUnknown> list;
+        project->layers().front()->get_Activities(list.put());
+        platform::ComPtr<IProjActs> acts;
+        if (list) list->QueryInterface(IID_IProjActs, acts.put_void());
+        platform::ComPtr<IDispatch> item;
+        if (acts && acts->Item(0, item.put()) == S_OK && item) item->QueryInterface(IID_IProjAct, edited.put_void());
+        if (!edited || FAILED(edited->get_EndNode(edited_end.put())) || !edited_end)
+            return state.SkipWithError("no activity with an end to edit");
+    }
     project->document()->put_IsCritical(1);
     for (auto _ : state) {
         state.PauseTiming();
         for (const auto& node : nodes)
             if (FAILED(node->put_HorzID(0))) return state.SkipWithError("a node refused the first column");
-        if (relinked) {
-            platform::ComPtr<IUnknown> layer;
-            if (FAILED(nodes.front()->get_Layer(layer.put())) || FAILED(nodes.front()->put_Layer(layer.get())))
-                return state.SkipWithError("a node refused its own layer");
-        }
+        if (relinked && (FAILED(edited->put_EndNode(nullptr)) || FAILED(edited->put_EndNode(edited_end.get()))))
+            return state.SkipWithError("the activity's end could not be edited");
+        if (before == Before::kListsAttached)
+            for (const auto& layer : project->layers()) {
+                platform::ComPtr<IUnknown> list;
+                layer->get_Nodes(list.put());
+                platform::ComPtr<IProjNodes> nodes_list;
+                if (list) list->QueryInterface(IID_IProjNodes, nodes_list.put_void());
+                if (!nodes_list || FAILED(nodes_list->put_Layer(layer.get())))
+                    return state.SkipWithError("a list of nodes refused its layer");
+            }
         state.ResumeTiming();
         for (const auto& layer : project->layers()) {
             platform::Bstr message;
@@ -299,14 +321,19 @@ void optimize_cold(benchmark::State& state, bool relinked)
 }
 void BM_OptimizeShapeCold(benchmark::State& state)
 {
-    optimize_cold(state, false);
+    optimize_cold(state, Before::kNothing);
 }
 BENCHMARK(BM_OptimizeShapeCold)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 void BM_OptimizeShapeColdRelinked(benchmark::State& state)
 {
-    optimize_cold(state, true);
+    optimize_cold(state, Before::kLinkEdit);
 }
 BENCHMARK(BM_OptimizeShapeColdRelinked)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+void BM_OptimizeShapeColdOpened(benchmark::State& state)
+{
+    optimize_cold(state, Before::kListsAttached);
+}
+BENCHMARK(BM_OptimizeShapeColdOpened)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // The same graphs as arrays: each activity's start and end node and its days.
 struct PlainGraph {

@@ -454,10 +454,10 @@ bool CProjLayer::optimize_in_arrays(IPlanwork* plan, LONG bCalc)
             if (on) busy = false;
         }
     } release{keeping, term_network_busy_};
-    if (net.holds(*this, start_node_.get()))
-        net.refresh();
-    else if (!net.build(*this, nodes_.get(), acts_.get(), start_node_.get()))
-        return false;
+    // A computation inside another builds arrays of its own, numbering the objects afresh: the
+    // kept arrays can no longer tell their objects and are built again next time.
+    if (!keeping && term_network_) term_network_->note_stale();
+    if (!net.update(*this, nodes_.get(), acts_.get(), start_node_.get())) return false;
     if (net.start_reaches_loop()) return false;
 
     TermNetwork::Scale scale;

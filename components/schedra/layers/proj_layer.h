@@ -400,9 +400,17 @@ private:
     // progress line's.
     void update_days_from_dates(LONG n, const std::function<void()>& recalc_days = {});
     // The arrays of the layer's last computation, kept for the next: while no link of the network
-    // changes they are only read again for the columns, fixings and work (TermNetwork::holds).
+    // changes they are only read again for the columns, fixings and work, and after a change only
+    // the objects it touched (TermNetwork::update).
     std::shared_ptr<TermNetwork> term_network_;
     bool term_network_busy_ = false;
+
+public:
+    // The arrays kept from the last computation (null before the first), told of each change of
+    // the network's links (network_links.h).
+    TermNetwork* kept_term_network() const { return term_network_.get(); }
+
+private:
     // Every activity (node) of the layer, in collection order.
     void each_act(const std::function<void(IProjAct*)>& visit) const;
     void each_node(const std::function<void(IProjNode*)>& visit) const;

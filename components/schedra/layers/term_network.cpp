@@ -25,6 +25,7 @@ namespace {
 // is not in the arrays being built.
 thread_local std::uint64_t term_passes = 0;
 thread_local std::uint64_t critical_terms = 0;
+thread_local std::uint64_t term_updates = 0;
 
 std::atomic<std::uint64_t> links_generation{1};
 
@@ -40,16 +41,82 @@ void NoteNetworkLinksChanged()
     links_generation.fetch_add(1, std::memory_order_relaxed);
 }
 
+void NoteNodeLinksChanged(CProjNode& node)
+{
+    if (CProjLayer* const layer = node.layer_impl())
+        if (TermNetwork* const net = layer->kept_term_network()) net->note_node(node);
+}
+
+void NoteActLinksChanged(CProjAct& act)
+{
+    if (CProjLayer* const layer = act.layer_impl())
+        if (TermNetwork* const net = layer->kept_term_network()) net->note_act(act);
+}
+
+void NoteLayerListChanged(IUnknown* owner, IUnknown* member, ListChange change)
+{
+    if (CProjLayer* const layer = CProjLayer::internal(owner))
+        if (TermNetwork* const net = layer->kept_term_network()) net->note_list(member, change);
+}
+
+void TermNetwork::PointerIndex::reset(std::size_t count)
+{
+    std::size_t size = 64;
+    int bits = 6;
+    while (size < 2 * count) {
+        size *= 2;
+        ++bits;
+    }
+    shift_ = 64 - bits;
+    mask_ = size - 1;
+    slots_.assign(size, Slot{});
+}
+
+std::size_t TermNetwork::PointerIndex::slot_of(const void* key) const
+{
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >> shift_);
+}
+
+void TermNetwork::PointerIndex::add(const void* key, int at)
+{
+    if (!key || slots_.empty()) return;
+    for (std::size_t i = slot_of(key);; i = (i + 1) & mask_) {
+        Slot& slot = slots_[i];
+        if (slot.key == key) return;  // the same object by the same pointer
+        if (!slot.key) {
+            slot = Slot{key, at};
+            return;
+        }
+    }
+}
+
+int TermNetwork::PointerIndex::find(const void* key) const
+{
+    if (!key || slots_.empty()) return -1;
+    for (std::size_t i = slot_of(key);; i = (i + 1) & mask_) {
+        const Slot& slot = slots_[i];
+        if (slot.key == key) return slot.at;
+        if (!slot.key) return -1;
+    }
+}
+
 bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_list, IProjNode* start)
 {
     layer_ = &layer;
     built_ = false;
-    const std::uint64_t links = NetworkLinksGeneration();
+    stale_ = false;
+    changed_nodes_.clear();
+    changed_acts_.clear();
+    added_nodes_ = added_acts_ = 0;
+    gap_nodes_ = gap_acts_ = 0;
+    gaps_changed_ = false;
+    twice_listed_ = false;
     nodes_.clear();
     acts_.clear();
     leaving_.clear();
     start_ = -1;
     const std::uint64_t pass = ++term_passes;
+    pass_ = pass;
     auto* nodes = dynamic_cast<CProjNodes*>(node_list);
     auto* acts = dynamic_cast<CProjActs*>(act_list);
     if (!nodes || !acts || !start) return false;
@@ -66,6 +133,10 @@ bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_li
             if (auto* node = OwnObject<CProjNode>(node_members[i + 4])) __builtin_prefetch(&node->v_);
     };
     nodes_.reserve(node_members.size());
+    // Two pointers of each node (its node face, which activities hold as their ends, and its
+    // entry in the list) and of each activity (its entry and its identity, which nodes' lists hold).
+    node_keys_.reset(2 * node_members.size());
+    act_keys_.reset(2 * acts->members().size());
     for (std::size_t i = 0; i < node_members.size(); ++i) {
         ahead_node(i);
         IUnknown* const member = node_members[i];
@@ -75,6 +146,8 @@ bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_li
         if (node->term_pass_ == pass) return false;  // listed twice
         node->term_pass_ = pass;
         node->term_index_ = static_cast<int>(nodes_.size());
+        node_keys_.add(static_cast<IProjNode*>(node), node->term_index_);
+        node_keys_.add(member, node->term_index_);
         Node n;
         n.object = node;
         n.column = node->v_.horz_id;
@@ -84,6 +157,8 @@ bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_li
     const auto index_of = [&](IProjNode* p, int& at) {
         at = -1;
         if (!p) return true;
+        at = node_keys_.find(p);
+        if (at >= 0) return true;
         const auto* node = OwnObject<CProjNode>(p);
         if (!node || node->term_pass_ != pass) return false;
         at = node->term_index_;
@@ -112,9 +187,14 @@ bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_li
         if (!member) continue;
         auto* act = OwnObject<CProjAct>(member);
         if (!act || act->layer_impl_ != &layer) return false;
-        if (act->term_pass_ == pass) continue;
+        if (act->term_pass_ == pass) {
+            twice_listed_ = true;
+            continue;
+        }
         act->term_pass_ = pass;
         act->term_index_ = static_cast<int>(acts_.size());
+        act_keys_.add(member, act->term_index_);
+        act_keys_.add(act->controlling_unknown(), act->term_index_);
         Act a;
         a.object = act;
         a.work = act->v_.work;
@@ -123,6 +203,7 @@ bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_li
         acts_.push_back(a);
     }
     const auto act_index = [&](IUnknown* member) {
+        if (const int at = act_keys_.find(member); at >= 0) return at;
         const auto* act = OwnObject<CProjAct>(member);
         return act && act->term_pass_ == pass ? act->term_index_ : -1;
     };
@@ -147,7 +228,8 @@ bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_li
             leaving_.push_back(at);
         }
         n.last = static_cast<int>(leaving_.size());
-        arriving += n.object->prev_acts_->members().size();
+        n.arriving = static_cast<int>(n.object->prev_acts_->members().size());
+        arriving += static_cast<std::size_t>(n.arriving);
     }
     // Every activity with an end node is in that node's list of arriving activities; no more
     // entries there than such activities leaves no room for one from outside the layer.
@@ -157,29 +239,265 @@ bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_li
     if (!(arriving <= ending && index_of(start, start_) && start_ >= 0)) return false;
     built_ = true;
     built_start_ = start;
-    built_links_ = links;
+    built_nodes_ = node_list;
+    built_acts_ = act_list;
+    listed_nodes_ = node_members.size();
+    listed_acts_ = act_members.size();
     return true;
 }
 
 bool TermNetwork::holds(const CProjLayer& layer, IProjNode* start) const
 {
-    return built_ && layer_ == &layer && built_start_ == start && built_links_ == NetworkLinksGeneration();
+    return built_ && !stale_ && layer_ == &layer && built_start_ == start;
+}
+
+bool TermNetwork::update(CProjLayer& layer, IUnknown* nodes, IUnknown* acts, IProjNode* start)
+{
+    if (holds(layer, start) && nodes == built_nodes_ && acts == built_acts_ && take_changes(nodes, acts)) {
+        refresh();
+        return true;
+    }
+    return build(layer, nodes, acts, start);
+}
+
+int TermNetwork::node_at(const CProjNode* node) const
+{
+    if (!node || node->term_pass_ != pass_) return -1;
+    const int at = node->term_index_;
+    return at >= 0 && static_cast<std::size_t>(at) < nodes_.size() && nodes_[static_cast<std::size_t>(at)].object == node
+               ? at
+               : -1;
+}
+
+int TermNetwork::act_at(const CProjAct* act) const
+{
+    if (!act || act->term_pass_ != pass_) return -1;
+    const int at = act->term_index_;
+    return at >= 0 && static_cast<std::size_t>(at) < acts_.size() && acts_[static_cast<std::size_t>(at)].object == act
+               ? at
+               : -1;
+}
+
+// A change to many objects at once (a project read, a whole layer pasted) is cheaper to build
+// again than to follow object by object.
+namespace {
+bool too_many(std::size_t changes, std::size_t size)
+{
+    return changes > 64 + size / 4;
+}
+}  // namespace
+
+void TermNetwork::note_node(const CProjNode& node)
+{
+    if (!built_ || stale_) return;
+    const int at = node_at(&node);
+    if (at < 0) return;  // not in the arrays: its links reach them only through one that is
+    Node& n = nodes_[static_cast<std::size_t>(at)];
+    if (n.changed) return;
+    n.changed = true;
+    changed_nodes_.push_back(at);
+    if (too_many(changed_nodes_.size(), nodes_.size())) stale_ = true;
+}
+
+void TermNetwork::note_act(const CProjAct& act)
+{
+    if (!built_ || stale_) return;
+    const int at = act_at(&act);
+    if (at < 0) return;
+    Act& a = acts_[static_cast<std::size_t>(at)];
+    if (a.changed) return;
+    a.changed = true;
+    changed_acts_.push_back(at);
+    if (too_many(changed_acts_.size(), acts_.size())) stale_ = true;
+}
+
+void TermNetwork::note_list(IUnknown* member, ListChange change)
+{
+    if (!built_ || stale_) return;
+    CProjNode* const node = change == ListChange::kOther ? nullptr : OwnObject<CProjNode>(member);
+    CProjAct* const act = change == ListChange::kOther || node ? nullptr : OwnObject<CProjAct>(member);
+    if (!node && !act) {
+        stale_ = true;
+        return;
+    }
+    if (change == ListChange::kAdded) {
+        if (node) {
+            ++listed_nodes_;
+            stale_ = too_many(++added_nodes_, nodes_.size());
+        } else {
+            ++listed_acts_;
+            stale_ = too_many(++added_acts_, acts_.size());
+        }
+        return;
+    }
+    // Taken out: the arrays keep its place empty. One they do not hold may be an addition not
+    // yet taken in, or the second place of an activity listed twice.
+    if (node) {
+        const int at = node_at(node);
+        if (at < 0) {
+            stale_ = true;
+            return;
+        }
+        nodes_[static_cast<std::size_t>(at)].object = nullptr;
+        --listed_nodes_;
+        ++gap_nodes_;
+    } else {
+        const int at = act_at(act);
+        if (at < 0 || twice_listed_) {
+            stale_ = true;
+            return;
+        }
+        acts_[static_cast<std::size_t>(at)].object = nullptr;
+        --listed_acts_;
+        ++gap_acts_;
+    }
+    gaps_changed_ = true;
+    if (gap_nodes_ * 4 > nodes_.size() || gap_acts_ * 4 > acts_.size()) stale_ = true;
+}
+
+bool TermNetwork::read_node(Node& n)
+{
+    const CProjNode* node = n.object;
+    return node->layer_impl_ == layer_ && !node->common_node_;
+}
+
+bool TermNetwork::read_act(Act& a)
+{
+    const CProjAct* act = a.object;
+    if (act->layer_impl_ != layer_) return false;
+    const auto index_of = [&](IProjNode* p, int& at) {
+        at = -1;
+        if (!p) return true;
+        at = node_at(OwnObject<CProjNode>(p));
+        return at >= 0;
+    };
+    return index_of(act->start_node_.get(), a.from) && index_of(act->end_node_.get(), a.to);
+}
+
+bool TermNetwork::take_changes(IUnknown* node_list, IUnknown* act_list)
+{
+    if (stale_) return false;
+    const bool anything = !changed_nodes_.empty() || !changed_acts_.empty() || added_nodes_ || added_acts_ ||
+                          gaps_changed_;
+    if (!anything) return true;
+    auto* nodes = dynamic_cast<CProjNodes*>(node_list);
+    auto* acts = dynamic_cast<CProjActs*>(act_list);
+    if (!nodes || !acts) return false;
+    const auto& node_members = nodes->members();
+    const auto& act_members = acts->members();
+    if (node_members.size() != listed_nodes_ || act_members.size() != listed_acts_) return false;
+
+    // The members added at the lists' ends, as build takes them; their links are read below.
+    for (std::size_t i = listed_nodes_ - added_nodes_; i < listed_nodes_; ++i) {
+        IUnknown* const member = node_members[i];
+        if (!member) continue;
+        auto* node = OwnObject<CProjNode>(member);
+        if (!node || node_at(node) >= 0) return false;  // listed twice
+        Node n;
+        n.object = node;
+        node->term_pass_ = pass_;
+        node->term_index_ = static_cast<int>(nodes_.size());
+        n.changed = true;
+        changed_nodes_.push_back(node->term_index_);
+        nodes_.push_back(n);
+    }
+    for (std::size_t i = listed_acts_ - added_acts_; i < listed_acts_; ++i) {
+        IUnknown* const member = act_members[i];
+        if (!member) continue;
+        auto* act = OwnObject<CProjAct>(member);
+        if (!act || act_at(act) >= 0) return false;
+        Act a;
+        a.object = act;
+        act->term_pass_ = pass_;
+        act->term_index_ = static_cast<int>(acts_.size());
+        a.changed = true;
+        changed_acts_.push_back(act->term_index_);
+        acts_.push_back(a);
+    }
+    added_nodes_ = added_acts_ = 0;
+
+    for (int at : changed_nodes_) {
+        Node& n = nodes_[static_cast<std::size_t>(at)];
+        if (n.object && !read_node(n)) return false;
+    }
+    for (int at : changed_acts_) {
+        Act& a = acts_[static_cast<std::size_t>(at)];
+        a.changed = false;
+        if (a.object && !read_act(a)) return false;
+    }
+    changed_acts_.clear();
+
+    // The leaving activities again: a changed node's read from its list, the others' as they
+    // were (none of them taken out since).
+    if (!changed_nodes_.empty() || gaps_changed_) {
+        std::vector<int>& out = spare_leaving_;
+        out.clear();
+        out.reserve(leaving_.size() + 8);
+        for (Node& n : nodes_) {
+            const int first = static_cast<int>(out.size());
+            if (!n.object) {
+                n.changed = false;
+            } else if (n.changed) {
+                n.changed = false;
+                const auto& leaving = n.object->next_acts_->members();
+                n.last_node = leaving.empty();
+                for (IUnknown* member : leaving) {
+                    if (!member) continue;
+                    const int at = act_at(OwnObject<CProjAct>(member));
+                    if (at < 0) return false;
+                    out.push_back(at);
+                }
+                n.arriving = static_cast<int>(n.object->prev_acts_->members().size());
+            } else {
+                for (int i = n.first; i < n.last; ++i) {
+                    const int at = leaving_[static_cast<std::size_t>(i)];
+                    if (!acts_[static_cast<std::size_t>(at)].object) return false;
+                    out.push_back(at);
+                }
+            }
+            n.first = first;
+            n.last = static_cast<int>(out.size());
+        }
+        leaving_.swap(out);
+        changed_nodes_.clear();
+    }
+    gaps_changed_ = false;
+
+    // What build checks of the whole: every activity's ends among the nodes held, no more
+    // arriving activities than those that end at a node, the start node still held.
+    std::size_t arriving = 0, ending = 0;
+    for (const Node& n : nodes_)
+        if (n.object) arriving += static_cast<std::size_t>(n.arriving);
+    for (const Act& a : acts_) {
+        if (!a.object) continue;
+        if ((a.from >= 0 && !nodes_[static_cast<std::size_t>(a.from)].object) ||
+            (a.to >= 0 && !nodes_[static_cast<std::size_t>(a.to)].object))
+            return false;
+        ending += a.to >= 0 ? 1 : 0;
+    }
+    if (arriving > ending || !nodes_[static_cast<std::size_t>(start_)].object) return false;
+    ++term_updates;
+    return true;
 }
 
 void TermNetwork::refresh()
 {
     const std::size_t ahead = 8;
     for (std::size_t i = 0; i < nodes_.size(); ++i) {
-        if (i + ahead < nodes_.size()) __builtin_prefetch(&nodes_[i + ahead].object->v_.horz_id);
+        if (i + ahead < nodes_.size())
+            if (const CProjNode* node = nodes_[i + ahead].object) __builtin_prefetch(&node->v_.horz_id);
         Node& n = nodes_[i];
-        n.column = n.object->v_.horz_id;
-        n.fixed = n.object->v_.is_fix != 0;
         n.marked = false;
         n.placed = false;
+        if (!n.object) continue;
+        n.column = n.object->v_.horz_id;
+        n.fixed = n.object->v_.is_fix != 0;
     }
     for (std::size_t i = 0; i < acts_.size(); ++i) {
-        if (i + ahead < acts_.size()) __builtin_prefetch(&acts_[i + ahead].object->v_.work);
+        if (i + ahead < acts_.size())
+            if (const CProjAct* act = acts_[i + ahead].object) __builtin_prefetch(&act->v_.work);
         Act& a = acts_[i];
+        if (!a.object) continue;
         a.work = a.object->v_.work;
         a.across = a.object->v_.is_accross_holiday != 0;
     }
@@ -227,7 +545,7 @@ void TermNetwork::optimize(const Scale& scale, bool locked)
     push(start_, 0);
     bool moved = false;
     for (const Node& n : nodes_) {
-        if (!n.marked) continue;
+        if (!n.marked || !n.object) continue;
         CProjNode* node = n.object;
         if (n.placed) {
             node->v_.horz_id = n.column;
@@ -246,6 +564,7 @@ void TermNetwork::update_dates(IQTimeScale* scale, LONG show, LONG columns)
 {
     for (const Node& n : nodes_) {
         CProjNode* node = n.object;
+        if (!node) continue;
         if (node->v_.horz_id > columns) node->CProjNode::put_HorzID(columns);
         node->update_time_from_position(scale, show);
     }
@@ -254,7 +573,7 @@ void TermNetwork::update_dates(IQTimeScale* scale, LONG show, LONG columns)
 void TermNetwork::recalc_days(IQTimeScale* scale, bool usable)
 {
     for (const Act& a : acts_)
-        a.object->recalc_days(scale, usable);
+        if (a.object) a.object->recalc_days(scale, usable);
 }
 
 // CProjNode::OptimizeTerm over the arrays, step for step; its recursion kept on a stack of its
@@ -321,9 +640,10 @@ void TermNetwork::clear_marks(bool nodes, bool acts, bool critical)
 {
     if (nodes)
         for (const Node& n : nodes_)
-            n.object->CProjNode::put_IsMark(0);
+            if (n.object) n.object->CProjNode::put_IsMark(0);
     if (acts || critical)
         for (const Act& a : acts_) {
+            if (!a.object) continue;
             if (critical) a.object->CProjAct::put_IsCritical(0);
             if (acts) a.object->CProjAct::put_IsMark(0);
         }
@@ -337,6 +657,11 @@ std::uint64_t TermNetwork::computed()
 std::uint64_t TermNetwork::builds()
 {
     return term_passes;
+}
+
+std::uint64_t TermNetwork::updates()
+{
+    return term_updates;
 }
 
 TermNetwork::Critical TermNetwork::critical(const Scale& scale, bool days_counted)

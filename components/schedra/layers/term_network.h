@@ -5,8 +5,10 @@
 // step for step, and write what they computed back into the nodes and activities. Built only
 // where the objects' own walks would stay inside the layer: this library's nodes and activities,
 // no shared-node group, every activity's ends among the layer's nodes. The layer keeps its arrays
-// from one computation to the next and builds them again only when a link has changed; in
-// between it reads again only what changes without one (refresh).
+// from one computation to the next. It is told of each change of its links, with the node or
+// activity changed (network_links.h), and at the next computation reads again only those objects
+// and what changes without a link (refresh); an object it cannot place, or an insertion into or
+// an emptying of the layer's own lists, has the arrays built afresh.
 #include <chronoruler/iqtimescale.h>
 #include <platform/com/com_ptr.h>
 #include <schedra/iprojact.h>
@@ -16,6 +18,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "network_links.h"
 #include "node_walks.h"
 
 namespace schedra {
@@ -42,10 +45,20 @@ public:
     // be held in arrays (see above), when the start node is not one of the layer's nodes, or when
     // a node's activity is missing from the layer's list of activities.
     bool build(CProjLayer& layer, IUnknown* nodes, IUnknown* acts, IProjNode* start);
-    // Whether the arrays hold the layer's network from this start node as it is linked now: they
-    // were built for them and no link of any network has changed since (NetworkLinksGeneration).
-    // Then refresh() alone brings them up to date.
+    // Brings the arrays to the layer's network from this start node as it is now: those that hold
+    // it take in the link changes they were told of and read the rest again (refresh); others are
+    // built afresh. False as build.
+    bool update(CProjLayer& layer, IUnknown* nodes, IUnknown* acts, IProjNode* start);
+    // Whether the arrays were built for the layer's network from this start node and every change
+    // of its links since was told to them (the note_ calls) and can be taken in.
     bool holds(const CProjLayer& layer, IProjNode* start) const;
+    // What the layer is told of its links (network_links.h): a node or activity of the arrays is
+    // read again at the next computation; an addition at the end of the layer's lists is taken
+    // in, a removal leaves a gap; anything else has the arrays built again.
+    void note_node(const CProjNode& node);
+    void note_act(const CProjAct& act);
+    void note_list(IUnknown* member, ListChange change);
+    void note_stale() { stale_ = true; }
     // Reads again what a computation or an edit changes without changing a link: each node's
     // column and fixing, each activity's work and holiday setting.
     void refresh();
@@ -79,10 +92,16 @@ public:
     static std::uint64_t computed();
     // How many times the thread has read a network's links out of its objects (build).
     static std::uint64_t builds();
+    // How many times the thread has brought arrays up to date from the changes told to them.
+    static std::uint64_t updates();
 
 private:
+    // A node or activity taken out of the layer's list keeps its place with no object (a gap),
+    // which no walk reaches, until the arrays are built again.
     struct Node {
         CProjNode* object = nullptr;
+        bool changed = false;  // its links to be read again
+        int arriving = 0;      // how many activities its list of arriving ones holds
         LONG column = 0;
         bool fixed = false;
         bool marked = false;
@@ -95,6 +114,7 @@ private:
         int from = -1, to = -1;
         LONG work = 0;  // as the optimisation reads it: the optimisation does not change it
         bool across = false;
+        bool changed = false;
     };
     struct Step {
         int node = -1;  // the successor whose list comes first, or none
@@ -132,6 +152,35 @@ private:
     void expand(int v, std::vector<IUnknown*>& acts);
     LONG work_of(LONG work) const;
 
+    // The node or activity behind the object, when it is one of the arrays' own (else -1).
+    int node_at(const CProjNode* node) const;
+    int act_at(const CProjAct* act) const;
+    // Takes in the changes told since the arrays were made; false when they must be built again.
+    bool take_changes(IUnknown* nodes, IUnknown* acts);
+    // Reads the node's or activity's links as build does; false where build would give up.
+    bool read_node(Node& n);
+    bool read_act(Act& a);
+
+    // The place of each object of the arrays by the pointers the lists and links hold of it, so
+    // that build reads each object once: a link is placed here without reading its object again.
+    class PointerIndex {
+    public:
+        void reset(std::size_t count);
+        void add(const void* key, int at);
+        int find(const void* key) const;
+
+    private:
+        std::size_t slot_of(const void* key) const;
+        struct Slot {
+            const void* key = nullptr;
+            int at = -1;
+        };
+        std::vector<Slot> slots_;
+        std::size_t mask_ = 0;
+        int shift_ = 64;
+    };
+    PointerIndex node_keys_, act_keys_;
+
     std::vector<Node> nodes_;
     std::vector<Act> acts_;
     std::vector<int> leaving_;
@@ -141,7 +190,21 @@ private:
     // until a build succeeds).
     bool built_ = false;
     const IProjNode* built_start_ = nullptr;
-    std::uint64_t built_links_ = 0;
+    const IUnknown* built_nodes_ = nullptr;
+    const IUnknown* built_acts_ = nullptr;
+    std::uint64_t pass_ = 0;  // the count the objects of the arrays carry (term_pass_)
+    // The changes told since: the arrays to be built again (stale_), the nodes and activities to
+    // be read again, how many members the layer's lists gained at their ends, the gaps.
+    bool stale_ = false;
+    std::vector<int> changed_nodes_, changed_acts_;
+    std::size_t added_nodes_ = 0, added_acts_ = 0;
+    std::size_t gap_nodes_ = 0, gap_acts_ = 0;
+    bool gaps_changed_ = false;
+    // The lengths the layer's lists have by what was told; whether the activities' list held an
+    // activity twice (build takes its first place), which no change told here can follow.
+    std::size_t listed_nodes_ = 0, listed_acts_ = 0;
+    bool twice_listed_ = false;
+    std::vector<int> spare_leaving_;
     // The walks' settings while they run.
     const Scale* scale_ = nullptr;
     bool locked_ = false;

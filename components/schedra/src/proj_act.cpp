@@ -286,6 +286,7 @@ HRESULT CProjAct::PtInPreArea(LONG, LONG)
 HRESULT CProjAct::set_node(ComPtr<IProjNode>& slot, IUnknown*& identity, IUnknown* node, bool start)
 {
     IUnknown* const self = controlling_unknown();
+    NoteActLinksChanged(*this);
     if (slot) {
         if (start)
             slot->DeleteNext(self);
@@ -371,6 +372,7 @@ HRESULT CProjAct::get_Layer(IUnknown** pVal)
 }
 HRESULT CProjAct::put_Layer(IUnknown* newVal)
 {
+    NoteActLinksChanged(*this);
     layer_ = nullptr;
     layer_face_ = nullptr;
     layer_impl_ = nullptr;

@@ -178,8 +178,10 @@ public:
     }
     void set_owner(IUnknown* owner)
     {
+        if (holds_links_ && owner_) NoteLayerListChanged(owner_.get(), nullptr, ListChange::kOther);
         owner_ = platform::ComPtr<IUnknown>(owner);
         note_geometry_changed();
+        if (holds_links_ && owner_) NoteLayerListChanged(owner_.get(), nullptr, ListChange::kOther);
     }
     // A change of a layer's own list (one with an owner) changes its network's geometry; the
     // lists a node or the progress line keeps do not.
@@ -196,10 +198,19 @@ public:
         holds_links_ = true;
         NoteNetworkLinksChanged();
     }
-    void note_links_changed() const
+    // A node's own list tells the node (watch_links_of), a layer's its owner, which member came
+    // or went where the change is one of those.
+    void note_links_changed(ListChange change = ListChange::kOther, IUnknown* member = nullptr) const
     {
-        if (holds_links_) NoteNetworkLinksChanged();
+        if (!holds_links_) return;
+        NoteNetworkLinksChanged();
+        if (links_node_)
+            NoteNodeLinksChanged(*links_node_);
+        else if (owner_)
+            NoteLayerListChanged(owner_.get(), member, change);
     }
+    // The node whose leaving or arriving activities this list holds (null: none, as the node goes).
+    void watch_links_of(CProjNode* node) { links_node_ = node; }
     IUnknown* owner_ptr() const { return owner_.get(); }
     HRESULT doc_version(SHORT* pVal) const
     {
@@ -221,7 +232,7 @@ public:
         if (members_.size() >= kMaxMembers) return E_OUTOFMEMORY;
         members_.push_back(member);
         note_geometry_changed();
-        note_links_changed();
+        note_links_changed(ListChange::kAdded, member);
         if (!positions_.empty()) positions_.emplace(member, members_.size() - 1);  // keeps a first entry
         this->dirty_ = true;
         return S_OK;
@@ -261,9 +272,10 @@ public:
     HRESULT insert_member(std::size_t at, IUnknown* member)
     {
         if (members_.size() >= kMaxMembers) return E_OUTOFMEMORY;
+        const bool appended = at >= members_.size();
         members_.insert(members_.begin() + static_cast<std::ptrdiff_t>(std::min(at, members_.size())), member);
         note_geometry_changed();
-        note_links_changed();
+        note_links_changed(appended ? ListChange::kAdded : ListChange::kOther, member);
         positions_.clear();
         this->dirty_ = true;
         return S_OK;
@@ -279,7 +291,7 @@ public:
         members_.erase(it);
         positions_.clear();
         note_geometry_changed();
-        note_links_changed();
+        note_links_changed(ListChange::kRemoved, entry);
         // The next entry stays next, and the sorted snapshot holds no pointer the list let go.
         if (sort_mode_) {
             const auto s = std::find_if(sorted_.begin(), sorted_.end(), [&](const ActSortKey& k) { return k.activity == entry; });
@@ -556,6 +568,7 @@ private:
 
     Members members_;
     bool holds_links_ = false;
+    CProjNode* links_node_ = nullptr;  // borrowed: the node takes itself away as it goes
     mutable std::unordered_map<IUnknown*, std::size_t> positions_;  // built on demand, see position_of
     std::vector<ActSortKey> sorted_;  // borrowed pointers, rebuilt by Reset
     std::size_t pos_ = kEnd;

@@ -161,6 +161,8 @@ HRESULT CProjNode::final_construct()
     if (!prev_acts_ || !next_acts_) return E_OUTOFMEMORY;
     prev_acts_->hold_links();
     next_acts_->hold_links();
+    prev_acts_->watch_links_of(this);
+    next_acts_->watch_links_of(this);
     dirty_ = true;
     return S_OK;
 }
@@ -173,7 +175,10 @@ CProjActs* CProjNode::critical_list()
 
 void CProjNode::final_release()
 {
-    // The lists borrow their activities: they are emptied, never released, here.
+    // The lists borrow their activities: they are emptied, never released, here. A node that goes
+    // is in no layer's list, so no layer is told.
+    for (auto* list : {prev_acts_.get(), next_acts_.get()})
+        if (list) list->watch_links_of(nullptr);
     for (auto* list : {prev_acts_.get(), next_acts_.get(), critical_acts_.get()})
         if (list) list->ClearActs();
     critical_steps_.clear();
@@ -251,6 +256,7 @@ HRESULT CProjNode::get_Layer(IUnknown** pVal)
 }
 HRESULT CProjNode::put_Layer(IUnknown* newVal)
 {
+    NoteNodeLinksChanged(*this);
     layer_ = nullptr;
     layer_face_ = nullptr;
     layer_impl_ = nullptr;
@@ -298,6 +304,7 @@ HRESULT CProjNode::put_CommonNode(IUnknown* newVal)
 {
     common_node_ = nullptr;
     NoteNetworkLinksChanged();
+    NoteNodeLinksChanged(*this);
     if (!newVal) return S_OK;
     if (FAILED(newVal->QueryInterface(IID_ICommonNode, common_node_.put_void())) || !common_node_)
         return E_NOINTERFACE;

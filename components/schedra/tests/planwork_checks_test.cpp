@@ -332,14 +332,17 @@ TEST_F(ChecksTest, ANoticeRecomputesTheCriticalPathOnlyAfterAChangeItDependsOn)
 // way runs on its own layer; the result is every node's column, date and mark, every activity's
 // work, terms, mark and critical flag, and the start node's critical answer asked again. A case
 // with an edit computes both ways first, makes the edit on both and compares the second
-// computation: the layer keeps its arrays from one computation to the next, and must read its
-// links again exactly when one has changed.
+// computation: the layer keeps its arrays from one computation to the next, and must take in
+// exactly the links that changed (or build them afresh where it cannot).
 TEST_F(ChecksTest, TheLayersTermOptimisationMatchesTheNodeWalksStepByStep)
 {
     struct Net {
         std::vector<IProjNode*> nodes;
         std::vector<IProjAct*> acts;
     };
+    // How the kept arrays come to the edited network: as they were (with the columns, work and
+    // fixings read again), taking in the objects whose links changed, or built afresh.
+    enum class Arrays { kKept, kUpdated, kBuilt };
     struct Case {
         const char* what;
         std::function<void(IProjLayer*, Net&)> build;
@@ -347,7 +350,11 @@ TEST_F(ChecksTest, TheLayersTermOptimisationMatchesTheNodeWalksStepByStep)
         LONG show_holiday = 1;
         LONG lock = 0;
         std::function<void(IProjLayer*, Net&)> edit = {};
-        bool relinks = false;  // the edit changes a link: the arrays are read again
+        Arrays arrays = Arrays::kKept;
+    };
+    const auto remove_act = [](IProjLayer* l, Net& n, std::size_t at) {
+        EXPECT_EQ(l->DeleteAct(n.acts[at], 0), S_OK);
+        n.acts.erase(n.acts.begin() + static_cast<std::ptrdiff_t>(at));
     };
     const auto link = [](IProjLayer* l, Net& n, int from, int to, LONG work) {
         IProjAct* a = act(l, n.nodes[static_cast<std::size_t>(from)], n.nodes[static_cast<std::size_t>(to)]);
@@ -410,11 +417,38 @@ TEST_F(ChecksTest, TheLayersTermOptimisationMatchesTheNodeWalksStepByStep)
          },
          1, 0},
         {"an activity's end moved after a computation", braided, 1, 1, 0,
-         [](IProjLayer*, Net& n) { n.acts[4]->put_EndNode(n.nodes[5]); }, true},
+         [](IProjLayer*, Net& n) { n.acts[4]->put_EndNode(n.nodes[5]); }, Arrays::kUpdated},
         {"a new activity after a computation", braided, 1, 1, 0,
-         [&](IProjLayer* l, Net& n) { link(l, n, 0, 5, 9); }, true},
+         [&](IProjLayer* l, Net& n) { link(l, n, 0, 5, 9); }, Arrays::kUpdated},
+        {"a new activity that becomes the critical path", braided, 1, 1, 0,
+         [&](IProjLayer* l, Net& n) { link(l, n, 0, 4, 30); }, Arrays::kUpdated},
+        {"the critical path's longest activity taken away", braided, 1, 1, 0,
+         [&](IProjLayer* l, Net& n) { remove_act(l, n, 3); }, Arrays::kUpdated},
+        {"an activity taken away, another's start moved and a third added", braided, 1, 1, 0,
+         [&](IProjLayer* l, Net& n) {
+             remove_act(l, n, 7);
+             n.acts[2]->put_StartNode(n.nodes[2]);
+             link(l, n, 1, 4, 12);
+         },
+         Arrays::kUpdated},
+        {"a new node between two, then a link to it moved away and back", braided, 1, 1, 0,
+         [&](IProjLayer* l, Net& n) {
+             n.nodes.push_back(node(l, 3, 2));
+             link(l, n, 3, 6, 5), link(l, n, 6, 5, 4);
+             n.acts.back()->put_StartNode(n.nodes[4]);
+             n.acts.back()->put_StartNode(n.nodes[6]);
+         },
+         Arrays::kUpdated},
+        {"a last node taken away with its activities", braided, 1, 1, 0,
+         [&](IProjLayer* l, Net& n) {
+             remove_act(l, n, 6);
+             remove_act(l, n, 4);
+             EXPECT_EQ(l->DeleteNode(n.nodes[4], 0), S_OK);
+             n.nodes.erase(n.nodes.begin() + 4);
+         },
+         Arrays::kUpdated},
         {"another start node after a computation", braided, 1, 1, 0,
-         [](IProjLayer* l, Net& n) { l->put_StartNode(n.nodes[1]); }, true},
+         [](IProjLayer* l, Net& n) { l->put_StartNode(n.nodes[1]); }, Arrays::kBuilt},
         {"more work and a fixed node after a computation", braided, 1, 1, 0,
          [](IProjLayer*, Net& n) {
              n.acts[2]->put_Work(9);
@@ -508,10 +542,12 @@ TEST_F(ChecksTest, TheLayersTermOptimisationMatchesTheNodeWalksStepByStep)
 
         const std::uint64_t before = schedra::TermNetwork::computed();
         const std::uint64_t builds = schedra::TermNetwork::builds();
+        const std::uint64_t updates = schedra::TermNetwork::updates();
         const HRESULT hr = by_arrays->OptimizeTerm(k.calc, message.put());
         EXPECT_EQ(schedra::TermNetwork::computed(), before + 1) << "the network was held in arrays";
         if (k.edit) {
-            EXPECT_EQ(schedra::TermNetwork::builds(), builds + (k.relinks ? 1 : 0));
+            EXPECT_EQ(schedra::TermNetwork::builds(), builds + (k.arrays == Arrays::kBuilt ? 1 : 0));
+            EXPECT_EQ(schedra::TermNetwork::updates(), updates + (k.arrays == Arrays::kUpdated ? 1 : 0));
         }
         ComPtr<IUnknown> from;
         by_arrays->get_StartNode(from.put());
@@ -544,6 +580,77 @@ TEST_F(ChecksTest, TheLayersTermOptimisationRefusesALoop)
     LONG critical = 1;
     doc->get_IsCritical(&critical);
     EXPECT_EQ(critical, 0);
+}
+
+// A loop an edit closes after a computation is refused though the layer keeps its arrays; once
+// the closing activity is taken away again, the kept arrays take the two edits in and give what
+// arrays built afresh on the same network give.
+TEST_F(ChecksTest, ALoopClosedAfterAComputationIsRefusedAndItsRemovalTakenIn)
+{
+    doc->put_IsCritical(1);
+    struct Net {
+        IProjLayer* layer;
+        std::vector<IProjNode*> nodes;
+        std::vector<IProjAct*> acts;
+    };
+    const auto make = [&] {
+        Net n{add_layer(), {}, {}};
+        for (LONG c : {1, 3, 5, 7})
+            n.nodes.push_back(node(n.layer, c, static_cast<SHORT>(n.nodes.size())));
+        const std::pair<int, int> ends[] = {{0, 1}, {1, 2}, {2, 3}, {0, 2}};
+        const LONG work[] = {2, 3, 4, 9};
+        for (std::size_t i = 0; i < 4; ++i) {
+            n.acts.push_back(act(n.layer, n.nodes[static_cast<std::size_t>(ends[i].first)],
+                                 n.nodes[static_cast<std::size_t>(ends[i].second)]));
+            n.acts.back()->put_Work(work[i]);
+        }
+        n.layer->put_StartNode(n.nodes[0]);
+        return n;
+    };
+    platform::Bstr message;
+    Net kept = make();
+    ASSERT_EQ(kept.layer->OptimizeTerm(1, message.put()), S_OK);
+    IProjAct* back = act(kept.layer, kept.nodes[3], kept.nodes[1]);
+    EXPECT_EQ(kept.layer->OptimizeTerm(1, message.put()), S_FALSE);
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_NE(ui_->boxes[0].text.find(u"循環工程"), std::u16string::npos);
+    ASSERT_EQ(kept.layer->DeleteAct(back, 0), S_OK);
+
+    doc->put_IsCritical(1);
+    const std::uint64_t builds = schedra::TermNetwork::builds();
+    const std::uint64_t updates = schedra::TermNetwork::updates();
+    ASSERT_EQ(kept.layer->OptimizeTerm(1, message.put()), S_OK);
+    EXPECT_EQ(schedra::TermNetwork::builds(), builds);
+    EXPECT_EQ(schedra::TermNetwork::updates(), updates + 1);
+    // Each layer's computation clears every layer's critical flags first: each is read at once.
+    struct Result {
+        std::vector<LONG> columns, critical;
+        std::vector<double> dates;
+    };
+    const auto read = [](const Net& n) {
+        Result r;
+        for (IProjNode* node : n.nodes) {
+            LONG column = 0;
+            DATE date = 0;
+            node->get_HorzID(&column), node->get_Date(&date);
+            r.columns.push_back(column), r.dates.push_back(date);
+        }
+        for (IProjAct* a : n.acts) {
+            LONG critical = 0;
+            a->get_IsCritical(&critical);
+            r.critical.push_back(critical);
+        }
+        return r;
+    };
+    const Result got = read(kept);
+    Net fresh = make();
+    ASSERT_EQ(fresh.layer->OptimizeTerm(1, message.put()), S_OK);
+    EXPECT_EQ(schedra::TermNetwork::builds(), builds + 1);
+    const Result expected = read(fresh);
+    EXPECT_EQ(got.columns, expected.columns);
+    EXPECT_EQ(got.dates, expected.dates);
+    EXPECT_EQ(got.critical, expected.critical);
+    EXPECT_EQ(got.critical, (std::vector<LONG>{0, 0, 1, 1})) << "the longer way round the middle node";
 }
 
 }  // namespace
