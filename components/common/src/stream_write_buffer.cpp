@@ -77,6 +77,14 @@ HRESULT StreamWriteBuffer::Read(void* pv, ULONG cb, ULONG* pcbRead)
 }
 HRESULT StreamWriteBuffer::Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newpos)
 {
+    // Asking where the stream stands (a writer noting where a record begins) counts what is
+    // buffered without handing it over.
+    if (origin == STREAM_SEEK_CUR && move.QuadPart == 0) {
+        ULARGE_INTEGER at{};
+        const HRESULT hr = stream_->Seek(move, origin, &at);
+        if (SUCCEEDED(hr) && newpos) newpos->QuadPart = at.QuadPart + used_;
+        return hr;
+    }
     FINISH_THEN(Seek(move, origin, newpos));
 }
 HRESULT StreamWriteBuffer::SetSize(ULARGE_INTEGER size)

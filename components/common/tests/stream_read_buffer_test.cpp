@@ -175,8 +175,8 @@ TEST(StreamReadBuffer, OtherCallsFindTheStreamWhereTheReaderIsAndFailuresPassOn)
 }
 
 // Fields of every size, one larger than the buffer among them, written through the buffer give
-// the stream below the very bytes written directly; a call passed on (a position asked, the
-// size) finds every byte written before it, and a stream that refuses its bytes says so when
+// the stream below the very bytes written directly; a position asked and a call passed on (the
+// size) find every byte written before them, and a stream that refuses its bytes says so when
 // they are handed over.
 TEST(StreamWriteBuffer, TheStreamBelowGetsTheBytesInOrderAndItsFailuresPassOn)
 {
@@ -192,7 +192,9 @@ TEST(StreamWriteBuffer, TheStreamBelowGetsTheBytesInOrderAndItsFailuresPassOn)
         ASSERT_EQ(common::write_all(buffer.get(), piece), S_OK);
         at += n;
         if (n == 3) {
-            EXPECT_EQ(read_buffer_position(buffer.get()), at);  // handed over first
+            // The position counts what is buffered, which it leaves buffered.
+            EXPECT_EQ(read_buffer_position(buffer.get()), at);
+            EXPECT_LT(below->data().size(), at);
         }
     }
     ASSERT_EQ(common::write_u32(buffer.get(), 0xA1B2C3D4u), S_OK);

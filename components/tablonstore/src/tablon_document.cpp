@@ -4,11 +4,11 @@
 #include <common/stream_io.h>
 #include <common/stream_read_buffer.h>
 #include <common/stream_room.h>
+#include <common/stream_write_buffer.h>
 #include <platform/com/runtime.h>
 #include <platform/ui/service.h>
 
 #include "draw_object.h"
-#include "stream_buffers.h"
 
 #include <filesystem>
 #include <fstream>
@@ -882,7 +882,7 @@ HRESULT CTablonDocument::load_records(IStream* pStm)
 HRESULT CTablonDocument::save_stream(IStream* pStm, BOOL fClearDirty)
 {
     if (!pStm) return E_POINTER;
-    auto buffer = WriteBuffer::make(pStm);
+    auto buffer = common::StreamWriteBuffer::make(pStm);
     if (!buffer) return E_OUTOFMEMORY;
     const HRESULT hr = save_records(buffer.get(), fClearDirty);
     const HRESULT passed_on = buffer->finish();

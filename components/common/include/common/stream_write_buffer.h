@@ -8,7 +8,7 @@
 // large blocks.
 //
 // The buffered bytes go to the stream below by `finish`, on release, and before any call other
-// than Write is passed on, so that the stream below always answers as if written directly. A
+// than Write and the position query is passed on, so that the stream below always answers as if written directly. A
 // write that fails below is told by the call that hands it over (finish, or the call passed on).
 #include <platform/com/com_ptr.h>
 #include <platform/com/object.h>
