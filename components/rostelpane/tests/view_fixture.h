@@ -141,8 +141,13 @@ protected:
     }
     void TearDown() override
     {
-        for (auto& s : sites_)
+        // A view stays advised to its document until detached, as the programs detach theirs
+        // before they close: the document and the view would otherwise hold each other.
+        for (auto& s : sites_) {
+            if (auto tree = s->template control<IRostelTreeView>()) tree->Detach();
+            if (auto list = s->template control<IRostelListView>()) list->Detach();
             s->DestroyWindow();
+        }
         sites_.clear();
         if (IsWindow(main_)) DestroyWindow(main_);
         platform::ui::pump_messages();
