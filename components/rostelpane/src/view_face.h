@@ -196,8 +196,7 @@ public:
     {
         ViewCore::drop_cursor(DROPEFFECT_NONE, false);
         self()->show_drop_mark(QRect());
-        source_.reset();
-        dragged_.reset();
+        let_go();
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE Drop(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override
@@ -208,18 +207,30 @@ public:
         ViewCore::drop_cursor(DROPEFFECT_NONE, false);
         self()->show_drop_mark(QRect());
         const platform::ComPtr<IRostel> dragged = std::move(dragged_);
+        const bool loose = !source_;
         source_.reset();
         QTreeWidgetItem* at = nullptr;
         const int pos = self()->drop_position(pt, &at);
-        return self()->core().drop_on(self()->item_of(at), pDataObj, dragged.get(), pos, effect, pdwEffect);
+        const HRESULT hr = self()->core().drop_on(self()->item_of(at), pDataObj, dragged.get(), pos, effect, pdwEffect);
+        if (loose && dragged) dragged->Clear();
+        return hr;
     }
 
 private:
     D* self() { return static_cast<D*>(this); }
     void take(IDataObject* data)
     {
+        let_go();
         source_ = ViewCore::source_document(data);
         dragged_ = ViewCore::dragged_item(data);
+    }
+    // An item read from another program's data is a tree of its own that its children hold: it
+    // is cleared when the drag ends, so that it goes. A document's item stays the document's.
+    void let_go()
+    {
+        if (dragged_ && !source_) dragged_->Clear();
+        dragged_.reset();
+        source_.reset();
     }
     platform::ComPtr<IRostelDocument> source_;
     platform::ComPtr<IRostel> dragged_;

@@ -222,9 +222,7 @@ TEST_F(TreeViewTest, DropPositionsByPlaceOnTheRow)
         platform::ui::pump_messages();
         EXPECT_EQ(shown(view.get()), std::string("項目マスター(") + c.tree + ")");
         source->Init(1);
-        for (auto& site : sites_)
-            site->DestroyWindow();
-        sites_.clear();
+        close_views();
     }
 }
 

@@ -139,11 +139,21 @@ protected:
         engine()->Commit();
         doc_->put_Edit(root_.get());
     }
+    // Detaches every hosted view and closes its window. A view stays advised to its document
+    // until detached, as the programs detach theirs before they close: the document and the
+    // view would otherwise hold each other.
+    void close_views()
+    {
+        for (auto& s : sites_) {
+            if (auto tree = s->template control<IRostelTreeView>()) tree->Detach();
+            if (auto list = s->template control<IRostelListView>()) list->Detach();
+            s->DestroyWindow();
+        }
+        sites_.clear();
+    }
     void TearDown() override
     {
-        for (auto& s : sites_)
-            s->DestroyWindow();
-        sites_.clear();
+        close_views();
         if (IsWindow(main_)) DestroyWindow(main_);
         platform::ui::pump_messages();
         if (doc_) doc_->Init(1);

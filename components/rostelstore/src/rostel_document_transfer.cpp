@@ -455,6 +455,24 @@ HRESULT CRostelDocument::DoPaste(LONG bOverwrite)
 
 // ---- drops ----
 
+namespace {
+
+ComPtr<IRostel> parent_of(IRostel* item)
+{
+    ComPtr<IUnknown> parent_unk;
+    item->get_Parent(parent_unk.put());
+    return node_of(parent_unk.get());
+}
+
+// The dropped item into the target (flag 1), or before (2) or after (3) it under its parent.
+HRESULT place_item(IRostel* target, IRostel* parent, IUnknown* item, SHORT nFlag)
+{
+    if (nFlag == 1) return target->Add(item);
+    return nFlag == 2 ? parent->InsertBefore(target, item) : parent->InsertAfter(target, item);
+}
+
+}  // namespace
+
 HRESULT CRostelDocument::drop_item(IRostel* target, IRostelDocument* source, SHORT nFlag)
 {
     ComPtr<IUnknown> dragged_unk;
@@ -480,15 +498,17 @@ HRESULT CRostelDocument::drop_item(IRostel* target, IRostelDocument* source, SHO
     }
     if (nFlag < 1 || nFlag > 3) return S_OK;
     if (!dragged) return S_FALSE;
+    // A drop beside the target needs its parent, found before the copy is made: a copy's children
+    // hold it, so a copy that finds no place would otherwise never go.
+    ComPtr<IRostel> parent;
+    if (nFlag != 1 && !(parent = parent_of(target))) return S_FALSE;
     ComPtr<IUnknown> clone;
     HRESULT hr = dragged->Clone(clone.put());
     if (FAILED(hr)) return hr;
-    if (nFlag == 1) return target->Add(clone.get());
-    ComPtr<IUnknown> parent_unk;
-    target->get_Parent(parent_unk.put());
-    ComPtr<IRostel> parent = node_of(parent_unk.get());
-    if (!parent) return S_FALSE;
-    return nFlag == 2 ? parent->InsertBefore(target, clone.get()) : parent->InsertAfter(target, clone.get());
+    hr = place_item(target, parent.get(), clone.get(), nFlag);
+    if (FAILED(hr))
+        if (ComPtr<IRostel> left = node_of(clone.get())) left->Clear();
+    return hr;
 }
 
 HRESULT CRostelDocument::drop_stored_item(IRostel* target, IStorage* storage, SHORT nFlag)
@@ -505,19 +525,20 @@ HRESULT CRostelDocument::drop_stored_item(IRostel* target, IStorage* storage, SH
         return S_OK;
     }
     if (nFlag < 1 || nFlag > 3) return S_OK;
+    ComPtr<IRostel> parent;
+    if (nFlag != 1 && !(parent = parent_of(target))) return S_FALSE;
     ComPtr<IRostel> item;
     HRESULT hr = CRostel::create(item);
     if (FAILED(hr)) return hr;
     ComPtr<IPersistStorage> persist;
-    if (FAILED(hr = item->QueryInterface(IID_IPersistStorage, persist.put_void()))) return hr;
-    if (FAILED(hr = persist->Load(storage))) return hr;
-    persist->SaveCompleted(nullptr);
-    if (nFlag == 1) return target->Add(item.get());
-    ComPtr<IUnknown> parent_unk;
-    target->get_Parent(parent_unk.put());
-    ComPtr<IRostel> parent = node_of(parent_unk.get());
-    if (!parent) return S_FALSE;
-    return nFlag == 2 ? parent->InsertBefore(target, item.get()) : parent->InsertAfter(target, item.get());
+    if (SUCCEEDED(hr = item->QueryInterface(IID_IPersistStorage, persist.put_void())) &&
+        SUCCEEDED(hr = persist->Load(storage))) {
+        persist->SaveCompleted(nullptr);
+        hr = place_item(target, parent.get(), item.get(), nFlag);
+    }
+    // An item read in part, or one that found no place, goes with its subtree.
+    if (FAILED(hr)) item->Clear();
+    return hr;
 }
 
 HRESULT CRostelDocument::DoDrop(IUnknown* pTrg, IDataObject* pDataObj, SHORT nFlag)

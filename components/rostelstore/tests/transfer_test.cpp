@@ -129,6 +129,7 @@ TEST_F(TransferTest, TheRenderOffersTheDescriptorThenTheStorageAndGivesOutOnlyTh
         ASSERT_EQ(copy.query<IPersistStorage>()->Load(m.pstg), S_OK);
         EXPECT_EQ(name_of(copy.get()), "A");
         EXPECT_EQ(tree(copy.get()), "A1,A2");
+        copy->Clear();  // a loose tree's children hold it: cleared, it goes
         ReleaseStgMedium(&m);
     }
     CLSID clsid{};

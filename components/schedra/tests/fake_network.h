@@ -239,7 +239,10 @@ public:
     HRESULT Get(BSTR className, BSTR* json, BSTR* status) override
     {
         backup_requests.push_back("GET " + common::BstrToUtf8(className));
-        if (status) *status = platform::bstr_from(u"got");
+        if (status) {
+            SysFreeString(*status);  // the caller lends an allocated text
+            *status = platform::bstr_from(u"got");
+        }
         if (!common::IsRequestKey(className, "jsonbackup")) return E_FAIL;
         *json = common::Utf8ToBstr(backup);
         return S_OK;
@@ -247,7 +250,10 @@ public:
     HRESULT Post(BSTR className, BSTR json, BSTR* status) override
     {
         backup_requests.push_back("POST " + common::BstrToUtf8(className));
-        if (status) *status = platform::bstr_from(u"posted");
+        if (status) {
+            SysFreeString(*status);  // the caller lends an allocated text
+            *status = platform::bstr_from(u"posted");
+        }
         if (!common::IsRequestKey(className, "jsonbackup")) return E_FAIL;
         backup = common::BstrToUtf8(json);
         return S_OK;

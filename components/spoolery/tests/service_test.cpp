@@ -227,7 +227,7 @@ TEST_F(Service, SelectingAPrinterChangesItForThisProcessOnly)
     other.max_extent = {2970, 4200};
     auto s = make({print_test::a4_printer(), other});
     ComPtr<CSpooleryService> second = CSpooleryService::make();
-    EXPECT_EQ(s->SelectPrinter(nullptr, SysAllocString(u"Other"), nullptr), S_OK);
+    EXPECT_EQ(s->SelectPrinter(nullptr, platform::Bstr(u"Other").get(), nullptr), S_OK);
     BSTR name = nullptr;
     second->get_DeviceName(&name);
     EXPECT_EQ(take(name), u"Other");

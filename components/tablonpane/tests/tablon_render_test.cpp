@@ -470,6 +470,8 @@ TEST_F(RenderTest, PicturesDrawThemselvesThenTheirFrameAndGroupsDrawTheirMembers
     EXPECT_LT(calls.find("DrawTextW(\"ピクチャー\""), frame) << calls;
 
     IQDrawObj* group = add(15, {0, 0, 500, 500});
+    // As the editor's grouping does: the group holds the members the form gives back.
+    group->put_RemoveDoc(1);
     IQDrawObj* a = add(4, {10, 10, 20, 20});
     IQDrawObj* b = add(6, {30, 30, 70, 50});
     form_->Remove(a);
@@ -696,6 +698,7 @@ protected:
         date->put_TextAlign(5);
         frame(date, RGB(255, 0, 0), 0);
         IQDrawObj* group = add(15, {100, 1750, 1400, 2050});
+        group->put_RemoveDoc(1);  // the group holds the member the form gives back
         IQDrawObj* member = add(4, {150, 1800, 600, 2000});
         frame(member, RGB(0, 0, 0), 1, RGB(255, 220, 180));
         form_->Remove(member);

@@ -339,7 +339,7 @@ HRESULT GetDefaultFormFont(IFontDisp** font)
     HRESULT hr =
         CoCreateInstance(CLSID_TablonSystem, nullptr, CLSCTX_INPROC_SERVER, IID_ITablonSystem, defaults.put_void());
     if (FAILED(hr)) return hr;
-    Bstr key(SysAllocString(S::kDefaultsKey));
+    Bstr key(S::kDefaultsKey);
     if (FAILED(hr = defaults->LoadDefault(key.get()))) return hr;
     return defaults->get_FormFont(font);
 }

@@ -601,7 +601,7 @@ TEST_F(DrawPagesTest, UncheckingTextOnTheArcPageEmptiesIt)
 {
     auto rec = element(kKindSector);
     rec->real->put_WithText(1);
-    const platform::Bstr text(SysAllocString(u"扇"));
+    const platform::Bstr text(u"扇");
     rec->real->put_Text(text.get());
     rec->real->put_ArcType(0);
     rec->log.clear();
