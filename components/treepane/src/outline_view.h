@@ -137,6 +137,7 @@ public:
     // ---- for the library's tests ----
     const OutlineLayout& layout() const { return layout_; }
     void Layout(const RECT& visible);
+    using platform::ui::ViewObjectFace<COutlineView>::Draw;  // the view object's Draw, beside this one
     void Draw(HDC target, const RECT& bounds);
     LONG top_row() const { return top_row_; }
     SHORT selected_outline() const { return selected_; }
