@@ -41,6 +41,26 @@ Ink ink_in(const QImage& image, const QRect& area)
     return ink;
 }
 
+// A new project of 90 calendar days from the new-project dialog, named through the input method.
+QByteArray new_project_script()
+{
+    return "size 1600,1000\n"
+           "waitfor \"プロジェクト - Velta-X\"\n"
+           "command 57600\n"
+           "waitfor \"新規プロジェクトのプロパティ\"\n"
+           "click left #1051 5,5\n"
+           "key ctrl+a\n"
+           "ime \"市民会館新築工事\"\n"
+           "click left #258 5,5\n"
+           "click left #1045 5,5\n"
+           "key ctrl+a\n"
+           "type \"90\"\n"
+           "click left #1144 5,5\n"
+           "idle\n"
+           "key return\n"
+           "idle\n";
+}
+
 }  // namespace
 
 TEST(FirstHour, ANewProjectFromTheDialogShowsItsCalendarHeaderAndItemRows)
@@ -49,22 +69,7 @@ TEST(FirstHour, ANewProjectFromTheDialogShowsItsCalendarHeaderAndItemRows)
     ASSERT_TRUE(home.isValid());
     // The network view control is 0xE900; the dialog's name 1051, calendar-days choice 258, days
     // 1045 and its calculate button 1144.
-    const ProgramRun run = run_program(home, "size 1600,1000\n"
-                                             "waitfor \"プロジェクト - Velta-X\"\n"
-                                             "command 57600\n"
-                                             "waitfor \"新規プロジェクトのプロパティ\"\n"
-                                             "click left #1051 5,5\n"
-                                             "key ctrl+a\n"
-                                             "ime \"市民会館新築工事\"\n"
-                                             "click left #258 5,5\n"
-                                             "click left #1045 5,5\n"
-                                             "key ctrl+a\n"
-                                             "type \"90\"\n"
-                                             "click left #1144 5,5\n"
-                                             "idle\n"
-                                             "key return\n"
-                                             "idle\n"
-                                             "shot new_project\n"
+    const ProgramRun run = run_program(home, new_project_script() + "shot new_project\n"
                                              "quit\n");
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
     EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
@@ -91,22 +96,7 @@ TEST(FirstHour, ActivitiesOfAChainAreNamedThroughTheInputMethodAsTheyAreMade)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const ProgramRun run = run_program(home, "size 1600,1000\n"
-                                             "waitfor \"プロジェクト - Velta-X\"\n"
-                                             "command 57600\n"
-                                             "waitfor \"新規プロジェクトのプロパティ\"\n"
-                                             "click left #1051 5,5\n"
-                                             "key ctrl+a\n"
-                                             "ime \"市民会館新築工事\"\n"
-                                             "click left #258 5,5\n"
-                                             "click left #1045 5,5\n"
-                                             "key ctrl+a\n"
-                                             "type \"90\"\n"
-                                             "click left #1144 5,5\n"
-                                             "idle\n"
-                                             "key return\n"
-                                             "idle\n"
-                                             "shot empty\n"
+    const ProgramRun run = run_program(home, new_project_script() + "shot empty\n"
                                              "click right 700,330\n"
                                              "idle\n"
                                              "key esc\n"
