@@ -33,11 +33,14 @@ std::u16string icon_folder()
     if (QCoreApplication::instance())
         candidates
             << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/velta-x/data/icons"));
-    static const char anchor = 0;
-    if (const std::u16string data = platform::build_tree_data_dir(&anchor); !data.empty())
-        candidates << QDir(QString::fromStdU16String(data)).filePath(QStringLiteral("icons"));
     for (const QString& c : candidates)
         if (QFileInfo(c).isDir()) return u16(QDir::cleanPath(c));
+    // Only then the build folder's cache is read.
+    static const char anchor = 0;
+    if (const std::u16string data = platform::build_tree_data_dir(&anchor); !data.empty()) {
+        const QString c = QDir(QString::fromStdU16String(data)).filePath(QStringLiteral("icons"));
+        if (QFileInfo(c).isDir()) return u16(QDir::cleanPath(c));
+    }
     return {};
 }
 
@@ -135,7 +138,9 @@ QIcon suite_icon(std::u16string_view name)
     const QString key = qstr(name);
     if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
     QIcon icon;
-    const std::u16string folder = icon_folder();
+    // Looked for until found: the program's first icons are asked for by the hundred.
+    static std::u16string folder;
+    if (folder.empty()) folder = icon_folder();
     if (!folder.empty() && !key.isEmpty() && !key.contains(QLatin1Char('/'))) {
         const QString path = QDir(qstr(folder)).filePath(key + QStringLiteral(".svg"));
         if (QFileInfo::exists(path)) icon = suite_svg_icon(path);
