@@ -15,16 +15,8 @@
 
 namespace {
 
-bool same_picture(const QImage& a, const QImage& b, const QRect& part)
-{
-    return platform::ui::compare_images(a.copy(part), b.copy(part), {.channel = 48, .pixels = 5}, "font rows").passed;
-}
-
-QByteArray file_bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using veltax_test::file_bytes;
+using veltax_test::same_picture;
 
 }  // namespace
 

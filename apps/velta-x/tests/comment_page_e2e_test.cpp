@@ -22,13 +22,8 @@
 
 namespace {
 
+using veltax_test::run_editor;
 using ProgramRun = veltax_test::ProgramRun;
-
-// Starts velta-x on the file with the script, in a home of its own.
-ProgramRun run_editor(const QTemporaryDir& home, const QByteArray& script, const QString& file)
-{
-    return veltax_test::run_program(home, script, {file});
-}
 
 using veltax_test::expect_golden;
 

@@ -18,19 +18,9 @@
 
 namespace {
 
+using veltax_test::form_of;
 using veltax_test::differing;
 using veltax_test::expect_golden;
-
-// The print form of a project written as JSON (the document follows its signature).
-QJsonObject form_of(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = file.readAll();
-    const qsizetype start = bytes.indexOf('{');
-    if (start < 0) return {};
-    return QJsonDocument::fromJson(bytes.mid(start)).object().value(QStringLiteral("form")).toObject();
-}
 
 // The widths of the form's plain horizontal lines (kind 1); the sample's form has one, the rule
 // under "タイトル：".

@@ -36,8 +36,6 @@
 using platform::ComPtr;
 using namespace veltax_test;
 
-namespace {
-
 class EditorEndToEndTest : public VeltaAppTest {
 protected:
     void SetUp() override
@@ -122,6 +120,8 @@ protected:
     veltax::CMainFrame* frame_ = nullptr;
     veltax::CVeltaXView* view_ = nullptr;
 };
+
+namespace {
 
 // The first rows × columns block of the sheet that no node, activity or comment of any layer
 // touches (with a row of margin above for the texts): {row, column}, {-1, -1} when there is none.

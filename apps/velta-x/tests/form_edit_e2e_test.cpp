@@ -16,29 +16,9 @@
 
 namespace {
 
+using veltax_test::form_of;
+using veltax_test::sample_copy;
 using veltax_test::expect_golden;
-
-// A copy of the sample project in the test's home folder, so that nothing the run saves reaches
-// the shipped file.
-QString sample_copy(const QTemporaryDir& home)
-{
-    const QString target = home.filePath(QStringLiteral("project.veltax"));
-    EXPECT_TRUE(
-        QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")), target));
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-    return target;
-}
-
-// The print form of a project written as JSON (the document follows its signature).
-QJsonObject form_of(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = file.readAll();
-    const qsizetype start = bytes.indexOf('{');
-    if (start < 0) return {};
-    return QJsonDocument::fromJson(bytes.mid(start)).object().value(QStringLiteral("form")).toObject();
-}
 
 }  // namespace
 
@@ -46,7 +26,7 @@ TEST(FormEditInTheProgram, AlignedAndGroupedThenTwiceUndone)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString project = sample_copy(home);
+    const QString project = sample_copy(home, QStringLiteral("project.veltax"));
     const QByteArray first_json = home.filePath(QStringLiteral("first.json")).toUtf8();
     const QByteArray back_json = home.filePath(QStringLiteral("back.json")).toUtf8();
     // 32950 shows the フォーム pane at the window's bottom, its paper in the middle of its client

@@ -19,28 +19,10 @@
 
 namespace {
 
+using veltax_test::form_json;
+using veltax_test::form_objects;
 using veltax_test::ProgramRun;
 using veltax_test::run_program;
-
-// The print form's elements of a project written as JSON (after its 128-byte signature).
-nlohmann::json form_of(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const auto json = nlohmann::json::parse(f.readAll().mid(128).toStdString(), nullptr, false);
-    if (json.is_discarded() || !json.contains("form")) return {};
-    return json["form"];
-}
-
-nlohmann::json form_objects(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return nlohmann::json::array();
-    const QByteArray raw = f.readAll();
-    const auto json = nlohmann::json::parse(raw.mid(128).toStdString(), nullptr, false);
-    if (json.is_discarded() || !json.contains("form")) return nlohmann::json::array();
-    return json["form"].value("objs", nlohmann::json::array());
-}
 
 // A new project of 30 calendar days from 2026-04-01 (dialog: name 1051, start date 256, calendar
 // days 258, days 1045, calculate 1144), so that its calendar does not follow the day of the run.
@@ -177,8 +159,8 @@ TEST(FormLibraryE2E, AFormFromTheLibraryBecomesTheSamplesFormAsOneUndoStep)
                                            "quit\n",
                                        {project}, {}, home.path());
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
-    const nlohmann::json before = form_of(json("before.json")), applied = form_of(json("applied.json")),
-                         undone = form_of(json("undone.json"));
+    const nlohmann::json before = form_json(json("before.json")), applied = form_json(json("applied.json")),
+                         undone = form_json(json("undone.json"));
     ASSERT_FALSE(before.is_null());
     ASSERT_FALSE(applied.is_null());
     EXPECT_NE(applied["objs"], before["objs"]) << "the library's form was not applied";
@@ -238,7 +220,7 @@ TEST(FormLibraryE2E, WithoutItsDefaultsFileANewProjectsFormReadsBackAsSaved)
     // Opening the saved project changed nothing in it: no question to save at the end.
     EXPECT_FALSE(second.ui_log.contains(QStringLiteral("box\t"))) << second.ui_log.toStdString();
 
-    const nlohmann::json saved = form_of(first_json), reopened = form_of(again_json);
+    const nlohmann::json saved = form_json(first_json), reopened = form_json(again_json);
     ASSERT_FALSE(saved.is_null());
     const nlohmann::json& meta = saved["meta"];
     ASSERT_TRUE(meta.is_object()) << saved.dump();

@@ -17,16 +17,7 @@
 
 namespace {
 
-// The form's objects of a JSON export (its 128-digit digest comes before the JSON text).
-nlohmann::json form_objects(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return nlohmann::json::array();
-    const QByteArray raw = f.readAll();
-    const auto json = nlohmann::json::parse(raw.mid(128).toStdString(), nullptr, false);
-    if (json.is_discarded() || !json.contains("form")) return nlohmann::json::array();
-    return json["form"].value("objs", nlohmann::json::array());
-}
+using veltax_test::form_objects;
 
 // The plain rectangles (kind 4) of a form.
 std::vector<nlohmann::json> boxes(const nlohmann::json& objs)

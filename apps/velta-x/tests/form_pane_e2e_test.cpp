@@ -14,6 +14,7 @@
 
 namespace {
 
+using veltax_test::sample_copy;
 using veltax_test::expect_golden;
 
 }  // namespace
@@ -66,21 +67,6 @@ TEST(FormPaneInTheProgram, TheSwitchesZoomAndTickAsTheControlShows)
     EXPECT_GT(veltax_test::differing(opened, switched, tab, 1), 0);
 }
 
-namespace {
-
-// A copy of the sample project in the test's home folder, so that nothing the run saves reaches
-// the shipped file.
-QString sample_copy(const QTemporaryDir& home)
-{
-    const QString target = home.filePath(QStringLiteral("project.veltax"));
-    EXPECT_TRUE(
-        QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")), target));
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-    return target;
-}
-
-}  // namespace
-
 // The same switches on a project: the form pane shows the project's print form, and leaving the
 // whole page and zooming two steps reads "120%" in the status bar; the project has its grid on,
 // so 35017 unticks グリッド on the tab.
@@ -88,7 +74,7 @@ TEST(FormPaneInTheProgram, TheSwitchesWorkOnAProjectsForm)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString project = sample_copy(home);
+    const QString project = sample_copy(home, QStringLiteral("project.veltax"));
     const veltax_test::ProgramRun run = veltax_test::run_program(home,
                                                                  "size 1920,900\n"
                                                                  "waitfor \"project.veltax - Velta-X\"\n"
@@ -130,7 +116,7 @@ TEST(FormPaneInTheProgram, CtrlWheelZoomsTheProjectsFormAndTheWholePageComesBack
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString project = sample_copy(home);
+    const QString project = sample_copy(home, QStringLiteral("project.veltax"));
     const veltax_test::ProgramRun run = veltax_test::run_program(home,
                                                                  "size 1920,900\n"
                                                                  "waitfor \"project.veltax - Velta-X\"\n"
@@ -177,7 +163,7 @@ TEST(FormPaneInTheProgram, TheSwitchesWorkWithThePaneNeverShownAndItShowsTheirZo
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString project = sample_copy(home);
+    const QString project = sample_copy(home, QStringLiteral("project.veltax"));
     const veltax_test::ProgramRun run = veltax_test::run_program(home,
                                                                  "size 1920,900\n"
                                                                  "waitfor \"project.veltax - Velta-X\"\n"

@@ -18,14 +18,9 @@
 
 namespace {
 
-constexpr char kTitle[] = "駅前ビル.veltax - Velta-X";
+using veltax_test::sample_copy;
 
-QString sample_copy(const QTemporaryDir& home)
-{
-    return apps_test::copy_into_home(
-        home, QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")),
-        QStringLiteral("駅前ビル.veltax"));
-}
+constexpr char kTitle[] = "駅前ビル.veltax - Velta-X";
 
 // Waits until the file exists, at most a minute.
 bool wait_for_file(const QString& path)

@@ -33,6 +33,8 @@ using veltax_test::differing;
 using veltax_test::expect_golden;
 using veltax_test::ink;
 
+}  // namespace
+
 // The program run by script, and the editor's own set-up in this process to read the projects
 // back as the editor reads them.
 class OutlinePaneInTheProgram : public veltax_test::VeltaAppTest {
@@ -69,8 +71,6 @@ protected:
 
     veltax::DocEnvironment saved_env_;
 };
-
-}  // namespace
 
 TEST_F(OutlinePaneInTheProgram, TheSamplesOutlinesAreRenamedScrolledDeletedAndTakenBack)
 {

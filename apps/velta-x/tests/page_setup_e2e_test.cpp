@@ -15,17 +15,8 @@
 
 namespace {
 
+using veltax_test::differing_pixels;
 using veltax_test::expect_golden;
-
-int differing_pixels(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size()) return a.width() * a.height();
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) ++n;
-    return n;
-}
 
 }  // namespace
 

@@ -22,20 +22,8 @@
 // A named namespace: in a unity unit the other tests' file-wide helpers share the file.
 namespace planner_walk {
 
-QByteArray file_bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QString sample_copy(const QTemporaryDir& home)
-{
-    const QString file = home.filePath(QStringLiteral("駅前ビル.veltax"));
-    EXPECT_TRUE(
-        QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")), file));
-    EXPECT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
-    return file;
-}
+using veltax_test::file_bytes;
+using veltax_test::sample_copy;
 
 // Writes `revision` over the revision the layer named `layer` stores in the project's Contents
 // stream, found from the record itself so that a rewritten sample keeps the damage where the

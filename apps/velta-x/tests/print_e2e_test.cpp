@@ -26,31 +26,9 @@
 
 namespace {
 
+using veltax_test::differing_pixels;
+using veltax_test::sample_copy;
 using veltax_test::expect_golden;
-
-int differing_pixels(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size()) return a.width() * a.height();
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) ++n;
-    return n;
-}
-
-QString sample_copy(const QString& folder)
-{
-    const QString file = QDir(folder).filePath(QStringLiteral("駅前ビル.veltax"));
-    EXPECT_TRUE(
-        QFile::copy(QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")), file));
-    EXPECT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
-    return file;
-}
-
-QString sample_copy(const QTemporaryDir& home)
-{
-    return sample_copy(home.path());
-}
 
 // A folder whose path is short and of one width whatever the run: a printed field shows a path too
 // long for its box with folders from its middle left out, and a temporary folder's random letters

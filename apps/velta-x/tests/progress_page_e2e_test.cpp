@@ -15,17 +15,8 @@
 
 namespace {
 
+using veltax_test::differing_pixels;
 using veltax_test::expect_golden;
-
-// How many pixels of the area differ between two shots.
-int differing_pixels(const QImage& a, const QImage& b, const QRect& area)
-{
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) ++n;
-    return n;
-}
 
 }  // namespace
 

@@ -19,13 +19,9 @@
 
 namespace {
 
+using veltax_test::run_editor;
+using veltax_test::same_picture;
 using PaneRun = veltax_test::ProgramRun;
-
-// Starts velta-x on the file with the script, in a home of its own.
-PaneRun run_editor(const QTemporaryDir& home, const QByteArray& script, const QString& file)
-{
-    return veltax_test::run_program(home, script, {file});
-}
 
 // The rightmost column of the network's sheet: the last near-white pixel of a row of cells.
 int sheet_right_edge(const QImage& shot, int y)
@@ -52,11 +48,6 @@ void expect_pane_goldens(std::initializer_list<PaneGolden> goldens)
         const QImage area = g.shot.copy(g.area);
         veltax_test::expect_golden(area, g.name, area.width() * area.height() / 50);
     }
-}
-
-bool same_picture(const QImage& a, const QImage& b, const QRect& part)
-{
-    return platform::ui::compare_images(a.copy(part), b.copy(part), {.channel = 48, .pixels = 5}, "pane rows").passed;
 }
 
 }  // namespace

@@ -19,17 +19,10 @@
 
 namespace {
 
+using veltax_test::write_shortcut;
 using veltax_test::expect_golden;
 using veltax_test::ProgramRun;
 using veltax_test::run_program;
-
-void write_shortcut(const QString& path, const QString& address)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral("[InternetShortcut]\r\nURL=%1\r\n").arg(address).toUtf8());
-}
 
 }  // namespace
 

@@ -34,6 +34,8 @@ namespace {
 // The first row's icon in an item row's data page tree.
 constexpr const char* kItemTreeFirstIcon = "25,9";
 
+}  // namespace
+
 class SubItemPaneInTheProgram : public VeltaAppTest {
 protected:
     void SetUp() override
@@ -89,8 +91,6 @@ protected:
 
     veltax::DocEnvironment saved_env_;
 };
-
-}  // namespace
 
 TEST_F(SubItemPaneInTheProgram, TheSecondMasterIsShownDeletedTakenBackAndThePrimaryItemComesBack)
 {
