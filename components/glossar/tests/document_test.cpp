@@ -12,11 +12,6 @@ namespace {
 const std::u16string kNewDocument = u"<!--ＶＥＬＴＡ用のリソースデータをＸＭＬで表現しています。-->\n"
                                     u"<pm:dataRoot xmlns:pm=\"urn:velta-x:resources\"/>\n";
 
-std::u16string xml_of(IRDOM* object)
-{
-    return glossar::XmlText(document_of(object).get());
-}
-
 }  // namespace
 
 TEST(ResourceDocument, ANewDocumentIsTheCommentThenAnEmptyDataRoot)

@@ -39,6 +39,8 @@ void click(const QWidget* parent, int id)
     if (auto* b = parent->findChild<QPushButton*>(QString::number(id))) b->click();
 }
 
+}  // namespace
+
 class ResourcePages : public testing::Test {
 protected:
     void SetUp() override
@@ -112,8 +114,6 @@ protected:
     platform::ui::PropertyPageHost* host_ = nullptr;
     ComPtr<IRDOMCtl> control_ = new_control();
 };
-
-}  // namespace
 
 TEST_F(ResourcePages, TheListShowsEachResourceWithItsAmount)
 {

@@ -60,6 +60,12 @@ inline std::u16string xml_of(IRDOMCtl* control)
     return bstr_answer([&](BSTR* out) { control->get_xml(out); });
 }
 
+// A document's XML text, as the library writes it.
+inline std::u16string xml_of(IRDOM* document)
+{
+    return glossar::XmlText(document_of(document).get());
+}
+
 // Puts XML text into a control; EXPECTs success.
 inline void put_xml(IRDOMCtl* control, std::u16string_view text)
 {

@@ -55,6 +55,8 @@ struct Driver {
     }
 };
 
+}  // namespace
+
 class AddDialogsTest : public shellmate_test::ShellHelperTest {
 protected:
     void SetUp() override
@@ -108,8 +110,6 @@ protected:
     platform::ui::ScopedUiService scoped_ui_{ui_};
     bool shown_ = false;
 };
-
-}  // namespace
 
 TEST_F(AddDialogsTest, ASearchIsFiledWithItsParameterInTheChosenFolder)
 {
@@ -273,8 +273,6 @@ TEST(FileOpenFilterTest, TheChosenFiltersExtensionIsAppendedUnlessThePathEndsInI
 
 // ---- the file-choice dialog ----
 
-namespace {
-
 class SelectFileTest : public AddDialogsTest {
 protected:
     static constexpr char16_t kKey[] = u"Software\\ShellmateTest\\Select";
@@ -322,8 +320,6 @@ protected:
         return out;
     }
 };
-
-}  // namespace
 
 TEST_F(SelectFileTest, TheHistoryIsCreatedOnFirstOkAndKeepsEachTextOnceWhateverItsCase)
 {

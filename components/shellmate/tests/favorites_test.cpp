@@ -32,6 +32,8 @@ std::vector<std::u16string> favorites_test_names(const CFavorit& node)
     return out;
 }
 
+}  // namespace
+
 // Favourites folders in a temporary home and system data folder, numbered from the first id.
 class FavoritesTest : public ::testing::Test {
 protected:
@@ -48,8 +50,6 @@ protected:
     shellmate_test::FavoritesFolders folders_;
     shellmate_test::FavoritesTestOwner owner_;
 };
-
-}  // namespace
 
 TEST_F(FavoritesTest, FoldersComeFirstThenShortcutsNamedWithoutTheirExtension)
 {

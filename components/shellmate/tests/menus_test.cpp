@@ -26,8 +26,6 @@
 using shellmate_test::describe_menu;
 using shellmate_test::ShellHelperTest;
 
-namespace {
-
 class MenusTest : public ShellHelperTest {
 protected:
     std::string menu_of(HRESULT (STDMETHODCALLTYPE ISLMShelHelper::*build)(LONG_PTR))
@@ -45,8 +43,6 @@ protected:
     std::shared_ptr<platform::ui::RecordingUiService> ui_ = std::make_shared<platform::ui::RecordingUiService>();
     platform::ui::ScopedUiService scoped_ui_{ui_};
 };
-
-}  // namespace
 
 TEST_F(MenusTest, OwnEntriesThenASeparatorThenAllUsersEntriesNumberedOn)
 {
@@ -257,8 +253,6 @@ TEST_F(MenusTest, ListFoldersAreMadeOneLevelDeepAndAFailureIsShown)
 
 // ---- typed history ----
 
-namespace {
-
 class TypedHistoryTest : public MenusTest {
 protected:
     void SetUp() override
@@ -316,8 +310,6 @@ protected:
     HWND parent_ = nullptr;
     HWND combo_ = nullptr;
 };
-
-}  // namespace
 
 TEST_F(TypedHistoryTest, LoadingStopsAtTheFirstMissingNumberAfterWhatTheBoxHeld)
 {

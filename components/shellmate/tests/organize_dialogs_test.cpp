@@ -98,6 +98,8 @@ struct OrgDriver {
     }
 };
 
+}  // namespace
+
 class OrganizeTest : public shellmate_test::ShellHelperTest {
 protected:
     void SetUp() override
@@ -140,8 +142,6 @@ protected:
     std::shared_ptr<platform::ui::RecordingUiService> ui_ = std::make_shared<platform::ui::RecordingUiService>();
     platform::ui::ScopedUiService scoped_ui_{ui_};
 };
-
-}  // namespace
 
 TEST_F(OrganizeTest, TheTreeListsFoldersFirstAndOnlyEntriesWithTheirOwnExtension)
 {

@@ -236,6 +236,8 @@ struct AddFavDialogDriver {
     }
 };
 
+}  // namespace
+
 class AddFavoriteTest : public ShellHelperTest {
 protected:
     void SetUp() override
@@ -277,8 +279,6 @@ protected:
     platform::ui::ScopedUiService scoped_ui_{ui_};
     bool shown_ = false;
 };
-
-}  // namespace
 
 TEST_F(AddFavoriteTest, OkFilesTheShortcutUnderTheChosenFolderAndTheMenuListsIt)
 {

@@ -18,20 +18,6 @@ namespace {
 using namespace tablonstore;
 using platform::testing::TestEmbeddable;
 
-CQDrawObj* impl(IQDrawObj* obj)
-{
-    return static_cast<CQDrawObj*>(obj);
-}
-
-TestEmbeddable* embedded_of(IQDrawObj* obj)
-{
-    ComPtr<IUnknown> unknown;
-    EXPECT_EQ(obj->get_Object(unknown.put()), S_OK);
-    ComPtr<IOleObject> ole;
-    if (unknown) unknown->QueryInterface(IID_IOleObject, ole.put_void());
-    return static_cast<TestEmbeddable*>(ole.get());
-}
-
 // A storage of a class that is not the suite's, holding a stream of its own and an orange
 // enhanced-metafile picture of itself.
 common::MemoryStorage foreign_storage()

@@ -33,20 +33,6 @@ std::string display_name(IMoniker* mk)
     return common::BstrToUtf8(text.get());
 }
 
-CQDrawObj* impl(IQDrawObj* obj)
-{
-    return static_cast<CQDrawObj*>(obj);
-}
-
-TestEmbeddable* embedded_of(IQDrawObj* obj)
-{
-    ComPtr<IUnknown> unknown;
-    EXPECT_EQ(obj->get_Object(unknown.put()), S_OK);
-    ComPtr<IOleObject> ole;
-    if (unknown) unknown->QueryInterface(IID_IOleObject, ole.put_void());
-    return static_cast<TestEmbeddable*>(ole.get());
-}
-
 class EmbedTest : public FormTest {
 protected:
     void SetUp() override

@@ -19,11 +19,6 @@ using common::testing::le32;
 using common::testing::MemStream;
 using common::testing::stream_of;
 
-CQDrawObj* impl(IQDrawObj* obj)
-{
-    return static_cast<CQDrawObj*>(obj);
-}
-
 IPersistStreamInit* persist(IQDrawObj* obj)
 {
     return static_cast<IPersistStreamInit*>(impl(obj));

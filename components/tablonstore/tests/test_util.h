@@ -11,6 +11,7 @@
 #include <platform/com/memory.h>
 #include <platform/com/object.h>
 #include <platform/storage/font.h>
+#include <platform/testing/embeddable.h>
 
 #include <gtest/gtest.h>
 
@@ -267,5 +268,21 @@ protected:
     ComPtr<CTablonDocument> doc_obj;
     ComPtr<ITablonDocument> doc;
 };
+
+// The library's own object behind a draw object's interface.
+inline CQDrawObj* impl(IQDrawObj* obj)
+{
+    return static_cast<CQDrawObj*>(obj);
+}
+
+// The test's embeddable object held by a draw object (null when it holds none).
+inline platform::testing::TestEmbeddable* embedded_of(IQDrawObj* obj)
+{
+    ComPtr<IUnknown> unknown;
+    EXPECT_EQ(obj->get_Object(unknown.put()), S_OK);
+    ComPtr<IOleObject> ole;
+    if (unknown) unknown->QueryInterface(IID_IOleObject, ole.put_void());
+    return static_cast<platform::testing::TestEmbeddable*>(ole.get());
+}
 
 }  // namespace tablon_test

@@ -58,14 +58,6 @@ protected:
     std::string saved_user_;
 };
 
-std::u16string json_of(IUnknown* object)
-{
-    platform::Bstr text;
-    auto json = face<IQJson>(object);
-    if (!json || json->GetJson(text.put()) != S_OK) return u"<none>";
-    return text.str();
-}
-
 // The user's default calendar is 21, whose stored rows are the month and the day.
 void store_default_calendar()
 {

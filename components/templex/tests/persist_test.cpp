@@ -87,13 +87,6 @@ ComPtr<IFontDisp> arial_12()
     return font;
 }
 
-std::u16string json_of(IUnknown* object)
-{
-    platform::Bstr text;
-    EXPECT_EQ(face<IQJson>(object)->GetJson(text.put()), S_OK);
-    return text.str();
-}
-
 // A meta form holding the user's defaults and an activity font.
 ComPtr<IVeltaMetaForm> filled_meta()
 {

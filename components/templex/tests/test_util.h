@@ -109,4 +109,17 @@ protected:
     void TearDown() override { CoUninitialize(); }
 };
 
+// The object's JSON text; "<none>", with the test failed, when it has no JSON face or gives none.
+inline std::u16string json_of(IUnknown* object)
+{
+    platform::Bstr text;
+    auto json = face<IQJson>(object);
+    EXPECT_TRUE(json) << "no JSON face";
+    if (!json) return u"<none>";
+    const HRESULT hr = json->GetJson(text.put());
+    EXPECT_EQ(hr, S_OK);
+    if (hr != S_OK) return u"<none>";
+    return text.str();
+}
+
 }  // namespace templex_test
