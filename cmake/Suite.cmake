@@ -293,7 +293,9 @@ endfunction()
 # batch of a target's sources and parses them once. A target joins by name: its sources must get
 # on with each other in one unit (no two files defining the same name in an anonymous namespace
 # or as a static function, no file-wide macros or `using namespace` that change a neighbour's
-# meaning, no member or variable named like a Qt keyword macro such as `slots`). The version
+# meaning, no member or variable named like a Qt keyword macro such as `slots`, no test fixture in
+# an anonymous namespace: its tests' classes derive from it, which gcc warns about outside the
+# main file). Helpers that several test files need live once in the tests' shared header. The version
 # blocks stay units of their own (they change with every commit).
 # The batch size trades CPU time against the cost of rebuilding a batch after one of its files
 # changes: 16 leaves most targets one or two units. SUITE_UNITY_BATCH=0 puts each target in one
