@@ -1,3 +1,9 @@
 # CI's build settings (.ci/run), shared with scripts/ci-time.sh, which times CI's stages.
 export CMAKE_ARGS="${CMAKE_ARGS:-} -DSUITE_BENCH_FLAGS=-O0;-g0"
-export FUZZ_CMAKE_ARGS="${FUZZ_CMAKE_ARGS:-} -DSUITE_FUZZ_OPTIMIZE=-O0"
+# The fuzz build's units share precompiled headers: with clang they compile in about a fifth
+# less time (measured on library and fuzz target units), where GCC's optimised units of the
+# main build gain nothing from them.
+export FUZZ_CMAKE_ARGS="${FUZZ_CMAKE_ARGS:-} -DSUITE_FUZZ_OPTIMIZE=-O0 -DSUITE_PCH=ON"
+# Each fuzz target replays all its seeds, then fuzzes for this many seconds: the replay is
+# CI's check; fuzzing at length is fuzz/run.sh's, outside CI.
+export FUZZ_CI_SECONDS="${FUZZ_CI_SECONDS:-1}"

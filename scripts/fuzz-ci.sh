@@ -4,10 +4,11 @@
 # few seconds, two at a time. This keeps the fuzz build compiling with clang 14 and replays the
 # seeds under the sanitizers; long campaigns are fuzz/run.sh's, outside CI.
 #   scripts/fuzz-ci.sh                      build and run
-#   FUZZ_CI_SECONDS=10 scripts/fuzz-ci.sh   seconds per target (default 5)
+#   FUZZ_CI_SECONDS=10 scripts/fuzz-ci.sh   seconds of fuzzing per target after its seeds (default 5;
+#                                           CI: 1, .ci/settings.sh)
 #   FUZZ_BUILD_DIR=/path scripts/fuzz-ci.sh build folder (default build-fuzz)
 #   FUZZ_CMAKE_ARGS="-D..." scripts/fuzz-ci.sh   more cache settings of a new build folder (CI:
-#                                               -DSUITE_FUZZ_OPTIMIZE=-O0, .ci/settings.sh)
+#                                               -DSUITE_FUZZ_OPTIMIZE=-O0 -DSUITE_PCH=ON, .ci/settings.sh)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${FUZZ_BUILD_DIR:-"$here/build-fuzz"}
