@@ -35,7 +35,7 @@
 #   suite_unity_build(<target>... [BATCH <n>])
 #       compiles the targets' sources in batches, each batch as one unit (opt-in per target)
 #   suite_unity_library(<target>...)
-#       the same for libraries, unless SUITE_UNITY_LIBRARIES is off (the fuzz build's default)
+#       the same for libraries, unless SUITE_UNITY_LIBRARIES is off
 #   suite_add_subdirectories([FIRST <folder>...])
 #       every sub-folder with a CMakeLists.txt, the FIRST ones in the order given
 
@@ -324,17 +324,12 @@ function(suite_unity_build)
 endfunction()
 
 # suite_unity_library(<target>...): a library's sources as unity units, as suite_unity_build does,
-# except in a build with SUITE_UNITY_LIBRARIES off (the default of the fuzz build). A program that
-# links a static library takes only the objects it needs from it; with unity units an object is a
-# whole batch, and a program that needs one of its files gets every file of the batch and all that
-# they call, which a fuzz target built with part of the suite cannot resolve.
-if(SUITE_BUILD_FUZZ)
-  set(_suite_unity_libraries_default OFF)
-else()
-  set(_suite_unity_libraries_default ON)
-endif()
-option(SUITE_UNITY_LIBRARIES "Compile the libraries that opt in (suite_unity_library) as unity units"
-       ${_suite_unity_libraries_default})
+# unless SUITE_UNITY_LIBRARIES is off. A program that links a static library takes only the
+# objects it needs from it; with unity units an object is a whole batch, and a program that needs
+# one of its files gets every file of the batch and all that they call. So such a library names
+# every library its files use, and every program carries its own version block (fuzz targets
+# included), which the program libraries' files ask for.
+option(SUITE_UNITY_LIBRARIES "Compile the libraries that opt in (suite_unity_library) as unity units" ON)
 function(suite_unity_library)
   if(SUITE_UNITY_LIBRARIES)
     suite_unity_build(${ARGN})
