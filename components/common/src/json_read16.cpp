@@ -157,12 +157,13 @@ public:
         skip_space();
         if (p_ != end_ && *p_ == ']') return true;
         Json element;
+        const std::vector<std::u16string> wide = wide_names(members);
         for (;;) {
             skip_space();
             if (p_ != end_ && *p_ == '{') {
                 // At the element's depth as value() would read it: its members one level deeper.
                 ++p_;
-                if (!members_of(members, 2) || !object_visit(members)) return false;
+                if (!members_of(members, wide, 2) || !object_visit(members)) return false;
             } else if (!value(element, 1) || !other(element)) {
                 return false;
             }
@@ -241,6 +242,36 @@ private:
         key.plain = false;
         key_.clear();
         return string(key_);
+    }
+    // Whether the name after an opening quote is `name` (plain printable ASCII, as the suite's
+    // member names are), its units as they are and then the closing quote; if so, past them. The
+    // members of a list's objects come in the order of their places, and the place after the last
+    // one is usually the next: checked in place, the name needs no scan for its end and no lookup.
+    // `name` is the place's name as code units (see wide_names), empty for one never matched so.
+    bool name_follows(std::u16string_view name)
+    {
+        const std::size_t n = name.size();
+        if (n == 0 || static_cast<std::size_t>(end_ - p_) <= n || p_[n] != '"' ||
+            std::memcmp(p_, name.data(), n * sizeof(char16_t)) != 0)
+            return false;
+        p_ += n + 1;
+        return true;
+    }
+    // The places' names as the code units that spell them in a text without an escape; an empty
+    // one for a name that is not plain printable ASCII (none of the suite's), which is always
+    // looked up.
+    static std::vector<std::u16string> wide_names(const JsonMembers& members)
+    {
+        std::vector<std::u16string> wide(members.size());
+        for (std::size_t i = 0; i < wide.size(); ++i) {
+            const std::string_view name = members.name(i);
+            const bool plain = std::all_of(name.begin(), name.end(), [](char ch) {
+                const auto c = static_cast<unsigned char>(ch);
+                return c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
+            });
+            if (plain) wide[i].assign(name.begin(), name.end());
+        }
+        return wide;
     }
     bool key_is(const Key& key, std::string_view name) const
     {
@@ -346,7 +377,7 @@ private:
     // An object's members after its opening brace, each of a name `members` has read into its
     // place (over what was there), the others checked and dropped. The names usually come in the
     // order of the places: each is first compared with the place after the one before.
-    bool members_of(JsonMembers& members, std::size_t depth)
+    bool members_of(JsonMembers& members, const std::vector<std::u16string>& wide, std::size_t depth)
     {
         members.forget();
         skip_space();
@@ -360,11 +391,16 @@ private:
             skip_space();
             if (p_ == end_ || *p_ != '"') return false;
             ++p_;
-            if (!read_key(key)) return false;
+            std::size_t at = JsonMembers::npos;
+            if (hint < wide.size() && name_follows(wide[hint])) {
+                at = hint;
+            } else {
+                if (!read_key(key)) return false;
+                at = key.plain ? members.place_of(key.units, hint) : members.place_of(key_, hint);
+            }
             skip_space();
             if (p_ == end_ || *p_ != ':') return false;
             ++p_;
-            const std::size_t at = key.plain ? members.place_of(key.units, hint) : members.place_of(key_, hint);
             if (at == JsonMembers::npos) {
                 if (!skip(depth)) return false;
             } else {
@@ -852,7 +888,9 @@ std::size_t JsonElementCount(const Json& value)
 
 JsonMembers::JsonMembers(std::span<const std::string_view> names)
     : names_(names.first(std::min(names.size(), kMaxPlaces)))
-{}
+{
+    forget();
+}
 
 Json& JsonMembers::store(std::size_t at)
 {

@@ -371,7 +371,9 @@ TEST(JsonParse16, ObjectsOfADeferredListReadIntoPlacesAnswerWhatTheirMembersAre)
     const std::u16string text =
         u"{\"layers\":[{\"acts\":[{\"a\":1,\"b\":\"long enough not to fit in place\",\"c\":{\"x\":1,\"y\":2}},"
         u"{\"c\":{\"y\":3}},{\"b\":null,\"z\":[1,{\"a\":2}]},{\"a\":1,\"a\":{\"k\":2},\"c\":[1,2]},{},"
-        u"{\"c\":1,\"b\":\"s\",\"a\":false},7,[{\"a\":1}],null,{\"\\u0061\":5,\"ab\":6}]}]}";
+        u"{\"c\":1,\"b\":\"s\",\"a\":false},7,[{\"a\":1}],null,{\"\\u0061\":5,\"ab\":6},"
+        // Names that start with the expected one, or spell it with an escape, are other names.
+        u"{\"ab\":1,\"a\":2,\"bc\":3,\"b\":4,\"c\":5,\"c\":6},{\"a\":1,\"\\u0062\":2,\"c \":3}]}]}";
     const Json plain = common::JsonParse16(text);
     const Json deferred = common::JsonParse16(text, lists);
     ASSERT_FALSE(plain.is_discarded());
