@@ -251,9 +251,17 @@ private:
     bool name_follows(std::u16string_view name)
     {
         const std::size_t n = name.size();
-        if (n == 0 || static_cast<std::size_t>(end_ - p_) <= n || p_[n] != '"' ||
-            std::memcmp(p_, name.data(), n * sizeof(char16_t)) != 0)
-            return false;
+        if (n == 0 || static_cast<std::size_t>(end_ - p_) <= n || p_[n] != '"') return false;
+        // Four units a word: the names are a few units long, shorter than a call to memcmp.
+        std::size_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            std::uint64_t a, b;
+            std::memcpy(&a, p_ + i, sizeof a);
+            std::memcpy(&b, name.data() + i, sizeof b);
+            if (a != b) return false;
+        }
+        for (; i < n; ++i)
+            if (p_[i] != name[i]) return false;
         p_ += n + 1;
         return true;
     }
