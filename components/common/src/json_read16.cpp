@@ -934,6 +934,24 @@ std::size_t JsonMembers::place_of(std::u16string_view name, std::size_t hint) co
     return it != names_.end() && same_name(name, *it) ? static_cast<std::size_t>(it - names_.begin()) : npos;
 }
 
+namespace {
+
+// The order of two names as std::string_view::compare gives it (bytes unsigned), without a call
+// to memcmp: the members of a colour or a date are compared by the hundred thousand, each a few
+// characters long.
+inline int name_order(std::string_view a, std::string_view b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+}  // namespace
+
 void JsonMembers::point_at(const Json& object)
 {
     forget();
@@ -943,7 +961,7 @@ void JsonMembers::point_at(const Json& object)
     auto it = map.begin();
     std::size_t i = 0;
     while (it != map.end() && i < names_.size()) {
-        const int order = std::string_view(it->first).compare(names_[i]);
+        const int order = name_order(it->first, names_[i]);
         if (order == 0)
             at_[i++] = &(it++)->second;
         else if (order < 0)

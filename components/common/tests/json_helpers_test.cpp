@@ -466,25 +466,29 @@ void expect_same_list_reading(std::u16string_view elements)
     EXPECT_EQ(read.dump(), expected.dump());
 
     static constexpr std::string_view names[] = {"a", "aa", "ab", "b", "id", "name", "x", "\xE5\xB7\xA5"};
-    common::JsonMembers places(names);
-    std::size_t at = 0;
-    EXPECT_TRUE(common::JsonForEachObject(
-        deferred["layers"][0]["acts"], places,
-        [&](const common::JsonMembers& members) {
-            const Json& element = expected.at(at++);
-            for (std::size_t i = 0; i < std::size(names); ++i) {
-                SCOPED_TRACE(names[i]);
-                const auto it = element.find(names[i]);
-                EXPECT_EQ(members.has(i), it != element.end());
-                EXPECT_EQ(members[i].dump(), it != element.end() ? it->dump() : "null");
-            }
-            return true;
-        },
-        [&](const Json& other) {
-            EXPECT_EQ(other, expected.at(at++));
-            return true;
-        }));
-    EXPECT_EQ(at, expected.size());
+    // From the text, and over the plain value (where each place is pointed at its member).
+    for (const Json* list : {&deferred["layers"][0]["acts"], &expected}) {
+        SCOPED_TRACE(list == &expected ? "over the value" : "from the text");
+        common::JsonMembers places(names);
+        std::size_t at = 0;
+        EXPECT_TRUE(common::JsonForEachObject(
+            *list, places,
+            [&](const common::JsonMembers& members) {
+                const Json& element = expected.at(at++);
+                for (std::size_t i = 0; i < std::size(names); ++i) {
+                    SCOPED_TRACE(names[i]);
+                    const auto it = element.find(names[i]);
+                    EXPECT_EQ(members.has(i), it != element.end());
+                    EXPECT_EQ(members[i].dump(), it != element.end() ? it->dump() : "null");
+                }
+                return true;
+            },
+            [&](const Json& other) {
+                EXPECT_EQ(other, expected.at(at++));
+                return true;
+            }));
+        EXPECT_EQ(at, expected.size());
+    }
 }
 
 }  // namespace
