@@ -157,12 +157,13 @@ public:
         skip_space();
         if (p_ != end_ && *p_ == ']') return true;
         Json element;
+        const std::vector<std::u16string> wide = wide_names(members);
         for (;;) {
             skip_space();
             if (p_ != end_ && *p_ == '{') {
                 // At the element's depth as value() would read it: its members one level deeper.
                 ++p_;
-                if (!members_of(members, 2) || !object_visit(members)) return false;
+                if (!members_of(members, wide, 2) || !object_visit(members)) return false;
             } else if (!value(element, 1) || !other(element)) {
                 return false;
             }
@@ -241,6 +242,44 @@ private:
         key.plain = false;
         key_.clear();
         return string(key_);
+    }
+    // Whether the name after an opening quote is `name` (plain printable ASCII, as the suite's
+    // member names are), its units as they are and then the closing quote; if so, past them. The
+    // members of a list's objects come in the order of their places, and the place after the last
+    // one is usually the next: checked in place, the name needs no scan for its end and no lookup.
+    // `name` is the place's name as code units (see wide_names), empty for one never matched so.
+    bool name_follows(std::u16string_view name)
+    {
+        const std::size_t n = name.size();
+        if (n == 0 || static_cast<std::size_t>(end_ - p_) <= n || p_[n] != '"') return false;
+        // Four units a word: the names are a few units long, shorter than a call to memcmp.
+        std::size_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            std::uint64_t a, b;
+            std::memcpy(&a, p_ + i, sizeof a);
+            std::memcpy(&b, name.data() + i, sizeof b);
+            if (a != b) return false;
+        }
+        for (; i < n; ++i)
+            if (p_[i] != name[i]) return false;
+        p_ += n + 1;
+        return true;
+    }
+    // The places' names as the code units that spell them in a text without an escape; an empty
+    // one for a name that is not plain printable ASCII (none of the suite's), which is always
+    // looked up.
+    static std::vector<std::u16string> wide_names(const JsonMembers& members)
+    {
+        std::vector<std::u16string> wide(members.size());
+        for (std::size_t i = 0; i < wide.size(); ++i) {
+            const std::string_view name = members.name(i);
+            const bool plain = std::all_of(name.begin(), name.end(), [](char ch) {
+                const auto c = static_cast<unsigned char>(ch);
+                return c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
+            });
+            if (plain) wide[i].assign(name.begin(), name.end());
+        }
+        return wide;
     }
     bool key_is(const Key& key, std::string_view name) const
     {
@@ -346,7 +385,7 @@ private:
     // An object's members after its opening brace, each of a name `members` has read into its
     // place (over what was there), the others checked and dropped. The names usually come in the
     // order of the places: each is first compared with the place after the one before.
-    bool members_of(JsonMembers& members, std::size_t depth)
+    bool members_of(JsonMembers& members, const std::vector<std::u16string>& wide, std::size_t depth)
     {
         members.forget();
         skip_space();
@@ -360,11 +399,16 @@ private:
             skip_space();
             if (p_ == end_ || *p_ != '"') return false;
             ++p_;
-            if (!read_key(key)) return false;
+            std::size_t at = JsonMembers::npos;
+            if (hint < wide.size() && name_follows(wide[hint])) {
+                at = hint;
+            } else {
+                if (!read_key(key)) return false;
+                at = key.plain ? members.place_of(key.units, hint) : members.place_of(key_, hint);
+            }
             skip_space();
             if (p_ == end_ || *p_ != ':') return false;
             ++p_;
-            const std::size_t at = key.plain ? members.place_of(key.units, hint) : members.place_of(key_, hint);
             if (at == JsonMembers::npos) {
                 if (!skip(depth)) return false;
             } else {
@@ -852,7 +896,9 @@ std::size_t JsonElementCount(const Json& value)
 
 JsonMembers::JsonMembers(std::span<const std::string_view> names)
     : names_(names.first(std::min(names.size(), kMaxPlaces)))
-{}
+{
+    forget();
+}
 
 Json& JsonMembers::store(std::size_t at)
 {
@@ -888,6 +934,24 @@ std::size_t JsonMembers::place_of(std::u16string_view name, std::size_t hint) co
     return it != names_.end() && same_name(name, *it) ? static_cast<std::size_t>(it - names_.begin()) : npos;
 }
 
+namespace {
+
+// The order of two names as std::string_view::compare gives it (bytes unsigned), without a call
+// to memcmp: the members of a colour or a date are compared by the hundred thousand, each a few
+// characters long.
+inline int name_order(std::string_view a, std::string_view b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+}  // namespace
+
 void JsonMembers::point_at(const Json& object)
 {
     forget();
@@ -897,7 +961,7 @@ void JsonMembers::point_at(const Json& object)
     auto it = map.begin();
     std::size_t i = 0;
     while (it != map.end() && i < names_.size()) {
-        const int order = std::string_view(it->first).compare(names_[i]);
+        const int order = name_order(it->first, names_[i]);
         if (order == 0)
             at_[i++] = &(it++)->second;
         else if (order < 0)

@@ -6,7 +6,9 @@
 #include <platform/storage/ole_persist.h>
 #include <platform/storage/picture.h>
 
+#include <array>
 #include <bit>
+#include <span>
 #include <vector>
 
 namespace common {
@@ -23,17 +25,23 @@ HRESULT WriteCountedString(IStream* stream, const CountedText& text)
     if (!text) return write_u32(stream, 0);
     const std::size_t bytes = (text->size() + 1) * 2;
     if (bytes > kMaxCountedStringBytes) return E_INVALIDARG;  // no reader would take it back
-    std::vector<std::uint8_t> out;
-    out.reserve(4 + bytes);
+    // The count and the text go to the stream in one write. Most texts are names, written by
+    // the ten thousand into every snapshot the undo engine or a reading takes: they are put
+    // together on the stack, only a long one in a buffer of its own.
+    constexpr std::size_t kOnStack = 256;
+    std::array<std::uint8_t, kOnStack> small;
+    std::vector<std::uint8_t> large;
+    std::uint8_t* const out = 4 + bytes <= kOnStack ? small.data() : (large.resize(4 + bytes), large.data());
+    std::uint8_t* d = out;
     for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<std::uint8_t>(bytes >> (8 * i)));
+        *d++ = static_cast<std::uint8_t>(bytes >> (8 * i));
     for (char16_t c : *text) {
-        out.push_back(static_cast<std::uint8_t>(c));
-        out.push_back(static_cast<std::uint8_t>(c >> 8));
+        *d++ = static_cast<std::uint8_t>(c);
+        *d++ = static_cast<std::uint8_t>(c >> 8);
     }
-    out.push_back(0);
-    out.push_back(0);
-    return write_all(stream, out);
+    *d++ = 0;
+    *d++ = 0;
+    return write_all(stream, std::span<const std::uint8_t>(out, 4 + bytes));
 }
 
 HRESULT ReadCountedString(IStream* stream, CountedText& text)

@@ -371,7 +371,9 @@ TEST(JsonParse16, ObjectsOfADeferredListReadIntoPlacesAnswerWhatTheirMembersAre)
     const std::u16string text =
         u"{\"layers\":[{\"acts\":[{\"a\":1,\"b\":\"long enough not to fit in place\",\"c\":{\"x\":1,\"y\":2}},"
         u"{\"c\":{\"y\":3}},{\"b\":null,\"z\":[1,{\"a\":2}]},{\"a\":1,\"a\":{\"k\":2},\"c\":[1,2]},{},"
-        u"{\"c\":1,\"b\":\"s\",\"a\":false},7,[{\"a\":1}],null,{\"\\u0061\":5,\"ab\":6}]}]}";
+        u"{\"c\":1,\"b\":\"s\",\"a\":false},7,[{\"a\":1}],null,{\"\\u0061\":5,\"ab\":6},"
+        // Names that start with the expected one, or spell it with an escape, are other names.
+        u"{\"ab\":1,\"a\":2,\"bc\":3,\"b\":4,\"c\":5,\"c\":6},{\"a\":1,\"\\u0062\":2,\"c \":3}]}]}";
     const Json plain = common::JsonParse16(text);
     const Json deferred = common::JsonParse16(text, lists);
     ASSERT_FALSE(plain.is_discarded());
@@ -464,25 +466,29 @@ void expect_same_list_reading(std::u16string_view elements)
     EXPECT_EQ(read.dump(), expected.dump());
 
     static constexpr std::string_view names[] = {"a", "aa", "ab", "b", "id", "name", "x", "\xE5\xB7\xA5"};
-    common::JsonMembers places(names);
-    std::size_t at = 0;
-    EXPECT_TRUE(common::JsonForEachObject(
-        deferred["layers"][0]["acts"], places,
-        [&](const common::JsonMembers& members) {
-            const Json& element = expected.at(at++);
-            for (std::size_t i = 0; i < std::size(names); ++i) {
-                SCOPED_TRACE(names[i]);
-                const auto it = element.find(names[i]);
-                EXPECT_EQ(members.has(i), it != element.end());
-                EXPECT_EQ(members[i].dump(), it != element.end() ? it->dump() : "null");
-            }
-            return true;
-        },
-        [&](const Json& other) {
-            EXPECT_EQ(other, expected.at(at++));
-            return true;
-        }));
-    EXPECT_EQ(at, expected.size());
+    // From the text, and over the plain value (where each place is pointed at its member).
+    for (const Json* list : {&deferred["layers"][0]["acts"], &expected}) {
+        SCOPED_TRACE(list == &expected ? "over the value" : "from the text");
+        common::JsonMembers places(names);
+        std::size_t at = 0;
+        EXPECT_TRUE(common::JsonForEachObject(
+            *list, places,
+            [&](const common::JsonMembers& members) {
+                const Json& element = expected.at(at++);
+                for (std::size_t i = 0; i < std::size(names); ++i) {
+                    SCOPED_TRACE(names[i]);
+                    const auto it = element.find(names[i]);
+                    EXPECT_EQ(members.has(i), it != element.end());
+                    EXPECT_EQ(members[i].dump(), it != element.end() ? it->dump() : "null");
+                }
+                return true;
+            },
+            [&](const Json& other) {
+                EXPECT_EQ(other, expected.at(at++));
+                return true;
+            }));
+        EXPECT_EQ(at, expected.size());
+    }
 }
 
 }  // namespace

@@ -22,7 +22,21 @@ TEST(CountedString, WrittenForms)
         {std::nullopt, {0, 0, 0, 0}},
         {u"", {2, 0, 0, 0, 0, 0}},
         {u"工A", {6, 0, 0, 0, 0xE5, 0x5D, 'A', 0, 0, 0}},
+        // Texts about as long as a name may be, and longer: the same form.
+        {std::u16string(125, u'工'), {}},
+        {std::u16string(126, u'工'), {}},
+        {std::u16string(5000, u'A'), {}},
     };
+    for (Case& c : cases) {
+        if (!c.bytes.empty()) continue;
+        const std::size_t n = (c.text->size() + 1) * 2;
+        c.bytes = {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8), 0, 0};
+        for (char16_t u : *c.text) {
+            c.bytes.push_back(static_cast<std::uint8_t>(u));
+            c.bytes.push_back(static_cast<std::uint8_t>(u >> 8));
+        }
+        c.bytes.insert(c.bytes.end(), {0, 0});
+    }
     for (const Case& c : cases) {
         auto out = MemStream::make();
         ASSERT_EQ(common::WriteCountedString(out.get(), c.text), S_OK);

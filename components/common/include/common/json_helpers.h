@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <new>
@@ -119,9 +120,9 @@ public:
     JsonMembers& operator=(const JsonMembers&) = delete;
 
     // The member's value; null when the object has none.
-    const Json& operator[](std::size_t at) const { return at_[at] ? *at_[at] : null_; }
+    const Json& operator[](std::size_t at) const { return has(at) ? *at_[at] : null_; }
     // Whether the object has the member, a null one too.
-    bool has(std::size_t at) const { return at_[at] != nullptr; }
+    bool has(std::size_t at) const { return at < names_.size() && at_[at] != nullptr; }
     // Points each place at the member of the object of that name (none for a value that is no
     // object).
     void point_at(const Json& object);
@@ -129,15 +130,19 @@ public:
     // For the text reader: the place of a name (npos for another name), its value to read into,
     // and the places forgotten before an element.
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    std::size_t size() const { return names_.size(); }
+    std::string_view name(std::size_t at) const { return names_[at]; }
     std::size_t place_of(std::string_view name, std::size_t hint) const;
     // The same for a name of ASCII code units, as it stands in the text.
     std::size_t place_of(std::u16string_view name, std::size_t hint) const;
     Json& store(std::size_t at);
-    void forget() { at_.fill(nullptr); }
+    // Only the places of the names: objects of a few members (a colour, a date) are read by the
+    // hundred thousand, each forgetting the one before.
+    void forget() { std::fill_n(at_.begin(), names_.size(), nullptr); }
 
 private:
     std::span<const std::string_view> names_;
-    std::array<const Json*, kMaxPlaces> at_{};
+    std::array<const Json*, kMaxPlaces> at_;  // the first names_.size() in use
     std::vector<Json> store_;  // the values read from text, made on first use
     Json null_;
 };
