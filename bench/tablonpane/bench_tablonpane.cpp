@@ -6,6 +6,10 @@
 // project's own Get "jsonbackup" of the same document: the snapshot cannot cost much more than
 // writing the document out once.
 //
+// Both report the page faults and the system time of an iteration (the whole process, the
+// engine's packing included): the kernel's share of a multi-megabyte text written into memory not
+// touched before, which the real time alone does not tell apart from the writing.
+//
 // BM_OwnHistoryMove: the control attached to a plain 500-object form, keeping its own history;
 // one step of a moved object (the object's state saved before the move). Its floor is
 // BM_SaveObjectTwice, two SavePropertyStream calls of that object into memory.
@@ -22,6 +26,7 @@
 #include <memory>
 #include <revertix/revertix.h>
 #include <schedra/schedra.h>
+#include <sys/resource.h>
 #include <tablonpreset/tablonpreset.h>
 
 #include "draw_object.h"
@@ -35,6 +40,31 @@ namespace {
 using platform::ComPtr;
 
 constexpr int kObjects = 500;
+
+// Page faults and system time of the whole process (the packing thread included) over a run,
+// reported per iteration.
+class KernelShare {
+public:
+    KernelShare() : start_(usage()) {}
+    void report(benchmark::State& state) const
+    {
+        const rusage end = usage();
+        const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+        state.counters["faults"] = benchmark::Counter(static_cast<double>(end.ru_minflt - start_.ru_minflt),
+                                                      benchmark::Counter::kAvgIterations);
+        state.counters["sys_ms"] = benchmark::Counter(1e3 * (seconds(end.ru_stime) - seconds(start_.ru_stime)),
+                                                      benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    static rusage usage()
+    {
+        rusage now{};
+        getrusage(RUSAGE_SELF, &now);
+        return now;
+    }
+    rusage start_;
+};
 
 ComPtr<tablonstore::CTablonDocument> make_form(std::vector<ComPtr<IQDrawObj>>* kept = nullptr)
 {
@@ -114,10 +144,12 @@ void BM_ProjectFormCommit(benchmark::State& state)
     LONG can_undo = 0;
     engine->CanUndo(&can_undo);
     if (!can_undo) return state.SkipWithError("the form action committed no step to the project's engine");
+    const KernelShare kernel;
     for (auto _ : state) {
         spacing = spacing == 50 ? 60 : 50;
         if (FAILED(p.view->put_GridWidth(spacing))) return state.SkipWithError("the grid spacing was refused");
     }
+    kernel.report(state);
     // Keep the engine's history from growing without bound between runs.
     engine->ClearCommands();
 }
@@ -128,12 +160,14 @@ void BM_ProjectJsonBackup(benchmark::State& state)
     auto& p = project_with_form();
     ComPtr<IQJson> json;
     if (FAILED(p.project.document()->QueryInterface(IID_IQJson, json.put_void())) || !json) std::abort();
+    const KernelShare kernel;
     for (auto _ : state) {
         platform::Bstr text, status;
         if (FAILED(json->Get(platform::Bstr(u"jsonbackup").get(), text.put(), status.put())))
             return state.SkipWithError("Get \"jsonbackup\" failed");
         benchmark::DoNotOptimize(text.get());
     }
+    kernel.report(state);
 }
 BENCHMARK(BM_ProjectJsonBackup)->Unit(benchmark::kMillisecond);
 
