@@ -116,22 +116,26 @@ run_one() {
   [[ "$1" == *:* ]] && seconds="${1##*:}"
   local exe="$build/fuzz/$target" corpus="$build/corpus/$target" seeds="$build/seeds/$target"
   local artifacts="$build/artifacts/$target/" log="$build/logs/$target.log"
-  mkdir -p "$corpus" "$artifacts" "$build/logs"
+  # With -jobs in FUZZ_FLAGS, libFuzzer writes each job's log as fuzz-<n>.log into the working
+  # folder: one folder a target, so that two targets run at once keep their job logs apart.
+  local workdir="$build/logs/$target.jobs"
+  rm -rf "$workdir"
+  mkdir -p "$corpus" "$artifacts" "$workdir"
   rm -rf "$seeds"
   make_seeds "$target" "$seeds"
   echo "$target: ${seconds}s, log $log"
   # Leaks count as findings (except fontconfig's, see lsan.supp); undefined behaviour stops the
   # run like a crash does. ASAN_OPTIONS given from outside are added after ours (the later wins).
-  if ASAN_OPTIONS="$asan_defaults${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
+  if cd "$workdir" && ASAN_OPTIONS="$asan_defaults${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
      LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$here/lsan.supp:print_suppressions=0}" \
      UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}" \
      QT_QPA_PLATFORM=offscreen \
      VELTA_REGISTRY_MACHINE="${VELTA_REGISTRY_MACHINE:-$build/registry/machine.db}" \
      "$exe" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
        -artifact_prefix="$artifacts" ${FUZZ_FLAGS:-} "$corpus" "$seeds" > "$log" 2>&1; then
-    echo "$target: clean ($(grep -o 'cov: [0-9]*' "$log" | tail -1))"
+    echo "$target: clean ($(cat "$log" "$workdir"/fuzz-*.log 2>/dev/null | grep -o 'cov: [0-9]*' | sort -t' ' -k2n | tail -1))"
   else
-    echo "$target: FOUND something, see $log and $artifacts"
+    echo "$target: FOUND something, see $log (and $workdir with -jobs) and $artifacts"
     return 1
   fi
 }
