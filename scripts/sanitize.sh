@@ -40,6 +40,10 @@ cmake --build "$build_dir" --parallel "$jobs" -- -k 0 || build_status=$?
 reports="$build_dir/sanitize-reports"
 rm -rf "$reports"
 mkdir -p "$reports"
+# A test may run a program as another user (the registry's test of a store it cannot write runs
+# its reader as "nobody"): that program's runtime must be able to write its reports here too, or
+# it fails on start.
+chmod 1777 "$reports"
 # The leak and undefined-behaviour suppressions share one file: each tool reads the entries of
 # its own kind (leak:, and the check names of UBSan) and ignores the others'.
 lsan_supp=$(mktemp) ubsan_supp=$(mktemp)
