@@ -11,6 +11,7 @@
 #   scripts/sanitize.sh [ctest arguments]        e.g. scripts/sanitize.sh -R graphel
 #   SANITIZE_BUILD_DIR=/path                      build folder (default build-asan)
 #   SANITIZE_JOBS=N                               build and test jobs (default 3)
+#   SANITIZE_TEST_JOBS=N                          test jobs, when they differ (default SANITIZE_JOBS)
 #   SANITIZE_TEST_LOAD=N                          start no test while the load is above N
 #                                                 (default the number of cores; 0: no limit)
 #
@@ -20,6 +21,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${SANITIZE_BUILD_DIR:-"$here/build-asan"}
 jobs=${SANITIZE_JOBS:-3}
+test_jobs=${SANITIZE_TEST_JOBS:-$jobs}
 supp="$here/scripts/sanitize.supp"
 
 # A test program runs several times slower under the sanitizers: an hour each rather than CTest's
@@ -38,6 +40,10 @@ cmake --build "$build_dir" --parallel "$jobs" -- -k 0 || build_status=$?
 reports="$build_dir/sanitize-reports"
 rm -rf "$reports"
 mkdir -p "$reports"
+# A test may run a program as another user (the registry's test of a store it cannot write runs
+# its reader as "nobody"): that program's runtime must be able to write its reports here too, or
+# it fails on start.
+chmod 1777 "$reports"
 # The leak and undefined-behaviour suppressions share one file: each tool reads the entries of
 # its own kind (leak:, and the check names of UBSan) and ignores the others'.
 lsan_supp=$(mktemp) ubsan_supp=$(mktemp)
@@ -67,7 +73,7 @@ status=$build_status
 test_load=${SANITIZE_TEST_LOAD:-$(nproc)}
 load_arg=()
 if [ "$test_load" != 0 ]; then load_arg=(--test-load "$test_load"); fi
-(cd "$build_dir" && ctest --output-on-failure --parallel "$jobs" "${load_arg[@]}" "$@") || status=$?
+(cd "$build_dir" && ctest --output-on-failure --parallel "$test_jobs" "${load_arg[@]}" "$@") || status=$?
 
 # A file that holds only the runtime's warnings (a program that switches stacks with
 # swapcontext is told that the runtime follows it only in part) is no report: it is listed, and
@@ -97,4 +103,8 @@ if [ "$build_status" != 0 ]; then
   echo
   echo "the build failed (status $build_status): the programs it did not make were not run"
 fi
+# The run's own cost: wall time, and the processor time of everything it started.
+echo
+echo "sanitizer run: ${SECONDS} s wall; processor time (user, system) of the script and of what it ran:"
+times
 exit "$status"

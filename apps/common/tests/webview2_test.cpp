@@ -390,7 +390,8 @@ TEST_F(WebView2ControlTest, DetachingRemovesEveryRegistrationSoTheBrowserHoldsNo
     start();
     ready();
     go(u"velta://test/a.html");
-    ComPtr<ICoreWebView2Controller> controller(wrapper_->controller());
+    // The wrapper's reference to the controller passes to its owner, here the test.
+    auto controller = ComPtr<ICoreWebView2Controller>::adopt(wrapper_->controller());
     wrapper_->AddRef();
     wrapper_->detach();  // the controller is left to its owner, still alive
     CWebView2Control* w = std::exchange(wrapper_, nullptr);

@@ -34,7 +34,11 @@ void SelectInBand(CProjView& view, UINT flags, const RECT& band)
         }
     }
     auto caught = sub.query<IProjLayer>();
-    if (caught) view.selection_edits().selection_layer = caught;
+    if (caught) {
+        // The layer the last band made is let go properly: its parts hold it until then.
+        view.DiscardSelectionLayer();
+        view.selection_edits().selection_layer = caught;
+    }
     if (caught && layer && caught->IsEmpty() == S_FALSE)
         view.SelectInRect(flags, layer.get(), r);
     else

@@ -165,10 +165,19 @@ TEST_F(NetCommentsTest, AnEmptyRubberBandClearsTheSelectionUnlessCtrlOrShiftIsDo
 {
     auto node = node_at(cell(5, 2));
     const RECT empty_band{column_left(30), row_top(6), column_left(35), row_top(8)};
+    ComPtr<IProjLayer> earlier;
     for (UINT keys : {0u, static_cast<UINT>(MK_CONTROL), static_cast<UINT>(MK_SHIFT)}) {
         v_->SelectOne(0, node.get());
         arrowpane::SelectInBand(*v_, keys, empty_band);
         EXPECT_EQ(v_->selection().size(), keys ? 1u : 0u) << keys;
+        // The layer the band before made is let go (its contents with it), not merely dropped.
+        if (earlier) {
+            ComPtr<IUnknown> nodes;
+            earlier->get_Nodes(nodes.put());
+            EXPECT_FALSE(nodes) << keys;
+        }
+        earlier = v_->selection_edits().selection_layer;
+        ASSERT_TRUE(earlier) << keys;
     }
     const RECT catching{column_left(4), row_top(1), column_left(7), row_top(4)};
     v_->SelectOne(0, nullptr);

@@ -131,7 +131,10 @@ TEST_F(FieldTest, TheSetOwnsOneReferencePerColumn)
     EXPECT_EQ(set->Insert(0, c), S_OK);  // after the first column
     EXPECT_EQ(widths_of(*set), (std::vector<SHORT>{5, 7, 6}));
     EXPECT_EQ(set->Add(nullptr), E_INVALIDARG);
-    EXPECT_EQ(set->Insert(-1, new_column(9)), E_INVALIDARG);
+    // A refused column stays the caller's to release.
+    IUnknown* refused = new_column(9);
+    EXPECT_EQ(set->Insert(-1, refused), E_INVALIDARG);
+    refused->Release();
     EXPECT_EQ(set->Insert(3, nullptr), E_INVALIDARG);
     IUnknown* lent = nullptr;
     EXPECT_EQ(set->get_Item(5, &lent), E_INVALIDARG);

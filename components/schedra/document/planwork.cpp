@@ -379,6 +379,7 @@ HRESULT CPlanwork::create_parts()
 void CPlanwork::release_parts()
 {
     layer_ids_.Clear();
+    DissolveCommonNodes();
     ClearCommonNodes();
     if (outlines_) {
         PutObjectByName(outlines_.get(), u"Document", nullptr);
@@ -748,6 +749,25 @@ void CPlanwork::ClearCommonNodes()
         ComPtr<ICommonNode> face;
         if (group && SUCCEEDED(group->QueryInterface(IID_ICommonNode, face.put_void())) && face)
             face->put_Document(nullptr);
+    }
+}
+
+void CPlanwork::DissolveCommonNodes()
+{
+    for (const auto& group : common_nodes_) {
+        ComPtr<ICommonNode> face;
+        if (!group || FAILED(group->QueryInterface(IID_ICommonNode, face.put_void())) || !face) continue;
+        SHORT count = 0;
+        face->get_Count(&count);
+        for (SHORT i = 0; i < count; ++i) {
+            ComPtr<IDispatch> member;
+            ComPtr<IProjNode> node;
+            if (face->Item(i, member.put()) == S_OK && member &&
+                SUCCEEDED(member->QueryInterface(IID_IProjNode, node.put_void())) && node)
+                node->put_CommonNode(nullptr);
+        }
+        face->put_InputNode(nullptr);
+        face->RemoveAll(1);
     }
 }
 

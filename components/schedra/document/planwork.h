@@ -310,6 +310,10 @@ public:
     HRESULT NotifySinksExceptCaller(IUnknown* caller, DISPID dispid);
     // Lets every shared-node group go, each detached from the document first.
     void ClearCommonNodes();
+    // Takes every shared-node group apart (each member lets go of its group, the group of its
+    // members): a group and its nodes hold one another, so a closed document would otherwise
+    // keep them all.
+    void DissolveCommonNodes();
     // Takes the system strings, calendar set and item field set from the print form's class
     // object and hands the form the document.
     void BindFormClassObjects();

@@ -331,7 +331,9 @@ HRESULT CProjLayer::MergeNode(IUnknown* pNodeUnk1, IUnknown* pNodeUnk2)
         keep_group->Merge(gone_group.get());
         keep_group->DetachNode(pNodeUnk2);
         if (Identity(keep_group.get()) != Identity(gone_group.get())) {
-            if (auto plan = Query<IPlanwork>(document_)) plan->RemoveCommonNode(gone_group.get());
+            // The document hands back its reference to the group it drops: let go of it here.
+            if (auto plan = Query<IPlanwork>(document_); plan && plan->RemoveCommonNode(gone_group.get()) == S_OK)
+                gone_group->Release();
         }
     }
     // Attributes: a plain node 1 takes on node 2's look.

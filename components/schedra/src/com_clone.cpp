@@ -1,5 +1,7 @@
 #include "com_clone.h"
 
+#include <rostelstore/irostel.h>
+
 #include <platform/com/com_ptr.h>
 #include <platform/com/runtime.h>
 #include <platform/storage/hglobal.h>
@@ -109,9 +111,20 @@ ComPtr<IUnknown> copy_by_stream(IUnknown* object)
 
 }  // namespace
 
+void ReleaseSitedCopy(ComPtr<IUnknown>& slot)
+{
+    ComPtr<IUnknown> copy = slot;
+    slot = nullptr;
+    if (!copy) return;
+    ComPtr<IObjectWithSite> sited;
+    if (SUCCEEDED(copy->QueryInterface(IID_IObjectWithSite, sited.put_void())) && sited) sited->SetSite(nullptr);
+    ComPtr<IRostel> item;
+    if (SUCCEEDED(copy->QueryInterface(IID_IRostel, item.put_void())) && item) item->put_Parent(nullptr);
+}
+
 bool KeepSitedStreamCopy(ComPtr<IUnknown>& slot, IUnknown* object, IUnknown* site)
 {
-    slot = nullptr;
+    ReleaseSitedCopy(slot);
     if (!object) return false;
     slot = copy_by_stream(object);
     if (!slot) return false;

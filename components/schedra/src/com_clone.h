@@ -50,6 +50,10 @@ HRESULT SaveObjectToMemoryStorage(IUnknown* object, ILockBytes** bytes, IStorage
 // `site` when it answers IObjectWithSite. The slot is emptied first; a null object, one without
 // stream persistence or one that cannot be copied leaves it empty. True when a copy is kept.
 bool KeepSitedStreamCopy(platform::ComPtr<IUnknown>& slot, IUnknown* object, IUnknown* site);
+// Lets go of a copy KeepSitedStreamCopy kept: the copy is taken off its site and, when it is an
+// item, its tree is taken apart (items hold their parents), so that the copy and its holder do
+// not keep each other alive. The slot is emptied.
+void ReleaseSitedCopy(platform::ComPtr<IUnknown>& slot);
 
 // An independent copy of the font: its IFontDisp, or null when there is no font or a step is
 // missing. Always S_OK.

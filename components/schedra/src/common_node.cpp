@@ -155,8 +155,11 @@ HRESULT CCommonNode::DetachNode(IUnknown* pNode)
         // One member cannot be shared: the group dissolves.
         if (const auto last = node_of(members().front())) last->put_CommonNode(nullptr);
         ComPtr<IPlanwork> plan;
-        if (owner_ptr() && SUCCEEDED(owner_ptr()->QueryInterface(IID_IPlanwork, plan.put_void())) && plan)
-            plan->RemoveCommonNode(self());
+        // The document takes the group out of its list without releasing it: its reference is the
+        // group's to give up (`keep` holds the group to the end of this call).
+        if (owner_ptr() && SUCCEEDED(owner_ptr()->QueryInterface(IID_IPlanwork, plan.put_void())) && plan &&
+            plan->RemoveCommonNode(self()) == S_OK)
+            self()->Release();
     }
     return S_OK;
 }

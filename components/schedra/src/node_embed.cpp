@@ -36,6 +36,11 @@ HRESULT CProjNode::query_embed_faces(REFIID riid, void** ppv)
 
 SCHEDRA_EMBEDDED_OBJECT_MEMBERS(CProjNode, next_node_object_name, OLEIVERB_OPEN)
 
+void CProjNode::release_item_data()
+{
+    ReleaseSitedCopy(sysquote_);
+}
+
 HRESULT CProjNode::put_Sysquote(IUnknown* newVal)
 {
     if (KeepSitedStreamCopy(sysquote_, newVal, controlling_unknown())) dirty_ = true;

@@ -397,6 +397,11 @@ HRESULT CProjAct::get_Sysquote(IUnknown** pVal)
 {
     return answer_unknown(sysquote_, pVal);
 }
+void CProjAct::release_item_data()
+{
+    ReleaseSitedCopy(sysquote_);
+}
+
 HRESULT CProjAct::put_Sysquote(IUnknown* newVal)
 {
     if (KeepSitedStreamCopy(sysquote_, newVal, controlling_unknown())) dirty_ = true;

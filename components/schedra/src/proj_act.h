@@ -175,6 +175,9 @@ public:
     HRESULT Clone(IUnknown** ppUnk) override;
     HRESULT InitObject() override;
     HRESULT ObjectRelease() override;
+    // Lets go of the item data (the Sysquote copy), which holds the activity as its site: called
+    // when the activity list lets the activity go.
+    void release_item_data();
     HRESULT ObjectActivate(SHORT nVerb, LONG_PTR hWndParent) override;
     HRESULT CloneObject() override;
     HRESULT CreateOleObject() override;

@@ -110,6 +110,7 @@ void CProjActs::release_member(IUnknown* member)
 {
     if (CProjAct* const own = OwnObject<CProjAct>(member)) {
         own->ObjectRelease();
+        own->release_item_data();
     } else {
         ComPtr<IProjAct> act;
         if (SUCCEEDED(member->QueryInterface(IID_IProjAct, act.put_void())) && act) act->ObjectRelease();

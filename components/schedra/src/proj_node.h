@@ -98,6 +98,9 @@ public:
     HRESULT Clone(IUnknown** ppUnk) override;
     HRESULT InitObject() override;
     HRESULT ObjectRelease() override;
+    // Lets go of the item data (the Sysquote copy), which holds the node as its site: called
+    // when the node list lets the node go.
+    void release_item_data();
     HRESULT ObjectActivate(SHORT nVerb, LONG_PTR hWndParent) override;
     HRESULT CloneObject() override;
     HRESULT CreateOleObject() override;

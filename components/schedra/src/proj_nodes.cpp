@@ -90,6 +90,7 @@ void CProjNodes::release_member(IUnknown* member)
 {
     if (CProjNode* const own = OwnObject<CProjNode>(member)) {
         own->ObjectRelease();
+        own->release_item_data();
     } else {
         ComPtr<IProjNode> node;
         if (SUCCEEDED(member->QueryInterface(IID_IProjNode, node.put_void())) && node) node->ObjectRelease();

@@ -63,6 +63,8 @@ protected:
     }
     void TearDown() override
     {
+        // Items and their parents hold one another until the tree is taken apart.
+        if (TreeItem::tree) TreeItem::tree->put_Parent(nullptr);
         TreeItem::tree = nullptr;
         NetworkTest::TearDown();
     }
@@ -213,7 +215,6 @@ TEST_F(ItemFaceTest, PrevExDescendsIntoTheLastChildByLevel)
     EXPECT_EQ(item(acts[0])->get_PrevEx(-1, got.put()), S_OK);
     EXPECT_EQ(got.get(), unknown_of(layer_unknown()));
     acts[0]->put_Sysquote(nullptr);
-    TreeItem::tree->RemoveAll();
 }
 
 TEST_F(ItemFaceTest, ChildrenComeFromTheItemDataTheActivityCarries)
@@ -237,7 +238,9 @@ TEST_F(ItemFaceTest, ChildrenComeFromTheItemDataTheActivityCarries)
     EXPECT_EQ(fetched, 0u);
 
     // A Sysquote item: the activity's copy of it is the target.
-    ASSERT_EQ(acts[0]->put_Sysquote(make_item("quote", 3).get()), S_OK);
+    const auto quote = make_item("quote", 3);
+    ASSERT_EQ(acts[0]->put_Sysquote(quote.get()), S_OK);
+    quote->put_Parent(nullptr);  // the activity keeps a copy: the given tree is taken apart
     EXPECT_EQ(face->get_Count(&count), S_OK);
     EXPECT_EQ(count, 3);
     EXPECT_EQ(face->get_Children(children.put()), S_OK);

@@ -129,6 +129,7 @@ TEST_F(CloneTest, ItemWrappersAnswerEmptyForWhatIsNoItem)
     EXPECT_FALSE(schedra::GetRootChildObject(doc.get(), 1));
     EXPECT_EQ(schedra::GetRootChildName(doc.get(), 1), u"");
     doc->Init(1);
+    root->put_Parent(nullptr);  // items and their parents hold one another until the tree is taken apart
 }
 
 TEST_F(CloneTest, ComboBoxShowsTheItemTreeWithIndentsAndImages)
@@ -172,6 +173,7 @@ TEST_F(CloneTest, ComboBoxShowsTheItemTreeWithIndentsAndImages)
     index = 0;
     schedra::FillItemComboEx(nullptr, root.get(), index, 0);
     EXPECT_EQ(index, 0);
+    root->put_Parent(nullptr);
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ public:
     HRESULT put_IsCritical(LONG v) override { return critical = v, S_OK; }
     HRESULT InitCriticalMark() override { return ++critical_cleared, S_OK; }
     HRESULT InitMark() override { return ++marks_cleared, S_OK; }
-    HRESULT RemoveCommonNode(IUnknown* group) override { return dropped_groups.push_back(group), S_OK; }
+    // Keeps no groups: none is in its list (S_FALSE), as a document answers for a group it does not hold.
+    HRESULT RemoveCommonNode(IUnknown* group) override { return dropped_groups.push_back(group), S_FALSE; }
     HRESULT LoopCheck(IUnknown*) override { return loop ? S_OK : S_FALSE; }
     HRESULT LinkCheck(IUnknown* a, IUnknown* b, SHORT* pnLink) override
     {

@@ -84,7 +84,7 @@ public:
     HRESULT RemoveCommonNode(IUnknown* pGroup) override
     {
         removed_groups.push_back(pGroup);
-        return S_OK;
+        return S_FALSE;  // it keeps no groups: none is in its list, as a document answers then
     }
     HRESULT get_CurrentRange(IUnknown** pVal) override { return current_range.copy_to(pVal); }
     HRESULT put_CurrentRange(IUnknown* newVal) override { return current_range = ComPtr<IUnknown>(newVal), S_OK; }

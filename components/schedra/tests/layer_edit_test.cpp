@@ -280,6 +280,9 @@ TEST_F(EditTest, MergeNodeGivesNode1AGroupWithNode2sPartners)
     EXPECT_FALSE(gone_group_unk);
     ASSERT_EQ(doc->dropped_groups.size(), 1u);
     EXPECT_EQ(doc->dropped_groups[0], group.query<IUnknown>().get());
+    // A group and its members hold one another: the test's document does not take its groups
+    // apart when it goes, as the real one does, so the new group is dissolved here.
+    keep_group->DetachNode(keep);
 }
 
 TEST_F(EditTest, CheckActivityDeletesZeroLengthActivitiesNotifyingWhenAskedNot)

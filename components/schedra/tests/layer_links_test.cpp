@@ -88,6 +88,35 @@ TEST_F(LayerLinksTest, FoundGroupsAreJoinedAndMerged)
     }
 }
 
+TEST_F(LayerLinksTest, ClosingTheDocumentTakesItsGroupsApart)
+{
+    ASSERT_EQ(doc->InterLayerLink(at_place[0]), S_OK);
+    auto group = group_of(at_place[0]);
+    ASSERT_TRUE(group);
+    std::vector<ComPtr<IProjNode>> held;
+    for (IProjNode* node : at_place)
+        held.emplace_back(node);
+    doc->Init(1);
+    // The group and its members held one another: each lets go of the other.
+    EXPECT_EQ(members(group.get()), 0);
+    for (const auto& node : held)
+        EXPECT_FALSE(group_of(node.get()));
+}
+
+TEST_F(LayerLinksTest, ADissolvedGroupIsHeldByNeitherTheDocumentNorItsLastMember)
+{
+    auto made = schedra::CCommonNode::make();
+    made->put_Document(doc.get());
+    plan()->add_common_node(made->controlling_unknown());
+    made->AttachNode(at_place[1]);
+    made->AttachNode(at_place[2]);
+    const auto groups = plan()->common_node_count();
+    ASSERT_EQ(made->DetachNode(at_place[2]), S_OK);  // one member left: the group dissolves
+    EXPECT_EQ(plan()->common_node_count(), groups - 1);
+    EXPECT_FALSE(group_of(at_place[1]));
+    EXPECT_EQ(made->ref_count(), 1u);  // the test's own
+}
+
 TEST_F(LayerLinksTest, AFixedMemberFixesTheGroup)
 {
     at_place[2]->put_IsFix(1);

@@ -103,10 +103,11 @@ TEST_F(LayerListTest, AddAndRemoveFollowTheReferenceAndModifiedRules)
     EXPECT_EQ(layer->calls, (std::vector<std::string>{"init 1", "no doc"}));
     EXPECT_EQ(list->Remove(pointer_variant(layer->unknown()), 1), E_INVALIDARG);
 
-    add_recording();
+    RecordingLayer* dropped = add_recording();
     list->InitNew();
-    list->RemoveAll(0);
+    list->RemoveAll(0);  // the entries' references are the caller's
     EXPECT_EQ(list->IsDirty(), S_FALSE);
+    dropped->Release();
 }
 
 TEST_F(LayerListTest, RowOperationsFanOutToEveryLayer)

@@ -360,7 +360,6 @@ TEST_F(LayerMergeTest, OffsetNodeMovesSharedPartnersAlong)
     IProjNode* stranger = add_node(mine.get(), 5, 1, 1);
     EXPECT_EQ(mine->OffsetNode(stranger, sets.n(), sets.a(), sets.c(), 0, 0, 0), S_FALSE);
     EXPECT_EQ(place_of(n0), Place(70, 4, 9));
-    group->RemoveAll(0);
 }
 
 }  // namespace

@@ -401,6 +401,7 @@ TEST_F(LayerStreamTest, ACloneIsANewLayerWithTheSameStoredForm)
     ComPtr<IPersistStreamInit> persist = copy.query<IPersistStreamInit>();
     ASSERT_TRUE(persist);
     EXPECT_EQ(saved_form(persist.get()), saved_layer(layer.get()));
+    twin->Init(1);  // the copy's parts hold it until it is let go
 }
 
 }  // namespace

@@ -297,8 +297,7 @@ TEST_F(OutlinesTest, RecordGoldenBytesAndNodesThatLeftTheirLayer)
     VARIANT v;
     VariantInit(&v);
     v.punkVal = n(1);
-    n(1)->AddRef();
-    ASSERT_EQ(layer->nodes->Remove(v, 0), S_OK);
+    ASSERT_EQ(layer->nodes->Remove(v, 0), S_OK);  // the list's reference passes to the test
     Bytes bytes = saved(l.get());
     const Bytes tail(bytes.end() - 8, bytes.end());
     EXPECT_EQ(tail, (Bytes{0, 0, 0xFF, 0xFF, 0, 0, 0, 0}));

@@ -202,6 +202,7 @@ TEST_F(ClipboardTest, LayerStorageIsACompoundFileThatLoadsBackAsTheLayer)
     ComPtr<IProjLayer> loaded;
     ASSERT_EQ(OleLoad(m.pstg, IID_IProjLayer, nullptr, loaded.put_void()), S_OK);
     EXPECT_EQ(activity_count(loaded.get()), 3);
+    loaded->Init(1);  // a layer's parts hold it until it is let go
     ReleaseStgMedium(&m);
 }
 
@@ -226,6 +227,7 @@ TEST_F(ClipboardTest, CopyOffersTheLayerAndTheImageOnlyForAListedLayer)
     ASSERT_EQ(doc->DoCopy(), S_OK);
     EXPECT_EQ(offered(doc.get()), (std::vector<CLIPFORMAT>{layer_format}));
     EXPECT_TRUE(ui_->boxes.empty());
+    outside.query<IProjLayer>()->Init(1);
 }
 
 TEST_F(ClipboardTest, WithoutALayerNothingIsCopied)
@@ -255,6 +257,7 @@ TEST_F(ClipboardTest, CutIsOneUndoStepThatEmptiesTheLayer)
     ComPtr<IProjLayer> loaded;
     ASSERT_EQ(OleLoad(pasted, IID_IProjLayer, nullptr, loaded.put_void()), S_OK);
     EXPECT_EQ(activity_count(loaded.get()), 3);
+    loaded->Init(1);
     pasted->Release();
     EXPECT_EQ(steps, (std::vector<std::string>{"+", "-", "commit"}));
 }
@@ -271,6 +274,7 @@ TEST_F(ClipboardTest, PasteIntoAGivenStorageAndFromEmptyOrTextClipboards)
     ComPtr<IProjLayer> loaded;
     ASSERT_EQ(OleLoad(target, IID_IProjLayer, nullptr, loaded.put_void()), S_OK);
     EXPECT_EQ(activity_count(loaded.get()), 3);
+    loaded->Init(1);
 
     // Nothing of ours on the clipboard: nothing pasted, the storage pointer untouched.
     for (bool with_text : {false, true}) {

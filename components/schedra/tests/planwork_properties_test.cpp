@@ -179,6 +179,8 @@ TEST_F(PlanworkProperties, HeaderAndFooterPositionsFollowTheItemRows)
     EXPECT_EQ(doc->put_PrintFooterPosition(-1), S_OK);
     doc->get_PrintFooterPosition(&footer);
     EXPECT_EQ(footer, -1);
+    // The parts hold the container they reach the document through: let go before it goes.
+    doc->Init(1);
 }
 
 // The meta form's default form, its options taken from a new system object, with its calendar

@@ -112,6 +112,12 @@ protected:
     }
     void TearDown() override
     {
+        // A document's parts hold it (through its container when aggregated) until its parts are
+        // let go, as a closing container does; the container's own release comes too late.
+        for (auto& outer : outers) {
+            ComPtr<IPlanwork> doc;
+            if (SUCCEEDED(outer->QueryInterface(IID_IPlanwork, doc.put_void())) && doc) doc->Init(1);
+        }
         outers.clear();
         HostFormFixture::TearDown();
     }

@@ -84,6 +84,14 @@ protected:
         register_class(CLSID_Planwork, &platform::create_class_instance<CPlanwork>);
         register_class(CLSID_ProjLayer, &platform::create_class_instance<CProjLayer>);
     }
+    void TearDown() override
+    {
+        // Closed as the program closes a document: its parts let go of it.
+        for (auto& d : docs_)
+            d->Init(1);
+        docs_.clear();
+        SchedraTest::TearDown();
+    }
     // A document made by class identifier, set up without a system object.
     ComPtr<IPlanwork> new_document(bool set_up = true)
     {
@@ -93,6 +101,7 @@ protected:
             doc->put_ViewMode(1);
             EXPECT_EQ(doc->Init(0), S_OK);
         }
+        if (doc) docs_.push_back(doc);
         return doc;
     }
     static ComPtr<IUnknown> part(IUnknown* doc, REFIID iid)
@@ -102,6 +111,8 @@ protected:
         return p;
     }
     static CPlanwork* impl(IPlanwork* doc) { return static_cast<CPlanwork*>(doc); }
+
+    std::vector<ComPtr<IPlanwork>> docs_;
 };
 
 TEST_F(PlanworkTest, PartsAnswerOnlyAfterInit)

@@ -162,7 +162,9 @@ TEST_F(ShellHelperTest, TheListFoldersStayBelowTheHomeFolder)
         EXPECT_EQ(value.str(), u"Velta\\Lists");
     }
     // The file-choice history key is empty at first, and is answered as no text.
-    BSTR key = SysAllocString(u"x");
+    // (The text the out-parameter held before is ours: the call overwrites it without freeing it.)
+    platform::Bstr before(u"x");
+    BSTR key = before.get();
     ASSERT_EQ(helper_->get_RegKey(&key), S_OK);
     EXPECT_EQ(key, nullptr);
     // A backslash names a sub-folder of the home folder.
