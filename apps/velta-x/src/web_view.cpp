@@ -300,9 +300,11 @@ void CWebView::await_project_line(bool await)
     // busy for good.
     HWND self = hwnd();
     if (!self || !self->widget()) return;
-    QTimer::singleShot(kProjectLineLimitMs, self->widget(), [this, serial = m_nLineSerial] {
-        if (serial == m_nLineSerial && m_bAwaitLine) await_project_line(false);
-    });
+    QTimer::singleShot(kProjectLineLimitMs, self->widget(),
+                       [this, alive = std::weak_ptr<const bool>(m_pAlive), serial = m_nLineSerial] {
+                           if (alive.expired()) return;
+                           if (serial == m_nLineSerial && m_bAwaitLine) await_project_line(false);
+                       });
 }
 
 void CWebView::poll_project_line()
@@ -326,9 +328,11 @@ void CWebView::OnProjectLineAnswer(WebView2Wrapper* browser, LPCWSTR result)
     if (result && std::u16string_view(result) == u"true") return pane->await_project_line(false);
     HWND self = pane->hwnd();
     if (!self || !self->widget()) return;
-    QTimer::singleShot(kProjectLinePollMs, self->widget(), [pane, serial = pane->m_nLineSerial] {
-        if (serial == pane->m_nLineSerial) pane->poll_project_line();
-    });
+    QTimer::singleShot(kProjectLinePollMs, self->widget(),
+                       [pane, alive = std::weak_ptr<const bool>(pane->m_pAlive), serial = pane->m_nLineSerial] {
+                           if (alive.expired()) return;
+                           if (serial == pane->m_nLineSerial) pane->poll_project_line();
+                       });
 }
 
 void CWebView::on_address_command(WORD code, HWND from)

@@ -177,6 +177,9 @@ private:
     bool m_bAwaitLine = false;     // the start page's project line is not drawn yet
     bool m_bPollingLine = false;   // a poll of the page's project line is under way
     unsigned m_nLineSerial = 0;    // one for each wait for the project line
+    // Expires with the pane: a timer set on the pane's window may fire after the pane is gone
+    // (the window outlives it while the program winds down).
+    std::shared_ptr<const bool> m_pAlive = std::make_shared<const bool>(true);
     // Set while a pane hidden at start waits for its first showing to make its toolbar.
     bool m_bToolBarDue = false;
     int m_bLinked = 0;
