@@ -108,6 +108,10 @@ TEST_F(ViewHostTest, AnOpenedProjectIsAttachedAndShowsOneTabPerLayerAndTheNewLay
     choose_tab(view, 0);
     EXPECT_EQ(current_index(), 0);
     EXPECT_EQ(view.m_wndLayerTab.GetActiveTab(), 0);
+    // The copy was never the project's: it is let go as the program lets go of a layer it drops.
+    ComPtr<IProjLayer> dropped;
+    ASSERT_EQ(copy->QueryInterface(IID_IProjLayer, dropped.put_void()), S_OK);
+    dropped->Init(1);
 }
 
 TEST_F(ViewHostTest, TheToolbarTheControlAndTheTabAreaShareTheViewTopToBottom)
