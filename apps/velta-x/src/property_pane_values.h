@@ -1,8 +1,12 @@
 #pragma once
 // Value helpers shared by the property pane's categories: line widths shown in millimetres, the
 // index of an option text, and whole numbers read from a typed text.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,13 +37,18 @@ inline std::u16string width_text(int tenths)
 }
 
 // A width text read as a decimal number of millimetres, in tenths (cut toward zero); text that
-// does not start with a number reads 0.
+// does not start with a number reads 0. A width past what a line keeps (a 16-bit count of
+// tenths) reads as the largest one of its sign, never as a number out of range.
 inline int width_from_text(std::u16string_view text)
 {
     std::string narrow;
     for (char16_t c : text)
         narrow.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-    return static_cast<int>(std::atof(narrow.c_str()) * 10.0);
+    const double tenths = std::atof(narrow.c_str()) * 10.0;
+    if (std::isnan(tenths)) return 0;
+    constexpr double kMost = std::numeric_limits<std::int16_t>::max();
+    constexpr double kLeast = std::numeric_limits<std::int16_t>::min();
+    return static_cast<int>(std::clamp(tenths, kLeast, kMost));
 }
 
 // A whole number as text.

@@ -30,6 +30,7 @@
 #include "property_grid_items.h"
 #include "property_pane.h"
 #include "property_pane_test_support.h"
+#include "property_pane_values.h"
 #include "view_fixture.h"
 
 using namespace veltax_test;
@@ -749,3 +750,21 @@ TEST_F(PropertyPaneTest, AWeeklyMasterChosenByTitleWritesTheTemplateIndexAndCopi
 }
 
 }  // namespace
+
+// A typed line width: tenths of a millimetre cut toward zero, text that is no number reads 0, and
+// a width past a line's 16-bit count reads as the largest of its sign (it was converted out of
+// range and then cut to 16 bits, as a random width).
+TEST(PaneValues, AWidthTypedIntoThePaneReadsAsTenthsWithinALinesRange)
+{
+    const struct {
+        const char16_t* text;
+        int tenths;
+    } cases[] = {
+        {u"0.5 mm", 5},  {u"1.25", 12},        {u"mm", 0},       {u"", 0},
+        {u"-0.3 mm", -3}, {u"3276.7 mm", 32767}, {u"-1e12", -32768}, {u"inf", 32767},
+        {u"nan", 0},     {u"999999991.5 mm", 32767},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(veltax::pane_values::width_from_text(c.text), c.tenths)
+            << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text));
+}
