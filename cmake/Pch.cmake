@@ -13,14 +13,10 @@
 #   component_hidden  the same for libraries built with hidden visibility
 #   test              test programs: component plus GoogleTest
 #   test_qt           test programs over Qt: test plus the Qt classes
-#   bench             benchmark programs: component plus the Qt classes and Google Benchmark,
-#                     made with the benchmarks' own compile options (bench/CMakeLists.txt)
 #
 # Test programs compile as position-independent code like the libraries (Qt asks for it of
-# every program that uses it anyway), so one header serves all of them. Programs (one unit
-# each) make none. The benchmarks do even without SUITE_PCH (SUITE_BENCH_PCH): CI compiles them
-# without optimisation only to keep them building, and then parsing is most of a unit's time
-# (about half of it saved, measured with GCC 12).
+# every program that uses it anyway), so one header serves all of them. Programs and
+# benchmarks (one unit each) make none.
 #
 #   suite_precompile_headers(<target> <group>)
 #
@@ -48,7 +44,6 @@ set(_suite_pch_component
   <platform/text/convert.h> <common/json_face.h> <common/json_helpers.h>
   <common/persist_storage.h> <common/stream_io.h> <common/text_convert.h> <common/xml_face.h>)
 set(_suite_pch_test <gtest/gtest.h>)
-set(_suite_pch_bench <benchmark/benchmark.h>)
 
 set(_suite_pch_headers_platform ${_suite_pch_std} ${_suite_pch_com})
 set(_suite_pch_headers_platform_qt ${_suite_pch_headers_platform} ${_suite_pch_qt})
@@ -56,7 +51,6 @@ set(_suite_pch_headers_component ${_suite_pch_headers_platform} ${_suite_pch_com
 set(_suite_pch_headers_component_hidden ${_suite_pch_headers_component})
 set(_suite_pch_headers_test ${_suite_pch_headers_component} ${_suite_pch_test})
 set(_suite_pch_headers_test_qt ${_suite_pch_headers_test} ${_suite_pch_qt})
-set(_suite_pch_headers_bench ${_suite_pch_headers_component} ${_suite_pch_qt} ${_suite_pch_bench})
 
 # Whose include folders, definitions and options each holder compiles with. GCC refuses a
 # header made with a definition that a member lacks, so a holder takes only what its least
@@ -68,10 +62,8 @@ set(_suite_pch_uses_component suite_common)
 set(_suite_pch_uses_component_hidden suite_common)
 set(_suite_pch_uses_test suite_common GTest::gtest)
 set(_suite_pch_uses_test_qt suite_common GTest::gtest Qt6::Gui)
-set(_suite_pch_uses_bench suite_common benchmark::benchmark Qt6::Gui)
 set(_suite_pch_sees_platform_qt Qt6::Widgets)
 set(_suite_pch_sees_test_qt Qt6::Widgets)
-set(_suite_pch_sees_bench Qt6::Widgets)
 
 # Makes the holder of a group on first use.
 function(_suite_pch_holder group)
@@ -107,14 +99,14 @@ function(_suite_pch_holder group)
   if(group STREQUAL "component_hidden")
     set_target_properties(${holder} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   endif()
-  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND (SUITE_CCACHE_PCH OR group STREQUAL "bench"))
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND SUITE_CCACHE_PCH)
     # The compiler cache cannot reuse a header that carries its own build time.
     target_compile_options(${holder} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
   endif()
 endfunction()
 
 function(suite_precompile_headers target group)
-  if(NOT SUITE_PCH AND NOT (group STREQUAL "bench" AND SUITE_BENCH_PCH))
+  if(NOT SUITE_PCH)
     return()
   endif()
   _suite_pch_holder(${group})

@@ -15,7 +15,7 @@
 #       the test program runs as <count> CTest tests that may run at the same time, each on its
 #       own share of the program's tests (GoogleTest's sharding): <name> runs the first share,
 #       <name>-2 ... <name>-<count> the others
-#   suite_bench(<name> SOURCES ... [DEPS ...] [MAIN <target>] [NO_PCH])
+#   suite_bench(<name> SOURCES ... [DEPS ...] [MAIN <target>])
 #       a Google Benchmark program with its version block; MAIN names a library whose main()
 #       replaces Google Benchmark's own
 #   suite_component_headers(<name> [DEPS ...])
@@ -69,7 +69,7 @@ function(suite_version_block target module_name)
   set(SUITE_SPECIAL_BUILD "${SUITE_BUILD_NUMBER_EFFECTIVE}")
   set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}_version_block.cpp")
   configure_file("${CMAKE_SOURCE_DIR}/cmake/version_block.cpp.in" "${out}" @ONLY)
-  set_source_files_properties("${out}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+  set_source_files_properties("${out}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   target_sources(${target} PRIVATE "${out}")
   target_link_libraries(${target} PRIVATE platform_version)
 endfunction()
@@ -216,7 +216,7 @@ function(suite_program name)
 endfunction()
 
 function(suite_bench name)
-  cmake_parse_arguments(ARG "NO_PCH" "MAIN" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(NOT ARG_MAIN)
     set(ARG_MAIN benchmark::benchmark_main)
@@ -227,13 +227,6 @@ function(suite_bench name)
   target_link_libraries(${name} PRIVATE $<TARGET_NAME_IF_EXISTS:platform_test_support>)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
   suite_version_block(${name} "${name}")
-  # A benchmark of platform modules and Qt alone, or one marked NO_PCH, lacks the common helpers
-  # or the Qt modules that the benchmarks' shared header is made with.
-  set(component_deps ${ARG_DEPS})
-  list(FILTER component_deps EXCLUDE REGEX "^(platform|Qt6::)")
-  if(component_deps AND NOT ARG_NO_PCH)
-    suite_precompile_headers(${name} bench)
-  endif()
 endfunction()
 
 function(suite_component_headers name)
