@@ -41,16 +41,19 @@ Ink ink_in(const QImage& image, const QRect& area)
     return ink;
 }
 
+// The new-project dialog opened and the project named through the input method.
+constexpr char kNamedInTheDialog[] = "size 1600,1000\n"
+                                     "waitfor \"プロジェクト - Velta-X\"\n"
+                                     "command 57600\n"
+                                     "waitfor \"新規プロジェクトのプロパティ\"\n"
+                                     "click left #1051 5,5\n"
+                                     "key ctrl+a\n"
+                                     "ime \"市民会館新築工事\"\n";
+
 // A new project of 90 calendar days from the new-project dialog, named through the input method.
 QByteArray new_project_script()
 {
-    return "size 1600,1000\n"
-           "waitfor \"プロジェクト - Velta-X\"\n"
-           "command 57600\n"
-           "waitfor \"新規プロジェクトのプロパティ\"\n"
-           "click left #1051 5,5\n"
-           "key ctrl+a\n"
-           "ime \"市民会館新築工事\"\n"
+    return QByteArray(kNamedInTheDialog) +
            "click left #258 5,5\n"
            "click left #1045 5,5\n"
            "key ctrl+a\n"
@@ -151,13 +154,7 @@ int changed_pixels(const QImage& a, const QImage& b, const QRect& area)
 // selecting.
 QByteArray named_chain_script()
 {
-    return "size 1600,1000\n"
-           "waitfor \"プロジェクト - Velta-X\"\n"
-           "command 57600\n"
-           "waitfor \"新規プロジェクトのプロパティ\"\n"
-           "click left #1051 5,5\n"
-           "key ctrl+a\n"
-           "ime \"市民会館新築工事\"\n"
+    return QByteArray(kNamedInTheDialog) +
            "click left #256 12,8\n"
            "key ctrl+a\n"
            "type \"2026/04/01\"\n"
