@@ -26,6 +26,7 @@
 #include <schedra/iprojnode.h>
 #include <string>
 
+#include "recycled_blocks.h"
 #include "com_clone.h"
 #include "draw_attribute_set.h"
 #include "act_faces.h"
@@ -73,6 +74,10 @@ public:
     static constexpr const CLSID& kClassId = CLSID_ProjAct;
     static constexpr SHORT kObjectType = 1;
     static std::span<const platform::DispMember> dispatch_table(const IProjAct*);
+    // A project read again lets go of its objects by the thousand and makes as many anew: their
+    // memory is kept for the next ones (recycled_blocks.h).
+    static void* operator new(std::size_t size) { return RecycledBlocks<CProjAct>::take(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { RecycledBlocks<CProjAct>::give(p, size); }
 
     const ActValues& values() const { return v_; }
     // RecalcDays over the document's time scale found beforehand and whether it is usable (what

@@ -6,6 +6,7 @@
 #include <schedra/iprojacts.h>
 #include <schedra/ids.h>
 
+#include "recycled_blocks.h"
 #include "proj_collection.h"
 
 namespace schedra {
@@ -14,6 +15,10 @@ class CProjActs final : public CProjCollection<CProjActs, IProjActs, IID_IProjAc
 public:
     static constexpr const CLSID& kClassId = CLSID_ProjActs;
     static std::span<const platform::DispMember> dispatch_table(const IProjActs*);
+    // A project read again lets go of its objects by the thousand and makes as many anew: their
+    // memory is kept for the next ones (recycled_blocks.h).
+    static void* operator new(std::size_t size) { return RecycledBlocks<CProjActs>::take(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { RecycledBlocks<CProjActs>::give(p, size); }
 
     HRESULT get__NewEnum(IUnknown** pVal) override { return new_enum(pVal); }
     HRESULT get_Today(DATE* pVal) override;

@@ -28,6 +28,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "recycled_blocks.h"
 #include "com_clone.h"
 #include "embedded_object.h"
 #include "proj_acts.h"
@@ -67,6 +68,10 @@ public:
     static constexpr const CLSID& kClassId = CLSID_ProjNode;
     static constexpr SHORT kObjectType = 0;
     static std::span<const platform::DispMember> dispatch_table(const IProjNode*);
+    // A project read again lets go of its objects by the thousand and makes as many anew: their
+    // memory is kept for the next ones (recycled_blocks.h).
+    static void* operator new(std::size_t size) { return RecycledBlocks<CProjNode>::take(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { RecycledBlocks<CProjNode>::give(p, size); }
 
     const NodeValues& values() const { return v_; }
 

@@ -4,7 +4,10 @@
 #include <platform/gdi/devices.h>
 #include <penline/iveltadrawhelper.h>
 
+#include <thread>
+
 #include "fake_network.h"
+#include "recycled_blocks.h"
 
 namespace schedra_test {
 namespace {
@@ -51,6 +54,33 @@ TEST_F(NodeTest, ANewNode)
     SHORT type = -1;
     face->get_ObjectType(&type);
     EXPECT_EQ(type, 0);
+}
+
+// A project read again lets go of thousands of nodes and makes as many: the memory of one let go
+// is the next one's, and the next one starts as a new node all the same, whatever the last held.
+TEST_F(NodeTest, ANodeLetGoLeavesItsMemoryToTheNextAsANewNode)
+{
+    if (!SCHEDRA_RECYCLE_BLOCKS) GTEST_SKIP() << "blocks go straight back to the heap in this build";
+    auto node = CProjNode::make();
+    node->put_TextAlign(2);
+    node->put_Name(platform::Bstr(std::u16string_view(u"始点")).get());
+    const void* const block = node.get();
+    const std::size_t kept = schedra::RecycledBlocks<CProjNode>::kept();
+    node = nullptr;
+    EXPECT_EQ(schedra::RecycledBlocks<CProjNode>::kept(), kept + 1);
+    auto next = CProjNode::make();
+    EXPECT_EQ(static_cast<const void*>(next.get()), block);
+    EXPECT_EQ(schedra::RecycledBlocks<CProjNode>::kept(), kept);
+    SHORT align = 0;
+    next->get_TextAlign(&align);
+    EXPECT_EQ(align, 8);
+    EXPECT_EQ(name_of(next.get()), u"");
+    // A thread's own blocks go back to the heap when it ends.
+    std::thread([] {
+        for (int i = 0; i < 3; ++i)
+            CProjNode::make();
+        EXPECT_EQ(schedra::RecycledBlocks<CProjNode>::kept(), 1u);
+    }).join();
 }
 
 TEST_F(NodeTest, RangesOfThePutters)
