@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <schedra/iprojlayer.h>
 #include <unordered_map>
@@ -62,6 +63,86 @@ public:
 // Each JSON element a member is made from: the elements of an array, the values of an object, a
 // single number, string or boolean once, nothing for null.
 std::vector<const common::Json*> JsonElements(const common::Json& value);
+
+// Where each member of a long list stands (its first position), for lookups by pointer: one
+// open-addressed table in a single block. A layer's lists of thousands of nodes and activities
+// are indexed when a project is saved or kept for undo, and let go when it is read again; a map
+// of one heap node per member made that many small blocks to free and merge each time.
+class PositionIndex {
+public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    bool built() const { return !slots_.empty(); }
+    void clear()
+    {
+        slots_.clear();
+        used_ = 0;
+        null_at_ = npos;
+    }
+    void build(const std::vector<IUnknown*>& members)
+    {
+        clear();
+        std::size_t size = 16;
+        while (size < members.size() * 2)
+            size *= 2;
+        slots_.resize(size);
+        for (std::size_t i = 0; i < members.size(); ++i)
+            add(members[i], i);
+    }
+    // Keeps the position there is for the member, as the first one.
+    void add(IUnknown* member, std::size_t at)
+    {
+        if (!member) {
+            if (null_at_ == npos) null_at_ = at;
+            return;
+        }
+        if ((used_ + 1) * 2 > slots_.size()) grow();
+        Slot& slot = slots_[find_slot(member)];
+        if (slot.member) return;
+        slot = {member, at};
+        ++used_;
+    }
+    std::size_t find(IUnknown* member) const
+    {
+        if (!member) return null_at_;
+        if (slots_.empty()) return npos;
+        const Slot& slot = slots_[find_slot(member)];
+        return slot.member ? slot.at : npos;
+    }
+
+private:
+    struct Slot {
+        IUnknown* member = nullptr;
+        std::size_t at = 0;
+    };
+    // The member's slot, or the empty one where it would go.
+    std::size_t find_slot(IUnknown* member) const
+    {
+        const std::size_t mask = slots_.size() - 1;
+        // Objects lie at least 16 bytes apart: the low bits say nothing, the product mixes the rest.
+        std::size_t i = static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(member) >> 4) *
+                                                 0x9E3779B97F4A7C15ull >> 20) &
+                        mask;
+        while (slots_[i].member && slots_[i].member != member)
+            i = (i + 1) & mask;
+        return i;
+    }
+    void grow()
+    {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<std::size_t>(16, old.size() * 2), Slot{});
+        used_ = 0;
+        for (const Slot& slot : old)
+            if (slot.member) {
+                slots_[find_slot(slot.member)] = slot;
+                ++used_;
+            }
+    }
+
+    std::vector<Slot> slots_;  // a power of two, at most half of them in use
+    std::size_t used_ = 0;
+    std::size_t null_at_ = npos;  // the first null entry's position
+};
 
 template <typename Derived, typename Interface, const IID& Iid, const CLSID& MemberClsid>
 class CProjCollection
@@ -233,7 +314,7 @@ public:
         members_.push_back(member);
         note_geometry_changed();
         note_links_changed(ListChange::kAdded, member);
-        if (!positions_.empty()) positions_.emplace(member, members_.size() - 1);  // keeps a first entry
+        if (positions_.built()) positions_.add(member, members_.size() - 1);  // keeps a first entry
         this->dirty_ = true;
         return S_OK;
     }
@@ -507,13 +588,9 @@ private:
             const auto it = std::find(members_.begin(), members_.end(), member);
             return it == members_.end() ? kEnd : static_cast<std::size_t>(it - members_.begin());
         }
-        if (positions_.empty()) {
-            positions_.reserve(members_.size());
-            for (std::size_t i = 0; i < members_.size(); ++i)
-                positions_.emplace(members_[i], i);
-        }
-        const auto found = positions_.find(member);
-        return found == positions_.end() ? kEnd : found->second;
+        if (!positions_.built()) positions_.build(members_);
+        const std::size_t found = positions_.find(member);
+        return found == PositionIndex::npos ? kEnd : found;
     }
 
     // The list rebuilt from the elements `walk` hands out, one new member each: an element as a
@@ -569,7 +646,7 @@ private:
     Members members_;
     bool holds_links_ = false;
     CProjNode* links_node_ = nullptr;  // borrowed: the node takes itself away as it goes
-    mutable std::unordered_map<IUnknown*, std::size_t> positions_;  // built on demand, see position_of
+    mutable PositionIndex positions_;  // built on demand, see position_of
     std::vector<ActSortKey> sorted_;  // borrowed pointers, rebuilt by Reset
     std::size_t pos_ = kEnd;
     platform::ComPtr<IUnknown> owner_;
