@@ -68,8 +68,10 @@ public:
                 return;
             }
         }
+#else
+        static_cast<void>(size);
 #endif
-        ::operator delete(p, size);
+        ::operator delete(p);
     }
 
     // How many blocks the calling thread keeps.
@@ -96,7 +98,7 @@ private:
             shelf_.closed = true;
             while (Block* block = shelf_.head) {
                 shelf_.head = block->next;
-                ::operator delete(static_cast<void*>(block), sizeof(T));
+                ::operator delete(static_cast<void*>(block));
             }
             shelf_.count = 0;
         }
