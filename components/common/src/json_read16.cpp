@@ -787,6 +787,25 @@ private:
                 p_ = q;
                 return true;
             }
+            // A short decimal ("72000.0", "0.25"): its digits as a whole number over a power of ten.
+            // Below 10^15 both are exact in a double, so the one division rounds to the nearest
+            // double as the conversion below does.
+            if (count >= 1 && count <= 15 && q != end_ && *q == '.' && (count == 1 || *first != '0')) {
+                const char16_t* const fraction = q + 1;
+                const char16_t* f = fraction;
+                while (f != end_ && f - fraction < 15 && *f >= '0' && *f <= '9')
+                    n = n * 10 + static_cast<unsigned>(*f++ - '0');
+                const auto places = f - fraction;
+                const bool tail = f != end_ && ((*f >= '0' && *f <= '9') || *f == '.' || *f == 'e' || *f == 'E');
+                if (places >= 1 && count + places <= 15 && !tail) {
+                    static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+                    const double d = static_cast<double>(n) / kTens[places];
+                    put_scalar<Json::number_float_t>(out, negative ? -d : d);
+                    p_ = f;
+                    return true;
+                }
+            }
         }
         token_.clear();
         const bool negative = *p_ == '-';

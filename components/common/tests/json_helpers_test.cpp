@@ -532,6 +532,17 @@ TEST(JsonParse16, NumbersReadAlikeAtEveryLengthAndForm)
             numbers.push_back(n + u"e1");
         }
     }
+    // Decimals with their point at every place, around the fifteen digits a double holds exactly.
+    const std::u16string many = u"98765432109876543";
+    for (std::size_t digits = 2; digits <= many.size(); ++digits)
+        for (std::size_t point = 1; point < digits; ++point) {
+            const std::u16string n = many.substr(0, point) + u"." + many.substr(point, digits - point);
+            numbers.push_back(n);
+            numbers.push_back(u"-" + n);
+        }
+    for (const char16_t* n : {u"0.1", u"-0.30000000000000004", u"72000.0", u"0.000", u"-0.5", u"1.0e5", u"00.5",
+                              u"1.5.3", u"1.5e", u"0.1234567890123456789"})
+        numbers.emplace_back(n);
     for (const auto& n : numbers) {
         SCOPED_TRACE(common::ToUtf8(n));
         expect_same_reading(n);
