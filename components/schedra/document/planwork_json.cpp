@@ -2,8 +2,14 @@
 // the recalculations a reading ends with.
 #include "planwork_json.h"
 
-#include <future>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include <common/json_forms.h>
 #include <common/json_helpers.h>
@@ -735,11 +741,59 @@ Json PlanworkJson::parse_text_while(BSTR text, const std::function<void()>& mean
         meanwhile();
         return j;
     }
-    // The worker reads the caller's text only; should `meanwhile` throw, the future waits for
-    // it before the text can go.
-    auto parsed = std::async(std::launch::async, [text] { return parse_text(text); });
-    meanwhile();
-    return parsed.get();
+    // The text is read on a worker while `meanwhile` runs here. On a busy machine the worker may
+    // not have begun by the time `meanwhile` is done: this thread then reads the text itself
+    // rather than wait for it, and the worker, whenever it comes, finds the reading taken. Only
+    // the side that took the reading touches the caller's text; this thread returns only once
+    // that reading is over, whichever side it was.
+    struct Reading {
+        std::atomic<bool> taken{false};
+        std::mutex lock;
+        std::condition_variable over;
+        bool done = false;
+        Json value;
+        std::exception_ptr error;
+    };
+    const auto reading = std::make_shared<Reading>();
+    try {
+        std::thread([reading, text] {
+            if (reading->taken.exchange(true)) return;
+            Json value;
+            std::exception_ptr error;
+            try {
+                value = parse_text(text);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            {
+                const std::lock_guard<std::mutex> hold(reading->lock);
+                reading->value = std::move(value);
+                reading->error = error;
+                reading->done = true;
+            }
+            reading->over.notify_one();
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the text is read here once `meanwhile` is done.
+    }
+    const auto result = [&]() -> Json {
+        if (!reading->taken.exchange(true)) return parse_text(text);
+        std::unique_lock<std::mutex> hold(reading->lock);
+        reading->over.wait(hold, [&] { return reading->done; });
+        if (reading->error) std::rethrow_exception(reading->error);
+        return std::move(reading->value);
+    };
+    try {
+        meanwhile();
+    } catch (...) {
+        // The worker must be done with the text before the caller may let it go.
+        try {
+            result();
+        } catch (...) {
+        }
+        throw;
+    }
+    return result();
 }
 
 HRESULT CPlanwork::SetJson(BSTR json)

@@ -128,7 +128,8 @@ struct PlanworkJson {
     // the text and goes before it; discarded when the text does not parse.
     static Json parse_text(BSTR text);
     // The same, a long text read on a worker thread while `meanwhile` (keeping the project as it
-    // was, which does not touch the text) runs on this one.
+    // was, which does not touch the text) runs on this one; read here once `meanwhile` is done
+    // when the worker has not begun by then.
     static Json parse_text_while(BSTR text, const std::function<void()>& meanwhile);
 
     // ---- the backup snapshot ----

@@ -2,6 +2,8 @@
 // project as it was, the requests with their status texts under the request lock, and the backup
 // snapshots the undo engine keeps.
 #include <algorithm>
+#include <memory>
+#include <stdexcept>
 #include <common/json_forms.h>
 
 #include <chronoruler/iqtimescale.h>
@@ -807,6 +809,31 @@ TEST_F(PlanworkJsonTest, TheTextsAreTheirValuesWritten)
     for (const std::string& t : {text, backup})
         EXPECT_EQ(Json::parse(t).dump(), t);
     EXPECT_TRUE(Json::parse(text)["sheetDC"]["recItems"][2]["font"].is_object());
+}
+
+
+// A long text is read on a worker while the project is kept; whichever side ends up reading it
+// (the worker, or this thread when the worker has not begun), the value is the text's, and a
+// keeping that fails returns only once nothing reads the caller's text any more.
+TEST(PlanworkJsonText, ALongTextIsReadBesideTheKeepingByWhicheverSideTakesIt)
+{
+    std::u16string long_text = u"{\"name\":\"";
+    long_text.append(std::size_t{1} << 17, u'x');
+    long_text += u"\",\"value\":[1,2.5,\"三\"]}";
+    const Json expected = Json::parse(common::ToUtf8(long_text));
+    for (int i = 0; i < 20; ++i) {
+        platform::Bstr text(long_text);
+        bool kept = false;
+        const Json j = schedra::PlanworkJson::parse_text_while(text.get(), [&] { kept = true; });
+        EXPECT_TRUE(kept);
+        EXPECT_EQ(j, expected);
+    }
+    for (int i = 0; i < 20; ++i) {
+        auto text = std::make_unique<platform::Bstr>(long_text);
+        EXPECT_THROW(schedra::PlanworkJson::parse_text_while(text->get(), [] { throw std::runtime_error("kept"); }),
+                     std::runtime_error);
+        text.reset();
+    }
 }
 
 }  // namespace
