@@ -367,11 +367,13 @@ HRESULT CQCmdProc::commit_snapshot(const std::string& category)
     if (pointer_ < count() - 1) DiscardAfter();
     if (current_json_.empty()) return S_FALSE;
 
-    // The snapshot goes into the history as what changed since the entry before it. Room for the
-    // category comes first, so a failure leaves the two histories as they were and of equal
-    // length.
+    // The snapshot goes into the history as what changed since the entry before it; snapshots of
+    // another category (the whole document beside its backup form) are not compared, they differ
+    // throughout. Room for the category comes first, so a failure leaves the two histories as
+    // they were and of equal length.
     make_room(category_history_);
-    history_.push(std::move(current_json_));
+    const bool alike = !category_history_.empty() && category_history_.back().view() == current_category_.view();
+    history_.push(std::move(current_json_), alike);
     category_history_.push_back(std::move(current_category_));
     drop_snapshot();
     // One entry leaves per commit, so a lowered bound keeps the present length.

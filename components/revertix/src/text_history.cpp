@@ -84,7 +84,7 @@ bool TextHistory::Piece::write(char16_t* out) const
 
 // ---- TextHistory ----
 
-void TextHistory::push(platform::Bstr text)
+void TextHistory::push(platform::Bstr text, bool alike)
 {
     if (entries_.size() == entries_.capacity()) entries_.reserve(entries_.size() * 2 + 1);
     Entry entry;
@@ -97,12 +97,12 @@ void TextHistory::push(platform::Bstr text)
     }
     // The newest entry is the one held whole: the new text is compared with it.
     const std::u16string_view before = text_.view(), after = text.view();
-    const std::size_t head = common_head(before, after);
-    const std::size_t tail = common_tail(before, after, std::min(before.size(), after.size()) - head);
+    const std::size_t head = alike ? common_head(before, after) : 0;
+    const std::size_t tail = alike ? common_tail(before, after, std::min(before.size(), after.size()) - head) : 0;
     const std::u16string_view older = before.substr(head, before.size() - head - tail);
     const std::u16string_view newer = after.substr(head, after.size() - head - tail);
     std::optional<PackedText> before_whole;
-    if (older.size() + newer.size() > std::max(before.size(), after.size()) / 4 + kLinkSlack) {
+    if (!alike || older.size() + newer.size() > std::max(before.size(), after.size()) / 4 + kLinkSlack) {
         // Mostly different: both ends of the cut keep their whole text, packed on workers.
         bound_pending();
         entry.whole = PackedText::pack_later(copy_of(text));

@@ -29,9 +29,10 @@ public:
     std::size_t current() const { return current_; }
 
     // Appends the text as the newest entry and holds it whole; the entry held whole before must
-    // be the newest one (the caller discards the newer ones first). Throws std::bad_alloc, the
-    // history then unchanged.
-    void push(platform::Bstr text);
+    // be the newest one (the caller discards the newer ones first). Unless `alike` (the two are
+    // snapshots of the same kind), they are taken to differ throughout and not compared. Throws
+    // std::bad_alloc, the history then unchanged.
+    void push(platform::Bstr text, bool alike = true);
     // Drops the entries after `keep` - 1; the entry held whole must be among those kept.
     void truncate(std::size_t keep);
     // Drops the oldest entry.
