@@ -1,7 +1,9 @@
 // Commit and undo of the undo engine on a document whose JSON text is 1 MB and 10 MB, next to
-// the time to copy the same bytes. Each history entry is a complete copy of the document's
-// text, so a commit costs about one copy in the document (answering the text) and one in the
-// engine (keeping it).
+// the time to copy the same bytes. A commit costs about one copy in the document (answering the
+// text) and one comparison in the engine (with the text held whole). BM_UndoRedo steps between a
+// whole-document snapshot and a backup one, whose entries keep their whole texts packed;
+// BM_UndoRedoOneChange between two backups that differ in one unit, which the engine rebuilds
+// from each other with one copy.
 //
 // Then the commit of a schedule of 1,000 and 10,000 activities whose document answers its JSON
 // the way the components do (dump, then UTF-8 to a BSTR), next to the bare dump of the same
@@ -29,6 +31,7 @@ public:
         text_.front() = u'{';
         text_.back() = u'}';
     }
+    void change(char16_t unit) { text_[text_.size() / 2] = unit; }
     HRESULT GetJson(BSTR* json) override { return Get(nullptr, json, nullptr); }
     HRESULT SetJson(BSTR json) override { return Post(nullptr, json, nullptr); }
     HRESULT Get(BSTR, BSTR* json, BSTR*) override
@@ -69,6 +72,22 @@ void BM_UndoRedo(benchmark::State& state)
     auto engine = revertix::CQCmdProc::make();
     engine->put_Document(static_cast<IQJson*>(doc.get()));
     engine->FullCommit();
+    engine->Commit();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(engine->Undo());
+        benchmark::DoNotOptimize(engine->Redo());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 2));  // steps
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 2 * bytes_of(state)));
+}
+
+void BM_UndoRedoOneChange(benchmark::State& state)
+{
+    auto doc = BigDocument::make(bytes_of(state));
+    auto engine = revertix::CQCmdProc::make();
+    engine->put_Document(static_cast<IQJson*>(doc.get()));
+    engine->Commit();
+    doc->change(u'y');
     engine->Commit();
     for (auto _ : state) {
         benchmark::DoNotOptimize(engine->Undo());
@@ -182,3 +201,4 @@ BENCHMARK(BM_ScheduleCommit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecon
 BENCHMARK(BM_CopyBytes)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Commit)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UndoRedo)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UndoRedoOneChange)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);

@@ -6,8 +6,8 @@
 // project's own Get "jsonbackup" of the same document: the snapshot cannot cost much more than
 // writing the document out once.
 //
-// Both report the page faults and the system time of an iteration (the whole process, the
-// engine's packing included): the kernel's share of a multi-megabyte text written into memory not
+// Both report the page faults and the system time of an iteration (the whole process, any worker
+// of the engine included): the kernel's share of a multi-megabyte text written into memory not
 // touched before, which the real time alone does not tell apart from the writing.
 //
 // BM_OwnHistoryMove: the control attached to a plain 500-object form, keeping its own history;
@@ -41,8 +41,8 @@ using platform::ComPtr;
 
 constexpr int kObjects = 500;
 
-// Page faults and system time of the whole process (the packing thread included) over a run,
-// reported per iteration.
+// Page faults and system time of the whole process (every thread included) over a run, reported
+// per iteration.
 class KernelShare {
 public:
     KernelShare() : start_(usage()) {}

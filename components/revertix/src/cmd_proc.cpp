@@ -27,9 +27,6 @@ bool copy_bstr(const platform::Bstr& from, platform::Bstr& to)
     return to.get() || !from.get();
 }
 
-// Texts packed at once by workers; a commit beyond them waits for the oldest to finish.
-constexpr std::size_t kPackingAtOnce = 3;
-
 template <typename Entry> void make_room(std::vector<Entry>& history)
 {
     if (history.size() == history.capacity()) history.reserve(history.size() * 2 + 1);
@@ -75,7 +72,7 @@ std::u16string BuildMenuText(MenuKind kind, bool possible, std::u16string_view c
 
 CQCmdProc::~CQCmdProc()
 {
-    json_history_.clear();
+    history_.clear();
     category_history_.clear();
 }
 
@@ -144,7 +141,7 @@ HRESULT CQCmdProc::CanUndo(LONG* pVal)
     if (!pVal) return E_POINTER;
     *pVal = 0;
     if (undo_max_ == 0 || commit_running_) return S_OK;
-    if (json_history_.empty() || pointer_ <= 0) return S_FALSE;
+    if (history_.empty() || pointer_ <= 0) return S_FALSE;
     *pVal = 1;
     return S_OK;
 }
@@ -161,7 +158,7 @@ HRESULT CQCmdProc::CanRedo(LONG* pVal)
 
 HRESULT CQCmdProc::ClearCommands()
 {
-    json_history_.clear();
+    history_.clear();
     category_history_.clear();
     pointer_ = -1;
     return S_OK;
@@ -204,7 +201,7 @@ HRESULT CQCmdProc::IncrementPointer()
 HRESULT CQCmdProc::DiscardAfter()
 {
     const auto keep = static_cast<std::size_t>(pointer_ + 1 > 0 ? pointer_ + 1 : 0);
-    if (json_history_.size() > keep) json_history_.resize(keep);
+    history_.truncate(keep);
     if (category_history_.size() > keep) category_history_.resize(keep);
     return S_OK;
 }
@@ -370,22 +367,18 @@ HRESULT CQCmdProc::commit_snapshot(const std::string& category)
     if (pointer_ < count() - 1) DiscardAfter();
     if (current_json_.empty()) return S_FALSE;
 
-    // The snapshot goes into the history packed: a history of whole-document texts would
-    // otherwise hold many times the document. Room for both entries comes first, so a failure
-    // leaves the two histories as they were and of equal length. The text is packed on a
-    // worker while the commit returns; commits in quick succession keep a few workers going,
-    // and no more than kPackingAtOnce texts wait whole at a time, which bounds what the history
-    // holds beyond its packed entries.
+    // The snapshot goes into the history as what changed since the entry before it; snapshots of
+    // another category (the whole document beside its backup form) are not compared, they differ
+    // throughout. Room for the category comes first, so a failure leaves the two histories as
+    // they were and of equal length.
     make_room(category_history_);
-    make_room(json_history_);
-    if (json_history_.size() >= kPackingAtOnce) json_history_[json_history_.size() - kPackingAtOnce].wait();
-    PackedText packed = PackedText::pack_later(std::move(current_json_));
+    const bool alike = !category_history_.empty() && category_history_.back().view() == current_category_.view();
+    history_.push(std::move(current_json_), alike);
     category_history_.push_back(std::move(current_category_));
-    json_history_.push_back(std::move(packed));
     drop_snapshot();
     // One entry leaves per commit, so a lowered bound keeps the present length.
     if (count() > undo_max_) {
-        json_history_.erase(json_history_.begin());
+        history_.pop_front();
         category_history_.erase(category_history_.begin());
     }
     pointer_ = count() - 1;
@@ -418,23 +411,17 @@ HRESULT CQCmdProc::restore_at_pointer()
     if (pointer_ < 0 || pointer_ >= count()) return E_FAIL;
     platform::Bstr category;
     if (!copy_bstr(category_history_[pointer_], category)) return E_OUTOFMEMORY;
-    const platform::Bstr json = json_history_[pointer_].expand();
+    platform::Bstr json = history_.text_at(static_cast<std::size_t>(pointer_));
     if (!category.get() || !json.get()) return E_FAIL;
     platform::ComPtr<IQJson> face = json_face(document_);
     if (!face) return E_NOINTERFACE;
     StatusText status;
     if (!status.allocated()) return E_OUTOFMEMORY;
     if (const HRESULT hr = face->Post(category.get(), json.get(), status.address()); FAILED(hr)) return hr;
+    // The document stands at this entry now: its text is the one held whole.
+    history_.move_to(static_cast<std::size_t>(pointer_), std::move(json));
     const std::u16string_view key = category.view();
     return key == u"all" || key == u"form" ? S_FALSE : S_OK;
-}
-
-std::size_t CQCmdProc::packed_bytes() const
-{
-    std::size_t bytes = 0;
-    for (const PackedText& entry : json_history_)
-        bytes += entry.packed_bytes();
-    return bytes;
 }
 
 HRESULT CQCmdProc::undo_step()

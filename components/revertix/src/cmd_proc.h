@@ -2,8 +2,8 @@
 // CQCmdProc: the undo/redo engine. It keeps a bounded history of whole-document snapshots (the
 // JSON text the attached document answers for a category key) and moves a pointer over them;
 // undo and redo hand an older or newer snapshot back to the document, which rebuilds itself.
-// The engine knows nothing of the document's contents. Each snapshot waits in the history
-// deflated (PackedText) and is expanded only when it is handed back.
+// The engine knows nothing of the document's contents. The snapshots wait in the history as
+// what changed between neighbours (TextHistory), the one the document stands at held whole.
 #include <platform/com/dispatch.h>
 #include <platform/com/memory.h>
 #include <platform/com/object.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "packed_text.h"
+#include "text_history.h"
 
 namespace revertix {
 
@@ -70,13 +70,13 @@ public:
     HRESULT STDMETHODCALLTYPE CommitCateg(SHORT nCateg) override;
 
     // For tests and diagnostics: the history as it stands.
-    std::size_t history_size() const { return json_history_.size(); }
+    std::size_t history_size() const { return history_.size(); }
     int pointer() const { return pointer_; }
     std::u16string_view category_at(std::size_t i) const { return category_history_.at(i).view(); }
-    // The entry's text, expanded.
-    std::u16string json_at(std::size_t i) const { return json_history_.at(i).expand().str(); }
-    // The bytes the history's texts take, packed.
-    std::size_t packed_bytes() const;
+    // The entry's text, rebuilt.
+    std::u16string json_at(std::size_t i) const { return history_.text_at(i).str(); }
+    // The bytes the history keeps beside the text the document stands at.
+    std::size_t packed_bytes() const { return history_.kept_bytes(); }
 
 private:
     HRESULT commit_guarded();
@@ -87,9 +87,9 @@ private:
     HRESULT restore_at_pointer();
     HRESULT undo_step();
     HRESULT redo_step();
-    int count() const { return static_cast<int>(json_history_.size()); }
+    int count() const { return static_cast<int>(history_.size()); }
 
-    std::vector<PackedText> json_history_;
+    TextHistory history_;
     std::vector<platform::Bstr> category_history_;  // entry i belongs to JSON entry i
     int pointer_ = -1;                              // the entry matching the document's state
     int undo_max_ = 26;                             // 0 switches recording off

@@ -127,7 +127,8 @@ TEST_F(Engine, PackedHistoryHandsBackTheExactTexts)
         every_unit += static_cast<char16_t>(c);  // NULs and unpaired surrogates included
     std::u16string repetitive;
     for (int i = 0; i < 20000; ++i)
-        repetitive += u"{\"name\":\"基礎工事 第" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) + u"工区\"},";
+        repetitive +=
+            u"{\"name\":\"基礎工事 第" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) + u"工区\"},";
     const std::vector<std::u16string> texts{u"x", every_unit, repetitive, every_unit + repetitive};
     for (const auto& text : texts) {
         doc->state = text;
@@ -186,6 +187,106 @@ TEST_F(Engine, EntriesDeflatingBehindTheCommitsAnswerTheirExactTexts)
         ASSERT_EQ(engine->Commit(), S_OK);
     }
     EXPECT_EQ(jsons(), std::vector<std::u16string>{big(3)});
+}
+
+// A long text in the shape of a project's, with a surrogate pair in every record.
+std::u16string long_text(int records)
+{
+    std::u16string text = u"{\"acts\":[";
+    for (int i = 0; i < records; ++i)
+        text += u"{\"name\":\"基礎 \U0002000B " + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) + u"\"},";
+    return text + u"]}";
+}
+
+// Each entry keeps only what changed since its older neighbour, so every way from the text held
+// whole to another entry must rebuild that entry exactly: edits at the start, in the middle and
+// at the end, growing and shrinking, an edit splitting a surrogate pair, an unchanged text, a
+// text replaced almost whole (its neighbours then keep whole texts) and edits after it.
+TEST_F(Engine, EveryEntryComesBackExactWhicheverWayItIsReached)
+{
+    const std::u16string base = long_text(3000);
+    const std::size_t middle = base.size() / 2;
+    std::u16string split_pair = base;
+    split_pair[base.find(u'\xDC0B', middle)] = u'\xDC0C';  // the low half of one pair only
+    const std::vector<std::u16string> texts{
+        base,
+        base.substr(0, middle) + u'X' + base.substr(middle + 1),
+        base.substr(0, middle) + u"挿入" + base.substr(middle),
+        base.substr(40),
+        base + u"{\"end\":1}",
+        base + u"{\"end\":1}",
+        split_pair,
+        u"x",
+        long_text(2000),
+        long_text(2000) + u"!",
+        base,
+    };
+    doc->state = texts[0];
+    ASSERT_EQ(engine->FullCommit(), S_OK);
+    for (std::size_t i = 1; i < texts.size(); ++i) {
+        doc->state = texts[i];
+        ASSERT_EQ(engine->Commit(), S_OK) << i;
+    }
+    EXPECT_EQ(jsons(), texts);
+    for (std::size_t i = texts.size() - 1; i-- > 0;) {
+        ASSERT_TRUE(SUCCEEDED(engine->Undo()));
+        ASSERT_EQ(doc->state, texts[i]) << i;
+    }
+    EXPECT_EQ(jsons(), texts);  // now reached from the oldest entry
+    for (std::size_t i = 1; i < texts.size(); ++i) {
+        ASSERT_EQ(engine->Redo(), S_OK);
+        ASSERT_EQ(doc->state, texts[i]) << i;
+    }
+    // A commit from the middle of the history links the new text to the entry undone to, here
+    // one with cuts on both sides; the way back over them still leads to every text.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(engine->Undo(), S_OK);
+    ASSERT_EQ(doc->state, u"x");
+    doc->state = u"x新";
+    ASSERT_EQ(engine->Commit(), S_OK);
+    std::vector<std::u16string> expected(texts.begin(), texts.begin() + 8);
+    expected.push_back(doc->state);
+    EXPECT_EQ(jsons(), expected);
+    for (std::size_t i : {7, 6}) {
+        ASSERT_EQ(engine->Undo(), S_OK);
+        EXPECT_EQ(doc->state, texts[i]);
+    }
+    for (std::size_t i : {7, 8}) {
+        ASSERT_EQ(engine->Redo(), S_OK);
+        EXPECT_EQ(doc->state, expected[i]);
+    }
+
+    // The bound drops the oldest entries, links and whole texts alike, and the rest still come
+    // back exact down to the oldest kept.
+    ASSERT_EQ(engine->ClearCommands(), S_OK);
+    ASSERT_EQ(engine->put_UndoMax(3), S_OK);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        doc->state = texts[i];
+        ASSERT_EQ(engine->Commit(), S_OK);
+        const auto end = texts.begin() + static_cast<std::ptrdiff_t>(i) + 1;
+        EXPECT_EQ(jsons(), std::vector<std::u16string>(std::max(texts.begin(), end - 3), end)) << i;
+    }
+    ASSERT_EQ(engine->Undo(), S_OK);
+    ASSERT_EQ(engine->Undo(), S_OK);
+    EXPECT_EQ(doc->state, texts[texts.size() - 3]);
+}
+
+// Small edits of a long text leave the history small: each step keeps what changed, not a
+// packed copy of the whole text.
+TEST_F(Engine, SmallEditsOfALongTextKeepLittle)
+{
+    std::u16string text = long_text(20000);
+    doc->state = text;
+    ASSERT_EQ(engine->FullCommit(), S_OK);
+    for (int i = 0; i < 25; ++i) {
+        text[text.size() / 3 + static_cast<std::size_t>(i) * 1000] = u'改';
+        doc->state = text;
+        ASSERT_EQ(engine->Commit(), S_OK);
+    }
+    EXPECT_LT(engine->packed_bytes(), std::size_t{64} * 1024);
+    for (int i = 0; i < 25; ++i)
+        ASSERT_TRUE(SUCCEEDED(engine->Undo()));
+    EXPECT_EQ(doc->state, long_text(20000));
 }
 
 TEST_F(Engine, NewCommitAfterUndoDropsTheRedoEntries)
