@@ -273,6 +273,10 @@ private:
     // document's time scale found beforehand and whether it is usable (time_scale's answer).
     void recompute_terms();
     void recompute_terms(IQTimeScale* scale, bool usable);
+    // The terms themselves, with what the two above look up given: the scale's time unit, its
+    // units per column (read only for hours and minutes), whether the activity has both its
+    // nodes and their dates. Notes nothing: the callers note the change of the progress inputs.
+    void set_terms(IQTimeScale* scale, bool usable, SHORT unit, SHORT per_column, bool nodes, DATE start, DATE end);
     // What GetNextNodeID answers for work `w` from column `s` to column `e`, over the document's
     // usable time scale and its holiday setting.
     static HRESULT next_node_offset(IQTimeScale* scale, LONG show, LONG s, LONG e, LONG w, SHORT nMode, LONG* pnID);
