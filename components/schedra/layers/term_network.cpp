@@ -127,7 +127,9 @@ bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_li
     // objects ahead: many reads are under way at once instead of one after another.
     const auto& node_members = nodes->members();
     const auto& act_members = acts->members();
-    constexpr std::size_t kAhead = 16;
+    // How far ahead each read is asked for: memory answers in some hundred cycles on a busy
+    // machine, and a step of the passes below takes a few dozen.
+    constexpr std::size_t kAhead = 48;
     std::vector<CProjNode*>& node_objects = node_objects_;
     node_objects.assign(node_members.size(), nullptr);
     for (std::size_t i = 0; i < node_members.size(); ++i) {
@@ -141,20 +143,20 @@ bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_li
     // A node's fields and its lists: the node's lines, then its lists' vectors, then their
     // entries, each step a few nodes behind the one before.
     const auto node_ahead = [&](std::size_t i) {
-        if (i + 12 < node_objects.size())
-            if (const CProjNode* node = node_objects[i + 12]) {
+        if (i + 24 < node_objects.size())
+            if (const CProjNode* node = node_objects[i + 24]) {
                 __builtin_prefetch(&node->v_.is_fix);
                 __builtin_prefetch(&node->v_.horz_id);
                 __builtin_prefetch(&node->next_acts_);
                 __builtin_prefetch(&node->common_node_);
             }
-        if (i + 6 < node_objects.size())
-            if (const CProjNode* node = node_objects[i + 6]) {
+        if (i + 14 < node_objects.size())
+            if (const CProjNode* node = node_objects[i + 14]) {
                 __builtin_prefetch(&node->next_acts_->members());
                 __builtin_prefetch(&node->prev_acts_->members());
             }
-        if (i + 3 < node_objects.size())
-            if (const CProjNode* node = node_objects[i + 3]) __builtin_prefetch(node->next_acts_->members().data());
+        if (i + 6 < node_objects.size())
+            if (const CProjNode* node = node_objects[i + 6]) __builtin_prefetch(node->next_acts_->members().data());
     };
     nodes_.reserve(node_members.size());
     // A node is placed by the pointer activities hold of it as their ends, an activity by its
@@ -210,8 +212,8 @@ bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_li
         }
     }
     const auto act_ahead = [&](std::size_t i) {
-        if (i + 8 < act_objects.size())
-            if (const CProjAct* act = act_objects[i + 8]) {
+        if (i + 16 < act_objects.size())
+            if (const CProjAct* act = act_objects[i + 16]) {
                 __builtin_prefetch(&act->v_.work);
                 __builtin_prefetch(&act->v_.is_accross_holiday);
                 __builtin_prefetch(&act->layer_impl_);
@@ -233,7 +235,7 @@ bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_li
         }
         act->term_pass_ = pass;
         act->term_index_ = static_cast<int>(acts_.size());
-        act_keys_.push_back(act->controlling_unknown());
+        act_keys_.push_back(act_members[i]);
         Act a;
         a.object = act;
         a.work = act->v_.work;
@@ -245,8 +247,9 @@ bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_li
     // Each node's leaving activities in its own order; the activities arriving must be the
     // layer's too, as the layer's recomputation of days has to reach every one the walks touch.
     // A node's list holds, as a rule, the activities that start at it in the order of the layer's
-    // list: those are matched first, by their identities, and an entry that is not one of them
-    // is looked up on its object.
+    // list, by the pointers the layer's list holds of them: those are matched first, then by
+    // their identities (an aggregated activity's differs), and an entry that is none of them is
+    // looked up on its object.
     std::vector<int>& bucket_first = bucket_first_;
     std::vector<int>& bucket = bucket_;
     bucket_first.assign(nodes_.size() + 1, 0);
@@ -269,6 +272,10 @@ bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_li
         for (int k = lo; k < hi; ++k)
             if (act_keys_[static_cast<std::size_t>(bucket[static_cast<std::size_t>(k)])] == member)
                 return bucket[static_cast<std::size_t>(k)];
+        for (int k = lo; k < hi; ++k) {
+            const int at = bucket[static_cast<std::size_t>(k)];
+            if (acts_[static_cast<std::size_t>(at)].object->controlling_unknown() == member) return at;
+        }
         const auto* act = OwnObject<CProjAct>(member);
         return act && act->term_pass_ == pass ? act->term_index_ : -1;
     };

@@ -184,7 +184,7 @@ private:
     };
     PointerIndex node_keys_;
     // What build uses while it runs, kept with their room: the objects behind the lists' members,
-    // each activity's identity (which the nodes' lists hold), the entries of each node's list of
+    // each activity's entry in the layer's list, the entries of each node's list of
     // leaving activities, and the activities by their start nodes (bucket_ from bucket_first_).
     std::vector<CProjNode*> node_objects_;
     std::vector<CProjAct*> act_objects_;

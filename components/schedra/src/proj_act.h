@@ -313,6 +313,9 @@ private:
     // the layer, which the computation reads with it.
     std::uint64_t term_pass_ = 0;
     int term_index_ = -1;
+    // The ends, beside the layer and the number: the schedule computation reads all four of
+    // every activity together.
+    platform::ComPtr<IProjNode> start_node_, end_node_;
     // Tell the layer that its mark (critical flag) clearing has this activity to clear.
     void note_mark() const;
     void note_critical() const;
@@ -327,7 +330,6 @@ private:
     platform::ComPtr<IFontDisp> font_;
     platform::ComPtr<IUnknown> sysquote_;
     platform::ComPtr<IUnknown> browser_;
-    platform::ComPtr<IProjNode> start_node_, end_node_;
     // The nodes' IUnknown identities, found when they are linked (borrowed: the links hold the
     // nodes): the views ask an activity for its ends at every paint.
     IUnknown* start_identity_ = nullptr;
