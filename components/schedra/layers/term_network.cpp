@@ -739,9 +739,15 @@ void TermNetwork::push(int v, LONG offset)
 
 void TermNetwork::clear_marks(bool nodes, bool acts, bool critical)
 {
+    // The nodes' marks as put_IsMark(0) clears them; their memo's steps are written again by
+    // the critical term that follows (critical), which lets go of those it does not write.
+    steps_due_ = nodes;
     if (nodes)
         for (const Node& n : nodes_)
-            if (n.object) n.object->CProjNode::put_IsMark(0);
+            if (CProjNode* const node = n.object) {
+                node->is_mark_ = 0;
+                node->clear_critical_memo(false);
+            }
     if (acts || critical)
         for (const Act& a : acts_) {
             if (!a.object) continue;
@@ -786,27 +792,38 @@ TermNetwork::Critical TermNetwork::critical(const Scale& scale, bool days_counte
     held_.assign(acts_.size(), 0);
     critical_from(start_, out.need, out.work, out.error);
     expand(start_, out.acts);
+    // Each memo written into its node; a step that holds the same successor already keeps its
+    // hold. The steps of a node cleared before the walk and not reached are let go of now.
     for (std::size_t i = 0; i < nodes_.size(); ++i) {
         const Memo& m = memo_[i];
-        if (!m.marked) continue;
         CProjNode* node = nodes_[i].object;
+        if (!m.marked) {
+            if (steps_due_ && node) node->critical_steps_.clear();
+            continue;
+        }
         node->is_mark_ = 1;
         node->critical_need_ = m.need;
         node->critical_work_ = m.work;
         node->critical_error_ = m.error;
-        node->critical_steps_.clear();
-        node->critical_steps_.reserve(m.steps.size());
-        for (const Step& step : m.steps) {
-            CProjNode::CriticalStep taken;
-            if (step.node >= 0) {
-                CProjNode* successor = nodes_[static_cast<std::size_t>(step.node)].object;
-                taken.node = successor;
+        auto& steps = node->critical_steps_;
+        if (steps.size() > m.steps.size())
+            steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(m.steps.size()), steps.end());
+        else
+            steps.resize(m.steps.size());
+        for (std::size_t k = 0; k < m.steps.size(); ++k) {
+            const Step& step = m.steps[k];
+            CProjNode::CriticalStep& taken = steps[k];
+            CProjNode* const successor = step.node >= 0 ? nodes_[static_cast<std::size_t>(step.node)].object : nullptr;
+            if (!successor)
+                taken.hold = nullptr;
+            else if (taken.node != successor || !taken.hold)
                 taken.hold = platform::ComPtr<IUnknown>(successor->controlling_unknown());
-            }
+            taken.node = successor;
+            taken.taken.clear();
             taken.act = acts_[static_cast<std::size_t>(step.act)].object->controlling_unknown();
-            node->critical_steps_.push_back(std::move(taken));
         }
     }
+    steps_due_ = false;
     layer_box_ = nullptr;
     layer_->note_node_marks();
     CProjNode* start = nodes_[static_cast<std::size_t>(start_)].object;

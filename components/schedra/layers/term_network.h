@@ -221,6 +221,7 @@ private:
     bool locked_ = false;
     bool days_counted_ = false;
     bool dates_held_ = false;  // update_dates ran since the last update
+    bool steps_due_ = false;   // clear_marks left the nodes' memo steps to critical
     IProjLayer* box_layer_ = nullptr;
     platform::ComPtr<IUnknown> layer_box_;
     std::vector<Memo> memo_;

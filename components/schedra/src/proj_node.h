@@ -167,6 +167,10 @@ public:
 
     // Tells the node's layer that a mark clearing has this node to clear (CProjLayer::note_node_marks).
     void note_mark() const;
+    // What clearing the mark forgets of the critical memo; `steps` false leaves its steps to the
+    // caller, which writes them all again at once (a step holds its successor, and letting go of
+    // every hold only to take most of them again cost more than the walk).
+    void clear_critical_memo(bool steps);
     // OnUpdateTimeFromPosition over the document's time scale (its IQTimeScale face, null for
     // none) and holiday setting found beforehand, for a layer updating all of its nodes.
     void update_time_from_position(IQTimeScale* scale, LONG show);
