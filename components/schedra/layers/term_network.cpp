@@ -562,14 +562,14 @@ void TermNetwork::refresh()
     }
 }
 
-bool TermNetwork::start_reaches_loop() const
+bool TermNetwork::start_reaches_loop()
 {
     enum : char { kOpen = 1, kDone = 2 };
-    std::vector<char> state(nodes_.size(), 0);
-    struct Frame {
-        int node, at;
-    };
-    std::vector<Frame> stack{{start_, nodes_[static_cast<std::size_t>(start_)].first}};
+    std::vector<char>& state = loop_state_;
+    state.assign(nodes_.size(), 0);
+    std::vector<LoopFrame>& stack = loop_stack_;
+    stack.clear();
+    stack.push_back({start_, nodes_[static_cast<std::size_t>(start_)].first});
     state[static_cast<std::size_t>(start_)] = kOpen;
     while (!stack.empty()) {
         auto& f = stack.back();
@@ -597,7 +597,7 @@ LONG TermNetwork::work_of(LONG work) const
 
 // ---- the term optimisation ----
 
-void TermNetwork::optimize(const Scale& scale, bool locked)
+void TermNetwork::optimize(const Scale& scale, bool locked, bool dated_after)
 {
     scale_ = &scale;
     locked_ = locked;
@@ -609,7 +609,9 @@ void TermNetwork::optimize(const Scale& scale, bool locked)
         if (n.placed) {
             node->v_.horz_id = n.column;
             DATE date = 0;
-            if (scale.node_scale && SUCCEEDED(scale.node_scale->GetTime(n.column, scale.show, &date))) node->v_.date = date;
+            if (!dated_after && scale.node_scale &&
+                SUCCEEDED(scale.node_scale->GetTime(n.column, scale.show, &date)))
+                node->v_.date = date;
             moved = true;
         }
         node->is_mark_ = 1;

@@ -63,10 +63,11 @@ public:
     // column and fixing, each activity's work and holiday setting.
     void refresh();
     // Whether a path of leaving activities from the start node comes back to a node on it.
-    bool start_reaches_loop() const;
+    bool start_reaches_loop();
     // The term optimisation from the start node (its OptimizeTerm(0)): the nodes pushed along,
-    // written back with their dates, marks and modified flags.
-    void optimize(const Scale& scale, bool locked);
+    // written back with their dates, marks and modified flags. `dated_after`: update_dates
+    // follows and dates every node from its column, so the moved nodes are not dated here.
+    void optimize(const Scale& scale, bool locked, bool dated_after = false);
     // The layer's nodes' dates from their columns, as the layer's OnUpdateTimeFromPosition sets
     // them: a column past the sheet's last (`columns`) brought back to it, then the date of the
     // column; each node visited once for both.
@@ -149,6 +150,11 @@ private:
     std::vector<PushFrame> push_stack_;
     std::vector<CriticalFrame> critical_stack_;
     std::vector<ExpandFrame> expand_stack_;
+    struct LoopFrame {
+        int node, at;
+    };
+    std::vector<LoopFrame> loop_stack_;
+    std::vector<char> loop_state_;
 
     void push(int v, LONG offset);
     void critical_from(int v, LONG& need, LONG& work, LONG& error);
