@@ -484,7 +484,7 @@ bool CProjLayer::optimize_in_arrays(IPlanwork* plan, LONG bCalc)
     marks_held_ = false;
     note_node_marks();
     if (bCalc) {
-        net.optimize(scale, is_lock_ != 0);
+        net.optimize(scale, is_lock_ != 0, sheet != nullptr);
         // OnUpdateTimeFromPosition, its nodes (all of them the layer's own) over the arrays.
         if (sheet) {
             net.update_dates(scale.node_scale, scale.show, scale.columns);

@@ -171,7 +171,11 @@ bool CProjLayer::each_own_node(const std::function<void(CProjNode*)>& own,
 {
     const auto* list = dynamic_cast<const CProjNodes*>(nodes_.get());
     if (!list) return false;
-    for (IUnknown* member : list->members()) {
+    // The objects lie all over the heap: each is asked for a few members ahead.
+    const auto& members = list->members();
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        if (i + 16 < members.size()) __builtin_prefetch(members[i + 16]);
+        IUnknown* const member = members[i];
         if (!member) continue;
         if (auto* node = OwnObject<CProjNode>(member))
             own(node);
@@ -186,7 +190,11 @@ bool CProjLayer::each_own_act(const std::function<void(CProjAct*)>& own,
 {
     const auto* list = dynamic_cast<const CProjActs*>(acts_.get());
     if (!list) return false;
-    for (IUnknown* member : list->members()) {
+    // The objects lie all over the heap: each is asked for a few members ahead.
+    const auto& members = list->members();
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        if (i + 16 < members.size()) __builtin_prefetch(members[i + 16]);
+        IUnknown* const member = members[i];
         if (!member) continue;
         if (auto* act = OwnObject<CProjAct>(member))
             own(act);

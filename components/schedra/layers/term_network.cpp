@@ -121,37 +121,73 @@ bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_li
     auto* acts = dynamic_cast<CProjActs*>(act_list);
     if (!nodes || !acts || !start) return false;
 
-    // The objects lie all over the heap and each is read for a few fields: the reads ahead are
-    // asked for a few members early (the object, then the lists it holds), so that they arrive
-    // while the members before them are read.
+    // The objects lie all over the heap and each is read for a few fields, so the time goes in
+    // waiting for memory. Each pass first finds the objects behind the list's members (one line
+    // each, asked for well ahead), then reads the fields, the lines they lie on asked for a few
+    // objects ahead: many reads are under way at once instead of one after another.
     const auto& node_members = nodes->members();
-    const auto ahead_node = [&](std::size_t i) {
-        if (i + 16 < node_members.size()) __builtin_prefetch(node_members[i + 16]);
-        if (i + 8 < node_members.size())
-            if (auto* node = OwnObject<CProjNode>(node_members[i + 8])) __builtin_prefetch(&node->layer_impl_);
-        if (i + 4 < node_members.size())
-            if (auto* node = OwnObject<CProjNode>(node_members[i + 4])) __builtin_prefetch(&node->v_);
+    const auto& act_members = acts->members();
+    // How far ahead each read is asked for: memory answers in some hundred cycles on a busy
+    // machine, and a step of the passes below takes a few dozen.
+    constexpr std::size_t kAhead = 48;
+    std::vector<CProjNode*>& node_objects = node_objects_;
+    node_objects.assign(node_members.size(), nullptr);
+    for (std::size_t i = 0; i < node_members.size(); ++i) {
+        if (i + kAhead < node_members.size()) __builtin_prefetch(node_members[i + kAhead]);
+        if (IUnknown* const member = node_members[i]) {
+            CProjNode* const node = OwnObject<CProjNode>(member);
+            if (!node) return false;
+            node_objects[i] = node;
+        }
+    }
+    // A node's fields and its lists: the node's lines, then its lists' vectors, then their
+    // entries, each step a few nodes behind the one before.
+    const auto node_ahead = [&](std::size_t i) {
+        if (i + 24 < node_objects.size())
+            if (const CProjNode* node = node_objects[i + 24]) {
+                __builtin_prefetch(&node->v_.is_fix);
+                __builtin_prefetch(&node->v_.horz_id);
+                __builtin_prefetch(&node->next_acts_);
+                __builtin_prefetch(&node->common_node_);
+            }
+        if (i + 14 < node_objects.size())
+            if (const CProjNode* node = node_objects[i + 14]) {
+                __builtin_prefetch(&node->next_acts_->members());
+                __builtin_prefetch(&node->prev_acts_->members());
+            }
+        if (i + 6 < node_objects.size())
+            if (const CProjNode* node = node_objects[i + 6]) __builtin_prefetch(node->next_acts_->members().data());
     };
     nodes_.reserve(node_members.size());
-    // Two pointers of each node (its node face, which activities hold as their ends, and its
-    // entry in the list) and of each activity (its entry and its identity, which nodes' lists hold).
-    node_keys_.reset(2 * node_members.size());
-    act_keys_.reset(2 * acts->members().size());
-    for (std::size_t i = 0; i < node_members.size(); ++i) {
-        ahead_node(i);
-        IUnknown* const member = node_members[i];
-        if (!member) continue;
-        auto* node = OwnObject<CProjNode>(member);
-        if (!node || node->layer_impl_ != &layer || node->common_node_) return false;
+    // A node is placed by the pointer activities hold of it as their ends, an activity by its
+    // identity, which the nodes' lists hold; a pointer not found is looked up on its object.
+    node_keys_.reset(node_members.size());
+    // The entries of each node's list of leaving activities, placed once the activities are.
+    std::vector<IUnknown*>& raw_leaving = raw_leaving_;
+    raw_leaving.clear();
+    raw_leaving.reserve(act_members.size());
+    std::size_t arriving = 0;
+    for (std::size_t i = 0; i < node_objects.size(); ++i) {
+        node_ahead(i);
+        CProjNode* const node = node_objects[i];
+        if (!node) continue;
+        if (node->layer_impl_ != &layer || node->common_node_) return false;
         if (node->term_pass_ == pass) return false;  // listed twice
         node->term_pass_ = pass;
         node->term_index_ = static_cast<int>(nodes_.size());
         node_keys_.add(static_cast<IProjNode*>(node), node->term_index_);
-        node_keys_.add(member, node->term_index_);
         Node n;
         n.object = node;
         n.column = node->v_.horz_id;
         n.fixed = node->v_.is_fix != 0;
+        const auto& leaving = node->next_acts_->members();
+        n.last_node = leaving.empty();
+        n.first = static_cast<int>(raw_leaving.size());
+        for (IUnknown* member : leaving)
+            if (member) raw_leaving.push_back(member);
+        n.last = static_cast<int>(raw_leaving.size());
+        n.arriving = static_cast<int>(node->prev_acts_->members().size());
+        arriving += static_cast<std::size_t>(n.arriving);
         nodes_.push_back(n);
     }
     const auto index_of = [&](IProjNode* p, int& at) {
@@ -165,36 +201,41 @@ bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_li
         return true;
     };
 
-    const auto& act_members = acts->members();
-    const auto ahead_act = [&](std::size_t i) {
-        if (i + 16 < act_members.size()) __builtin_prefetch(act_members[i + 16]);
-        if (i + 8 < act_members.size())
-            if (auto* act = OwnObject<CProjAct>(act_members[i + 8])) {
+    std::vector<CProjAct*>& act_objects = act_objects_;
+    act_objects.assign(act_members.size(), nullptr);
+    for (std::size_t i = 0; i < act_members.size(); ++i) {
+        if (i + kAhead < act_members.size()) __builtin_prefetch(act_members[i + kAhead]);
+        if (IUnknown* const member = act_members[i]) {
+            CProjAct* const act = OwnObject<CProjAct>(member);
+            if (!act) return false;
+            act_objects[i] = act;
+        }
+    }
+    const auto act_ahead = [&](std::size_t i) {
+        if (i + 16 < act_objects.size())
+            if (const CProjAct* act = act_objects[i + 16]) {
+                __builtin_prefetch(&act->v_.work);
+                __builtin_prefetch(&act->v_.is_accross_holiday);
                 __builtin_prefetch(&act->layer_impl_);
-                __builtin_prefetch(&act->v_);
                 __builtin_prefetch(&act->start_node_);
-            }
-        if (i + 4 < act_members.size())
-            if (auto* act = OwnObject<CProjAct>(act_members[i + 4])) {
-                __builtin_prefetch(act->start_node_.get());
-                __builtin_prefetch(act->end_node_.get());
+                __builtin_prefetch(&act->end_node_);
             }
     };
     acts_.reserve(act_members.size());
-    for (std::size_t i = 0; i < act_members.size(); ++i) {
-        ahead_act(i);
-        IUnknown* const member = act_members[i];
-        if (!member) continue;
-        auto* act = OwnObject<CProjAct>(member);
-        if (!act || act->layer_impl_ != &layer) return false;
+    act_keys_.clear();
+    act_keys_.reserve(act_members.size());
+    for (std::size_t i = 0; i < act_objects.size(); ++i) {
+        act_ahead(i);
+        CProjAct* const act = act_objects[i];
+        if (!act) continue;
+        if (act->layer_impl_ != &layer) return false;
         if (act->term_pass_ == pass) {
             twice_listed_ = true;
             continue;
         }
         act->term_pass_ = pass;
         act->term_index_ = static_cast<int>(acts_.size());
-        act_keys_.add(member, act->term_index_);
-        act_keys_.add(act->controlling_unknown(), act->term_index_);
+        act_keys_.push_back(act_members[i]);
         Act a;
         a.object = act;
         a.work = act->v_.work;
@@ -202,34 +243,51 @@ bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_li
         if (!index_of(act->start_node_.get(), a.from) || !index_of(act->end_node_.get(), a.to)) return false;
         acts_.push_back(a);
     }
-    const auto act_index = [&](IUnknown* member) {
-        if (const int at = act_keys_.find(member); at >= 0) return at;
-        const auto* act = OwnObject<CProjAct>(member);
-        return act && act->term_pass_ == pass ? act->term_index_ : -1;
-    };
 
     // Each node's leaving activities in its own order; the activities arriving must be the
     // layer's too, as the layer's recomputation of days has to reach every one the walks touch.
-    leaving_.reserve(acts_.size());
-    std::size_t arriving = 0;
-    for (std::size_t i = 0; i < nodes_.size(); ++i) {
-        if (i + 4 < nodes_.size()) {
-            const CProjNode* ahead = nodes_[i + 4].object;
-            __builtin_prefetch(ahead->next_acts_.get());
-            __builtin_prefetch(ahead->prev_acts_.get());
+    // A node's list holds, as a rule, the activities that start at it in the order of the layer's
+    // list, by the pointers the layer's list holds of them: those are matched first, then by
+    // their identities (an aggregated activity's differs), and an entry that is none of them is
+    // looked up on its object.
+    std::vector<int>& bucket_first = bucket_first_;
+    std::vector<int>& bucket = bucket_;
+    bucket_first.assign(nodes_.size() + 1, 0);
+    for (const Act& a : acts_)
+        if (a.from >= 0) ++bucket_first[static_cast<std::size_t>(a.from) + 1];
+    for (std::size_t v = 0; v < nodes_.size(); ++v)
+        bucket_first[v + 1] += bucket_first[v];
+    bucket.resize(static_cast<std::size_t>(bucket_first[nodes_.size()]));
+    {
+        std::vector<int>& at = bucket_fill_;
+        at.assign(bucket_first.begin(), bucket_first.end() - 1);
+        for (std::size_t k = 0; k < acts_.size(); ++k)
+            if (const int from = acts_[k].from; from >= 0)
+                bucket[static_cast<std::size_t>(at[static_cast<std::size_t>(from)]++)] = static_cast<int>(k);
+    }
+    const auto act_index = [&](IUnknown* member, int v, int expected) {
+        const int lo = bucket_first[static_cast<std::size_t>(v)], hi = bucket_first[static_cast<std::size_t>(v) + 1];
+        if (expected < hi && act_keys_[static_cast<std::size_t>(bucket[static_cast<std::size_t>(expected)])] == member)
+            return bucket[static_cast<std::size_t>(expected)];
+        for (int k = lo; k < hi; ++k)
+            if (act_keys_[static_cast<std::size_t>(bucket[static_cast<std::size_t>(k)])] == member)
+                return bucket[static_cast<std::size_t>(k)];
+        for (int k = lo; k < hi; ++k) {
+            const int at = bucket[static_cast<std::size_t>(k)];
+            if (acts_[static_cast<std::size_t>(at)].object->controlling_unknown() == member) return at;
         }
-        Node& n = nodes_[i];
-        n.first = static_cast<int>(leaving_.size());
-        n.last_node = n.object->next_acts_->members().empty();
-        for (IUnknown* member : n.object->next_acts_->members()) {
-            if (!member) continue;
-            const int at = act_index(member);
+        const auto* act = OwnObject<CProjAct>(member);
+        return act && act->term_pass_ == pass ? act->term_index_ : -1;
+    };
+    leaving_.resize(raw_leaving.size());
+    for (std::size_t v = 0; v < nodes_.size(); ++v) {
+        const Node& n = nodes_[v];
+        int expected = bucket_first[v];
+        for (int k = n.first; k < n.last; ++k, ++expected) {
+            const int at = act_index(raw_leaving[static_cast<std::size_t>(k)], static_cast<int>(v), expected);
             if (at < 0) return false;
-            leaving_.push_back(at);
+            leaving_[static_cast<std::size_t>(k)] = at;
         }
-        n.last = static_cast<int>(leaving_.size());
-        n.arriving = static_cast<int>(n.object->prev_acts_->members().size());
-        arriving += static_cast<std::size_t>(n.arriving);
     }
     // Every activity with an end node is in that node's list of arriving activities; no more
     // entries there than such activities leaves no room for one from outside the layer.
@@ -253,6 +311,7 @@ bool TermNetwork::holds(const CProjLayer& layer, IProjNode* start) const
 
 bool TermNetwork::update(CProjLayer& layer, IUnknown* nodes, IUnknown* acts, IProjNode* start)
 {
+    dates_held_ = false;
     if (holds(layer, start) && nodes == built_nodes_ && acts == built_acts_ && take_changes(nodes, acts)) {
         refresh();
         return true;
@@ -503,14 +562,14 @@ void TermNetwork::refresh()
     }
 }
 
-bool TermNetwork::start_reaches_loop() const
+bool TermNetwork::start_reaches_loop()
 {
     enum : char { kOpen = 1, kDone = 2 };
-    std::vector<char> state(nodes_.size(), 0);
-    struct Frame {
-        int node, at;
-    };
-    std::vector<Frame> stack{{start_, nodes_[static_cast<std::size_t>(start_)].first}};
+    std::vector<char>& state = loop_state_;
+    state.assign(nodes_.size(), 0);
+    std::vector<LoopFrame>& stack = loop_stack_;
+    stack.clear();
+    stack.push_back({start_, nodes_[static_cast<std::size_t>(start_)].first});
     state[static_cast<std::size_t>(start_)] = kOpen;
     while (!stack.empty()) {
         auto& f = stack.back();
@@ -538,7 +597,7 @@ LONG TermNetwork::work_of(LONG work) const
 
 // ---- the term optimisation ----
 
-void TermNetwork::optimize(const Scale& scale, bool locked)
+void TermNetwork::optimize(const Scale& scale, bool locked, bool dated_after)
 {
     scale_ = &scale;
     locked_ = locked;
@@ -550,7 +609,9 @@ void TermNetwork::optimize(const Scale& scale, bool locked)
         if (n.placed) {
             node->v_.horz_id = n.column;
             DATE date = 0;
-            if (scale.node_scale && SUCCEEDED(scale.node_scale->GetTime(n.column, scale.show, &date))) node->v_.date = date;
+            if (!dated_after && scale.node_scale &&
+                SUCCEEDED(scale.node_scale->GetTime(n.column, scale.show, &date)))
+                node->v_.date = date;
             moved = true;
         }
         node->is_mark_ = 1;
@@ -562,18 +623,60 @@ void TermNetwork::optimize(const Scale& scale, bool locked)
 
 void TermNetwork::update_dates(IQTimeScale* scale, LONG show, LONG columns)
 {
-    for (const Node& n : nodes_) {
+    // Each node as its update_time_from_position dates it; the change of the progress inputs
+    // noted once for all of them. The dates are kept for the count of days that follows.
+    bool any = false;
+    for (Node& n : nodes_) {
         CProjNode* node = n.object;
         if (!node) continue;
         if (node->v_.horz_id > columns) node->CProjNode::put_HorzID(columns);
-        node->update_time_from_position(scale, show);
+        if (scale) {
+            scale->GetTime(node->v_.horz_id, show, &node->v_.date);
+            node->dirty_ = true;
+            any = true;
+        }
+        n.date = node->v_.date;
     }
+    if (any) NoteProgressInputsChanged();
+    dates_held_ = true;
 }
 
 void TermNetwork::recalc_days(IQTimeScale* scale, bool usable)
 {
-    for (const Act& a : acts_)
-        if (a.object) a.object->recalc_days(scale, usable);
+    if (!dates_held_) {
+        for (const Act& a : acts_)
+            if (a.object) a.object->recalc_days(scale, usable);
+        return;
+    }
+    // Each activity's RecalcDays with its nodes' dates as the arrays hold them (just set by
+    // update_dates), the scale's unit and units per column asked once; its mark set, its layer
+    // (this one) and the progress inputs told once for all.
+    SHORT unit = -1, per = 0;
+    if (usable) {
+        scale->get_TimeUnit(&unit);
+        scale->get_TimeScale(&per);
+    }
+    bool any = false;
+    for (std::size_t i = 0; i < acts_.size(); ++i) {
+        if (i + 8 < acts_.size())
+            if (const CProjAct* ahead = acts_[i + 8].object) {
+                __builtin_prefetch(&ahead->v_.work);
+                __builtin_prefetch(&ahead->attrs_);
+            }
+        const Act& a = acts_[i];
+        CProjAct* const act = a.object;
+        if (!act) continue;
+        const bool both = a.from >= 0 && a.to >= 0;
+        const DATE start = both ? nodes_[static_cast<std::size_t>(a.from)].date : 0;
+        const DATE end = both ? nodes_[static_cast<std::size_t>(a.to)].date : 0;
+        act->set_terms(scale, usable, unit, per, both, start, end);
+        act->is_mark_ = 1;
+        any = true;
+    }
+    if (any) {
+        NoteProgressInputsChanged();
+        layer_->note_act_marks();
+    }
 }
 
 // CProjNode::OptimizeTerm over the arrays, step for step; its recursion kept on a stack of its
@@ -638,9 +741,15 @@ void TermNetwork::push(int v, LONG offset)
 
 void TermNetwork::clear_marks(bool nodes, bool acts, bool critical)
 {
+    // The nodes' marks as put_IsMark(0) clears them; their memo's steps are written again by
+    // the critical term that follows (critical), which lets go of those it does not write.
+    steps_due_ = nodes;
     if (nodes)
         for (const Node& n : nodes_)
-            if (n.object) n.object->CProjNode::put_IsMark(0);
+            if (CProjNode* const node = n.object) {
+                node->is_mark_ = 0;
+                node->clear_critical_memo(false);
+            }
     if (acts || critical)
         for (const Act& a : acts_) {
             if (!a.object) continue;
@@ -685,27 +794,38 @@ TermNetwork::Critical TermNetwork::critical(const Scale& scale, bool days_counte
     held_.assign(acts_.size(), 0);
     critical_from(start_, out.need, out.work, out.error);
     expand(start_, out.acts);
+    // Each memo written into its node; a step that holds the same successor already keeps its
+    // hold. The steps of a node cleared before the walk and not reached are let go of now.
     for (std::size_t i = 0; i < nodes_.size(); ++i) {
         const Memo& m = memo_[i];
-        if (!m.marked) continue;
         CProjNode* node = nodes_[i].object;
+        if (!m.marked) {
+            if (steps_due_ && node) node->critical_steps_.clear();
+            continue;
+        }
         node->is_mark_ = 1;
         node->critical_need_ = m.need;
         node->critical_work_ = m.work;
         node->critical_error_ = m.error;
-        node->critical_steps_.clear();
-        node->critical_steps_.reserve(m.steps.size());
-        for (const Step& step : m.steps) {
-            CProjNode::CriticalStep taken;
-            if (step.node >= 0) {
-                CProjNode* successor = nodes_[static_cast<std::size_t>(step.node)].object;
-                taken.node = successor;
+        auto& steps = node->critical_steps_;
+        if (steps.size() > m.steps.size())
+            steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(m.steps.size()), steps.end());
+        else
+            steps.resize(m.steps.size());
+        for (std::size_t k = 0; k < m.steps.size(); ++k) {
+            const Step& step = m.steps[k];
+            CProjNode::CriticalStep& taken = steps[k];
+            CProjNode* const successor = step.node >= 0 ? nodes_[static_cast<std::size_t>(step.node)].object : nullptr;
+            if (!successor)
+                taken.hold = nullptr;
+            else if (taken.node != successor || !taken.hold)
                 taken.hold = platform::ComPtr<IUnknown>(successor->controlling_unknown());
-            }
+            taken.node = successor;
+            taken.taken.clear();
             taken.act = acts_[static_cast<std::size_t>(step.act)].object->controlling_unknown();
-            node->critical_steps_.push_back(std::move(taken));
         }
     }
+    steps_due_ = false;
     layer_box_ = nullptr;
     layer_->note_node_marks();
     CProjNode* start = nodes_[static_cast<std::size_t>(start_)].object;

@@ -63,16 +63,19 @@ public:
     // column and fixing, each activity's work and holiday setting.
     void refresh();
     // Whether a path of leaving activities from the start node comes back to a node on it.
-    bool start_reaches_loop() const;
+    bool start_reaches_loop();
     // The term optimisation from the start node (its OptimizeTerm(0)): the nodes pushed along,
-    // written back with their dates, marks and modified flags.
-    void optimize(const Scale& scale, bool locked);
+    // written back with their dates, marks and modified flags. `dated_after`: update_dates
+    // follows and dates every node from its column, so the moved nodes are not dated here.
+    void optimize(const Scale& scale, bool locked, bool dated_after = false);
     // The layer's nodes' dates from their columns, as the layer's OnUpdateTimeFromPosition sets
     // them: a column past the sheet's last (`columns`) brought back to it, then the date of the
     // column; each node visited once for both.
     void update_dates(IQTimeScale* scale, LONG show, LONG columns);
     // The layer's RecalcDays over the arrays (every activity the layer's own): each activity's
     // days from its nodes' dates, on the activities' time scale (usable: it has units per column).
+    // The dates are those update_dates just set, when it ran since the arrays were brought up
+    // to date; else they are read from the nodes.
     void recalc_days(IQTimeScale* scale, bool usable);
     // The critical term from the start node to the last nodes, as the start node's GetCriticalTerm
     // answers it on freshly cleared marks: the memo of each node it reaches written back, and the
@@ -108,6 +111,7 @@ private:
         bool placed = false;     // given a column by the walk
         bool last_node = false;  // no activity leaves it (IsLastNode)
         int first = 0, last = 0;  // its leaving activities in `leaving_`
+        DATE date = 0;            // as update_dates set it
     };
     struct Act {
         CProjAct* object = nullptr;
@@ -146,6 +150,11 @@ private:
     std::vector<PushFrame> push_stack_;
     std::vector<CriticalFrame> critical_stack_;
     std::vector<ExpandFrame> expand_stack_;
+    struct LoopFrame {
+        int node, at;
+    };
+    std::vector<LoopFrame> loop_stack_;
+    std::vector<char> loop_state_;
 
     void push(int v, LONG offset);
     void critical_from(int v, LONG& need, LONG& work, LONG& error);
@@ -161,8 +170,8 @@ private:
     bool read_node(Node& n);
     bool read_act(Act& a);
 
-    // The place of each object of the arrays by the pointers the lists and links hold of it, so
-    // that build reads each object once: a link is placed here without reading its object again.
+    // The place of each node of the arrays by the pointer activities hold of it as their end, so
+    // that build reads each object once: a link is placed here without reading its node again.
     class PointerIndex {
     public:
         void reset(std::size_t count);
@@ -179,7 +188,15 @@ private:
         std::size_t mask_ = 0;
         int shift_ = 64;
     };
-    PointerIndex node_keys_, act_keys_;
+    PointerIndex node_keys_;
+    // What build uses while it runs, kept with their room: the objects behind the lists' members,
+    // each activity's entry in the layer's list, the entries of each node's list of
+    // leaving activities, and the activities by their start nodes (bucket_ from bucket_first_).
+    std::vector<CProjNode*> node_objects_;
+    std::vector<CProjAct*> act_objects_;
+    std::vector<IUnknown*> act_keys_;
+    std::vector<IUnknown*> raw_leaving_;
+    std::vector<int> bucket_first_, bucket_, bucket_fill_;
 
     std::vector<Node> nodes_;
     std::vector<Act> acts_;
@@ -209,6 +226,8 @@ private:
     const Scale* scale_ = nullptr;
     bool locked_ = false;
     bool days_counted_ = false;
+    bool dates_held_ = false;  // update_dates ran since the last update
+    bool steps_due_ = false;   // clear_marks left the nodes' memo steps to critical
     IProjLayer* box_layer_ = nullptr;
     platform::ComPtr<IUnknown> layer_box_;
     std::vector<Memo> memo_;

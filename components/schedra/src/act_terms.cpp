@@ -299,20 +299,28 @@ void CProjAct::recompute_terms(IQTimeScale* scale, bool usable)
     const bool nodes = start_node_ && end_node_;
     SHORT unit = -1;
     if (usable) scale->get_TimeUnit(&unit);
+    const SHORT per = usable && nodes && (unit == 1 || unit == 2) ? per_column(scale) : 0;
+    const DATE start = nodes ? date_of(start_node_.get()) : 0;
+    const DATE end = nodes ? date_of(end_node_.get()) : 0;
+    set_terms(scale, usable, unit, per, nodes, start, end);
+    NoteProgressInputsChanged();
+}
+
+void CProjAct::set_terms(IQTimeScale* scale, bool usable, SHORT unit, SHORT per, bool nodes, DATE start, DATE end)
+{
     if (usable && nodes) {
-        const double d = ContinuousDays(date_of(end_node_.get())) - ContinuousDays(date_of(start_node_.get()));
+        const double d = ContinuousDays(end) - ContinuousDays(start);
         if (unit == 0) {
             v_.days = static_cast<LONG>(whole_units(d, 0));
             if (attrs_.is_workdays && !v_.is_accross_holiday) v_.work = v_.days;
         } else if (unit == 1 || unit == 2) {
             const auto parts = static_cast<std::int32_t>(whole_units(d, unit));
-            v_.days = parts / per_column(scale);
+            v_.days = parts / per;
         }
     }
     v_.workdays = 0;
-    if (usable && nodes) scale->GetWorkDays(date_of(start_node_.get()), date_of(end_node_.get()), &v_.workdays);
+    if (usable && nodes) scale->GetWorkDays(start, end, &v_.workdays);
     if (usable && unit <= 0 && attrs_.is_workdays && v_.is_accross_holiday) v_.work = v_.workdays;
-    NoteProgressInputsChanged();
 }
 
 void CProjAct::add_schedule_inputs(ScheduleInputs& in) const

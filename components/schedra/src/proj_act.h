@@ -278,6 +278,10 @@ private:
     // document's time scale found beforehand and whether it is usable (time_scale's answer).
     void recompute_terms();
     void recompute_terms(IQTimeScale* scale, bool usable);
+    // The terms themselves, with what the two above look up given: the scale's time unit, its
+    // units per column (read only for hours and minutes), whether the activity has both its
+    // nodes and their dates. Notes nothing: the callers note the change of the progress inputs.
+    void set_terms(IQTimeScale* scale, bool usable, SHORT unit, SHORT per_column, bool nodes, DATE start, DATE end);
     // What GetNextNodeID answers for work `w` from column `s` to column `e`, over the document's
     // usable time scale and its holiday setting.
     static HRESULT next_node_offset(IQTimeScale* scale, LONG show, LONG s, LONG e, LONG w, SHORT nMode, LONG* pnID);
@@ -314,6 +318,9 @@ private:
     // the layer, which the computation reads with it.
     std::uint64_t term_pass_ = 0;
     int term_index_ = -1;
+    // The ends, beside the layer and the number: the schedule computation reads all four of
+    // every activity together.
+    platform::ComPtr<IProjNode> start_node_, end_node_;
     // Tell the layer that its mark (critical flag) clearing has this activity to clear.
     void note_mark() const;
     void note_critical() const;
@@ -328,7 +335,6 @@ private:
     platform::ComPtr<IFontDisp> font_;
     platform::ComPtr<IUnknown> sysquote_;
     platform::ComPtr<IUnknown> browser_;
-    platform::ComPtr<IProjNode> start_node_, end_node_;
     // The nodes' IUnknown identities, found when they are linked (borrowed: the links hold the
     // nodes): the views ask an activity for its ends at every paint.
     IUnknown* start_identity_ = nullptr;

@@ -675,15 +675,18 @@ HRESULT CProjNode::put_IsMark(LONG newVal)
 {
     if (newVal) note_mark();
     is_mark_ = newVal;
-    if (newVal == 0) {
-        // A cleared mark starts a new walk: the critical memo is forgotten with it.
-        critical_need_ = critical_work_ = -32000;
-        if (critical_list_held_ && critical_acts_) critical_acts_->ClearActs();
-        critical_list_held_ = false;
-        critical_steps_.clear();
-        critical_error_ = 0;
-    }
+    if (newVal == 0) clear_critical_memo(true);
     return S_OK;
+}
+
+void CProjNode::clear_critical_memo(bool steps)
+{
+    // A cleared mark starts a new walk: the critical memo is forgotten with it.
+    critical_need_ = critical_work_ = -32000;
+    if (critical_list_held_ && critical_acts_) critical_acts_->ClearActs();
+    critical_list_held_ = false;
+    if (steps) critical_steps_.clear();
+    critical_error_ = 0;
 }
 
 HRESULT CProjNode::GetNodeID(SHORT* pnID)

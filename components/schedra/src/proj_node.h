@@ -172,6 +172,10 @@ public:
 
     // Tells the node's layer that a mark clearing has this node to clear (CProjLayer::note_node_marks).
     void note_mark() const;
+    // What clearing the mark forgets of the critical memo; `steps` false leaves its steps to the
+    // caller, which writes them all again at once (a step holds its successor, and letting go of
+    // every hold only to take most of them again cost more than the walk).
+    void clear_critical_memo(bool steps);
     // OnUpdateTimeFromPosition over the document's time scale (its IQTimeScale face, null for
     // none) and holiday setting found beforehand, for a layer updating all of its nodes.
     void update_time_from_position(IQTimeScale* scale, LONG show);
@@ -251,10 +255,13 @@ private:
     // the layer, which the computation reads with it.
     std::uint64_t term_pass_ = 0;
     int term_index_ = -1;
+    // The lists of arriving and leaving activities and the shared-node group, beside the layer
+    // and the number: the schedule computation reads them of every node together.
+    platform::ComPtr<CProjActs> prev_acts_, next_acts_;
+    platform::ComPtr<ICommonNode> common_node_;
     platform::ComPtr<IProjLeader> leader_;
     platform::ComPtr<IFontDisp> font_;
     platform::ComPtr<IUnknown> sysquote_;
-    platform::ComPtr<CProjActs> prev_acts_, next_acts_;
     // Made when a critical walk first answers from this node: most nodes of a project loaded and
     // closed again never hold one, and a list made and taken apart for each would cost both.
     platform::ComPtr<CProjActs> critical_acts_;
@@ -273,7 +280,6 @@ private:
     void expand_critical(std::vector<IUnknown*>& acts, std::unordered_set<IUnknown*>& held,
                          std::unordered_set<const CProjNode*>& expanded) const;
     bool has_critical_acts() const;
-    platform::ComPtr<ICommonNode> common_node_;
     bool leader_stored_ = false;
     POINT screen_point_{};
     POINT print_point_{};

@@ -449,6 +449,12 @@ TEST_F(ChecksTest, TheLayersTermOptimisationMatchesTheNodeWalksStepByStep)
          Arrays::kUpdated},
         {"another start node after a computation", braided, 1, 1, 0,
          [](IProjLayer* l, Net& n) { l->put_StartNode(n.nodes[1]); }, Arrays::kBuilt},
+        {"a node's leaving activities in another order than the layer's list, built afresh", braided, 1, 1, 0,
+         [](IProjLayer* l, Net& n) {
+             n.acts[2]->put_StartNode(n.nodes[2]);
+             l->put_StartNode(n.nodes[1]);
+         },
+         Arrays::kBuilt},
         {"more work and a fixed node after a computation", braided, 1, 1, 0,
          [](IProjLayer*, Net& n) {
              n.acts[2]->put_Work(9);
