@@ -17,6 +17,7 @@
 #include <common/object_json.h>
 #include <spanset/iprojtemplate.h>
 #include <platform/com/color.h>
+#include <platform/com/object.h>
 #include <platform/com/runtime.h>
 #include <platform/ui/service.h>
 
@@ -755,26 +756,33 @@ Json PlanworkJson::parse_text_while(BSTR text, const std::function<void()>& mean
         std::exception_ptr error;
     };
     const auto reading = std::make_shared<Reading>();
+    // The worker runs this library's code, perhaps only after the project is gone: it holds the
+    // library loaded (as a live object does) until it has let go of the reading.
+    platform::module_lock();
     try {
-        std::thread([reading, text] {
-            if (reading->taken.exchange(true)) return;
-            Json value;
-            std::exception_ptr error;
-            try {
-                value = parse_text(text);
-            } catch (...) {
-                error = std::current_exception();
+        std::thread([reading = reading, text]() mutable {
+            if (!reading->taken.exchange(true)) {
+                Json value;
+                std::exception_ptr error;
+                try {
+                    value = parse_text(text);
+                } catch (...) {
+                    error = std::current_exception();
+                }
+                {
+                    const std::lock_guard<std::mutex> hold(reading->lock);
+                    reading->value = std::move(value);
+                    reading->error = error;
+                    reading->done = true;
+                }
+                reading->over.notify_one();
             }
-            {
-                const std::lock_guard<std::mutex> hold(reading->lock);
-                reading->value = std::move(value);
-                reading->error = error;
-                reading->done = true;
-            }
-            reading->over.notify_one();
+            reading.reset();
+            platform::module_unlock();
         }).detach();
     } catch (const std::system_error&) {
         // No thread to be had: the text is read here once `meanwhile` is done.
+        platform::module_unlock();
     }
     const auto result = [&]() -> Json {
         if (!reading->taken.exchange(true)) return parse_text(text);
