@@ -5,13 +5,16 @@
 //
 // All three are laid out as densely as the 100,000, so that their views hold a like number of
 // objects: the 10,000 (the reference of that ratio) on a sheet a fifth as long and half as high
-// as high (146 days, 100 item rows), the 1,000 on one a tenth as long and a tenth as high (73 days,
-// 20 item rows), which the view about fills. A view of a sparser project shows fewer activities
-// and repaints sooner for that alone, which says nothing of how the paint scales. Where the sheet
-// is too small for the view to be full in its middle, "the middle" scrolls only as far as keeps
-// the view full. The counters nodes_shown and acts_shown tell how much each view holds, and
-// us_per_act_shown, the time of a repaint for each activity it shows, compares views by what
-// each has to draw.
+// (146 days, 100 item rows), the 1,000 on one a tenth as long and a tenth as high (73 days, 20
+// item rows), which the view about fills. A view of a sparser project shows fewer activities and
+// repaints sooner for that alone, which says nothing of how the paint scales: at the generator's
+// default layout (3 layers, 730 days, 200 item rows) the 10,000's view held about 120 activities
+// to the 1,000's 920, and the 1,000 repainted four times slower, though its time for each
+// activity shown was half the 10,000's (the part of the view past its short sheet costs nothing
+// to speak of). Where the sheet is too small for the view to be full in its middle, "the middle"
+// scrolls only as far as keeps the view full. The counters nodes_shown and acts_shown tell how
+// much each view holds, and us_per_act_shown, the time of a repaint for each activity it shows,
+// compares views by what each has to draw.
 //
 // With BENCH_PICTURE_DIR set, each run's picture (its second paint) is saved there once before it is timed
 // (repaint-<activities>-<middle>.png), so that two builds' pictures can be compared. BENCH_EXTRA_PAINTS=n

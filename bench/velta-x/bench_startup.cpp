@@ -45,13 +45,17 @@ StartHome& home()
 }
 
 // Runs the program to its end; false when it could not be started or did not end with 0.
+// The helper programs live in <build>/bench/programs, a folder deeper than the benchmarks, so the
+// build folder they read the registry store from is handed to them.
 bool run(const std::string& program, const std::vector<std::string>& args)
 {
+    const std::string build = platform::testing::binary_path();
     const std::string d = home().dir.string();  // made by this process, before the fork
     const pid_t pid = ::fork();
     if (pid < 0) return false;
     if (pid == 0) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::setenv("SUITE_BINARY_DIR", build.c_str(), 1);
         ::setenv("VELTA_REGISTRY_USER", (d + "/user.db").c_str(), 1);
         ::setenv("XDG_STATE_HOME", d.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", d.c_str(), 1);

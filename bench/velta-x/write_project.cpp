@@ -5,6 +5,7 @@
 #include <platform/com/com_ptr.h>
 #include <platform/com/runtime.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <presetta/ids.h>
 #include <presetta/iveltasystem.h>
@@ -20,23 +21,29 @@ using platform::ComPtr;
 
 bool write_project(const std::filesystem::path& file)
 {
-    if (!schedra_bench::PrepareBenchRuntime()) return false;
+    auto failed = [](const char* what) {
+        std::fprintf(stderr, "bench_write_project: %s\n", what);
+        return false;
+    };
+    if (!schedra_bench::PrepareBenchRuntime()) return failed("the component libraries could not be prepared");
     // The system object of a program's first start: the shipped defaults.
     ComPtr<IVeltaSystem> system;
-    if (FAILED(common::PrepareUserDefaults()) ||
-        FAILED(
-            CoCreateInstance(CLSID_VeltaSystem, nullptr, CLSCTX_INPROC_SERVER, IID_IVeltaSystem, system.put_void())) ||
-        FAILED(system->LoadDefault(platform::Bstr(u"Software\\QUELLARCorp\\Velta-X").get())))
-        return false;
+    if (FAILED(common::PrepareUserDefaults())) return failed("the user defaults could not be prepared");
+    if (FAILED(CoCreateInstance(CLSID_VeltaSystem, nullptr, CLSCTX_INPROC_SERVER, IID_IVeltaSystem,
+                                system.put_void())))
+        return failed("the system object could not be made");
+    if (FAILED(system->LoadDefault(platform::Bstr(u"Software\\QUELLARCorp\\Velta-X").get())))
+        return failed("the shipped defaults could not be loaded");
     veltax::doc_environment().system = [&system] { return system.get(); };
     veltax::doc_environment().starting = [] { return false; };
     auto project = schedra_bench::GenerateProject();
-    if (!project.document() || !schedra_bench::GiveDefaultForm(project.document())) return false;
+    if (!project.document()) return failed("the project could not be generated");
+    if (!schedra_bench::GiveDefaultForm(project.document())) return failed("the project's print form could not be made");
     veltax::CVeltaXDoc doc;
     doc.TakePlanwork(ComPtr<IPlanwork>(project.document()));
     const bool saved = doc.OnSaveDocument(file.u16string().c_str());
     doc.TakePlanwork(nullptr);
-    return saved;
+    return saved || failed("the project could not be saved");
 }
 
 }  // namespace

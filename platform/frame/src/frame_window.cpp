@@ -590,13 +590,41 @@ void FrameWindow::OnUpdateFrameTitle()
     if (window_->windowTitle() != t) window_->setWindowTitle(t);
 }
 
+namespace {
+
+// The answers of the outermost live ModifiedAskedOnce, null while there is none.
+thread_local std::vector<std::pair<const Document*, bool>>* t_modified_answers = nullptr;
+
+// Asking whether a document is modified changes nothing in it (the form editor asks its form),
+// though the framework's question is not a const one.
+bool document_modified(const Document& doc)
+{
+    if (!t_modified_answers) return const_cast<Document&>(doc).IsModified() != FALSE;
+    for (const auto& [asked, modified] : *t_modified_answers)
+        if (asked == &doc) return modified;
+    const bool modified = const_cast<Document&>(doc).IsModified() != FALSE;
+    t_modified_answers->emplace_back(&doc, modified);
+    return modified;
+}
+
+}  // namespace
+
+FrameWindow::ModifiedAskedOnce::ModifiedAskedOnce()
+{
+    if (t_modified_answers) return;
+    t_modified_answers = &answers_;
+    outermost_ = true;
+}
+
+FrameWindow::ModifiedAskedOnce::~ModifiedAskedOnce()
+{
+    if (outermost_) t_modified_answers = nullptr;
+}
+
 std::u16string FrameWindow::window_title(const Document& doc) const
 {
-    // Asking whether a document is modified changes nothing in it (the form editor asks its
-    // form), though the framework's question is not a const one.
     const Application* app = Application::current();
-    const std::u16string mark =
-        app && app->m_bShowModifiedMark && const_cast<Document&>(doc).IsModified() ? u"*" : u"";
+    const std::u16string mark = app && app->m_bShowModifiedMark && document_modified(doc) ? u"*" : u"";
     if (m_nWindow <= 0) return mark + doc.GetTitle();
     const std::string n = std::to_string(m_nWindow);
     return mark + doc.GetTitle() + u":" + std::u16string(n.begin(), n.end());

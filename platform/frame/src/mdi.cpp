@@ -132,6 +132,8 @@ void MDIFrameWindow::remove_child(ChildFrame* child)
 
 void MDIFrameWindow::OnIdleUpdateCmdUI()
 {
+    // The caption and the tabs show the same documents' marks: each document is asked once.
+    const ModifiedAskedOnce asked_once;
     FrameWindow::OnIdleUpdateCmdUI();
     const Application* app = Application::current();
     if (closing_ || !app || !app->m_bShowModifiedMark) return;

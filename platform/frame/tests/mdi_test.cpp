@@ -43,6 +43,13 @@ public:
     {
         on_command(kRoutedCmd, [this] { notices().push_back("command " + utf8(GetTitle())); });
     }
+    // How often the frame asked: a large document answers by walking all it holds.
+    BOOL IsModified() override
+    {
+        ++modified_asked;
+        return RecordDoc::IsModified();
+    }
+    int modified_asked = 0;
 };
 
 class LogView : public TestView {};
@@ -177,6 +184,42 @@ TEST_F(MdiTest, TwoDocumentsAreTwoTabsAndChoosingATabMovesViewRoutingAndNotices)
     two->MDIActivate();
     send(kRoutedCmd);
     EXPECT_EQ(notices().back(), "command 記録2");
+}
+
+TEST_F(MdiTest, AnIdlePassMarksTheModifiedDocumentsAskingEachOnce)
+{
+    app_->m_bShowModifiedMark = true;
+    RoutedDoc* first = new_doc();
+    RoutedDoc* second = new_doc();
+    ASSERT_TRUE(first && second);
+    const auto idle = [&] {
+        first->modified_asked = second->modified_asked = 0;
+        main_->OnIdleUpdateCmdUI();
+    };
+    idle();
+    EXPECT_EQ(tab_texts(), (QStringList{QStringLiteral("記録1"), QStringLiteral("記録2")}));
+    // The active document shows in the caption and in its tab: still asked once.
+    EXPECT_EQ(first->modified_asked, 1);
+    EXPECT_EQ(second->modified_asked, 1);
+
+    // Edits between passes show at the next one, in the tab and in the caption alike.
+    second->SetModifiedFlag();
+    idle();
+    EXPECT_EQ(tab_texts(), (QStringList{QStringLiteral("記録1"), QStringLiteral("*記録2")}));
+    EXPECT_EQ(main_->main_window()->windowTitle(), QStringLiteral("*記録2 - FrameTest"));
+    second->SetModifiedFlag(FALSE);
+    first->SetModifiedFlag();
+    idle();
+    EXPECT_EQ(tab_texts(), (QStringList{QStringLiteral("*記録1"), QStringLiteral("記録2")}));
+    EXPECT_EQ(main_->main_window()->windowTitle(), QStringLiteral("記録2 - FrameTest"));
+    EXPECT_EQ(first->modified_asked, 1);
+    EXPECT_EQ(second->modified_asked, 1);
+
+    // Outside an idle pass the caption asks afresh.
+    first->modified_asked = 0;
+    main_->MDIActivate(child_of(first));
+    EXPECT_EQ(main_->main_window()->windowTitle(), QStringLiteral("*記録1 - FrameTest"));
+    EXPECT_GE(first->modified_asked, 1);
 }
 
 TEST_F(MdiTest, ClosingAWindowAsksToSaveOnlyItsDocument)

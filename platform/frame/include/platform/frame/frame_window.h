@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QMainWindow;
@@ -117,6 +118,22 @@ public:
 protected:
     // Makes the view's window as the frame's central widget; FALSE on failure.
     virtual BOOL OnCreateClient(DocTemplate* doc_template, Document* doc);
+    // While one lives (on the thread that made it), window_title asks each document once whether
+    // it is modified and reuses the answer: an idle pass shows the mark in the caption and in
+    // every tab, and a large document's answer walks all its objects. Scopes nest; the outermost
+    // one holds the answers. Nothing may edit a document while one lives.
+    class ModifiedAskedOnce {
+    public:
+        ModifiedAskedOnce();
+        ~ModifiedAskedOnce();
+        ModifiedAskedOnce(const ModifiedAskedOnce&) = delete;
+        ModifiedAskedOnce& operator=(const ModifiedAskedOnce&) = delete;
+
+    private:
+        std::vector<std::pair<const Document*, bool>> answers_;
+        bool outermost_ = false;
+    };
+
     // Whether the frame is a window of its own (a main frame) rather than one shown inside a
     // main frame: only a window of its own sizes itself, translates the keys pressed in it and
     // keeps its layout in the profile.
