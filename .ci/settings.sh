@@ -2,8 +2,9 @@
 export CMAKE_ARGS="${CMAKE_ARGS:-} -DSUITE_BENCH_FLAGS=-O0;-g0"
 # The fuzz build's units share precompiled headers: with clang they compile in about a fifth
 # less time (measured on library and fuzz target units), where GCC's optimised units of the
-# main build gain nothing from them.
-export FUZZ_CMAKE_ARGS="${FUZZ_CMAKE_ARGS:-} -DSUITE_FUZZ_OPTIMIZE=-O0 -DSUITE_PCH=ON"
+# main build gain nothing from them. Only the fuzz targets' own files carry the coverage
+# instrumentation (the seeds' replay needs none; a library unit compiles in about a fifth less).
+export FUZZ_CMAKE_ARGS="${FUZZ_CMAKE_ARGS:-} -DSUITE_FUZZ_OPTIMIZE=-O0 -DSUITE_PCH=ON -DSUITE_FUZZ_COVERAGE=targets"
 # Each fuzz target replays all its seeds, then fuzzes for this many seconds: the replay is
 # CI's check; fuzzing at length is fuzz/run.sh's, outside CI.
 export FUZZ_CI_SECONDS="${FUZZ_CI_SECONDS:-1}"

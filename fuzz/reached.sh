@@ -23,6 +23,14 @@ while getopts "b:" opt; do
 done
 shift $((OPTIND - 1))
 
+# A build whose libraries carry no coverage instrumentation (CI's, SUITE_FUZZ_COVERAGE=targets)
+# cannot tell which of their functions ran.
+if grep -q '^SUITE_FUZZ_COVERAGE:STRING=targets$' "$build/CMakeCache.txt" 2>/dev/null; then
+  echo "reached.sh: $build instruments only the fuzz targets for coverage (SUITE_FUZZ_COVERAGE=targets);" \
+    "use a build configured with SUITE_FUZZ_COVERAGE=all" >&2
+  exit 2
+fi
+
 # The table's rows: | `reader` | file | `target` |
 table="$(awk '/^## Readers and the targets that reach them/ {on = 1; next} /^## / {on = 0} on' "$here/README.md" |
   sed -nE 's/^\| `([^`]+)` \| ([^ |]+) \| `(fuzz_[a-z0-9_]+)` \|.*$/\1\t\2\t\3/p')"

@@ -8,7 +8,8 @@
 #                                           CI: 1, .ci/settings.sh)
 #   FUZZ_BUILD_DIR=/path scripts/fuzz-ci.sh build folder (default build-fuzz)
 #   FUZZ_CMAKE_ARGS="-D..." scripts/fuzz-ci.sh   more cache settings of a new build folder (CI:
-#                                               -DSUITE_FUZZ_OPTIMIZE=-O0 -DSUITE_PCH=ON, .ci/settings.sh)
+#                                               -DSUITE_FUZZ_OPTIMIZE=-O0 -DSUITE_PCH=ON
+#                                               -DSUITE_FUZZ_COVERAGE=targets, .ci/settings.sh)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${FUZZ_BUILD_DIR:-"$here/build-fuzz"}
