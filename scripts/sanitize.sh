@@ -13,7 +13,9 @@
 #   SANITIZE_JOBS=N                               build and test jobs (default 3)
 #   SANITIZE_TEST_JOBS=N                          test jobs, when they differ (default SANITIZE_JOBS)
 #   SANITIZE_TEST_LOAD=N                          start no test while the load is above N
-#                                                 (default the number of cores; 0: no limit)
+#                                                 (default the number of cores; 0: no limit; on
+#                                                 a machine that others keep busier than that,
+#                                                 no test starts at all: give 0 there)
 #
 # Reports from inside system libraries that the project cannot mend are suppressed by
 # scripts/sanitize.supp (each entry says why). The reports land in <build>/sanitize-reports/.

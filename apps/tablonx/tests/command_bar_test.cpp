@@ -71,8 +71,7 @@ protected:
         // The form emptied: the tests' objects are alone on it.
         control()->SelectAll();
         control()->OnDelete();
-        for (const ComPtr<IUnknown>& item : selected())
-            doc()->m_pForm->Remove(item.get());
+        take_off_form(selected());
         idle();
     }
     // The control's selection after selecting all.
@@ -282,7 +281,7 @@ TEST_F(CommandBar, TheFontControlsFollowTheSelectedTexts)
     EXPECT_EQ(main_->GetRibbonColor(ID_FORMAT_TEXTCOLOR), 0u);
     EXPECT_EQ(sizes.GetEditText(), u"");
     // One text alone: its own values.
-    doc()->m_pForm->Remove(a.get());
+    take_off_form({a.get()});
     select_all();
     EXPECT_EQ(names.GetEditText(), u"DejaVu Serif");
     EXPECT_EQ(sizes.GetEditText(), u"12");

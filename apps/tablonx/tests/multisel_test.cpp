@@ -30,8 +30,7 @@ protected:
             IUnknown* item = nullptr;
             if (control()->Selections(i, &item) == S_OK && item) rest.emplace_back(item);
         }
-        for (const auto& item : rest)
-            doc()->m_pForm->Remove(item.get());
+        take_off_form(rest);
         for (int i = 0; i < 3; ++i) {
             const LONG x = 300 + i * 700;
             ComPtr<IQDrawObj> text = add_box(doc()->m_pForm.get(), {x, 300, x + 600, 600}, 8);

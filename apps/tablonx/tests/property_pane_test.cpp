@@ -42,8 +42,7 @@ protected:
             if (control()->Selections(i, &item) == S_OK && item) all.emplace_back(item);
         }
         control()->SelectAll();
-        for (const auto& item : all)
-            form()->Remove(item.get());
+        take_off_form(all);
         select_all();
     }
     ComPtr<IQDrawObj> add(SHORT kind, RECT at = {300, 300, 900, 700})

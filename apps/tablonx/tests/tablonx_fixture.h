@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "main_frame.h"
 #include "tablonx_app.h"
@@ -67,6 +68,26 @@ protected:
         for (const auto& b : ui_->boxes)
             out.push_back(b.text);
         return out;
+    }
+    // Takes the objects off the form. The form hands its reference to each back with it: that is
+    // let go once the control, which selects without references, has let go of its selection.
+    void take_off_form(const std::vector<IUnknown*>& objects)
+    {
+        ITablonDocument* form = doc()->m_pForm.get();
+        std::vector<ComPtr<IUnknown>> handed_back;
+        for (IUnknown* object : objects) {
+            SHORT at = -1;
+            if (form->GetIndex(object, &at) == S_OK && at >= 0 && form->Remove(object) == S_OK)
+                handed_back.push_back(ComPtr<IUnknown>::adopt(object));
+        }
+        if (control()) control()->SelectAll();
+    }
+    void take_off_form(const std::vector<ComPtr<IUnknown>>& objects)
+    {
+        std::vector<IUnknown*> raw;
+        for (const auto& object : objects)
+            raw.push_back(object.get());
+        take_off_form(raw);
     }
     // A rectangle on the form, added as the form's own.
     ComPtr<IQDrawObj> add_box(ITablonDocument* form, RECT at = {300, 300, 900, 700}, SHORT kind = 4)

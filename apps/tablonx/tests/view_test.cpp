@@ -50,8 +50,7 @@ protected:
             IUnknown* item = nullptr;
             if (control()->Selections(i, &item) == S_OK && item) rest.emplace_back(item);
         }
-        for (const auto& item : rest)
-            doc()->m_pForm->Remove(item.get());
+        take_off_form(rest);
         ComPtr<IQDrawObj> box = add_box(doc()->m_pForm.get(), {300, 300, 900, 700}, kind);
         control()->ClearCommands();
         control()->SelectAll();

@@ -241,6 +241,7 @@ public:
     HRESULT put_ItemText(SHORT i, SHORT, BSTR) override { return calls.push_back("text " + std::to_string(i)), S_OK; }
     HRESULT get_ItemHeight(SHORT, SHORT* p) override { return *p = 3, S_OK; }
     HRESULT get_ItemFont(SHORT, IFontDisp**) override { return E_FAIL; }
+    HRESULT get_ItemFontColor(OLE_COLOR*) override { return E_NOTIMPL; }
     HRESULT get_ItemFontColor(SHORT, OLE_COLOR* p) override { return *p = 0, S_OK; }
     HRESULT get_ItemLine(SHORT i, IUnknown** p) override
     {

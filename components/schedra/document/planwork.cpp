@@ -379,7 +379,6 @@ HRESULT CPlanwork::create_parts()
 void CPlanwork::release_parts()
 {
     layer_ids_.Clear();
-    DissolveCommonNodes();
     ClearCommonNodes();
     if (outlines_) {
         PutObjectByName(outlines_.get(), u"Document", nullptr);
@@ -747,27 +746,26 @@ void CPlanwork::ClearCommonNodes()
     common_nodes_.clear();
     for (auto& group : groups) {
         ComPtr<ICommonNode> face;
-        if (group && SUCCEEDED(group->QueryInterface(IID_ICommonNode, face.put_void())) && face)
-            face->put_Document(nullptr);
-    }
-}
-
-void CPlanwork::DissolveCommonNodes()
-{
-    for (const auto& group : common_nodes_) {
-        ComPtr<ICommonNode> face;
         if (!group || FAILED(group->QueryInterface(IID_ICommonNode, face.put_void())) || !face) continue;
+        // A group and its nodes hold one another: the group is taken apart, or a reading that
+        // keeps some of the nodes (an undo over unchanged layers) and a closing project would
+        // leave both alive. A node that has already joined another group keeps it.
+        IUnknown* const identity = unknown_of(group.get());
         SHORT count = 0;
         face->get_Count(&count);
         for (SHORT i = 0; i < count; ++i) {
             ComPtr<IDispatch> member;
             ComPtr<IProjNode> node;
-            if (face->Item(i, member.put()) == S_OK && member &&
-                SUCCEEDED(member->QueryInterface(IID_IProjNode, node.put_void())) && node)
-                node->put_CommonNode(nullptr);
+            if (face->Item(i, member.put()) != S_OK || !member ||
+                FAILED(member->QueryInterface(IID_IProjNode, node.put_void())) || !node)
+                continue;
+            ComPtr<IUnknown> current;
+            node->get_CommonNode(current.put());
+            if (current && unknown_of(current.get()) == identity) node->put_CommonNode(nullptr);
         }
         face->put_InputNode(nullptr);
         face->RemoveAll(1);
+        face->put_Document(nullptr);
     }
 }
 

@@ -308,12 +308,10 @@ public:
     // ---- service routines ----
     // Tells every advised sink but the caller's of a change; always S_OK.
     HRESULT NotifySinksExceptCaller(IUnknown* caller, DISPID dispid);
-    // Lets every shared-node group go, each detached from the document first.
+    // Lets every shared-node group go, each taken apart first (each member lets go of its group,
+    // the group of its members, the group of the document): a group and its nodes hold one
+    // another, so a closed or re-read document would otherwise keep them all.
     void ClearCommonNodes();
-    // Takes every shared-node group apart (each member lets go of its group, the group of its
-    // members): a group and its nodes hold one another, so a closed document would otherwise
-    // keep them all.
-    void DissolveCommonNodes();
     // Takes the system strings, calendar set and item field set from the print form's class
     // object and hands the form the document.
     void BindFormClassObjects();

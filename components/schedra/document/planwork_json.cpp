@@ -594,7 +594,11 @@ bool PlanworkJson::read_rest(CPlanwork& doc, Json& j)
     const auto ranges = planwork_json_face<IPrintRanges>(doc.print_ranges_.get());
     doc.current_range_ = planwork_json_item<IUnknown>(ranges.get(), common::JsonGetInt(j, "curRange", -1));
 
-    if (common::JsonGetBool(j, "is_common", false) && !read_common_nodes(doc, j))
+    // A snapshot without groups still lets the present ones go: an undo over a link, which keeps
+    // the unchanged layers' nodes, would otherwise leave them linked.
+    if (!common::JsonGetBool(j, "is_common", false))
+        doc.ClearCommonNodes();
+    else if (!read_common_nodes(doc, j))
         return tell_rejected(doc, u"commonNodes"), false;
 
     doc.activity_font_ = planwork_json_font(j, "actFont");

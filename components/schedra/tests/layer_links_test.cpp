@@ -1,7 +1,11 @@
 // Links between layers: the current node and the nodes of the other layers at its place join one
 // shared-node group, a group already found is joined (two found groups become one), a fixed
 // member fixes them all, and unlinking takes the node out while the group stays listed.
+#include <common/object_json.h>
 #include <schedra/icommonnode.h>
+
+#include <functional>
+#include <nlohmann/json.hpp>
 
 #include "common_node.h"
 #include "item_rows_fixture.h"
@@ -42,6 +46,20 @@ protected:
         plan()->add_common_node(group->controlling_unknown());
         group->AttachNode(node);
         return ComPtr<IUnknown>(group->controlling_unknown());
+    }
+
+    // Every node of the project that belongs to a group.
+    std::vector<ComPtr<IProjNode>> linked_nodes()
+    {
+        std::vector<ComPtr<IProjNode>> out;
+        for (SHORT l = 0; l < layer_count(doc.get()); ++l) {
+            ComPtr<IUnknown> nodes;
+            layer_at(doc.get(), l)->get_Nodes(nodes.put());
+            schedra::ForEachItem<IProjNode>(nodes.query<IProjNodes>().get(), [&](IProjNode* n) {
+                if (group_of(n)) out.emplace_back(n);
+            });
+        }
+        return out;
     }
 
     ComPtr<IProjLayer> third, mine;
@@ -101,6 +119,49 @@ TEST_F(LayerLinksTest, ClosingTheDocumentTakesItsGroupsApart)
     EXPECT_EQ(members(group.get()), 0);
     for (const auto& node : held)
         EXPECT_FALSE(group_of(node.get()));
+}
+
+// An undo restores a snapshot into the layers it has alike with the project (their nodes stay),
+// a reading of the project's own text makes new layers: either way the groups the project had
+// are taken apart, and the project keeps just the snapshot's groups.
+TEST_F(LayerLinksTest, ReadingTheProjectAgainTakesItsFormerGroupsApart)
+{
+    const nlohmann::json unlinked = common::GetJsonBackup(doc.get());
+    ASSERT_TRUE(unlinked.is_object());
+    ASSERT_EQ(doc->InterLayerLink(at_place[0]), S_OK);
+    const nlohmann::json linked = common::GetJsonBackup(doc.get());
+    struct Case {
+        const char* what;
+        std::function<bool()> read;
+        std::size_t groups_after;
+    };
+    const Case cases[] = {
+        {"undo over the link", [&] { return common::SetJsonBackup(doc.get(), unlinked); }, 0},
+        {"redo of the link", [&] { return common::SetJsonBackup(doc.get(), linked); }, 1},
+        {"undo over an unchanged link", [&] { return common::SetJsonBackup(doc.get(), linked); }, 1},
+        {"the project's own text read back", [&] {
+             platform::Bstr text;
+             return doc.query<IQJson>()->GetJson(text.put()) == S_OK && doc.query<IQJson>()->SetJson(text.get()) == S_OK;
+         }, 1},
+    };
+    for (const Case& c : cases) {
+        const auto held = linked_nodes();
+        const auto former = held.empty() ? ComPtr<IUnknown>() : group_of(held.front().get());
+        ASSERT_TRUE(c.read()) << c.what;
+        EXPECT_EQ(plan()->common_node_count(), c.groups_after) << c.what;
+        if (former) {
+            // The group and its members held one another: each has let go of the other.
+            EXPECT_EQ(members(former.get()), 0) << c.what;
+            for (const auto& node : held) {
+                const auto group = group_of(node.get());
+                EXPECT_FALSE(group && same(group.get(), former.get())) << c.what;
+            }
+        }
+        const auto now = linked_nodes();
+        EXPECT_EQ(now.size(), 3 * c.groups_after) << c.what;
+        for (const auto& node : now)
+            EXPECT_EQ(members(group_of(node.get()).get()), 3) << c.what;
+    }
 }
 
 TEST_F(LayerLinksTest, ADissolvedGroupIsHeldByNeitherTheDocumentNorItsLastMember)

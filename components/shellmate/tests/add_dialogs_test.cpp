@@ -160,7 +160,7 @@ TEST_F(AddDialogsTest, ASearchIsFiledWithItsParameterInTheChosenFolder)
 TEST_F(AddDialogsTest, NamesThatLeaveNothingAreRefusedAndAFailedWriteIsShownAndAnswered)
 {
     // A name or a new folder that leaves nothing usable: a message, and the dialog stays.
-    EXPECT_EQ(add_search(u"https://example.org/", u"..", [this](Driver& d) {
+    EXPECT_EQ(add_search(u"https://example.org/", u"..", [](Driver& d) {
                   d.press(IDOK);
                   EXPECT_TRUE(d.dialog->isVisible());
                   shellmate_test::when_titled(QStringLiteral("新規フォルダの作成"), [](QDialog* nd) {

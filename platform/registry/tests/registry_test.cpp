@@ -836,7 +836,8 @@ TEST_F(Registry, MachineStoreThatCannotBeWrittenIsStillRead)
     fs::permissions(db, fs::perms::owner_read | fs::perms::owner_write);
     ASSERT_TRUE(WIFEXITED(st)) << st;
     ASSERT_NE(WEXITSTATUS(st), kHelperUnreachable) << "the unprivileged user cannot reach " << helper;
-    ASSERT_EQ(WEXITSTATUS(st), 0);
+    // The helper says why it failed on its first line ("E" and the status).
+    ASSERT_EQ(WEXITSTATUS(st), 0) << (lines.empty() ? std::string("no output") : lines[0]);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "42");
     EXPECT_EQ(lines[1], std::to_string(ERROR_ACCESS_DENIED));
