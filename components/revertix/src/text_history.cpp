@@ -1,5 +1,7 @@
 #include "text_history.h"
 
+#include <common/text_alike.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -16,34 +18,6 @@ constexpr std::size_t kPlainUnits = 8192;
 constexpr std::size_t kLinkSlack = 256;
 // Whole texts packed by workers at a time; a cut beyond them waits for the older ones.
 constexpr std::size_t kPackingAtOnce = 3;
-// Units compared at once while looking for where two texts part.
-constexpr std::size_t kBlock = 512;
-
-// The units both texts start with.
-std::size_t common_head(std::u16string_view a, std::u16string_view b)
-{
-    const std::size_t n = std::min(a.size(), b.size());
-    std::size_t i = 0;
-    while (i + kBlock <= n && std::memcmp(a.data() + i, b.data() + i, kBlock * sizeof(char16_t)) == 0)
-        i += kBlock;
-    while (i < n && a[i] == b[i])
-        ++i;
-    return i;
-}
-
-// The units both texts end with, at most `limit`.
-std::size_t common_tail(std::u16string_view a, std::u16string_view b, std::size_t limit)
-{
-    const char16_t* ea = a.data() + a.size();
-    const char16_t* eb = b.data() + b.size();
-    std::size_t i = 0;
-    while (i + kBlock <= limit && std::memcmp(ea - i - kBlock, eb - i - kBlock, kBlock * sizeof(char16_t)) == 0)
-        i += kBlock;
-    while (i < limit && ea[-1 - static_cast<std::ptrdiff_t>(i)] == eb[-1 - static_cast<std::ptrdiff_t>(i)])
-        ++i;
-    return i;
-}
-
 // A copy of the text; throws std::bad_alloc when it could not be made.
 platform::Bstr copy_of(const platform::Bstr& text)
 {
@@ -97,8 +71,8 @@ void TextHistory::push(platform::Bstr text, bool alike)
     }
     // The newest entry is the one held whole: the new text is compared with it.
     const std::u16string_view before = text_.view(), after = text.view();
-    const std::size_t head = alike ? common_head(before, after) : 0;
-    const std::size_t tail = alike ? common_tail(before, after, std::min(before.size(), after.size()) - head) : 0;
+    const std::size_t head = alike ? common::alike_from_start(before, after) : 0;
+    const std::size_t tail = alike ? common::alike_at_end(before, after, std::min(before.size(), after.size()) - head) : 0;
     const std::u16string_view older = before.substr(head, before.size() - head - tail);
     const std::u16string_view newer = after.substr(head, after.size() - head - tail);
     std::optional<PackedText> before_whole;

@@ -2,6 +2,7 @@
 // form's class objects, restored into the parts the document holds (they keep their identity).
 #include <common/json_helpers.h>
 #include <common/object_json.h>
+#include <common/text_alike.h>
 #include <spanset/iprojtemplate.h>
 
 #include <presetta/irostelfieldset.h>
@@ -145,46 +146,12 @@ void PlanworkBefore::put_back_backup_text()
     doc_.is_critical_ = is_critical_;
 }
 
-namespace {
-
-// How many units the two texts have alike from their starts (the common part of a long text
-// is compared a block at a time).
-std::size_t alike_from_start(std::u16string_view a, std::u16string_view b)
-{
-    constexpr std::size_t kBlock = 512;
-    const std::size_t n = std::min(a.size(), b.size());
-    std::size_t i = 0;
-    while (i + kBlock <= n && std::memcmp(a.data() + i, b.data() + i, kBlock * sizeof(char16_t)) == 0)
-        i += kBlock;
-    while (i < n && a[i] == b[i])
-        ++i;
-    return i;
-}
-
-// How many units the two texts have alike at their ends, at most `limit`.
-std::size_t alike_at_end(std::u16string_view a, std::u16string_view b, std::size_t limit)
-{
-    constexpr std::size_t kBlock = 512;
-    const std::size_t n = std::min({a.size(), b.size(), limit});
-    const char16_t* const a_end = a.data() + a.size();
-    const char16_t* const b_end = b.data() + b.size();
-    std::size_t i = 0;
-    while (i + kBlock <= n &&
-           std::memcmp(a_end - i - kBlock, b_end - i - kBlock, kBlock * sizeof(char16_t)) == 0)
-        i += kBlock;
-    while (i < n && a_end[-1 - static_cast<std::ptrdiff_t>(i)] == b_end[-1 - static_cast<std::ptrdiff_t>(i)])
-        ++i;
-    return i;
-}
-
-}  // namespace
-
 std::vector<int> PlanworkBefore::same_layers(std::u16string_view text, std::size_t incoming) const
 {
     const std::u16string_view now = backup_text_.view();
     if (now.empty() || layer_spans_.empty() || incoming == 0) return {};
-    const std::size_t head = alike_from_start(now, text);
-    const std::size_t tail = alike_at_end(now, text, std::min(now.size(), text.size()) - head);
+    const std::size_t head = common::alike_from_start(now, text);
+    const std::size_t tail = common::alike_at_end(now, text, std::min(now.size(), text.size()) - head);
     // A layer within the alike start is the element at its own place; one within the alike end
     // is as many elements from the array's end as it is from the list's (the text after it, the
     // rest of the array with it, is the same). Either way its text is that element's, separator
