@@ -223,6 +223,8 @@ void read_archived_storage(fuzz::Bytes bytes)
         veltax::CVeltaXDoc::ReadStorageFromArchive(ar, project.query<IUnknown>().get());
     } catch (const platform::ArchiveException&) {
     }
+    // As the document lets a project go: its parts hold one another until it is emptied.
+    project->Init(1);
 }
 
 // The sample project as an embedded item writes it, and as the document's helper archives it.
