@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the readers of the holiday masters and libraries: the masters' and
 // libraries' stream, JSON and XML forms, the library file (a record archive, read directly and
 // opened by path), the registry image of a library and the moved-holiday list. A refused read
-// must leave the object as it was.
+// must leave the object as it was; a library file taken saves itself again (its masters' days
+// taken back from the master objects) and opens to the same library.
 #include <common/text_convert.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/runtime.h>
@@ -88,7 +89,16 @@ template <typename Lib> void open_file(Bytes bytes)
     if (!library) return;
     const std::u16string path = g_scratch->write("library.dat", bytes);
     const auto before = fuzz::saved(*library);
-    if (FAILED(library->Load(path.c_str(), STGM_READ)) && fuzz::saved(*library) != before) std::abort();
+    if (FAILED(library->Load(path.c_str(), STGM_READ))) {
+        if (fuzz::saved(*library) != before) std::abort();
+        return;
+    }
+    // A library opened from a file saves itself as a file (each master's days taken back from its
+    // master object) that opens again to the same library.
+    const std::u16string out = g_scratch->write("library-out.dat", {});
+    if (FAILED(library->Save(out.c_str(), FALSE))) std::abort();
+    auto again = Lib::make();
+    if (FAILED(again->Load(out.c_str(), STGM_READ)) || fuzz::saved(*again) != fuzz::saved(*library)) std::abort();
 }
 
 // The registry image: the first byte gives the length of the stored default name, the rest is

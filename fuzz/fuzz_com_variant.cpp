@@ -1,10 +1,38 @@
 // Text from files (XML attributes, registry values) converted to every automation type, and
-// read as a date.
+// read as a date. The input is UTF-16 text (little-endian pairs).
 #include <platform/com.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+// With FUZZ_WRITE_SEEDS set to a folder, the dates and times the conversions themselves write as
+// text (a day alone, a time alone, both) are written there as seeds.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    const char* folder = std::getenv("FUZZ_WRITE_SEEDS");
+    if (!folder || !*folder) return 0;
+    int n = 0;
+    for (const double day : {45383.0, 0.354166666666, 45383.771527777777, -1.25}) {
+        VARIANT date;
+        VariantInit(&date);
+        date.vt = VT_DATE;
+        date.date = day;
+        VARIANT text;
+        VariantInit(&text);
+        if (FAILED(VariantChangeType(&text, &date, 0, VT_BSTR))) std::abort();
+        std::ofstream out(std::filesystem::path(folder) / ("w-date" + std::to_string(n++)), std::ios::binary);
+        for (const char16_t* c = text.bstrVal; c && *c; ++c) {
+            out.put(static_cast<char>(*c & 0xff));
+            out.put(static_cast<char>(*c >> 8));
+        }
+        VariantClear(&text);
+    }
+    std::exit(0);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,15 +1,19 @@
 // Feeds arbitrary bytes to the file object's readers; the first byte picks the file record
-// alone, the object's stream face, or a compound-file image loaded through its storage face.
-// A refused load must leave the object as it was; an accepted record writes itself and reads
-// back the same.
+// alone, the object's stream face, a compound-file image loaded through its storage face, or a
+// file taken by its path (`LoadFile`, as the object's insert does). A refused load must leave
+// the object as it was; an accepted record writes itself and reads back the same, and a taken
+// file is written out again byte for byte.
 #include <common/memory_storage.h>
 #include <platform/com/com_ptr.h>
+#include <platform/com/variant.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 
 #include "file_object.h"
+#include "fuzz_support.h"
 #include "file_record.h"
 #include "fuzz_support.h"
 
@@ -63,21 +67,58 @@ void read_storage(fuzz::Bytes bytes)
         std::abort();
 }
 
+const fuzz::ScratchFolder& scratch()
+{
+    static const fuzz::ScratchFolder folder("fileobject");
+    return folder;
+}
+
+void read_file(fuzz::Bytes bytes)
+{
+    const std::u16string path = scratch().write("taken.pdf", bytes);
+    auto object = kept_object();
+    const FileRecord before = object->record();
+    if (FAILED(object->LoadFile(platform::Bstr(path).get()))) {
+        if (object->record() != before) std::abort();
+        return;
+    }
+    const std::u16string out = scratch().write("out.bin", {});
+    if (FAILED(object->SaveFile(platform::Bstr(out).get()))) std::abort();
+    const auto written = fuzz::file_bytes(scratch().path() / "out.bin");
+    if (!std::equal(written.begin(), written.end(), bytes.begin(), bytes.end())) std::abort();
+}
+
 }  // namespace
+
+// With FUZZ_WRITE_SEEDS set, the file a file object writes out (`SaveFile`) is the seed of the
+// path reader.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::offer_seeds([] {
+        auto object = kept_object();
+        const std::u16string out = scratch().write("seed.txt", {});
+        if (FAILED(object->SaveFile(platform::Bstr(out).get()))) std::abort();
+        fuzz::write_seed("file", 3, fuzz::Bytes(fuzz::file_bytes(scratch().path() / "seed.txt")));
+    });
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const auto input = fuzz::split(data, size);
     if (!input) return 0;
-    switch (input->first % 3) {
+    switch (input->first % 4) {
     case 0:
         read_record(input->rest);
         break;
     case 1:
         read_object_stream(input->rest);
         break;
-    default:
+    case 2:
         read_storage(input->rest);
+        break;
+    default:
+        read_file(input->rest);
         break;
     }
     return 0;

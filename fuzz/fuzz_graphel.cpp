@@ -2,20 +2,33 @@
 // of an object (the text read into a document first), the JSON extension of an activity (as the
 // extension itself and inside an activity's JSON form), the graph's stream (written back in the
 // current or the old layout), its JSON object, or its settings as a print form hands them over
-// (the system object's property stream). Every resource element read is summed for a
-// name it counts for, as the accumulation does; a refused stream or JSON text must leave the
-// graph as it was, and what was taken writes itself and reads back the same.
+// (the system object's property stream), or a project file (read into a project made by class
+// identifier, through the build tree's registry store) that a graph attaches to and accumulates:
+// the layers' and activities' records it maps and the curve code it decodes. Every resource
+// element read is summed for a name it counts for, as the accumulation does; a refused stream or
+// JSON text must leave the graph as it was, and what was taken writes itself and reads back the
+// same, its fonts too.
+#include <common/archived_storage.h>
+#include <common/memory_storage.h>
+#include <platform/archive/archive.h>
 #include <common/text_convert.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/memory.h>
 #include <platform/com/runtime.h>
+#include <platform/ui/service.h>
 #include <platform/xml/dom.h>
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
+
+#include <presetta/ids.h>
+#include <presetta/iqcalset.h>
+#include <schedra/ids.h>
+#include <schedra/iplanwork.h>
 
 #include "fuzz_support.h"
 #include "q_graph.h"
@@ -89,6 +102,9 @@ void read_stream(fuzz::Bytes bytes, bool old_layout)
     IPersistStreamInit& persist = *graph;
     if (FAILED(fuzz::load_keeps_state(persist, bytes))) return;
     json_of(*graph);
+    // The fonts read are handed out whole.
+    ComPtr<IFontDisp> title, gage;
+    if (FAILED(graph->get_TitleFont(title.put())) || FAILED(graph->get_GageFont(gage.put()))) std::abort();
     if (old_layout) graph->put_DocVersion(0);
     const auto written = fuzz::saved(persist);
     auto again = new_graph();
@@ -134,10 +150,74 @@ void read_property_stream(fuzz::Bytes bytes)
     if (FAILED(sys->LoadPropertyStream(in.get())) && settings() != before) std::abort();
 }
 
+// The project as a print form's graph sees it: every query goes to the project, except the
+// calendar rows, which a project gets from its print form: a project read alone is lent a row set.
+class LendingDocument final : public IUnknown {
+public:
+    LendingDocument(IUnknown* real, IUnknown* calendar) : inner_(real), cal_set_(calendar) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_IUnknown) {
+            *ppv = static_cast<IUnknown*>(this);
+            return S_OK;
+        }
+        const HRESULT hr = inner_->QueryInterface(riid, ppv);
+        if (FAILED(hr) && riid == IID_IQCalSet) return cal_set_->QueryInterface(riid, ppv);
+        return hr;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+
+private:
+    IUnknown* inner_;
+    IUnknown* cal_set_;
+};
+
+template <typename Face> ComPtr<Face> made(REFCLSID clsid)
+{
+    ComPtr<Face> object;
+    if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, uuidof<Face>(), object.put_void())) ||
+        !object)
+        std::abort();
+    return object;
+}
+
+// A project's storage image (what a project file archives) read into a project, then mapped by
+// a graph attached to it.
+void map_project(fuzz::Bytes bytes)
+{
+    static const ComPtr<IUnknown> system = made<IUnknown>(CLSID_VeltaSystem);
+    static const ComPtr<IUnknown> cal_set = made<IUnknown>(CLSID_QCalSet);
+    common::MemoryStorage storage;
+    if (FAILED(common::OpenMemoryStorage(bytes, STGM_READ | STGM_SHARE_EXCLUSIVE, storage))) return;
+    auto project = made<IPlanwork>(CLSID_Planwork);
+    if (FAILED(project->InitOption(system.get()))) std::abort();
+    if (SUCCEEDED(project.query<IPersistStorage>()->Load(storage.storage.get()))) {
+        LendingDocument shown(project.get(), cal_set.get());
+        auto graph = new_graph();
+        if (SUCCEEDED(graph->Attach(&shown))) {
+            // The curve styles the graph's page offers, the accumulation run again for each.
+            for (SHORT code : {1, 2, 9, 10}) {
+                graph->put_CurveID(code);
+                graph->Rebuild();
+            }
+        }
+        graph->Detach();
+    }
+    project->Init(1);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+#ifdef FUZZ_BUILD_REGISTRY
+    setenv("VELTA_REGISTRY_MACHINE", fuzz::build_path("/registry/machine.db").c_str(), 0);
+#endif
+    // A user store of this process's own; message boxes are recorded rather than shown.
+    static const fuzz::ScratchFolder scratch("graphel");
+    scratch.use_private_registry(false);
+    static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     CoInitialize(nullptr);
     fuzz::offer_seeds([] {
@@ -161,6 +241,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         auto out = fuzz::stream_over({});
         if (sys && SUCCEEDED(sys->SavePropertyStream(out.get(), FALSE)))
             fuzz::write_seed("property-stream", 5, fuzz::contents(out.get()));
+        // The sample project's storage image, as the editor archived it in the project file.
+        {
+            const auto file = fuzz::file_bytes(fuzz::source_path("/data/samples/sample.veltax"));
+            common::MemoryStorage storage;
+            ComPtr<IStream> contents;
+            std::vector<std::uint8_t> image;
+            if (FAILED(common::OpenMemoryStorage(file, STGM_READ | STGM_SHARE_EXCLUSIVE, storage)) ||
+                FAILED(storage.storage->OpenStream(u"Contents", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
+                                                   contents.put())))
+                std::abort();
+            platform::Archive ar(contents.get(), platform::Archive::Mode::load);
+            if (FAILED(common::ReadWholeArchivedImage(ar, image))) std::abort();
+            fuzz::write_seed("sample-project", 6, fuzz::Bytes(image));
+        }
     });
     return 0;
 }
@@ -169,7 +263,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const auto input = fuzz::split(data, size);
     if (!input) return 0;
-    switch (input->first % 6) {
+    switch (input->first % 7) {
     case 0:
         read_xml_resources(input->rest);
         break;
@@ -185,8 +279,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 4:
         read_json(input->rest);
         break;
-    default:
+    case 5:
         read_property_stream(input->rest);
+        break;
+    default:
+        map_project(input->rest);
         break;
     }
     return 0;

@@ -2,7 +2,9 @@
 // records and embedded-object images), the .itm file, the item JSON form and the item document's
 // snapshot (bkoLoad, as the undo engine hands it back), and the item tree as XML taken into the
 // document (ConvertFromXml, the text read into a DOM first). The first byte picks the reader. A
-// refused read must leave the item, or the document, as it was.
+// refused read must leave the item, or the document, as it was. The objects an item holds (a
+// resource list embedded, the system strings attached) are made by class identifier through the
+// build tree's machine registry store (FUZZ_BUILD_REGISTRY); the seeds carry both.
 #include <common/text_convert.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/runtime.h>
@@ -18,6 +20,10 @@
 #include <span>
 #include <string>
 #include <vector>
+
+#include <glossar/ids.h>
+#include <glossar/irdom.h>
+#include <sysquote/ids.h>
 
 #include "cmd_proc.h"
 #include "fuzz_support.h"
@@ -168,6 +174,22 @@ void write_seeds()
     ComPtr<IRostel> item = sample_item();
     item->put_Name(platform::Bstr(u"躯体").get());
     fuzz::write_seed("item", 0, fuzz::Bytes(saved(item.get())));
+    // An item holding an embedded resource list and attached system strings, as the editor's
+    // insert and the item's property set them: its stream carries the object's storage image and
+    // the attached object's record.
+    {
+        ComPtr<IRostel> holder = sample_item();
+        ComPtr<IRDOMCtl> list;
+        ComPtr<IUnknown> strings;
+        if (FAILED(CoCreateInstance(CLSID_RDOMCtl, nullptr, CLSCTX_INPROC_SERVER, IID_IRDOMCtl, list.put_void())) ||
+            FAILED(CoCreateInstance(CLSID_QSysquote, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, strings.put_void())))
+            std::abort();
+        list->AddProgressItem(7, 60);
+        if (holder->put_ObjectEx(list.query<IDispatch>().get()) != S_OK) std::abort();
+        holder->put_Sysquote(strings.get());
+        fuzz::write_seed("item-objects", 0, fuzz::Bytes(saved(holder.get())));
+        release_tree(holder.get());
+    }
     platform::Bstr json;
     if (SUCCEEDED(item.query<IQJson>()->GetJson(json.put())))
         fuzz::write_seed("item-json", 2, common::BstrToUtf8(json.get()));
@@ -185,8 +207,11 @@ void write_seeds()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Message boxes are recorded rather than shown.
-    scratch().use_private_registry();
+    // Message boxes are recorded rather than shown; the user store is this process's own.
+#ifdef FUZZ_BUILD_REGISTRY
+    setenv("VELTA_REGISTRY_MACHINE", fuzz::build_path("/registry/machine.db").c_str(), 0);
+#endif
+    scratch().use_private_registry(false);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
     CoInitialize(nullptr);

@@ -4,11 +4,14 @@
 // shared nodes, fonts, colours, the older editions' embedded-object, system-strings and extension
 // blocks, the outline block), with the repairs of a damaged form and an empty sheet. A refused
 // stream must leave the document as it was; a stream that is taken must come back the same when
-// the document writes it and reads it again.
+// the document writes it and reads it again. An odd first byte hands the stream over as a pipe
+// would (it can neither seek nor tell its position or size): the document must then take exactly
+// what it takes from the same bytes in memory, and write the same.
 //
 // The document's own classes are compiled into the target and registered in this process; the
 // parts made by other libraries are created by class identifier through the build tree's machine
 // registry store (FUZZ_BUILD_REGISTRY), the print form and its meta form among them.
+#include <common/testing/mem_stream.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/runtime.h>
 #include <platform/ui/service.h>
@@ -128,6 +131,24 @@ void read_project(fuzz::Bytes bytes)
     release(*doc);
 }
 
+void read_project_from_pipe(fuzz::Bytes bytes)
+{
+    auto piped = new_project();
+    auto& piped_face = static_cast<IPersistStreamInit&>(*piped);
+    const auto before = fuzz::saved(piped_face);
+    auto pipe = common::testing::stream_of({bytes.begin(), bytes.end()});
+    pipe->seekable = false;
+    const HRESULT hr = piped_face.Load(pipe.get());
+    if (FAILED(hr) && fuzz::saved(piped_face) != before) std::abort();
+    auto direct = new_project();
+    auto& direct_face = static_cast<IPersistStreamInit&>(*direct);
+    const HRESULT direct_hr = direct_face.Load(fuzz::stream_over(bytes).get());
+    if (SUCCEEDED(hr) != SUCCEEDED(direct_hr)) std::abort();
+    if (SUCCEEDED(hr) && fuzz::saved(piped_face) != fuzz::saved(direct_face)) std::abort();
+    release(*direct);
+    release(*piped);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -161,7 +182,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         for (SHORT id : {0, 205, 110, 60}) {
             auto doc = sample_project();
             doc->SetFormatID(id);
-            fuzz::write_seed("project-" + std::to_string(id), 0, fuzz::saved(static_cast<IPersistStreamInit&>(*doc)));
+            const auto written = fuzz::saved(static_cast<IPersistStreamInit&>(*doc));
+            fuzz::write_seed("project-" + std::to_string(id), 0, fuzz::Bytes(written));
+            if (id == 0) fuzz::write_seed("project-pipe", 1, fuzz::Bytes(written));
             release(*doc);
         }
     });
@@ -173,6 +196,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::reset_schedra_state();
     const auto input = fuzz::split(data, size);
     if (!input) return 0;
-    read_project(input->rest);
+    if (input->first % 2)
+        read_project_from_pipe(input->rest);
+    else
+        read_project(input->rest);
     return 0;
 }

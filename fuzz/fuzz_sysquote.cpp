@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the readers of the system strings: the table's and an entry's stream
-// form, the table's registry image, the table's and an entry's JSON, and the stream form of the
-// form defaults and of a view's display settings (whose accepted zoom and grid spacing must lie
-// in their ranges). A refused stream, registry or entry JSON read must leave the object as it was.
+// form, the table's registry image (from an opened key and by the key's name), the table's and an
+// entry's JSON, and the stream form of the form defaults and of a view's display settings (whose
+// accepted zoom and grid spacing must lie in their ranges). A refused stream, registry or entry
+// JSON read must leave the object as it was.
 #include <common/json_face.h>
 #include <common/text_convert.h>
 #include <platform/com/com_ptr.h>
@@ -61,8 +62,9 @@ void load_view_settings(std::span<const std::uint8_t> bytes)
     if (scale < 10 || scale > 1000 || width < 10 || width > 200 || height < 10 || height > 200) std::abort();
 }
 
-// The bytes as the registry image, their length as the stored size.
-void load_registry(std::span<const std::uint8_t> bytes)
+// The bytes as the registry image, their length as the stored size; read from the opened key,
+// or by the key's name as the program's defaults are.
+void load_registry(std::span<const std::uint8_t> bytes, bool by_name)
 {
     auto table = filled_table();
     platform::RegKey key, size_key, data_key;
@@ -78,8 +80,9 @@ void load_registry(std::span<const std::uint8_t> bytes)
     RegSetValueEx(size_key.get(), u"QSysquote", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&size), sizeof size);
     RegSetValueEx(data_key.get(), u"QSysquote", 0, REG_BINARY, bytes.data(), size);
     const auto before = saved(*table);
-    if (table->LoadDefaultFromKey(reinterpret_cast<LONG_PTR>(key.get())) != S_OK && saved(*table) != before)
-        std::abort();
+    const HRESULT hr = by_name ? table->LoadDefault(platform::Bstr(u"Software\\FuzzSysquote").get())
+                               : table->LoadDefaultFromKey(reinterpret_cast<LONG_PTR>(key.get()));
+    if (hr != S_OK && saved(*table) != before) std::abort();
 }
 
 platform::Bstr text_of(std::span<const std::uint8_t> bytes)
@@ -131,6 +134,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         fuzz::write_seed("table", 0, fuzz::Bytes(table_bytes));
         fuzz::write_seed("item", 1, fuzz::Bytes(saved(*item)));
         fuzz::write_seed("registry", 2, fuzz::Bytes(table_bytes));
+        fuzz::write_seed("registry-by-name", 7, fuzz::Bytes(table_bytes));
         platform::Bstr json;
         if (SUCCEEDED(table->GetJson(json.put())))
             fuzz::write_seed("table-json", 3, common::BstrToUtf8(json.get()));
@@ -150,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     // The first byte picks the reader, the rest is its input.
     const std::span<const std::uint8_t> bytes(data + 1, size - 1);
-    switch (data[0] % 7) {
+    switch (data[0] % 8) {
     case 0:
         load_stream(filled_table(), bytes);
         break;
@@ -158,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         load_stream(sysquote::CSysquoteItem::make(), bytes);
         break;
     case 2:
-        load_registry(bytes);
+        load_registry(bytes, false);
         break;
     case 3:
         read_table_json(bytes);
@@ -171,6 +175,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     case 6:
         load_view_settings(bytes);
+        break;
+    case 7:
+        load_registry(bytes, true);
         break;
     }
     return 0;

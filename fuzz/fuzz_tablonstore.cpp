@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the print form's readers, chosen by the first byte: a draw object's
-// object stream, its property stream, the form document's stream, and a form file. Every reader
-// is run over an object that already holds something: a refused load must leave it exactly as
-// it was, and nothing may crash or allocate without bound.
+// object stream, its property stream, the form document's stream, a form file, and the property
+// storages of a draw object and of the form document (a compound-file image, as the form view's
+// paste and undo hand them over). Every reader is run over an object that already holds
+// something: a refused load must leave it exactly as it was, and nothing may crash or allocate
+// without bound.
 #include <common/memory_storage.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/runtime.h>
@@ -111,6 +113,27 @@ void load_form_file(fuzz::Bytes bytes)
         std::abort();
 }
 
+// The bytes as a compound file, read as the object's property storage.
+template <typename T> void load_property_storage(ComPtr<T> object, fuzz::Bytes bytes)
+{
+    common::MemoryStorage image;
+    if (FAILED(common::OpenMemoryStorage(bytes, STGM_SHARE_EXCLUSIVE | STGM_READWRITE, image))) return;
+    const auto before = saved(object.get());
+    const HRESULT hr = object->LoadProperty(image.storage.get());
+    if (FAILED(hr) && saved(object.get()) != before) std::abort();
+}
+
+// The image of the object's property storage as it saves it.
+template <typename T> std::vector<std::uint8_t> property_storage_of(T* object)
+{
+    common::MemoryStorage image;
+    std::vector<std::uint8_t> bytes;
+    if (FAILED(common::CreateMemoryStorage(image)) || FAILED(object->SaveProperty(image.storage.get(), 0)) ||
+        FAILED(image.storage->Commit(STGC_DEFAULT)) || FAILED(common::StorageImage(image.bytes.get(), bytes)))
+        std::abort();
+    return bytes;
+}
+
 void write_seeds()
 {
     auto text = sample_text();
@@ -127,6 +150,8 @@ void write_seeds()
     std::string record;
     if (SUCCEEDED(tablonstore::FormFileRecord(2970, 2100, &tablonstore::kFormMetaClassId, storage.get(), record)))
         fuzz::write_seed("form-file", 3, std::string_view(record));
+    fuzz::write_seed("text-property-storage", 4, fuzz::Bytes(property_storage_of(sample_text().get())));
+    fuzz::write_seed("form-property-storage", 5, fuzz::Bytes(property_storage_of(sample_form().get())));
 }
 
 }  // namespace
@@ -146,11 +171,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0) return 0;
     const std::span<const std::uint8_t> rest(data + 1, size - 1);
-    switch (data[0] % 4) {
+    switch (data[0] % 6) {
     case 0: load_draw_object(rest, false); break;
     case 1: load_draw_object(rest, true); break;
     case 2: load_document(rest); break;
     case 3: load_form_file(rest); break;
+    case 4: load_property_storage(sample_text(), rest); break;
+    case 5: load_property_storage(sample_form(), rest); break;
     }
     return 0;
 }

@@ -34,12 +34,17 @@ std::u16string json_of(templex::CVeltaMetaForm& meta)
     return text.str();
 }
 
-// A taken state writes itself as a stream that reads back into another meta form with the same
-// JSON form. The stream keeps font names in the narrow code page: a character it cannot carry (a
-// broken byte read as U+FFFD) is written as "?", so there the form read back may differ in that
-// character only, and then it must write the very same bytes again.
+// A taken state hands its fonts out and writes itself as a stream that reads back into another
+// meta form with the same JSON form. The stream keeps font names in the narrow code page: a
+// character it cannot carry (a broken byte read as U+FFFD) is written as "?", so there the form
+// read back may differ in that character only, and then it must write the very same bytes again.
 void check_taken(templex::CVeltaMetaForm& meta)
 {
+    // The fonts taken are handed out to whoever asks.
+    platform::ComPtr<IFontDisp> activity, calendar, form;
+    if (FAILED(meta.get_ActivityFont(activity.put())) || FAILED(meta.get_CalendarFont(calendar.put())) ||
+        FAILED(meta.get_FormFont(form.put())))
+        std::abort();
     const std::u16string taken = json_of(meta);
     IPersistStreamInit& persist = meta;
     const auto written = fuzz::saved(persist);

@@ -1,8 +1,11 @@
-// Arbitrary bytes as UTF-8, as CP932 and as a format pattern. Beyond not crashing, the
-// conversions must be stable: decoding never fails, and what was decoded survives the trip
-// back and forth unchanged.
+// Arbitrary bytes as UTF-8, as CP932, as a format pattern and as a number typed into a box.
+// Beyond not crashing, the conversions must be stable: decoding never fails, and what was
+// decoded survives the trip back and forth unchanged; the narrower number reads are the wide
+// one's value clamped to their range.
 #include <platform/text.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -28,5 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)platform::format_checked(pattern, -1.5e300);
     (void)platform::format_checked(pattern, std::u16string_view(u"text"));
     (void)platform::format_checked(from_utf8, {std::u16string_view(u"a"), 1LL, 2.0});
+
+    const long long wide = _wtoi64(from_utf8.c_str());
+    if (_wtoi(from_utf8.c_str()) != std::clamp<long long>(wide, INT_MIN, INT_MAX) ||
+        _wtol(from_utf8.c_str()) != std::clamp<long long>(wide, INT32_MIN, INT32_MAX))
+        std::abort();
     return 0;
 }

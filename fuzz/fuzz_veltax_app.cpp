@@ -15,13 +15,21 @@
 //      it is genuine;
 //   4  a project file opened by the editor's document: the framework's document load, the
 //      document's Serialize load branch (the archived storage record) and the project's reading
-//      of the storage.
+//      of the storage; a project taken is then saved over its own file made read-only, which
+//      the document must refuse, leaving the file as it was;
+//   5  an embedded project handed back by its container: the server item's Serialize load
+//      branch into a new document (the archived storage record);
+//   6  an archived storage record read into a new project by the document's own helper
+//      (`CVeltaXDoc::ReadStorageFromArchive`).
 // Nothing may crash, hang or leak; what is found stays inside the folders the reader was given.
+#include <platform/archive/archive.h>
 #include <platform/com/runtime.h>
 #include <platform/frame/app.h>
+#include <platform/frame/document.h>
 #include <platform/frame/recovery.h>
 #include <platform/text/convert.h>
 #include <platform/ui/service.h>
+#include <schedra/iplanwork.h>
 
 #include <nlohmann/json.hpp>
 
@@ -36,7 +44,14 @@
 #include <vector>
 
 #include <shellmate/favorites.h>
+#include <common/first_start.h>
+#include <presetta/ids.h>
+#include <presetta/iveltasystem.h>
+
+#include "globals.h"
 #include "velta_doc.h"
+#include "velta_doc_env.h"
+#include "velta_srvr_item.h"
 #include "fuzz_program.h"
 #include "signed_json.h"
 
@@ -169,7 +184,66 @@ void open_project(fuzz::Bytes bytes)
 {
     const std::u16string path = g_scratch->write("project.veltax", bytes);
     veltax::CVeltaXDoc doc;
-    doc.OnOpenDocument(path.c_str());
+    if (!doc.OnOpenDocument(path.c_str())) return;
+    doc.SetPathName(path, FALSE);  // as the framework's open does
+    // A file the user may not write is never replaced.
+    const fs::path file = g_scratch->path() / "project.veltax";
+    std::error_code ec;
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, ec);
+    g_ui->answers.assign(4, IDOK);
+    if (doc.OnSaveDocument(path.c_str())) std::abort();
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, ec);
+    const auto after = fuzz::file_bytes(file);
+    if (!std::equal(after.begin(), after.end(), bytes.begin(), bytes.end())) std::abort();
+}
+
+// The archive as the container hands an embedded project back to its server item.
+void load_embedded(fuzz::Bytes bytes)
+{
+    veltax::CVeltaXDoc doc;
+    auto stream = fuzz::stream_over(bytes);
+    if (!stream) return;
+    try {
+        platform::Archive ar(stream.get(), platform::Archive::Mode::load);
+        veltax::CVeltaXSrvrItem(&doc, true).Serialize(ar);
+    } catch (const platform::frame::OleException&) {
+    } catch (const platform::ArchiveException&) {
+    }
+}
+
+void read_archived_storage(fuzz::Bytes bytes)
+{
+    veltax::CVeltaXDoc doc;
+    const platform::ComPtr<IPlanwork> project = doc.CreatePlanwork();
+    if (!project) std::abort();
+    auto stream = fuzz::stream_over(bytes);
+    if (!stream) return;
+    try {
+        platform::Archive ar(stream.get(), platform::Archive::Mode::load);
+        veltax::CVeltaXDoc::ReadStorageFromArchive(ar, project.query<IUnknown>().get());
+    } catch (const platform::ArchiveException&) {
+    }
+    // As the document lets a project go: its parts hold one another until it is emptied.
+    project->Init(1);
+}
+
+// The sample project as an embedded item writes it, and as the document's helper archives it.
+void write_embedded_seeds()
+{
+    veltax::CVeltaXDoc doc;
+    const std::string sample = fuzz::source_path("/data/samples/sample.veltax");
+    if (!doc.OnOpenDocument(platform::utf8_to_utf16(sample).c_str())) std::abort();
+    for (const std::uint8_t selector : {5, 6}) {
+        auto stream = fuzz::stream_over({});
+        platform::Archive ar(stream.get(), platform::Archive::Mode::store);
+        if (selector == 5) {
+            veltax::CVeltaXSrvrItem(&doc, true).Serialize(ar);
+        } else if (FAILED(veltax::CVeltaXDoc::WriteStorageToArchive(ar, doc.m_pPlanwork.query<IUnknown>().get()))) {
+            std::abort();
+        }
+        ar.close();
+        fuzz::write_seed("embedded", selector, fuzz::Bytes(fuzz::contents(stream.get())));
+    }
 }
 
 void write_seeds()
@@ -185,6 +259,7 @@ void write_seeds()
                      std::string_view("links\nlinks/部品\nlinks/a.url=[InternetShortcut]\r\nURL=https://example.com/a."
                                       "pdf\r\nb.url=[InternetShortcut]\r\nURL=file:///tmp/x\r\n"));
     fuzz::write_seed("signed", 3, veltax::SignedJsonContent({{"name", "工程"}, {"layers", {1, 2}}}, "QUJD"));
+    write_embedded_seeds();
 }
 
 }  // namespace
@@ -202,6 +277,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     fs::create_directories(home, ec);
     fs::create_directory_symlink("VeltaFavorites", home / "VeltaTools", ec);
     setenv("HOME", home.c_str(), 1);
+    // The system defaults the documents take, as the program loads them at its start: without
+    // them a project file is refused before its project is read.
+    if (FAILED(common::PrepareUserDefaults())) std::abort();
+    if (FAILED(CoCreateInstance(CLSID_VeltaSystem, nullptr, CLSCTX_INPROC_SERVER, IID_IVeltaSystem,
+                                veltax::theSystem.put_void())))
+        std::abort();
+    veltax::theSystem->LoadDefault(platform::Bstr(u"Software\\QUELLARCorp\\Velta-X").get());
+    veltax::doc_environment().system = [] { return veltax::theSystem.get(); };
+    veltax::doc_environment().starting = [] { return false; };
     fuzz::offer_seeds(write_seeds);
     return 0;
 }
@@ -211,7 +295,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto input = fuzz::split(data, size, 1u << 16);
     if (!input) return 0;
     g_ui->boxes.clear();
-    switch (input->first % 5) {
+    switch (input->first % 7) {
     case 0:
         read_command_line(input->rest);
         break;
@@ -224,8 +308,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 3:
         read_signed_file(input->rest);
         break;
-    default:
+    case 4:
         open_project(input->rest);
+        break;
+    case 5:
+        load_embedded(input->rest);
+        break;
+    default:
+        read_archived_storage(input->rest);
         break;
     }
     return 0;

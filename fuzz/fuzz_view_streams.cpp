@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the stream readers of the view controls as a host's saved page hands
 // them back: the network view's record (version and extent) and the item views' records (version,
-// extent and their display properties) of the tree, the list and the document list. The first
-// byte picks the control. A refused record must leave the control as it was; a record that is
+// extent and their display properties) of the tree, the list and the document list, and the
+// outline view's record (version and extent). The first byte picks the control. A refused record must leave the control as it was; a record that is
 // taken must come back the same when the control writes it and reads it again.
 #include <platform/com/com_ptr.h>
 #include <platform/com/runtime.h>
@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "fuzz_support.h"
+#include "outline_view.h"
 #include "proj_view.h"
 #include "rostel_list_view.h"
 #include "rostel_tree_view.h"
@@ -65,6 +66,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         write_seed<rostelpane::CRostelTreeView>("tree-view", 1);
         write_seed<rostelpane::CRostelListView>("list-view", 2);
         write_seed<rostelpane::CRostelstoreList>("document-list", 3);
+        write_seed<treepane::COutlineView>("outline-view", 4);
     });
     return 0;
 }
@@ -73,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const auto input = fuzz::split(data, size);
     if (!input) return 0;
-    switch (input->first % 4) {
+    switch (input->first % 5) {
     case 0:
         read_control<arrowpane::CProjView>(input->rest);
         break;
@@ -83,8 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 2:
         read_control<rostelpane::CRostelListView>(input->rest);
         break;
-    default:
+    case 3:
         read_control<rostelpane::CRostelstoreList>(input->rest);
+        break;
+    default:
+        read_control<treepane::COutlineView>(input->rest);
         break;
     }
     return 0;

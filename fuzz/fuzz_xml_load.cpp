@@ -1,4 +1,8 @@
-// Feeds arbitrary input to the XML DOM's readers, then walks, selects and writes what loaded.
+// Feeds arbitrary input to the XML DOM's readers (from a sequential stream, as UTF-16 text, and
+// through the document's stream face, as a control's property stream hands it over), then walks,
+// selects and writes what loaded; what the stream face took it writes again, and that reads back.
+#include <platform/com/ole.h>
+#include <platform/storage/storage.h>
 #include <platform/com/object.h>
 #include <platform/storage/stream.h>
 #include <platform/xml.h>
@@ -6,8 +10,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -54,6 +60,41 @@ void exercise(IXMLDOMDocument* doc)
     doc->loadXML(xml, &ok);
 }
 
+std::vector<std::uint8_t> contents(IStream* s)
+{
+    STATSTG st{};
+    if (FAILED(s->Stat(&st, STATFLAG_NONAME))) std::abort();
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.cbSize.QuadPart));
+    LARGE_INTEGER start{};
+    s->Seek(start, STREAM_SEEK_SET, nullptr);
+    ULONG got = 0;
+    if (!bytes.empty()) s->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &got);
+    bytes.resize(got);
+    return bytes;
+}
+
+void load_through_stream_face(const std::uint8_t* data, std::size_t size)
+{
+    IXMLDOMDocumentPtr doc;
+    if (FAILED(platform::CreateXmlDocument(doc.put()))) return;
+    platform::ComPtr<IPersistStreamInit> persist;
+    if (FAILED(doc->QueryInterface(IID_IPersistStreamInit, persist.put_void())) || !persist) std::abort();
+    platform::ComPtr<IStream> in;
+    if (FAILED(platform::create_memory_stream(data, size, in.put()))) return;
+    if (persist->Load(in.get()) != S_OK) return;
+    platform::ComPtr<IStream> out;
+    if (FAILED(platform::create_memory_stream(nullptr, 0, out.put())) || FAILED(persist->Save(out.get(), TRUE)))
+        std::abort();
+    const auto written = contents(out.get());
+    IXMLDOMDocumentPtr again;
+    if (FAILED(platform::CreateXmlDocument(again.put()))) return;
+    platform::ComPtr<IPersistStreamInit> persist_again;
+    again->QueryInterface(IID_IPersistStreamInit, persist_again.put_void());
+    platform::ComPtr<IStream> back;
+    if (FAILED(platform::create_memory_stream(written.data(), written.size(), back.put()))) return;
+    if (persist_again->Load(back.get()) != S_OK) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -69,5 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::u16string text(size / 2, u'\0');
     std::memcpy(text.data(), data, text.size() * 2);
     if (doc->loadXML(platform::Bstr(text), &ok) == S_OK) exercise(doc.get());
+
+    load_through_stream_face(data, size);
     return 0;
 }

@@ -5,4 +5,7 @@ if(TARGET rostelstore_objects AND TARGET revertix_objects)
              DEPS rostelstore_objects revertix_objects)
   # The classes are compiled into the target: it carries a version block of its own.
   suite_version_block(fuzz_rostelstore "fuzz_rostelstore")
+  # The objects an item holds are made by class identifier: the build tree's machine registry
+  # store knows their libraries.
+  target_compile_definitions(fuzz_rostelstore PRIVATE FUZZ_BUILD_REGISTRY)
 endif()
