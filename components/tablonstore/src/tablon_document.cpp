@@ -937,7 +937,8 @@ HRESULT CTablonDocument::LoadProperty(IStorage* pStg)
     HRESULT hr = common::open_contents(pStg, stm.put());
     if (FAILED(hr)) return hr;
     hr = replace_from(stm.get());
-    dirty_ = true;
+    // A refused storage leaves the objects as they were: nothing to save.
+    if (SUCCEEDED(hr)) dirty_ = true;
     return hr;
 }
 

@@ -286,6 +286,31 @@ TEST_F(DocumentStreamTest, StreamLoadAppendsWhileLoadPropertyReplaces)
     EXPECT_TRUE(is_dirty(doc.get()));
 }
 
+// A property storage whose form is cut short is refused: the form keeps its objects and, as
+// nothing in it changed, is not marked modified.
+TEST_F(DocumentStreamTest, ARefusedLoadPropertyLeavesTheFormAsItWasAndUnmodified)
+{
+    add_named("ab");
+    saved(doc_obj.get());
+    ASSERT_FALSE(is_dirty(doc.get()));
+
+    auto single = CTablonDocument::make();
+    static_cast<ITablonDocument*>(single.get())->Add(make_obj(kKindRect, rect(0, 0, 5, 5), "z").detach());
+    const Bytes whole = saved(single.get());
+    common::MemoryStorage storage;
+    ASSERT_EQ(common::CreateMemoryStorage(storage), S_OK);
+    {
+        ComPtr<IStream> contents;
+        ASSERT_EQ(storage.storage->CreateStream(u"Contents", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+                                                0, contents.put()),
+                  S_OK);
+        ASSERT_EQ(contents->Write(whole.data(), static_cast<ULONG>(whole.size() / 2), nullptr), S_OK);
+    }
+    EXPECT_TRUE(FAILED(doc->LoadProperty(storage.storage.get())));
+    EXPECT_EQ(order_of(doc.get()), "ab");
+    EXPECT_FALSE(is_dirty(doc.get()));
+}
+
 TEST_F(DocumentStreamTest, CloneDocumentLeavesTheOriginalDirtyAndGivesACleanCopy)
 {
     add_named("pq");
