@@ -53,6 +53,7 @@
 #include "velta_doc_env.h"
 #include "velta_srvr_item.h"
 #include "fuzz_program.h"
+#include "fuzz_veltax.h"
 #include "signed_json.h"
 
 namespace {
@@ -277,15 +278,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     fs::create_directories(home, ec);
     fs::create_directory_symlink("VeltaFavorites", home / "VeltaTools", ec);
     setenv("HOME", home.c_str(), 1);
-    // The system defaults the documents take, as the program loads them at its start: without
-    // them a project file is refused before its project is read.
-    if (FAILED(common::PrepareUserDefaults())) std::abort();
-    if (FAILED(CoCreateInstance(CLSID_VeltaSystem, nullptr, CLSCTX_INPROC_SERVER, IID_IVeltaSystem,
-                                veltax::theSystem.put_void())))
-        std::abort();
-    veltax::theSystem->LoadDefault(platform::Bstr(u"Software\\QUELLARCorp\\Velta-X").get());
-    veltax::doc_environment().system = [] { return veltax::theSystem.get(); };
-    veltax::doc_environment().starting = [] { return false; };
+    fuzz::load_veltax_system();
     fuzz::offer_seeds(write_seeds);
     return 0;
 }

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
+
 namespace {
 
 class ByteStream final : public platform::ComObject<ByteStream, ISequentialStream> {
@@ -60,19 +62,6 @@ void exercise(IXMLDOMDocument* doc)
     doc->loadXML(xml, &ok);
 }
 
-std::vector<std::uint8_t> contents(IStream* s)
-{
-    STATSTG st{};
-    if (FAILED(s->Stat(&st, STATFLAG_NONAME))) std::abort();
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.cbSize.QuadPart));
-    LARGE_INTEGER start{};
-    s->Seek(start, STREAM_SEEK_SET, nullptr);
-    ULONG got = 0;
-    if (!bytes.empty()) s->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &got);
-    bytes.resize(got);
-    return bytes;
-}
-
 void load_through_stream_face(const std::uint8_t* data, std::size_t size)
 {
     IXMLDOMDocumentPtr doc;
@@ -85,7 +74,7 @@ void load_through_stream_face(const std::uint8_t* data, std::size_t size)
     platform::ComPtr<IStream> out;
     if (FAILED(platform::create_memory_stream(nullptr, 0, out.put())) || FAILED(persist->Save(out.get(), TRUE)))
         std::abort();
-    const auto written = contents(out.get());
+    const auto written = fuzz::contents(out.get());
     IXMLDOMDocumentPtr again;
     if (FAILED(platform::CreateXmlDocument(again.put()))) return;
     platform::ComPtr<IPersistStreamInit> persist_again;
