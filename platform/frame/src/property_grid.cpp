@@ -222,13 +222,43 @@ private:
     PropertyGrid* grid_;
 };
 
-namespace {
-
 // The in-place editors: a list for items with options (typing allowed when the item allows
-// it), a spin box, or a line of text; what they hold goes to the grid as typed text.
+// it), a spin box, or a line of text; what they hold goes to the grid as typed text. A cell's
+// size is measured once for what it shows and kept with its item.
 class PropertyGridDelegate : public QStyledItemDelegate {
 public:
     PropertyGridDelegate(PropertyGrid* grid, QObject* parent) : QStyledItemDelegate(parent), grid_(grid) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        PropertyGridProperty* p = grid_->item_of(index);
+        const int column = index.column();
+        // Wrapped text takes its size from the cell's width, which the kept size does not record.
+        if (!p || column < 0 || column > 1 || (option.features & QStyleOptionViewItem::WrapText))
+            return QStyledItemDelegate::sizeHint(option, index);
+        note_conditions(option);
+        // What the model gives the cell that its size depends on: its text and whether it is
+        // bold; whether it shows a text at all and a colour swatch are the item's for its life.
+        const bool bold = p->group_ || (grid_->IsMarkModifiedProperties() && p->IsValueChanged());
+        PropertyGridProperty::MeasuredCell& cell = p->measured_[column];
+        const auto same_text = [&](const std::u16string& text) { return cell.text == text; };
+        bool same = cell.generation == generation_ && cell.bold == bold;
+        std::u16string value;
+        if (column == 0) {
+            same = same && same_text(p->name_);
+        } else if (!p->group_) {
+            value = p->FormatProperty();
+            same = same && same_text(value);
+        }
+        if (same) return QSize(cell.width, cell.height);
+        const QSize size = QStyledItemDelegate::sizeHint(option, index);
+        cell.text = column == 0 ? p->name_ : std::move(value);
+        cell.generation = generation_;
+        cell.bold = bold;
+        cell.width = size.width();
+        cell.height = size.height();
+        return size;
+    }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
@@ -303,8 +333,45 @@ public:
     }
 
 private:
+    // What the tree measures every cell under (its font, style and the options of its cells):
+    // any change of them makes every kept size stale.
+    void note_conditions(const QStyleOptionViewItem& option) const
+    {
+        const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+        if (style == style_ && option.widget == widget_ && option.font == font_ &&
+            option.decorationSize == decoration_size_ && option.features == features_ &&
+            option.decorationPosition == decoration_position_ &&
+            option.decorationAlignment == decoration_alignment_ && option.displayAlignment == display_alignment_ &&
+            option.direction == direction_ && option.textElideMode == elide_)
+            return;
+        style_ = style;
+        widget_ = option.widget;
+        font_ = option.font;
+        decoration_size_ = option.decorationSize;
+        features_ = option.features;
+        decoration_position_ = option.decorationPosition;
+        decoration_alignment_ = option.decorationAlignment;
+        display_alignment_ = option.displayAlignment;
+        direction_ = option.direction;
+        elide_ = option.textElideMode;
+        if (++generation_ == 0) generation_ = 1;
+    }
+
     PropertyGrid* grid_;
+    mutable unsigned generation_ = 0;
+    mutable const QStyle* style_ = nullptr;
+    mutable const QWidget* widget_ = nullptr;
+    mutable QFont font_;
+    mutable QSize decoration_size_;
+    mutable QStyleOptionViewItem::ViewItemFeatures features_;
+    mutable QStyleOptionViewItem::Position decoration_position_ = QStyleOptionViewItem::Left;
+    mutable Qt::Alignment decoration_alignment_;
+    mutable Qt::Alignment display_alignment_;
+    mutable Qt::LayoutDirection direction_ = Qt::LeftToRight;
+    mutable Qt::TextElideMode elide_ = Qt::ElideNone;
 };
+
+namespace {
 
 // The tree's viewport: clicks on an item's button go to the item instead of the tree; the line
 // between the columns can be dragged (the header is hidden, as the grid shows no column

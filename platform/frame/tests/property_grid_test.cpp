@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -529,6 +530,62 @@ TEST_F(PropertyGridTest, TheNameColumnFitsTheLongestNameShownAsNamesChangeAndGro
     // The two columns share the width: nothing to scroll sideways.
     EXPECT_EQ(grid_->view()->header()->length(), room);
     EXPECT_FALSE(grid_->view()->horizontalScrollBar()->isVisible());
+}
+
+// The grid keeps each cell's measured size; whatever changes what a cell shows, or the font it
+// is shown in, must measure it again, whether the grid was told to redraw or not.
+TEST_F(PropertyGridTest, EveryCellMeasuresAsAFreshMeasureAfterWhatItShowsChanges)
+{
+    ShowWindow(owner_, SW_SHOW);
+    QApplication::processEvents();
+    QTreeView* view = grid_->view();
+    QStyledItemDelegate fresh;
+    const auto expect_fresh_sizes = [&](const char* after) {
+        QStyleOptionViewItem option;
+        option.initFrom(view);
+        option.widget = view;
+        option.font = view->font();
+        QAbstractItemModel* model = view->model();
+        const std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+            for (int r = 0; r < model->rowCount(parent); ++r) {
+                for (int column = 0; column < 2; ++column) {
+                    const QModelIndex cell = model->index(r, column, parent);
+                    EXPECT_EQ(view->itemDelegateForIndex(cell)->sizeHint(option, cell), fresh.sizeHint(option, cell))
+                        << after << ": " << cell.data().toString().toStdString();
+                }
+                walk(model->index(r, 0, parent));
+            }
+        };
+        walk({});
+    };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"measured once", [] {}},
+        {"renamed without a redraw", [&] { item(31)->SetName(u"プロジェクトの正式名称", FALSE); }},
+        {"a longer value", [&] { item(32)->SetValue(Variant(u"1200日間（暦日）")); }},
+        {"a value changed in a closed group",
+         [&] {
+             item(39)->Expand(FALSE);
+             item(40)->SetValue(Variant(false));
+             item(39)->Expand(TRUE);
+         }},
+        {"changed values no longer bold", [&] { grid_->MarkModifiedProperties(FALSE, TRUE); }},
+        {"changed values bold again", [&] { grid_->MarkModifiedProperties(TRUE, TRUE); }},
+        {"a larger font",
+         [&] {
+             QFont font = view->font();
+             font.setPointSize(font.pointSize() + 6);
+             view->setFont(font);
+         }},
+        {"filled again", [&] {
+             grid_->RemoveAll();
+             fill(*grid_);
+         }},
+    };
+    for (const auto& [after, change] : changes) {
+        change();
+        QApplication::processEvents();
+        expect_fresh_sizes(after);
+    }
 }
 
 TEST_F(PropertyGridTest, ADraggedLineBetweenTheColumnsKeepsItsPlaceUntilADoubleClickFitsTheNames)

@@ -36,6 +36,7 @@ inline const UINT AFX_WM_PROPERTY_CHANGED = property_changed_message();
 
 class PropertyGrid;
 class PropertyGridModel;
+class PropertyGridDelegate;
 
 class PropertyGridProperty {
 public:
@@ -116,7 +117,19 @@ protected:
 private:
     friend class PropertyGrid;
     friend class PropertyGridModel;
+    friend class PropertyGridDelegate;
     void attach(PropertyGrid* grid);
+
+    // A cell's size as the tree last measured it, with what it was measured from: laying out a
+    // text to measure it is what fitting the columns costs, and most cells are measured again
+    // unchanged whenever rows are added, expanded or the grid is resized.
+    struct MeasuredCell {
+        std::u16string text;
+        unsigned generation = 0;  // the grid's measuring conditions it was taken under, 0: never
+        bool bold = false;
+        int width = 0;
+        int height = 0;
+    };
 
     std::u16string name_;
     std::u16string description_;
@@ -138,6 +151,7 @@ private:
     std::vector<std::unique_ptr<PropertyGridProperty>> subs_;
     int row_ = 0;        // place among its parent's (or the grid's) items
     int flat_row_ = -1;  // place in the alphabetical list, -1 when not listed there
+    MeasuredCell measured_[2];  // the name cell and the value cell
 };
 
 class ColorPopupMenu;
