@@ -290,15 +290,48 @@ bool CHeadingSubProp::give_all_rows_this_line()
     // One class object makes every copy, rather than a look-up of the class for each row.
     platform::ComPtr<IClassFactory> factory;
     CoGetClassObject(CLSID_QLine2, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, factory.put_void());
+    const auto new_copy = [&] {
+        platform::ComPtr<IQLine2> copy;
+        if (factory && SUCCEEDED(factory->CreateInstance(nullptr, IID_IQLine2, copy.put_void())) && copy) {
+            copy->put_IsExType(1);
+            copy->SetProperty(style, width, color);
+            copy->UpdateCache();
+        }
+        return copy;
+    };
+    // A row's own line is written over in place when it ends up as a new copy would: then a row
+    // costs no new object. A new line refuses a style or width out of the setter's range (a file
+    // may hold one) and keeps its default there, which a line written over would not: such a
+    // line goes out as new copies. The source's own object, should a row share it, is left as
+    // it is.
+    const platform::ComPtr<IQLine2> first = new_copy();
+    SHORT first_style = 0, first_width = 0;
+    OLE_COLOR first_color = 0;
+    const bool in_place = first && SUCCEEDED(first->GetProperty(&first_style, &first_width, &first_color)) &&
+                          first_style == style && first_width == width && first_color == color;
+    const platform::ComPtr<IUnknown> source = line.query<IUnknown>();
+    bool first_used = false;
     SHORT rows = 0;
     sheet_->get_ItemCount(&rows);
-    for (SHORT r = 0; r < rows && factory; ++r) {
+    for (SHORT r = 0; r < rows && first; ++r) {
         if (r == row_) continue;
-        platform::ComPtr<IQLine2> copy;
-        if (FAILED(factory->CreateInstance(nullptr, IID_IQLine2, copy.put_void())) || !copy) break;
-        copy->put_IsExType(1);
-        copy->SetProperty(style, width, color);
-        copy->UpdateCache();
+        platform::ComPtr<IQLine2> own;
+        if (in_place) {
+            platform::ComPtr<IUnknown> held;
+            sheet_->get_ItemLine(r, held.put());
+            if (held && held != source) held->QueryInterface(IID_IQLine2, own.put_void());
+        }
+        if (own) {
+            own->put_IsPrint(0);
+            own->put_IsExType(1);
+            own->SetProperty(style, width, color);
+            own->UpdateCache();
+            sheet_->put_ItemLine(r, own.get());
+            continue;
+        }
+        platform::ComPtr<IQLine2> copy = first_used ? new_copy() : first;
+        first_used = true;
+        if (!copy) break;
         sheet_->put_ItemLine(r, copy.get());
     }
     heading_->NotifyChanged();

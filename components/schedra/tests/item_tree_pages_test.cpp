@@ -16,12 +16,14 @@
 #include <memory>
 #include <penline/ids.h>
 #include <penline/iqline2.h>
+#include <common/object_json.h>
 #include <presetta/ids.h>
 #include <presetta/irostelfield.h>
 #include <presetta/irostelfieldset.h>
 #include <rostelpane/ids.h>
 #include <schedra/isubitems.h>
 #include <string>
+#include <tuple>
 
 #include "heading_data_prop.h"
 #include "heading_sub_prop.h"
@@ -498,6 +500,76 @@ TEST_F(HeadingSubPageTest, AllLinesCopiesTheRowLineToEveryRowAndKeepsEarlierEdit
     EXPECT_TRUE(page_dirty());
     EXPECT_EQ(host_->apply(), S_OK);
     EXPECT_EQ(height(5), 9);
+}
+
+// Rows that already hold lines, in other states than a new line's, end with lines just as new
+// copies of the row line would be; the row line itself is left as it was, also where another
+// row shares its object, and a style a new line refuses (a file may hold one) still gives the
+// other rows what new copies give them.
+TEST_F(HeadingSubPageTest, AllLinesLeavesEveryRowALineAsANewCopyWouldBe)
+{
+    struct Case {
+        const char* what;
+        nlohmann::json source;  // the row line, as a file would give it
+    };
+    const Case cases[] = {
+        {"a line a new one takes", {{"style", 3}, {"width", 5}, {"color", {{"r", 0}, {"g", 128}, {"b", 255}}}}},
+        {"a style a new line refuses", {{"style", 9}, {"width", 4}, {"color", {{"r", 255}, {"g", 0}, {"b", 0}}}}},
+    };
+    constexpr SHORT kSource = 5, kSharing = 2, kBare = 6;
+    const auto state_of = [](IQLine2* line) {
+        SHORT style = -1, width = -1;
+        OLE_COLOR color = 0;
+        LONG print = -1, meta = -1, ex = -1;
+        line->GetProperty(&style, &width, &color);
+        line->get_IsPrint(&print);
+        line->get_IsMeta(&meta);
+        line->get_IsExType(&ex);
+        return std::make_tuple(style, width, color, print, meta, ex, common::GetObjectJson(line).dump());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ComPtr<IQLine2> source = new_line(0, 1, 0);
+        ASSERT_TRUE(common::SetObjectJson(source.get(), c.source));
+        source->put_IsPrint(1);
+        // Every row but one holds a line of its own, printing and of another style; one shares
+        // the row line's object.
+        for (SHORT r = 0; r < kRows; ++r) {
+            const ComPtr<IQLine2> own = new_line(1, 2, 0x00FF00);
+            own->put_IsPrint(1);
+            own->put_IsMeta(1);
+            sheet_face()->put_ItemLine(r, r == kSource || r == kSharing ? source.get() : own.get());
+        }
+        sheet().row(kBare)->line = nullptr;
+        const auto source_before = state_of(source.get());
+        // What a new copy of the row line is.
+        SHORT style = 0, width = 0;
+        OLE_COLOR color = 0;
+        source->GetProperty(&style, &width, &color);
+        ComPtr<IQLine2> fresh;
+        ASSERT_EQ(CoCreateInstance(CLSID_QLine2, nullptr, CLSCTX_INPROC_SERVER, IID_IQLine2, fresh.put_void()), S_OK);
+        fresh->put_IsExType(1);
+        fresh->SetProperty(style, width, color);
+        fresh->UpdateCache();
+        const auto wanted = state_of(fresh.get());
+
+        open<CHeadingSubProp>(heading(row_item(kSource).get()).get());
+        click(CHeadingSubProp::kAllLines);
+        for (SHORT r = 0; r < kRows; ++r) {
+            if (r == kSource) continue;
+            const ComPtr<IQLine2> line = line_of(r);
+            ASSERT_TRUE(line) << r;
+            EXPECT_NE(line.get(), source.get()) << r;
+            EXPECT_EQ(state_of(line.get()), wanted) << r;
+        }
+        EXPECT_EQ(line_of(kSource).get(), source.get());
+        // Only what the page always does to the row line: the extended type, the pens dropped.
+        auto expected_source = source_before;
+        std::get<4>(expected_source) = 0;
+        std::get<5>(expected_source) = 1;
+        EXPECT_EQ(state_of(source.get()), expected_source);
+        host_->close_page();
+    }
 }
 
 TEST_F(HeadingSubPageTest, AllLinesOnARowWithoutALineBeepsAndChangesNothing)
