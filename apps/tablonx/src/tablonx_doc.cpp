@@ -2,6 +2,7 @@
 #include "tablonx_doc.h"
 
 #include <common/archived_storage.h>
+#include <common/base64.h>
 #include <common/json_face.h>
 #include <common/json_helpers.h>
 #include <common/memory_storage.h>
@@ -27,6 +28,7 @@
 #include <QString>
 #include <nlohmann/json.hpp>
 
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <tablonstore/form_file.h>
@@ -76,24 +78,44 @@ std::u16string with_path(const char16_t* pattern, std::u16string_view path)
 // A top-level member of a compact JSON object text: its name as written and where the member
 // (name to the end of its value) lies.
 struct TopMember {
-    std::string_view name;
+    std::u16string_view name;
     std::size_t begin, end;
 };
 
+// Whether name a comes before name b in the order of their UTF-8 bytes (the order the form
+// writes its names in), which is the order of their code points, a lone surrogate counting as
+// U+FFFD as it is written.
+bool before_in_utf8(std::u16string_view a, std::u16string_view b)
+{
+    const auto next = [](std::u16string_view s, std::size_t& i) -> char32_t {
+        const char16_t c = s[i++];
+        if (c < 0xD800 || c > 0xDFFF) return c;
+        if (c <= 0xDBFF && i < s.size() && s[i] >= 0xDC00 && s[i] <= 0xDFFF)
+            return 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (s[i++] - 0xDC00);
+        return 0xFFFD;
+    };
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const char32_t x = next(a, i), y = next(b, j);
+        if (x != y) return x < y;
+    }
+    return i == a.size() && j < b.size();
+}
+
 // The members of a compact object text, or nothing when the text is not one (white space outside
 // strings included) or its names are not in ascending order, each once.
-std::optional<std::vector<TopMember>> top_members(std::string_view t)
+std::optional<std::vector<TopMember>> top_members(std::u16string_view t)
 {
     std::vector<TopMember> members;
     std::size_t i = 0;
-    if (t.empty() || t[i++] != '{') return std::nullopt;
-    if (i < t.size() && t[i] == '}') return i + 1 == t.size() ? std::optional(members) : std::nullopt;
+    if (t.empty() || t[i++] != u'{') return std::nullopt;
+    if (i < t.size() && t[i] == u'}') return i + 1 == t.size() ? std::optional(members) : std::nullopt;
     const auto skip_string = [&](std::size_t& at) {
-        if (at >= t.size() || t[at] != '"') return false;
+        if (at >= t.size() || t[at] != u'"') return false;
         for (++at; at < t.size(); ++at) {
-            if (t[at] == '\\') {
+            if (t[at] == u'\\') {
                 ++at;
-            } else if (t[at] == '"') {
+            } else if (t[at] == u'"') {
                 ++at;
                 return true;
             }
@@ -103,32 +125,32 @@ std::optional<std::vector<TopMember>> top_members(std::string_view t)
     while (i < t.size()) {
         const std::size_t begin = i;
         if (!skip_string(i)) return std::nullopt;
-        const std::string_view name = t.substr(begin + 1, i - begin - 2);
+        const std::u16string_view name = t.substr(begin + 1, i - begin - 2);
         // Escaped names would not compare as their text: left to the full parse.
-        if (name.find('\\') != std::string_view::npos) return std::nullopt;
-        if (i >= t.size() || t[i++] != ':') return std::nullopt;
+        if (name.find(u'\\') != std::u16string_view::npos) return std::nullopt;
+        if (i >= t.size() || t[i++] != u':') return std::nullopt;
         int depth = 0;
         while (i < t.size()) {
-            const char c = t[i];
-            if (c == '"') {
+            const char16_t c = t[i];
+            if (c == u'"') {
                 if (!skip_string(i)) return std::nullopt;
                 continue;
             }
-            if (c == ' ' || c == '\n' || c == '\r' || c == '\t') return std::nullopt;
-            if (c == '{' || c == '[') {
+            if (c == u' ' || c == u'\n' || c == u'\r' || c == u'\t') return std::nullopt;
+            if (c == u'{' || c == u'[') {
                 ++depth;
-            } else if (c == '}' || c == ']') {
+            } else if (c == u'}' || c == u']') {
                 if (depth == 0) break;
                 --depth;
-            } else if (c == ',' && depth == 0) {
+            } else if (c == u',' && depth == 0) {
                 break;
             }
             ++i;
         }
         if (i >= t.size()) return std::nullopt;
-        if (!members.empty() && !(members.back().name < name)) return std::nullopt;
+        if (!members.empty() && !before_in_utf8(members.back().name, name)) return std::nullopt;
         members.push_back({name, begin, i});
-        if (t[i] == '}') return i + 1 == t.size() ? std::optional(members) : std::nullopt;
+        if (t[i] == u'}') return i + 1 == t.size() ? std::optional(members) : std::nullopt;
         ++i;  // the comma
     }
     return std::nullopt;
@@ -136,45 +158,59 @@ std::optional<std::vector<TopMember>> top_members(std::string_view t)
 
 }  // namespace
 
-std::string CTablonXDoc::WithViewAndVersion(const std::string& form_json, const std::string& pdf_base64)
+std::string CTablonXDoc::WithViewAndVersion(std::u16string_view form_json, const std::vector<std::uint8_t>& pdf)
 {
     // The form writes its text compact with sorted names: the two members go in by a splice.
-    // The Base64 text is copied once, straight into the file text.
+    // The file text is measured first and made once: the form's members are converted to UTF-8
+    // and the picture encoded straight into it.
     if (const auto members = top_members(form_json)) {
         constexpr std::string_view kVersion = "\"version\":\"1.1\"";
         constexpr std::string_view kViewHead = "\"view\":{\"data\":\"", kViewTail = "\",\"type\":\"pdf\"}";
-        std::string out;
-        out.reserve(form_json.size() + pdf_base64.size() + kVersion.size() + kViewHead.size() + kViewTail.size() + 4);
-        out += '{';
+        constexpr std::u16string_view added[] = {u"version", u"view"};
+        const auto kept = [&](const TopMember& m) { return m.name != added[0] && m.name != added[1]; };
+        std::size_t size = 2 + kVersion.size() + kViewHead.size() + common::Base64EncodedSize(pdf.size()) +
+                           kViewTail.size() + 1;
+        for (const TopMember& m : *members)
+            if (kept(m)) size += platform::utf8_length(form_json.substr(m.begin, m.end - m.begin)) + 1;
+        std::string out(size, '\0');
+        char* at = out.data();
+        const auto put = [&](std::string_view text) {
+            std::memcpy(at, text.data(), text.size());
+            at += text.size();
+        };
+        *at++ = '{';
         const auto comma = [&] {
-            if (out.size() > 1) out += ',';
+            if (at != out.data() + 1) *at++ = ',';
         };
         const auto put_added = [&](int which) {
             comma();
             if (which == 0) {
-                out += kVersion;
-            } else {
-                out += kViewHead;
-                out += pdf_base64;
-                out += kViewTail;
+                put(kVersion);
+                return;
             }
+            put(kViewHead);
+            at = common::Base64EncodeTo(pdf.data(), pdf.size(), at);
+            put(kViewTail);
         };
-        constexpr std::string_view added[] = {"version", "view"};
         int next = 0;
         for (const TopMember& m : *members) {
-            if (m.name == added[0] || m.name == added[1]) continue;
-            for (; next < 2 && added[next] < m.name; ++next) put_added(next);
+            if (!kept(m)) continue;
+            for (; next < 2 && before_in_utf8(added[next], m.name); ++next)
+                put_added(next);
             comma();
-            out += std::string_view(form_json).substr(m.begin, m.end - m.begin);
+            at += platform::utf16_to_utf8(form_json.substr(m.begin, m.end - m.begin), at);
         }
-        for (; next < 2; ++next) put_added(next);
-        out += '}';
+        for (; next < 2; ++next)
+            put_added(next);
+        *at++ = '}';
+        out.resize(static_cast<std::size_t>(at - out.data()));
         return out;
     }
     // Any other text through the JSON library, which writes compact text with sorted names.
-    common::Json object = common::JsonParse(form_json);
-    if (!object.is_object()) return form_json;
-    object["view"] = common::Json{{"type", "pdf"}, {"data", pdf_base64}};
+    const std::string text = platform::utf16_to_utf8(form_json);
+    common::Json object = common::JsonParse(text);
+    if (!object.is_object()) return text;
+    object["view"] = common::Json{{"type", "pdf"}, {"data", common::Base64Encode(pdf)}};
     object["version"] = "1.1";
     return object.dump();
 }
@@ -473,8 +509,7 @@ std::string CTablonXDoc::JsonFileText(bool with_view)
     if (!with_view) return platform::utf16_to_utf8(wide);
     // The form's UTF-16 text stays held while the picture is drawn: released first, its large
     // block went back to the system and the drawing's buffers faulted fresh pages in (measured).
-    const std::string pdf = BuildViewPdfBase64(this);
-    return WithViewAndVersion(platform::utf16_to_utf8(wide), pdf);
+    return WithViewAndVersion(wide, BuildViewPdf(this));
 }
 
 BOOL CTablonXDoc::SaveJson(const std::u16string& path)

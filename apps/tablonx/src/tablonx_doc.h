@@ -14,10 +14,13 @@
 #include <platform/frame/doc_template.h>
 #include <platform/frame/document.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <sysquote/iqsysclass.h>
 #include <tablonstore/itablondocument.h>
+#include <vector>
 
 namespace platform {
 class Archive;
@@ -85,9 +88,10 @@ public:
     // when none could be made) and "version", compact, keys sorted. Without `with_view` the
     // form's own text, unchanged. Empty without a form or when the form answers no JSON.
     std::string JsonFileText(bool with_view);
-    // The form's JSON text with "version" "1.1" and "view" {"type": "pdf", "data": the Base64
-    // text} put in (replacing any the text had), compact, names ascending.
-    static std::string WithViewAndVersion(const std::string& form_json, const std::string& pdf_base64);
+    // The form's JSON text (as the form answers it) in UTF-8 with "version" "1.1" and "view"
+    // {"type": "pdf", "data": the picture's bytes in Base64} put in (replacing any the text had),
+    // compact, names ascending.
+    static std::string WithViewAndVersion(std::u16string_view form_json, const std::vector<std::uint8_t>& pdf);
     // Writes the JSON form file (a temporary file renamed over the target); FALSE with the
     // framework's file report when it cannot be written. The document's path, title and
     // modified state (while the form is dirty) stay.

@@ -1,7 +1,6 @@
 // The PDF picture of a form (see tablonx_pdf.h).
 #include "tablonx_pdf.h"
 
-#include <common/base64.h>
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
 #include <platform/gdi/pdf_memory.h>
@@ -105,13 +104,12 @@ std::u16string PrintFormToPdf(CTablonXDoc* doc)
     return PrintFormToPdf(doc->FirstControl());
 }
 
-std::string BuildViewPdfBase64(CTablonXDoc* doc)
+std::vector<std::uint8_t> BuildViewPdf(CTablonXDoc* doc)
 {
     if (!doc || !doc->m_pForm) return {};
     apps_common::GlobalOperation operation;
     if (!operation.entered()) return {};
-    const std::vector<std::uint8_t> pdf = PrintFormToPdfBytes(doc->FirstControl());
-    return pdf.empty() ? std::string() : common::Base64Encode(pdf);
+    return PrintFormToPdfBytes(doc->FirstControl());
 }
 
 }  // namespace tablonx

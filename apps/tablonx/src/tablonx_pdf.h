@@ -25,9 +25,8 @@ std::u16string PrintFormToPdf(CTablonXDoc* doc);
 // The control's form rendered into memory: the PDF document's bytes, empty when nothing drew it.
 std::vector<std::uint8_t> PrintFormToPdfBytes(ITablonView* control);
 
-// The Base64 text of the document's PDF picture, rendered in memory; empty when no picture could
-// be made. One rendering at a time: asked for while another
-// runs, it answers empty text.
-std::string BuildViewPdfBase64(CTablonXDoc* doc);
+// The document's PDF picture, rendered in memory; empty when no picture could be made. One
+// rendering at a time: asked for while another runs, it answers nothing.
+std::vector<std::uint8_t> BuildViewPdf(CTablonXDoc* doc);
 
 }  // namespace tablonx

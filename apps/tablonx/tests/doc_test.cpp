@@ -3,6 +3,7 @@
 // JSON save with its PDF picture, and File > New after the form defaults changed.
 #include <common/base64.h>
 #include <platform/storage/safe_save.h>
+#include <platform/text/convert.h>
 #include <platform/testing/paths.h>
 
 #include <QDirIterator>
@@ -343,8 +344,8 @@ TEST_F(DocFiles, AFormWithoutAViewHasNoPictureAndLeavesNoTemporaryFile)
     CTablonXDoc alone;
     ASSERT_TRUE(alone.OnNewDocument() && alone.m_pForm);
     EXPECT_EQ(PrintFormToPdf(&alone), kPdfExportError);
-    EXPECT_EQ(BuildViewPdfBase64(&alone), "");
-    EXPECT_EQ(BuildViewPdfBase64(nullptr), "");
+    EXPECT_TRUE(BuildViewPdf(&alone).empty());
+    EXPECT_TRUE(BuildViewPdf(nullptr).empty());
     // Its JSON form file still carries both keys, the picture empty.
     const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(alone.JsonFileText(true))).object();
     EXPECT_EQ(object.value(QStringLiteral("view")).toObject().value(QStringLiteral("data")).toString(), QString());
@@ -428,25 +429,41 @@ namespace {
 TEST(JsonFileText, TheViewAndVersionGoInAmongSortedNamesWhateverTheFormWrote)
 {
     struct Case {
-        const char* form;
+        const char16_t* form;
         const char* file;
     };
     const Case cases[] = {
-        {R"({"a":1,"w":{"z":[1,"}"],"b":2}})",
+        {uR"({"a":1,"w":{"z":[1,"}"],"b":2}})",
          R"({"a":1,"version":"1.1","view":{"data":"QQ==","type":"pdf"},"w":{"z":[1,"}"],"b":2}})"},
-        {R"({})", R"({"version":"1.1","view":{"data":"QQ==","type":"pdf"}})"},
+        {uR"({})", R"({"version":"1.1","view":{"data":"QQ==","type":"pdf"}})"},
         // An earlier picture and version are replaced.
-        {R"({"a":"x\"y","version":"1.0","view":{"data":"","type":"pdf"},"z":null})",
+        {uR"({"a":"x\"y","version":"1.0","view":{"data":"","type":"pdf"},"z":null})",
          R"({"a":"x\"y","version":"1.1","view":{"data":"QQ==","type":"pdf"},"z":null})"},
         // Text that is not compact or not sorted goes through the JSON library.
-        {"{ \"z\": 1, \"a\": {\"d\": 2, \"c\": 3} }",
+        {u"{ \"z\": 1, \"a\": {\"d\": 2, \"c\": 3} }",
          R"({"a":{"c":3,"d":2},"version":"1.1","view":{"data":"QQ==","type":"pdf"},"z":1})"},
-        {R"({"b":1,"a":2})", R"({"a":2,"b":1,"version":"1.1","view":{"data":"QQ==","type":"pdf"}})"},
+        {uR"({"b":1,"a":2})", R"({"a":2,"b":1,"version":"1.1","view":{"data":"QQ==","type":"pdf"}})"},
+        // Names are in the order of their UTF-8 bytes, where a character beyond the first 65,536
+        // comes after every other: such text is spliced as it was written (its escapes kept)...
+        {u"{\"\uFF21\":\"\\u00e9\",\"\U0001F600\":\"\u5DE5\u7A0B\"}",
+         "{\"version\":\"1.1\",\"view\":{\"data\":\"QQ==\",\"type\":\"pdf\"},\"\xEF\xBC\xA1\":\"\\u00e9\","
+         "\"\xF0\x9F\x98\x80\":\"\xE5\xB7\xA5\xE7\xA8\x8B\"}"},
+        // ...and the other way round it is not sorted.
+        {u"{\"\U0001F600\":1,\"\uFF21\":\"\\u00e9\"}",
+         "{\"version\":\"1.1\",\"view\":{\"data\":\"QQ==\",\"type\":\"pdf\"},\"\xEF\xBC\xA1\":\"\xC3\xA9\","
+         "\"\xF0\x9F\x98\x80\":1}"},
     };
+    const std::vector<std::uint8_t> picture = {'A'};
     for (const Case& c : cases)
-        EXPECT_EQ(tablonx::CTablonXDoc::WithViewAndVersion(c.form, "QQ=="), c.file) << c.form;
+        EXPECT_EQ(tablonx::CTablonXDoc::WithViewAndVersion(c.form, picture), c.file)
+            << platform::utf16_to_utf8(c.form);
+    // A lone surrogate is written as U+FFFD, as the form's text converts; no picture leaves the
+    // view's data empty.
+    const std::u16string lone = {u'{', u'"', u'a', u'"', u':', u'"', char16_t(0xD800), u'"', u'}'};
+    EXPECT_EQ(tablonx::CTablonXDoc::WithViewAndVersion(lone, {}),
+              "{\"a\":\"\xEF\xBF\xBD\",\"version\":\"1.1\",\"view\":{\"data\":\"\",\"type\":\"pdf\"}}");
     // Not an object: the text as it was.
-    EXPECT_EQ(tablonx::CTablonXDoc::WithViewAndVersion("[1]", "QQ=="), "[1]");
+    EXPECT_EQ(tablonx::CTablonXDoc::WithViewAndVersion(u"[1]", picture), "[1]");
 }
 
 }  // namespace

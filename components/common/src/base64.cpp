@@ -22,23 +22,32 @@ std::string Base64Encode(const std::uint8_t* data, std::size_t count)
 {
     std::string out;
     if (!data || count == 0) return out;
-    out.reserve((count + 2) / 3 * 4);
+    out.resize(Base64EncodedSize(count));
+    Base64EncodeTo(data, count, out.data());
+    return out;
+}
+
+char* Base64EncodeTo(const std::uint8_t* data, std::size_t count, char* out) noexcept
+{
+    if (!data || count == 0) return out;
     std::size_t i = 0;
     for (; i + 3 <= count; i += 3) {
         const std::uint32_t v = (std::uint32_t(data[i]) << 16) | (std::uint32_t(data[i + 1]) << 8) | data[i + 2];
-        out += kAlphabet[(v >> 18) & 0x3F];
-        out += kAlphabet[(v >> 12) & 0x3F];
-        out += kAlphabet[(v >> 6) & 0x3F];
-        out += kAlphabet[v & 0x3F];
+        out[0] = kAlphabet[(v >> 18) & 0x3F];
+        out[1] = kAlphabet[(v >> 12) & 0x3F];
+        out[2] = kAlphabet[(v >> 6) & 0x3F];
+        out[3] = kAlphabet[v & 0x3F];
+        out += 4;
     }
     const std::size_t rest = count - i;
     if (rest > 0) {
         std::uint32_t v = std::uint32_t(data[i]) << 16;
         if (rest == 2) v |= std::uint32_t(data[i + 1]) << 8;
-        out += kAlphabet[(v >> 18) & 0x3F];
-        out += kAlphabet[(v >> 12) & 0x3F];
-        out += rest == 2 ? kAlphabet[(v >> 6) & 0x3F] : '=';
-        out += '=';
+        out[0] = kAlphabet[(v >> 18) & 0x3F];
+        out[1] = kAlphabet[(v >> 12) & 0x3F];
+        out[2] = rest == 2 ? kAlphabet[(v >> 6) & 0x3F] : '=';
+        out[3] = '=';
+        out += 4;
     }
     return out;
 }

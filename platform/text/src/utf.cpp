@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -131,38 +132,90 @@ std::u16string utf8_decode(std::string_view in, bool* ill_formed)
     return out;
 }
 
+namespace {
+
+// The code point at in[i] (a lone surrogate gives U+FFFD), and the units it takes.
+inline char32_t code_point_at(std::u16string_view in, std::size_t i, std::size_t& units, bool& bad)
+{
+    units = 1;
+    const char16_t c = in[i];
+    if (c < 0xD800 || c > 0xDFFF) return c;
+    if (is_high_surrogate(c) && i + 1 < in.size() && is_low_surrogate(in[i + 1])) {
+        units = 2;
+        return 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (in[i + 1] - 0xDC00);
+    }
+    bad = true;
+    return replacement_char;
+}
+
+// Writes the code point's bytes at `out`; answers the end of them.
+template <typename Out> inline Out put_utf8(char32_t cp, Out out)
+{
+    if (cp < 0x80) {
+        *out++ = static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (cp >> 6));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (cp >> 12));
+        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (cp >> 18));
+        *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string utf8_encode(std::u16string_view in, bool* ill_formed)
 {
     std::string out;
     out.reserve(in.size() + in.size() / 2);
     bool bad = false;
-    for (std::size_t i = 0; i < in.size(); ++i) {
-        char32_t cp = in[i];
-        if (is_high_surrogate(in[i]) && i + 1 < in.size() && is_low_surrogate(in[i + 1])) {
-            cp = 0x10000 + ((static_cast<char32_t>(in[i]) - 0xD800) << 10) + (in[i + 1] - 0xDC00);
-            ++i;
-        } else if (is_high_surrogate(in[i]) || is_low_surrogate(in[i])) {
-            cp = replacement_char;
-            bad = true;
-        }
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
-    }
+    std::size_t units = 1;
+    for (std::size_t i = 0; i < in.size(); i += units)
+        put_utf8(code_point_at(in, i, units, bad), std::back_inserter(out));
     if (ill_formed) *ill_formed = bad;
     return out;
+}
+
+std::size_t utf8_encoded_length(std::u16string_view in) noexcept
+{
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const char16_t c = in[i];
+        if (c < 0x80) {
+            bytes += 1;
+        } else if (c < 0x800) {
+            bytes += 2;
+        } else if (is_high_surrogate(c) && i + 1 < in.size() && is_low_surrogate(in[i + 1])) {
+            bytes += 4;
+            ++i;
+        } else {
+            bytes += 3;  // a lone surrogate's U+FFFD too
+        }
+    }
+    return bytes;
+}
+
+std::size_t utf8_encode_into(std::u16string_view in, char* out) noexcept
+{
+    char* const first = out;
+    bool bad = false;
+    std::size_t units = 1;
+    for (std::size_t i = 0; i < in.size(); i += units) {
+        if (in[i] < 0x80) {
+            *out++ = static_cast<char>(in[i]);
+            units = 1;
+            continue;
+        }
+        out = put_utf8(code_point_at(in, i, units, bad), out);
+    }
+    return static_cast<std::size_t>(out - first);
 }
 
 }  // namespace platform::detail
@@ -182,6 +235,16 @@ std::size_t utf8_to_utf16(std::string_view utf8, char16_t* out) noexcept
 std::string utf16_to_utf8(std::u16string_view utf16)
 {
     return detail::utf8_encode(utf16, nullptr);
+}
+
+std::size_t utf8_length(std::u16string_view utf16) noexcept
+{
+    return detail::utf8_encoded_length(utf16);
+}
+
+std::size_t utf16_to_utf8(std::u16string_view utf16, char* out) noexcept
+{
+    return detail::utf8_encode_into(utf16, out);
 }
 
 }  // namespace platform

@@ -93,9 +93,16 @@ TEST(Utf16ToUtf8, WellAndIllFormedInput)
         {"lone low surrogate", {char16_t(0xDC00)}, r},
         {"high surrogate at end", {u'x', char16_t(0xDBFF)}, "x" + r},
         {"pair in the wrong order", {char16_t(0xDC00), char16_t(0xD800)}, r + r},
+        {"two and three bytes among ASCII", u"a\u00E9\u5DE5b", "a\xC3\xA9\xE5\xB7\xA5" "b"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(platform::utf16_to_utf8(c.in), c.out) << c.name;
+        // Written into a buffer of the length it answers, with a guard byte after it.
+        ASSERT_EQ(platform::utf8_length(c.in), c.out.size()) << c.name;
+        std::string buffer(c.out.size() + 1, '#');
+        EXPECT_EQ(platform::utf16_to_utf8(c.in, buffer.data()), c.out.size()) << c.name;
+        EXPECT_EQ(buffer, c.out + "#") << c.name;
+    }
 }
 
 TEST(Utf8Utf16, EveryScalarValueRoundTrips)

@@ -10,6 +10,14 @@
 namespace common {
 
 std::string Base64Encode(const std::uint8_t* data, std::size_t count);
+// The length of the text of `count` bytes.
+constexpr std::size_t Base64EncodedSize(std::size_t count)
+{
+    return (count + 2) / 3 * 4;
+}
+// The same text written to `out`, which has room for Base64EncodedSize(count) characters, for
+// callers that build a larger text around it; answers the end of what was written.
+char* Base64EncodeTo(const std::uint8_t* data, std::size_t count, char* out) noexcept;
 inline std::string Base64Encode(const std::vector<std::uint8_t>& data)
 {
     return Base64Encode(data.data(), data.size());

@@ -21,6 +21,10 @@ std::u16string utf8_to_utf16(std::string_view utf8);
 std::size_t utf8_to_utf16(std::string_view utf8, char16_t* out) noexcept;
 // UTF-16 to UTF-8; a lone surrogate becomes U+FFFD (EF BF BD).
 std::string utf16_to_utf8(std::u16string_view utf16);
+// The bytes of utf16 in UTF-8, and the same bytes written to `out`, which must have room for
+// utf8_length(utf16) of them; answers the bytes written. For callers that build a larger text.
+std::size_t utf8_length(std::u16string_view utf16) noexcept;
+std::size_t utf16_to_utf8(std::u16string_view utf16, char* out) noexcept;
 
 // CP932 to UTF-16. A byte that starts no character becomes U+FFFD. A lead byte with a trail
 // that makes no character becomes U+FFFD; a trail below 0x80 is then read again as a character
