@@ -195,7 +195,10 @@ void BM_JsonSave(benchmark::State& state)
 BENCHMARK(BM_JsonSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same save without the sync to disk: the file text the save makes (the form's JSON, its PDF
-// picture in Base64, the two members spliced in) written to a file in one write.
+// picture in Base64, the two members spliced in) written to a new file in one write, as the save
+// writes a new file. The previous round's file is removed first: truncated and written again in
+// place, the file system would write the previous round's data out on the truncation and wait
+// for the disk (measured: about 4 ms a round of 0.3 ms on the processor), a sync after all.
 void BM_JsonSaveWithoutSync(benchmark::State& state)
 {
     Program& p = program();
@@ -207,6 +210,7 @@ void BM_JsonSaveWithoutSync(benchmark::State& state)
     }
     for (auto _ : state) {
         const std::string text = p.doc->JsonFileText(true);
+        QFile::remove(path);
         QFile out(path);
         if (text.empty() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
             out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
