@@ -539,19 +539,20 @@ TEST_F(PropertyGridTest, EveryCellMeasuresAsAFreshMeasureAfterWhatItShowsChanges
     ShowWindow(owner_, SW_SHOW);
     QApplication::processEvents();
     QTreeView* view = grid_->view();
+    QAbstractItemDelegate* grids = view->itemDelegate();
     QStyledItemDelegate fresh;
+    // Each cell as the tree measures it through the grid, and through a delegate that keeps nothing.
     const auto expect_fresh_sizes = [&](const char* after) {
-        QStyleOptionViewItem option;
-        option.initFrom(view);
-        option.widget = view;
-        option.font = view->font();
         QAbstractItemModel* model = view->model();
         const std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
             for (int r = 0; r < model->rowCount(parent); ++r) {
                 for (int column = 0; column < 2; ++column) {
                     const QModelIndex cell = model->index(r, column, parent);
-                    EXPECT_EQ(view->itemDelegateForIndex(cell)->sizeHint(option, cell), fresh.sizeHint(option, cell))
-                        << after << ": " << cell.data().toString().toStdString();
+                    const QSize kept = view->sizeHintForIndex(cell);
+                    view->setItemDelegate(&fresh);
+                    const QSize measured = view->sizeHintForIndex(cell);
+                    view->setItemDelegate(grids);
+                    EXPECT_EQ(kept, measured) << after << ": " << cell.data().toString().toStdString();
                 }
                 walk(model->index(r, 0, parent));
             }
