@@ -41,7 +41,7 @@ public:
     {
         std::size_t at = 0;
         if (!open(text, at, u'{')) return false;
-        if (close(text, at, u'}')) return true;
+        if (close(text, at, u'}')) return ends(text, at);
         for (;;) {
             skip_space(text, at);
             const std::size_t key_start = at;
@@ -54,7 +54,7 @@ public:
             if (!next_value(text, at, value)) return false;
             visit(key, value);
             if (!after_item(text, at, u'}')) return false;
-            if (text[at - 1] == u'}') return true;
+            if (text[at - 1] == u'}') return ends(text, at);
         }
     }
 
@@ -63,13 +63,13 @@ public:
     {
         std::size_t at = 0;
         if (!open(text, at, u'[')) return false;
-        if (close(text, at, u']')) return true;
+        if (close(text, at, u']')) return ends(text, at);
         for (;;) {
             std::u16string_view value;
             if (!next_value(text, at, value)) return false;
             visit(value);
             if (!after_item(text, at, u']')) return false;
-            if (text[at - 1] == u']') return true;
+            if (text[at - 1] == u']') return ends(text, at);
         }
     }
 
@@ -87,6 +87,12 @@ public:
     }
 
 private:
+    // Nothing but spaces after the closing bracket.
+    static bool ends(std::u16string_view text, std::size_t at)
+    {
+        skip_space(text, at);
+        return at == text.size();
+    }
     static bool is_space(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
     static void skip_space(std::u16string_view text, std::size_t& at)
     {
