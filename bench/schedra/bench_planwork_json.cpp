@@ -2,6 +2,8 @@
 // (project_gen.h): the whole project written (GetJson) and read back (SetJson), the backup
 // snapshot answered (Get "jsonbackup") and restored (Post "jsonbackup"), and one commit of the
 // undo engine, which takes such a snapshot. Each reports the size of its text in UTF-8 bytes.
+// SetJson and GetJson are also taken in turn in one benchmark, for a ratio of the two that holds
+// on a busy machine.
 // Then one step of Undo and of Redo (a step that renamed one activity), each held to the commit
 // of a step, and the heap a history of 26 steps holds.
 #include <common/json_face.h>
@@ -98,6 +100,39 @@ void BM_PlanworkSetJson(benchmark::State& state)
     report_text(state, text);
 }
 BENCHMARK(BM_PlanworkSetJson)->MinWarmUpTime(0.5)->MinTime(3.0)->Unit(benchmark::kMillisecond);
+
+// SetJson and GetJson taken in turn, one of each in every iteration, each timed alone: the two
+// measured at the same moments of a busy machine, so that their ratio does not follow the load
+// between one benchmark and the next. The iteration's time is the SetJson's; the counters give the
+// mean of each in milliseconds.
+void BM_PlanworkSetGetInTurn(benchmark::State& state)
+{
+    auto* project = json_project(state);
+    if (!project) return;
+    const auto face = json_face(*project);
+    const platform::Bstr text = whole_text(face.get());
+    if (FAILED(face->SetJson(text.get()))) return state.SkipWithError("SetJson refused the project's own text");
+    if (whole_text(face.get()).view() != text.view())
+        return state.SkipWithError("the project read back by SetJson differs from the text it read");
+    using Clock = std::chrono::steady_clock;
+    double get_seconds = 0, set_seconds = 0;
+    for (auto _ : state) {
+        platform::Bstr written;
+        const auto start = Clock::now();
+        if (FAILED(face->GetJson(written.put()))) return state.SkipWithError("GetJson failed");
+        const auto between = Clock::now();
+        if (FAILED(face->SetJson(text.get()))) return state.SkipWithError("SetJson refused the project's own text");
+        const auto end = Clock::now();
+        get_seconds += std::chrono::duration<double>(between - start).count();
+        set_seconds += std::chrono::duration<double>(end - between).count();
+        state.SetIterationTime(std::chrono::duration<double>(end - between).count());
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["get_ms"] = get_seconds / n * 1e3;
+    state.counters["set_ms"] = set_seconds / n * 1e3;
+    state.counters["set_over_get"] = get_seconds > 0 ? set_seconds / get_seconds : 0;
+}
+BENCHMARK(BM_PlanworkSetGetInTurn)->UseManualTime()->MinWarmUpTime(0.5)->MinTime(3.0)->Unit(benchmark::kMillisecond);
 
 void BM_PlanworkGetBackup(benchmark::State& state)
 {

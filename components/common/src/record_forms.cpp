@@ -23,7 +23,12 @@ constexpr std::uint32_t kCheckedCountedStringBytes = 4096;
 HRESULT WriteCountedString(IStream* stream, const CountedText& text)
 {
     if (!text) return write_u32(stream, 0);
-    const std::size_t bytes = (text->size() + 1) * 2;
+    return WriteCountedString(stream, *text);
+}
+
+HRESULT WriteCountedString(IStream* stream, const std::u16string& text)
+{
+    const std::size_t bytes = (text.size() + 1) * 2;
     if (bytes > kMaxCountedStringBytes) return E_INVALIDARG;  // no reader would take it back
     // The count and the text go to the stream in one write. Most texts are names, written by
     // the ten thousand into every snapshot the undo engine or a reading takes: they are put
@@ -35,7 +40,7 @@ HRESULT WriteCountedString(IStream* stream, const CountedText& text)
     std::uint8_t* d = out;
     for (int i = 0; i < 4; ++i)
         *d++ = static_cast<std::uint8_t>(bytes >> (8 * i));
-    for (char16_t c : *text) {
+    for (char16_t c : text) {
         *d++ = static_cast<std::uint8_t>(c);
         *d++ = static_cast<std::uint8_t>(c >> 8);
     }

@@ -728,13 +728,33 @@ HRESULT CPlanwork::GetJson(BSTR* json)
     });
 }
 
-Json PlanworkJson::parse_text(BSTR text)
+namespace {
+
+// A worker's reading that this thread no longer waits for: the worker stops at the next list.
+struct PlanworkReadingDropped {};
+
+// The lists of the layers are left as text (see parse_text); with `dropped`, the reading ends by
+// throwing PlanworkReadingDropped at the first list met once it is set.
+Json planwork_parse_text(BSTR text, const std::atomic<bool>* dropped)
 {
-    static const common::JsonDeferRule layer_lists = [](const std::vector<std::string>& path) {
+    static const auto layer_list = [](const std::vector<std::string>& path) {
         return path.size() == 3 && path[0] == "layers" && path[1].empty() &&
                (path[2] == "nodes" || path[2] == "acts" || path[2] == "cmts");
     };
-    return common::JsonParse16(platform::bstr_view(text), layer_lists);
+    static const common::JsonDeferRule layer_lists = layer_list;
+    if (!dropped) return common::JsonParse16(platform::bstr_view(text), layer_lists);
+    const common::JsonDeferRule droppable = [dropped](const std::vector<std::string>& path) {
+        if (dropped->load(std::memory_order_relaxed)) throw PlanworkReadingDropped{};
+        return layer_list(path);
+    };
+    return common::JsonParse16(platform::bstr_view(text), droppable);
+}
+
+}  // namespace
+
+Json PlanworkJson::parse_text(BSTR text)
+{
+    return planwork_parse_text(text, nullptr);
 }
 
 Json PlanworkJson::parse_text_while(BSTR text, const std::function<void()>& meanwhile)
@@ -747,12 +767,15 @@ Json PlanworkJson::parse_text_while(BSTR text, const std::function<void()>& mean
         return j;
     }
     // The text is read on a worker while `meanwhile` runs here. On a busy machine the worker may
-    // not have begun by the time `meanwhile` is done: this thread then reads the text itself
-    // rather than wait for it, and the worker, whenever it comes, finds the reading taken. Only
-    // the side that took the reading touches the caller's text; this thread returns only once
-    // that reading is over, whichever side it was.
+    // not have begun, or not be done, by the time `meanwhile` is: waiting for it then cost more
+    // than the reading itself, as a worker that had to wait for a processor goes on getting a
+    // share of one. This thread then reads the text itself: a worker that has not begun finds
+    // the reading taken, one that has begun drops its reading at the next list it meets. Only
+    // the sides that read touch the caller's text; this thread returns only once the worker's
+    // reading is over, whether it ended or was dropped.
     struct Reading {
         std::atomic<bool> taken{false};
+        std::atomic<bool> dropped{false};
         std::mutex lock;
         std::condition_variable over;
         bool done = false;
@@ -769,7 +792,9 @@ Json PlanworkJson::parse_text_while(BSTR text, const std::function<void()>& mean
                 Json value;
                 std::exception_ptr error;
                 try {
-                    value = parse_text(text);
+                    value = planwork_parse_text(text, &reading->dropped);
+                } catch (const PlanworkReadingDropped&) {
+                    // This thread reads the text itself; nothing is handed over.
                 } catch (...) {
                     error = std::current_exception();
                 }
@@ -788,20 +813,39 @@ Json PlanworkJson::parse_text_while(BSTR text, const std::function<void()>& mean
         // No thread to be had: the text is read here once `meanwhile` is done.
         platform::module_unlock();
     }
-    const auto result = [&]() -> Json {
-        if (!reading->taken.exchange(true)) return parse_text(text);
+    // Until the worker's reading is over, whether it ended or was dropped.
+    const auto worker_done = [&] {
         std::unique_lock<std::mutex> hold(reading->lock);
         reading->over.wait(hold, [&] { return reading->done; });
-        if (reading->error) std::rethrow_exception(reading->error);
-        return std::move(reading->value);
+    };
+    const auto result = [&]() -> Json {
+        if (!reading->taken.exchange(true)) return parse_text(text);
+        {
+            const std::lock_guard<std::mutex> hold(reading->lock);
+            if (reading->done) {
+                if (reading->error) std::rethrow_exception(reading->error);
+                return std::move(reading->value);
+            }
+        }
+        reading->dropped.store(true, std::memory_order_relaxed);
+        Json value;
+        try {
+            value = parse_text(text);
+        } catch (...) {
+            worker_done();
+            throw;
+        }
+        worker_done();
+        return value;
     };
     try {
         meanwhile();
     } catch (...) {
-        // The worker must be done with the text before the caller may let it go.
-        try {
-            result();
-        } catch (...) {
+        // The worker must be done with the text before the caller may let it go; its reading is
+        // of no use any more.
+        if (reading->taken.exchange(true)) {
+            reading->dropped.store(true, std::memory_order_relaxed);
+            worker_done();
         }
         throw;
     }

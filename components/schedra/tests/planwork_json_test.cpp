@@ -813,7 +813,7 @@ TEST_F(PlanworkJsonTest, TheTextsAreTheirValuesWritten)
 
 
 // A long text is read on a worker while the project is kept; whichever side ends up reading it
-// (the worker, or this thread when the worker has not begun), the value is the text's, and a
+// (the worker, or this thread when the worker has not begun or is not done), the value is the text's, and a
 // keeping that fails returns only once nothing reads the caller's text any more.
 TEST(PlanworkJsonText, ALongTextIsReadBesideTheKeepingByWhicheverSideTakesIt)
 {
@@ -827,6 +827,25 @@ TEST(PlanworkJsonText, ALongTextIsReadBesideTheKeepingByWhicheverSideTakesIt)
         const Json j = schedra::PlanworkJson::parse_text_while(text.get(), [&] { kept = true; });
         EXPECT_TRUE(kept);
         EXPECT_EQ(j, expected);
+    }
+    // A project's text of many layers' lists: a worker still reading when the keeping is done
+    // leaves the reading to this thread, which reads the same value.
+    std::u16string layers = u"{\"layers\":[";
+    for (int layer = 0; layer < 200; ++layer) {
+        layers += layer ? u",{\"acts\":[" : u"{\"acts\":[";
+        for (int act = 0; act < 200; ++act)
+            layers += act ? u",{\"id\":7,\"name\":\"掘削\"}" : u"{\"id\":7,\"name\":\"掘削\"}";
+        layers += u"],\"nodes\":[]}";
+    }
+    layers += u"],\"name\":\"工程\"}";
+    for (int i = 0; i < 20; ++i) {
+        platform::Bstr text(layers);
+        const Json j = schedra::PlanworkJson::parse_text_while(text.get(), [] {});
+        ASSERT_TRUE(j.is_object());
+        EXPECT_EQ(j.value("name", ""), "工程");
+        ASSERT_EQ(j["layers"].size(), 200u);
+        for (const Json& layer : j["layers"])
+            EXPECT_EQ(common::JsonElementCount(layer["acts"]), 200u);
     }
     for (int i = 0; i < 20; ++i) {
         auto text = std::make_unique<platform::Bstr>(long_text);

@@ -20,6 +20,8 @@ inline constexpr std::uint32_t kMaxCountedStringBytes = 1048576;
 using CountedText = std::optional<std::u16string>;  // no string, or a text (possibly empty)
 
 HRESULT WriteCountedString(IStream* stream, const CountedText& text);
+// A text that is always there (a name), written as the same record without a copy of it.
+HRESULT WriteCountedString(IStream* stream, const std::u16string& text);
 // A count of 1, a short read or a non-zero terminator: E_FAIL; a count above the limit:
 // E_ACCESSDENIED. On failure text is left as it was.
 HRESULT ReadCountedString(IStream* stream, CountedText& text);
