@@ -16,6 +16,7 @@
 #include "proj_act.h"
 #include "proj_node.h"
 #include "proj_nodes.h"
+#include "term_network.h"
 
 namespace schedra {
 
@@ -691,6 +692,8 @@ bool CProjLayer::clearing_due(bool& flag, std::uint64_t& seen)
 HRESULT CProjLayer::InitNodeMark()
 {
     if (marks_held_ || !clearing_due(node_marks_, node_marks_seen_)) return S_OK;
+    // The arrays of the last computation hold the nodes without the list's indirections.
+    if (term_network_ && !term_network_busy_ && term_network_->clear_listed_nodes(*this, nodes_.get())) return S_OK;
     const auto clear = [](IProjNode* node) { node->put_IsMark(0); };
     if (!each_own_node(clear, clear)) each_node(clear);
     return S_OK;
@@ -698,6 +701,8 @@ HRESULT CProjLayer::InitNodeMark()
 HRESULT CProjLayer::InitActivityMark()
 {
     if (marks_held_ || !clearing_due(act_marks_, act_marks_seen_)) return S_OK;
+    if (term_network_ && !term_network_busy_ && term_network_->clear_listed_acts(*this, acts_.get(), true, false))
+        return S_OK;
     const auto clear = [](IProjAct* act) { act->put_IsMark(0); };
     if (!each_own_act(clear, clear)) each_act(clear);
     return S_OK;
@@ -705,6 +710,8 @@ HRESULT CProjLayer::InitActivityMark()
 HRESULT CProjLayer::InitCriticalMark()
 {
     if (marks_held_ || !clearing_due(critical_marks_, critical_marks_seen_)) return S_OK;
+    if (term_network_ && !term_network_busy_ && term_network_->clear_listed_acts(*this, acts_.get(), false, true))
+        return S_OK;
     const auto clear = [](IProjAct* act) { act->put_IsCritical(0); };
     if (!each_own_act(clear, clear)) each_act(clear);
     return S_OK;

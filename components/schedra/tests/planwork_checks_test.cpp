@@ -565,6 +565,78 @@ TEST_F(ChecksTest, TheLayersTermOptimisationMatchesTheNodeWalksStepByStep)
     }
 }
 
+// Another layer's computation clears a computed layer's marks and critical flags, on every member
+// of its lists: those its kept arrays hold, and those added or taken away since.
+TEST_F(ChecksTest, AnotherLayersComputationClearsEveryMarkOfAComputedLayer)
+{
+    struct Net {
+        IProjLayer* layer = nullptr;
+        std::vector<IProjNode*> nodes;
+        std::vector<IProjAct*> acts;
+    };
+    const auto make = [&] {
+        Net n{add_layer(), {}, {}};
+        for (LONG c : {1, 3, 5, 7})
+            n.nodes.push_back(node(n.layer, c, static_cast<SHORT>(n.nodes.size())));
+        const std::pair<int, int> ends[] = {{0, 1}, {1, 2}, {2, 3}, {0, 2}};
+        const LONG work[] = {2, 3, 4, 9};
+        for (std::size_t i = 0; i < 4; ++i) {
+            n.acts.push_back(act(n.layer, n.nodes[static_cast<std::size_t>(ends[i].first)],
+                                 n.nodes[static_cast<std::size_t>(ends[i].second)]));
+            n.acts.back()->put_Work(work[i]);
+        }
+        n.layer->put_StartNode(n.nodes[0]);
+        return n;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Net&)> edit;
+    };
+    const Case cases[] = {
+        {"nothing changed since", [](Net&) {}},
+        {"a node and an activity added since, marked",
+         [](Net& n) {
+             n.nodes.push_back(node(n.layer, 9, 1));
+             n.acts.push_back(act(n.layer, n.nodes[3], n.nodes[4]));
+             n.nodes.back()->put_IsMark(1);
+             n.acts.back()->put_IsMark(1);
+             n.acts.back()->put_IsCritical(1);
+         }},
+        {"an activity taken away since",
+         [](Net& n) {
+             ASSERT_EQ(n.layer->DeleteAct(n.acts[1], 0), S_OK);
+             n.acts.erase(n.acts.begin() + 1);
+         }},
+    };
+    platform::Bstr message;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        doc->put_IsCritical(1);
+        Net computed = make();
+        Net other = make();
+        ASSERT_EQ(computed.layer->OptimizeTerm(1, message.put()), S_OK);
+        // Its critical flags and memos are set, one activity's mark too.
+        LONG flag = 0;
+        computed.acts[3]->get_IsCritical(&flag);
+        ASSERT_EQ(flag, 1);
+        computed.acts[0]->put_IsMark(1);
+        k.edit(computed);
+
+        ASSERT_EQ(other.layer->OptimizeTerm(1, message.put()), S_OK);
+        for (IProjNode* n : computed.nodes) {
+            LONG mark = 1;
+            n->get_IsMark(&mark);
+            EXPECT_EQ(mark, 0);
+        }
+        for (IProjAct* a : computed.acts) {
+            LONG mark = 1, critical = 1;
+            a->get_IsMark(&mark), a->get_IsCritical(&critical);
+            EXPECT_EQ(mark, 0);
+            EXPECT_EQ(critical, 0);
+        }
+    }
+}
+
 // A loop reached from the start node is refused as before, whichever way the network is held.
 TEST_F(ChecksTest, TheLayersTermOptimisationRefusesALoop)
 {
