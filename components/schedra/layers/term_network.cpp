@@ -783,10 +783,7 @@ bool TermNetwork::clear_listed_nodes(const CProjLayer& layer, IUnknown* node_lis
     const std::size_t count = nodes_.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (i + 16 < count)
-            if (const CProjNode* ahead = nodes_[i + 16].object) {
-                __builtin_prefetch(&ahead->is_mark_);
-                __builtin_prefetch(&ahead->critical_steps_);
-            }
+            if (const CProjNode* ahead = nodes_[i + 16].object) ahead->prefetch_marks();
         if (i + 6 < count)
             if (const CProjNode* ahead = nodes_[i + 6].object)
                 if (!ahead->critical_steps_.empty()) __builtin_prefetch(ahead->critical_steps_.data());
@@ -858,10 +855,7 @@ TermNetwork::Critical TermNetwork::critical(const Scale& scale, bool days_counte
     // hold. The steps of a node cleared before the walk and not reached are let go of now.
     for (std::size_t i = 0; i < nodes_.size(); ++i) {
         if (i + 8 < nodes_.size())
-            if (const CProjNode* ahead = nodes_[i + 8].object) {
-                __builtin_prefetch(&ahead->is_mark_);
-                __builtin_prefetch(&ahead->critical_steps_);
-            }
+            if (const CProjNode* ahead = nodes_[i + 8].object) ahead->prefetch_marks();
         const Memo& m = memo_[i];
         CProjNode* node = nodes_[i].object;
         if (!node) continue;
