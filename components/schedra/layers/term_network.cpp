@@ -138,6 +138,11 @@ bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_li
             CProjNode* const node = OwnObject<CProjNode>(member);
             if (!node) return false;
             node_objects[i] = node;
+            // The node's start is in: its other lines are asked for now, a whole pass before
+            // they are read.
+            __builtin_prefetch(&node->v_.is_fix);
+            __builtin_prefetch(&node->v_.horz_id);
+            __builtin_prefetch(&node->next_acts_);
         }
     }
     // A node's fields and its lists' vectors: the node's lines, then (once they are in) the
@@ -218,6 +223,8 @@ bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_li
             CProjAct* const act = OwnObject<CProjAct>(member);
             if (!act) return false;
             act_objects[i] = act;
+            __builtin_prefetch(&act->v_.work);
+            __builtin_prefetch(&act->start_node_);
         }
     }
     const auto act_ahead = [&](std::size_t i) {
