@@ -2,6 +2,8 @@
 // groups), merging nodes dropped onto others, how two nodes are linked, the optimisation refused
 // with shared nodes, and whether a moved network stays on the sheet.
 #include <chronoruler/iqtimescale.h>
+#include <penline/ids.h>
+#include <penline/iqrect2.h>
 #include <revertix/revertix.h>
 #include <rostelstore/ids.h>
 #include <rostelstore/irostel.h>
@@ -416,6 +418,28 @@ TEST_F(ChecksTest, TheLayersTermOptimisationMatchesTheNodeWalksStepByStep)
              link(l, n, 2, 4, 3), link(l, n, 3, 4, 2)->put_IsAccrossHoliday(1), link(l, n, 4, 5, 6);
          },
          1, 0},
+        {"across holidays under the layer's own box, computed again: each activity shows its own copy's style",
+         [&](IProjLayer* l, Net& n) {
+             ComPtr<IQRect2> box;
+             ASSERT_EQ(CoCreateInstance(CLSID_QRect2, nullptr, CLSCTX_INPROC_SERVER, IID_IQRect2, box.put_void()),
+                       S_OK);
+             box->put_LineStyle(3);
+             l->put_DrawAttribute(0, box.get());
+             auto scale = ComPtr<IUnknown>(doc.get()).query<IQTimeScale>();
+             for (LONG c : {5, 6, 12, 13})
+                 scale->put_IsIdleTime(c, 1);
+             nodes_at(l, n, {0, 3, 4, 8, 9});
+             link(l, n, 0, 1, 4)->put_IsAccrossHoliday(1);
+             IProjAct* dotted = link(l, n, 1, 2, 2);
+             dotted->put_IsAccrossHoliday(1);
+             EXPECT_EQ(dotted->put_LineStyle(1), S_OK);
+             IProjAct* dashed = link(l, n, 1, 3, 1);
+             dashed->put_IsAccrossHoliday(1);
+             EXPECT_EQ(dashed->put_LineStyle(2), S_OK);
+             dashed->put_IsFix(1);
+             link(l, n, 2, 4, 3), link(l, n, 3, 4, 2)->put_IsAccrossHoliday(1);
+         },
+         1, 0, 0, [](IProjLayer*, Net&) {}},
         {"an activity's end moved after a computation", braided, 1, 1, 0,
          [](IProjLayer*, Net& n) { n.acts[4]->put_EndNode(n.nodes[5]); }, Arrays::kUpdated},
         {"a new activity after a computation", braided, 1, 1, 0,
