@@ -483,23 +483,30 @@ bool CProjLayer::optimize_in_arrays(IPlanwork* plan, LONG bCalc)
     plan->InitMark();
     marks_held_ = false;
     note_node_marks();
+    // The activities' clearings due before the computation: the count of days visits every
+    // activity and does them on the way, when it runs over the arrays.
+    const bool critical_before = clearing_due(critical_marks_, critical_marks_seen_);
+    const bool acts_before = clearing_due(act_marks_, act_marks_seen_);
+    bool acts_cleared = false;
     if (bCalc) {
         net.optimize(scale, is_lock_ != 0, sheet != nullptr);
         // OnUpdateTimeFromPosition, its nodes (all of them the layer's own) over the arrays.
         if (sheet) {
             net.update_dates(scale.node_scale, scale.show, scale.columns);
-            update_days_from_dates(scale.columns,
-                                   [&] { net.recalc_days(act_scale.get(), act_scale && per_column != 0); });
+            update_days_from_dates(scale.columns, [&] {
+                acts_cleared = net.recalc_days(act_scale.get(), act_scale && per_column != 0, critical_before);
+            });
         }
     }
-    // The other layers' clearings as the document asks them; this layer's over the arrays.
+    // The other layers' clearings as the document asks them; this layer's over the arrays, with
+    // what became due since.
     marks_held_ = true;
     plan->InitCriticalMark();
     plan->InitMark();
     marks_held_ = false;
-    const bool critical_due = clearing_due(critical_marks_, critical_marks_seen_);
+    const bool critical_due = clearing_due(critical_marks_, critical_marks_seen_) || (critical_before && !acts_cleared);
     const bool nodes_due = clearing_due(node_marks_, node_marks_seen_);
-    const bool acts_due = clearing_due(act_marks_, act_marks_seen_);
+    const bool acts_due = clearing_due(act_marks_, act_marks_seen_) || (acts_before && !acts_cleared);
     net.clear_marks(nodes_due, acts_due, critical_due);
     const TermNetwork::Critical critical = net.critical(scale, bCalc != 0);
     LONG shown = 0;

@@ -16,6 +16,7 @@
 #include "proj_act.h"
 #include "proj_node.h"
 #include "proj_nodes.h"
+#include "term_network.h"
 
 namespace schedra {
 
@@ -691,13 +692,35 @@ bool CProjLayer::clearing_due(bool& flag, std::uint64_t& seen)
 HRESULT CProjLayer::InitNodeMark()
 {
     if (marks_held_ || !clearing_due(node_marks_, node_marks_seen_)) return S_OK;
-    const auto clear = [](IProjNode* node) { node->put_IsMark(0); };
-    if (!each_own_node(clear, clear)) each_node(clear);
+    // The arrays of the last computation hold the nodes without the list's indirections.
+    if (term_network_ && !term_network_busy_ && term_network_->clear_listed_nodes(*this, nodes_.get())) return S_OK;
+    const auto* list = dynamic_cast<const CProjNodes*>(nodes_.get());
+    if (!list) {
+        each_node([](IProjNode* node) { node->put_IsMark(0); });
+        return S_OK;
+    }
+    // The objects lie all over the heap, and a node's mark and memo a line or two past its start:
+    // each node's start is asked for well ahead, its mark's lines once its class can be told.
+    const auto& members = list->members();
+    const std::size_t count = members.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + 24 < count) __builtin_prefetch(members[i + 24]);
+        if (i + 12 < count)
+            if (const CProjNode* ahead = OwnObject<CProjNode>(members[i + 12])) ahead->prefetch_marks();
+        IUnknown* const member = members[i];
+        if (!member) continue;
+        if (auto* node = OwnObject<CProjNode>(member))
+            node->CProjNode::put_IsMark(0);
+        else if (auto face = Query<IProjNode>(member))
+            face->put_IsMark(0);
+    }
     return S_OK;
 }
 HRESULT CProjLayer::InitActivityMark()
 {
     if (marks_held_ || !clearing_due(act_marks_, act_marks_seen_)) return S_OK;
+    if (term_network_ && !term_network_busy_ && term_network_->clear_listed_acts(*this, acts_.get(), true, false))
+        return S_OK;
     const auto clear = [](IProjAct* act) { act->put_IsMark(0); };
     if (!each_own_act(clear, clear)) each_act(clear);
     return S_OK;
@@ -705,6 +728,8 @@ HRESULT CProjLayer::InitActivityMark()
 HRESULT CProjLayer::InitCriticalMark()
 {
     if (marks_held_ || !clearing_due(critical_marks_, critical_marks_seen_)) return S_OK;
+    if (term_network_ && !term_network_busy_ && term_network_->clear_listed_acts(*this, acts_.get(), false, true))
+        return S_OK;
     const auto clear = [](IProjAct* act) { act->put_IsCritical(0); };
     if (!each_own_act(clear, clear)) each_act(clear);
     return S_OK;

@@ -138,34 +138,37 @@ bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_li
             CProjNode* const node = OwnObject<CProjNode>(member);
             if (!node) return false;
             node_objects[i] = node;
+            // The node's start is in: its other lines are asked for now, a whole pass before
+            // they are read.
+            __builtin_prefetch(&node->v_.is_fix);
+            __builtin_prefetch(&node->v_.horz_id);
+            __builtin_prefetch(&node->next_acts_);
         }
     }
-    // A node's fields and its lists: the node's lines, then its lists' vectors, then their
-    // entries, each step a few nodes behind the one before.
+    // A node's fields and its lists' vectors: the node's lines, then (once they are in) the
+    // vectors its lists keep, a few nodes behind. The lists' entries are read in a pass of their
+    // own below, from where their vectors lie, so that asking for them ahead waits on nothing.
     const auto node_ahead = [&](std::size_t i) {
-        if (i + 24 < node_objects.size())
-            if (const CProjNode* node = node_objects[i + 24]) {
+        if (i + 32 < node_objects.size())
+            if (const CProjNode* node = node_objects[i + 32]) {
                 __builtin_prefetch(&node->v_.is_fix);
                 __builtin_prefetch(&node->v_.horz_id);
                 __builtin_prefetch(&node->next_acts_);
                 __builtin_prefetch(&node->common_node_);
             }
-        if (i + 14 < node_objects.size())
-            if (const CProjNode* node = node_objects[i + 14]) {
+        if (i + 16 < node_objects.size())
+            if (const CProjNode* node = node_objects[i + 16]) {
                 __builtin_prefetch(&node->next_acts_->members());
                 __builtin_prefetch(&node->prev_acts_->members());
             }
-        if (i + 6 < node_objects.size())
-            if (const CProjNode* node = node_objects[i + 6]) __builtin_prefetch(node->next_acts_->members().data());
     };
     nodes_.reserve(node_members.size());
     // A node is placed by the pointer activities hold of it as their ends, an activity by its
     // identity, which the nodes' lists hold; a pointer not found is looked up on its object.
     node_keys_.reset(node_members.size());
-    // The entries of each node's list of leaving activities, placed once the activities are.
-    std::vector<IUnknown*>& raw_leaving = raw_leaving_;
-    raw_leaving.clear();
-    raw_leaving.reserve(act_members.size());
+    std::vector<LeavingSpan>& leaving_lists = leaving_lists_;
+    leaving_lists.clear();
+    leaving_lists.reserve(node_members.size());
     std::size_t arriving = 0;
     for (std::size_t i = 0; i < node_objects.size(); ++i) {
         node_ahead(i);
@@ -182,13 +185,24 @@ bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_li
         n.fixed = node->v_.is_fix != 0;
         const auto& leaving = node->next_acts_->members();
         n.last_node = leaving.empty();
-        n.first = static_cast<int>(raw_leaving.size());
-        for (IUnknown* member : leaving)
-            if (member) raw_leaving.push_back(member);
-        n.last = static_cast<int>(raw_leaving.size());
+        leaving_lists.push_back({leaving.data(), leaving.data() + leaving.size()});
         n.arriving = static_cast<int>(node->prev_acts_->members().size());
         arriving += static_cast<std::size_t>(n.arriving);
         nodes_.push_back(n);
+    }
+    // The entries of each node's list of leaving activities, placed once the activities are.
+    std::vector<IUnknown*>& raw_leaving = raw_leaving_;
+    raw_leaving.clear();
+    raw_leaving.reserve(act_members.size());
+    for (std::size_t v = 0; v < nodes_.size(); ++v) {
+        if (v + 12 < nodes_.size())
+            if (const LeavingSpan& ahead = leaving_lists[v + 12]; ahead.begin != ahead.end)
+                __builtin_prefetch(ahead.begin);
+        Node& n = nodes_[v];
+        n.first = static_cast<int>(raw_leaving.size());
+        for (IUnknown* const* p = leaving_lists[v].begin; p != leaving_lists[v].end; ++p)
+            if (IUnknown* const member = *p) raw_leaving.push_back(member);
+        n.last = static_cast<int>(raw_leaving.size());
     }
     const auto index_of = [&](IProjNode* p, int& at) {
         at = -1;
@@ -209,6 +223,8 @@ bool TermNetwork::build(CProjLayer& layer, IUnknown* node_list, IUnknown* act_li
             CProjAct* const act = OwnObject<CProjAct>(member);
             if (!act) return false;
             act_objects[i] = act;
+            __builtin_prefetch(&act->v_.work);
+            __builtin_prefetch(&act->start_node_);
         }
     }
     const auto act_ahead = [&](std::size_t i) {
@@ -312,6 +328,7 @@ bool TermNetwork::holds(const CProjLayer& layer, IProjNode* start) const
 bool TermNetwork::update(CProjLayer& layer, IUnknown* nodes, IUnknown* acts, IProjNode* start)
 {
     dates_held_ = false;
+    terms_held_ = false;
     if (holds(layer, start) && nodes == built_nodes_ && acts == built_acts_ && take_changes(nodes, acts)) {
         refresh();
         return true;
@@ -641,27 +658,30 @@ void TermNetwork::update_dates(IQTimeScale* scale, LONG show, LONG columns)
     dates_held_ = true;
 }
 
-void TermNetwork::recalc_days(IQTimeScale* scale, bool usable)
+bool TermNetwork::recalc_days(IQTimeScale* scale, bool usable, bool clear_critical)
 {
     if (!dates_held_) {
         for (const Act& a : acts_)
             if (a.object) a.object->recalc_days(scale, usable);
-        return;
+        return false;
     }
     // Each activity's RecalcDays with its nodes' dates as the arrays hold them (just set by
-    // update_dates), the scale's unit and units per column asked once; its mark set, its layer
-    // (this one) and the progress inputs told once for all.
+    // update_dates), the scale's unit and units per column asked once; the progress inputs told
+    // once for all. The mark RecalcDays sets is the one the clearing before the critical term
+    // takes off again, with nothing in between that reads it: it is left clear.
     SHORT unit = -1, per = 0;
     if (usable) {
         scale->get_TimeUnit(&unit);
         scale->get_TimeScale(&per);
     }
+    terms_.resize(acts_.size());
     bool any = false;
     for (std::size_t i = 0; i < acts_.size(); ++i) {
         if (i + 8 < acts_.size())
             if (const CProjAct* ahead = acts_[i + 8].object) {
                 __builtin_prefetch(&ahead->v_.work);
                 __builtin_prefetch(&ahead->attrs_);
+                __builtin_prefetch(&ahead->is_mark_);
             }
         const Act& a = acts_[i];
         CProjAct* const act = a.object;
@@ -670,13 +690,17 @@ void TermNetwork::recalc_days(IQTimeScale* scale, bool usable)
         const DATE start = both ? nodes_[static_cast<std::size_t>(a.from)].date : 0;
         const DATE end = both ? nodes_[static_cast<std::size_t>(a.to)].date : 0;
         act->set_terms(scale, usable, unit, per, both, start, end);
-        act->is_mark_ = 1;
+        terms_[i] = Terms{act->v_.work, act->v_.days, act->v_.workdays, act->v_.is_fix, act->v_.is_accross_holiday};
+        act->is_mark_ = 0;
+        if (clear_critical) {
+            act->v_.is_critical = 0;
+            act->dirty_ = true;
+        }
         any = true;
     }
-    if (any) {
-        NoteProgressInputsChanged();
-        layer_->note_act_marks();
-    }
+    if (any) NoteProgressInputsChanged();
+    terms_held_ = true;
+    return true;
 }
 
 // CProjNode::OptimizeTerm over the arrays, step for step; its recursion kept on a stack of its
@@ -741,21 +765,61 @@ void TermNetwork::push(int v, LONG offset)
 
 void TermNetwork::clear_marks(bool nodes, bool acts, bool critical)
 {
-    // The nodes' marks as put_IsMark(0) clears them; their memo's steps are written again by
-    // the critical term that follows (critical), which lets go of those it does not write.
+    // The nodes' marks as put_IsMark(0) clears them, left to the critical term that follows
+    // (critical): it writes the memo of every node it reaches, and clears the others, in one
+    // visit; a memo's step that holds the same successor keeps its hold.
     steps_due_ = nodes;
-    if (nodes)
-        for (const Node& n : nodes_)
-            if (CProjNode* const node = n.object) {
-                node->is_mark_ = 0;
-                node->clear_critical_memo(false);
-            }
     if (acts || critical)
-        for (const Act& a : acts_) {
-            if (!a.object) continue;
-            if (critical) a.object->CProjAct::put_IsCritical(0);
-            if (acts) a.object->CProjAct::put_IsMark(0);
+        for (std::size_t i = 0; i < acts_.size(); ++i) {
+            if (i + 8 < acts_.size())
+                if (const CProjAct* ahead = acts_[i + 8].object) __builtin_prefetch(&ahead->is_mark_);
+            CProjAct* const act = acts_[i].object;
+            if (!act) continue;
+            if (critical) act->CProjAct::put_IsCritical(0);
+            if (acts) act->CProjAct::put_IsMark(0);
         }
+}
+
+bool TermNetwork::clear_listed_nodes(const CProjLayer& layer, IUnknown* node_list)
+{
+    if (!built_ || stale_ || layer_ != &layer || node_list != built_nodes_ || added_nodes_) return false;
+    const auto* list = dynamic_cast<const CProjNodes*>(node_list);
+    if (!list || list->members().size() != listed_nodes_) return false;
+    // Each node's mark and memo lie a line or two apart, its memo's steps elsewhere: the lines
+    // are asked for a few nodes ahead, the steps' entries (whose holds are let go of) nearer.
+    const std::size_t count = nodes_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + 16 < count)
+            if (const CProjNode* ahead = nodes_[i + 16].object) ahead->prefetch_marks();
+        if (i + 6 < count)
+            if (const CProjNode* ahead = nodes_[i + 6].object)
+                if (!ahead->critical_steps_.empty()) __builtin_prefetch(ahead->critical_steps_.data());
+        if (CProjNode* const node = nodes_[i].object) {
+            node->is_mark_ = 0;
+            node->clear_critical_memo(true);
+        }
+    }
+    return true;
+}
+
+bool TermNetwork::clear_listed_acts(const CProjLayer& layer, IUnknown* act_list, bool marks, bool critical)
+{
+    if (!built_ || stale_ || layer_ != &layer || act_list != built_acts_ || added_acts_) return false;
+    const auto* list = dynamic_cast<const CProjActs*>(act_list);
+    if (!list || list->members().size() != listed_acts_) return false;
+    const std::size_t count = acts_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + 12 < count)
+            if (const CProjAct* ahead = acts_[i + 12].object) {
+                if (marks) __builtin_prefetch(&ahead->is_mark_);
+                if (critical) __builtin_prefetch(&ahead->v_.is_critical);
+            }
+        CProjAct* const act = acts_[i].object;
+        if (!act) continue;
+        if (critical) act->CProjAct::put_IsCritical(0);
+        if (marks) act->CProjAct::put_IsMark(0);
+    }
+    return true;
 }
 
 std::uint64_t TermNetwork::computed()
@@ -797,12 +861,17 @@ TermNetwork::Critical TermNetwork::critical(const Scale& scale, bool days_counte
     // Each memo written into its node; a step that holds the same successor already keeps its
     // hold. The steps of a node cleared before the walk and not reached are let go of now.
     for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        if (i + 8 < nodes_.size())
+            if (const CProjNode* ahead = nodes_[i + 8].object) ahead->prefetch_marks();
         const Memo& m = memo_[i];
         CProjNode* node = nodes_[i].object;
-        if (!m.marked) {
-            if (steps_due_ && node) node->critical_steps_.clear();
-            continue;
+        if (!node) continue;
+        if (steps_due_) {
+            // The clearing clear_marks left to this visit.
+            node->is_mark_ = 0;
+            node->clear_critical_memo(!m.marked);
         }
+        if (!m.marked) continue;
         node->is_mark_ = 1;
         node->critical_need_ = m.need;
         node->critical_work_ = m.work;
@@ -936,25 +1005,30 @@ void TermNetwork::critical_from(int v, LONG& need, LONG& work, LONG& error)
         f.examined = true;
         const int ai = leaving_[static_cast<std::size_t>(f.at++)];
         const Act& a = acts_[static_cast<std::size_t>(ai)];
-        // The days and work as the layer's update of days left them.
+        // The days and work as the layer's update of days left them: as it just counted them
+        // (terms_), or read from the activity.
         const CProjAct& act = *a.object;
+        const bool held = terms_held_;
+        const Terms* const kept = held ? &terms_[static_cast<std::size_t>(ai)] : nullptr;
         ActTerms t{};
-        t.w = work_of(act.v_.work);
+        t.w = work_of(held ? kept->work : act.v_.work);
         if (t.w < 0) continue;
         if (s.act_scale) {
-            t.t = s.per_column * act.v_.days;
+            t.t = s.per_column * (held ? kept->days : act.v_.days);
             // The working days as the layer's update of days just counted them, or counted now.
             LONG workdays = 0;
-            if (days_counted_)
+            if (held)
+                workdays = kept->workdays;
+            else if (days_counted_)
                 workdays = act.v_.workdays;
             else if (a.from >= 0 && a.to >= 0)
                 s.act_scale->GetWorkDays(nodes_[static_cast<std::size_t>(a.from)].object->v_.date,
                                          nodes_[static_cast<std::size_t>(a.to)].object->v_.date, &workdays);
             t.tw = s.per_column * workdays;
         }
-        t.ah = act.v_.is_accross_holiday;
+        t.ah = held ? kept->across : act.v_.is_accross_holiday;
         if (t.ah) t.ls = a.object->line_style_over(box_layer_, layer_box_.get());
-        t.f = act.v_.is_fix;
+        t.f = held ? kept->fixed : act.v_.is_fix;
         const bool ends_here = a.to >= 0 && nodes_[static_cast<std::size_t>(a.to)].last_node;
         if (ends_here) {
             const LONG d = CriticalDemand(t);

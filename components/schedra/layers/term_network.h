@@ -76,7 +76,12 @@ public:
     // days from its nodes' dates, on the activities' time scale (usable: it has units per column).
     // The dates are those update_dates just set, when it ran since the arrays were brought up
     // to date; else they are read from the nodes.
-    void recalc_days(IQTimeScale* scale, bool usable);
+    // Where the dates are held, the activities' marks RecalcDays sets are cleared in the same
+    // visit, as the clearing before the critical term would clear them, and with them their
+    // critical flags when `clear_critical` (as put_IsCritical(0)); the days, working days, work
+    // and fixing just counted are kept for the critical term. Answers whether it did: false when
+    // the activities' own RecalcDays ran, which leaves their marks set.
+    bool recalc_days(IQTimeScale* scale, bool usable, bool clear_critical = false);
     // The critical term from the start node to the last nodes, as the start node's GetCriticalTerm
     // answers it on freshly cleared marks: the memo of each node it reaches written back, and the
     // start node's list spelled out. `days_counted`: every activity's days were just counted over
@@ -88,8 +93,16 @@ public:
     Critical critical(const Scale& scale, bool days_counted);
     // The layer's mark clearings over the arrays, those that are due: the nodes' marks (and
     // critical memos), the activities' marks, the activities' critical flags; each activity is
-    // visited once for both of its own.
+    // visited once for both of its own. The nodes are cleared by the critical term that must
+    // follow, as it writes each node's memo: one visit of each node for both.
     void clear_marks(bool nodes, bool acts, bool critical);
+    // The layer's InitNodeMark / InitActivityMark / InitCriticalMark over the arrays' objects,
+    // when the arrays hold exactly the members of these lists (nothing added since, nothing
+    // to build again): each object cleared as put_IsMark(0) / put_IsCritical(0) clears it, in
+    // the arrays' order, with the lines it writes asked for ahead. False, having done nothing,
+    // where the arrays cannot tell the lists' members.
+    bool clear_listed_nodes(const CProjLayer& layer, IUnknown* node_list);
+    bool clear_listed_acts(const CProjLayer& layer, IUnknown* act_list, bool marks, bool critical);
     // How many critical terms the thread has computed over arrays, for tests that must know the
     // arrays were used.
     static std::uint64_t computed();
@@ -119,6 +132,11 @@ private:
         LONG work = 0;  // as the optimisation reads it: the optimisation does not change it
         bool across = false;
         bool changed = false;
+    };
+    // What the critical term reads of an activity, as recalc_days just counted it.
+    struct Terms {
+        LONG work = 0, days = 0, workdays = 0;
+        LONG fixed = 0, across = 0;
     };
     struct Step {
         int node = -1;  // the successor whose list comes first, or none
@@ -196,6 +214,11 @@ private:
     std::vector<CProjAct*> act_objects_;
     std::vector<IUnknown*> act_keys_;
     std::vector<IUnknown*> raw_leaving_;
+    struct LeavingSpan {
+        IUnknown* const* begin;
+        IUnknown* const* end;
+    };
+    std::vector<LeavingSpan> leaving_lists_;
     std::vector<int> bucket_first_, bucket_, bucket_fill_;
 
     std::vector<Node> nodes_;
@@ -227,6 +250,8 @@ private:
     bool locked_ = false;
     bool days_counted_ = false;
     bool dates_held_ = false;  // update_dates ran since the last update
+    bool terms_held_ = false;  // recalc_days kept terms_ since the last update
+    std::vector<Terms> terms_;
     bool steps_due_ = false;   // clear_marks left the nodes' memo steps to critical
     IProjLayer* box_layer_ = nullptr;
     platform::ComPtr<IUnknown> layer_box_;

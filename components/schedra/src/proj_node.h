@@ -176,6 +176,12 @@ public:
     // caller, which writes them all again at once (a step holds its successor, and letting go of
     // every hold only to take most of them again cost more than the walk).
     void clear_critical_memo(bool steps);
+    // Asks for the lines a clearing of the mark writes, for a walk over many nodes.
+    void prefetch_marks() const
+    {
+        __builtin_prefetch(&is_mark_);
+        __builtin_prefetch(&critical_steps_);
+    }
     // OnUpdateTimeFromPosition over the document's time scale (its IQTimeScale face, null for
     // none) and holiday setting found beforehand, for a layer updating all of its nodes.
     void update_time_from_position(IQTimeScale* scale, LONG show);

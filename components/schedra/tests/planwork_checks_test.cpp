@@ -2,6 +2,8 @@
 // groups), merging nodes dropped onto others, how two nodes are linked, the optimisation refused
 // with shared nodes, and whether a moved network stays on the sheet.
 #include <chronoruler/iqtimescale.h>
+#include <penline/ids.h>
+#include <penline/iqrect2.h>
 #include <revertix/revertix.h>
 #include <rostelstore/ids.h>
 #include <rostelstore/irostel.h>
@@ -416,6 +418,28 @@ TEST_F(ChecksTest, TheLayersTermOptimisationMatchesTheNodeWalksStepByStep)
              link(l, n, 2, 4, 3), link(l, n, 3, 4, 2)->put_IsAccrossHoliday(1), link(l, n, 4, 5, 6);
          },
          1, 0},
+        {"across holidays under the layer's own box, computed again: each activity shows its own copy's style",
+         [&](IProjLayer* l, Net& n) {
+             ComPtr<IQRect2> box;
+             ASSERT_EQ(CoCreateInstance(CLSID_QRect2, nullptr, CLSCTX_INPROC_SERVER, IID_IQRect2, box.put_void()),
+                       S_OK);
+             box->put_LineStyle(3);
+             l->put_DrawAttribute(0, box.get());
+             auto scale = ComPtr<IUnknown>(doc.get()).query<IQTimeScale>();
+             for (LONG c : {5, 6, 12, 13})
+                 scale->put_IsIdleTime(c, 1);
+             nodes_at(l, n, {0, 3, 4, 8, 9});
+             link(l, n, 0, 1, 4)->put_IsAccrossHoliday(1);
+             IProjAct* dotted = link(l, n, 1, 2, 2);
+             dotted->put_IsAccrossHoliday(1);
+             EXPECT_EQ(dotted->put_LineStyle(1), S_OK);
+             IProjAct* dashed = link(l, n, 1, 3, 1);
+             dashed->put_IsAccrossHoliday(1);
+             EXPECT_EQ(dashed->put_LineStyle(2), S_OK);
+             dashed->put_IsFix(1);
+             link(l, n, 2, 4, 3), link(l, n, 3, 4, 2)->put_IsAccrossHoliday(1);
+         },
+         1, 0, 0, [](IProjLayer*, Net&) {}},
         {"an activity's end moved after a computation", braided, 1, 1, 0,
          [](IProjLayer*, Net& n) { n.acts[4]->put_EndNode(n.nodes[5]); }, Arrays::kUpdated},
         {"a new activity after a computation", braided, 1, 1, 0,
@@ -562,6 +586,78 @@ TEST_F(ChecksTest, TheLayersTermOptimisationMatchesTheNodeWalksStepByStep)
         EXPECT_EQ(got.boxes, expected.boxes) << "no message either way";
         EXPECT_EQ(got.values, expected.values);
         EXPECT_EQ(got.dates, expected.dates);
+    }
+}
+
+// Another layer's computation clears a computed layer's marks and critical flags, on every member
+// of its lists: those its kept arrays hold, and those added or taken away since.
+TEST_F(ChecksTest, AnotherLayersComputationClearsEveryMarkOfAComputedLayer)
+{
+    struct Net {
+        IProjLayer* layer = nullptr;
+        std::vector<IProjNode*> nodes;
+        std::vector<IProjAct*> acts;
+    };
+    const auto make = [&] {
+        Net n{add_layer(), {}, {}};
+        for (LONG c : {1, 3, 5, 7})
+            n.nodes.push_back(node(n.layer, c, static_cast<SHORT>(n.nodes.size())));
+        const std::pair<int, int> ends[] = {{0, 1}, {1, 2}, {2, 3}, {0, 2}};
+        const LONG work[] = {2, 3, 4, 9};
+        for (std::size_t i = 0; i < 4; ++i) {
+            n.acts.push_back(act(n.layer, n.nodes[static_cast<std::size_t>(ends[i].first)],
+                                 n.nodes[static_cast<std::size_t>(ends[i].second)]));
+            n.acts.back()->put_Work(work[i]);
+        }
+        n.layer->put_StartNode(n.nodes[0]);
+        return n;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Net&)> edit;
+    };
+    const Case cases[] = {
+        {"nothing changed since", [](Net&) {}},
+        {"a node and an activity added since, marked",
+         [](Net& n) {
+             n.nodes.push_back(node(n.layer, 9, 1));
+             n.acts.push_back(act(n.layer, n.nodes[3], n.nodes[4]));
+             n.nodes.back()->put_IsMark(1);
+             n.acts.back()->put_IsMark(1);
+             n.acts.back()->put_IsCritical(1);
+         }},
+        {"an activity taken away since",
+         [](Net& n) {
+             ASSERT_EQ(n.layer->DeleteAct(n.acts[1], 0), S_OK);
+             n.acts.erase(n.acts.begin() + 1);
+         }},
+    };
+    platform::Bstr message;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        doc->put_IsCritical(1);
+        Net computed = make();
+        Net other = make();
+        ASSERT_EQ(computed.layer->OptimizeTerm(1, message.put()), S_OK);
+        // Its critical flags and memos are set, one activity's mark too.
+        LONG flag = 0;
+        computed.acts[3]->get_IsCritical(&flag);
+        ASSERT_EQ(flag, 1);
+        computed.acts[0]->put_IsMark(1);
+        k.edit(computed);
+
+        ASSERT_EQ(other.layer->OptimizeTerm(1, message.put()), S_OK);
+        for (IProjNode* n : computed.nodes) {
+            LONG mark = 1;
+            n->get_IsMark(&mark);
+            EXPECT_EQ(mark, 0);
+        }
+        for (IProjAct* a : computed.acts) {
+            LONG mark = 1, critical = 1;
+            a->get_IsMark(&mark), a->get_IsCritical(&critical);
+            EXPECT_EQ(mark, 0);
+            EXPECT_EQ(critical, 0);
+        }
     }
 }
 
