@@ -4,6 +4,8 @@
 // that order, compact and with non-ASCII characters as they are; a registered page hears of
 // the item document's changes with "Notify" objects of the same shape.
 #include <common/json_face.h>
+#include <common/json_text.h>
+#include <common/json_value_face.h>
 #include <platform/com/memory.h>
 #include <platform/text/convert.h>
 #include <platform/ui/service.h>
@@ -164,23 +166,30 @@ void CWebView::handle_request(const std::string& cmd, const std::string& cls, co
         } else if (!face) {
             reply = answer_text(answer("Error", cls, "", strings::kWebMsgGetModel));
         } else {
-            Bstr json, status;
-            const HRESULT hr = face->Get(Bstr(platform::utf8_to_utf16(cls)).get(), json.put(), status.put());
+            const Bstr key(platform::utf8_to_utf16(cls));
+            Bstr status;
+            reply += u"{\"class\":";
+            reply += answer_text(Json(cls));
+            reply += u",\"data\":";
+            HRESULT hr = E_NOTIMPL;
+            // A document that writes its text onto the answer's own writer saves a copy of
+            // megabytes; any other answers through Get.
+            if (const ComPtr<IQJsonRequestText> writes = face.query<IQJsonRequestText>()) {
+                common::JsonText16Writer writer(reply);
+                hr = writes->GetOnto(key.get(), &writer, status.put());
+            }
+            if (hr == E_NOTIMPL) {
+                Bstr json;
+                hr = face->Get(key.get(), json.put(), status.put());
+                // The document's text (its own writer's: compact, its members in order) goes
+                // into the answer as it is: reading it into values and writing them again would
+                // only cost time. The browser's post reads the whole answer as JSON and refuses
+                // one that is not, which the GET send message then reports.
+                if (SUCCEEDED(hr)) reply += platform::bstr_view(json.get());
+            }
             if (SUCCEEDED(hr)) {
-                // The document's text (its own writer's: compact, its members in order) goes into
-                // the answer as it is: reading it into values and writing them again would only
-                // cost time. The browser's post reads the whole answer as JSON and refuses one
-                // that is not, which the GET send message then reports.
-                const std::u16string_view body = platform::bstr_view(json.get());
-                const std::u16string head = answer_text(Json(cls));
-                const std::u16string msg = answer_text(Json(utf8(status.get())));
-                reply.reserve(body.size() + head.size() + msg.size() + 40);
-                reply += u"{\"class\":";
-                reply += head;
-                reply += u",\"data\":";
-                reply += body;
                 reply += u",\"msg\":";
-                reply += msg;
+                reply += answer_text(Json(utf8(status.get())));
                 reply += u",\"type\":\"Return\"}";
             } else {
                 reply = answer_text(answer("Error", cls, "", utf8(status.get())));

@@ -19,6 +19,7 @@
 #include <presetta/iveltasystem.h>
 #include <revertix/revertix.h>
 #include <rostelstore/irostelcolumn.h>
+#include <schedra/iprojcelltexts.h>
 #include <schedra/schedra.h>
 #include <sys/stat.h>
 #include <sysquote/iqsysobj.h>
@@ -30,6 +31,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "main_frame.h"
 #include "signed_json.h"
@@ -158,20 +160,31 @@ std::u16string LayerCsvText(IUnknown* layer)
     out += u'\n';
     ComPtr<IEnumVARIANT> items;
     if (FAILED(layer->QueryInterface(IID_IEnumVARIANT, items.put_void())) || !items) return out;
+    std::vector<std::u16string> texts(visible.size());
+    std::vector<BOOL> answered(visible.size());
     items->Reset();
     for (;;) {
         platform::Variant item;
         ULONG got = 0;
         if (items->Next(1, item.put(), &got) != S_OK || got != 1) break;
-        ComPtr<IRostelColumn> cells;
         // A layer lends its items untagged (VT_EMPTY with the pointer set, no reference), other
         // enumerators hand out tagged ones.
         const VARTYPE vt = item.get().vt;
         IUnknown* unk = vt == VT_UNKNOWN || vt == VT_DISPATCH || vt == VT_EMPTY ? item.get().punkVal : nullptr;
-        if (unk) unk->QueryInterface(IID_IRostelColumn, cells.put_void());
-        for (SHORT i : visible) {
-            platform::Bstr text;
-            if (cells && cells->get_ColName(i, text.put()) == S_OK) append_cell(out, bstr_text(text.get()));
+        // An activity gives its whole row at once; any other item, cell by cell.
+        ComPtr<IProjCellTexts> row;
+        if (unk) unk->QueryInterface(IID_IProjCellTexts, row.put_void());
+        if (row && SUCCEEDED(row->GetCellTexts(visible.data(), static_cast<LONG>(visible.size()), texts.data(),
+                                               answered.data()))) {
+            for (std::size_t c = 0; c < visible.size(); ++c)
+                if (answered[c]) append_cell(out, texts[c]);
+        } else {
+            ComPtr<IRostelColumn> cells;
+            if (unk) unk->QueryInterface(IID_IRostelColumn, cells.put_void());
+            for (SHORT i : visible) {
+                platform::Bstr text;
+                if (cells && cells->get_ColName(i, text.put()) == S_OK) append_cell(out, platform::bstr_view(text.get()));
+            }
         }
         out += u'\n';
     }

@@ -12,6 +12,8 @@
 #include <arrowpane/iprojview.h>
 #include <common/base64.h>
 #include <common/json_face.h>
+#include <common/json_text.h>
+#include <common/json_value_face.h>
 #include <platform/com/memory.h>
 #include <platform/com/runtime.h>
 #include <platform/text/convert.h>
@@ -553,51 +555,70 @@ void CWebView::reply_get(IPlanwork* project, bool pdf)
         error = kMsgGetNoDocument;
     } else if (ComPtr<IQJson> face = json_face(project); !face) {
         error = kMsgGetModel;
-    } else {
+    } else if (pdf) {
         Bstr text, status;
-        const HRESULT hr = face->Get(Bstr(u"all").get(), text.put(), status.put());
-        if (SUCCEEDED(hr)) {
-            bool sent = false;
-            if (pdf) {
-                Json value = Json::parse(utf8(text.get()));
-                value["view"] = Json{{"type", "pdf"}, {"data", project_pdf_base64(project)}};
-                Json reply = Json::object();
-                reply["class"] = cls;
-                reply["data"] = std::move(value);
-                reply["msg"] = utf8(status.get());
-                reply["type"] = "Return";
-                sent = send_reply(dump(reply));
-            } else {
-                // The project's text goes into the reply as it is once it reads as JSON: parsing
-                // it into values and writing them again, or taking it through UTF-8 and back,
-                // would only cost time.
-                const std::u16string_view body = platform::bstr_view(text.get());
-                if (!IsJsonText(body)) {
-                    const Json thrown = Json::parse(body.begin(), body.end());  // throws the parse error
-                    (void)thrown;
-                }
-                // The reply is written into the pane's buffer of the last reply: a project's
-                // text runs to megabytes, and fresh memory of that size costs more to touch
-                // than the copy into it.
-                std::u16string& out = m_strReply;
-                out.clear();
-                out.reserve(body.size() + 128);
-                out += u"{\"class\":\"all\",\"data\":";
-                out += body;
-                out += u",\"msg\":";
-                out += platform::utf8_to_utf16(dump(Json(utf8(status.get()))));
-                out += u",\"type\":\"Return\"}";
-                sent = PostWebMessageAsJson(out.c_str());
-            }
+        if (SUCCEEDED(face->Get(Bstr(u"all").get(), text.put(), status.put()))) {
+            Json value = Json::parse(utf8(text.get()));
+            value["view"] = Json{{"type", "pdf"}, {"data", project_pdf_base64(project)}};
+            Json reply = Json::object();
+            reply["class"] = cls;
+            reply["data"] = std::move(value);
+            reply["msg"] = utf8(status.get());
+            reply["type"] = "Return";
+            if (!send_reply(dump(reply))) m_pBox = kBoxGetSend;
+            repaint_after_post();
+            return;
+        }
+        error = utf8(status.get());
+    } else {
+        Bstr status;
+        if (write_get_reply(face.get(), status)) {
+            const bool sent = PostWebMessageAsJson(m_strReply.c_str());
             if (!sent) m_pBox = kBoxGetSend;
             repaint_after_post();
-            if (sent && !pdf) poll_project_line();
+            if (sent) poll_project_line();
             return;
         }
         error = utf8(status.get());
     }
     if (!send_reply(reply_text("Error", cls, error))) m_pBox = kBoxBadGetSend;
     else if (!pdf) poll_project_line();
+}
+
+bool CWebView::write_get_reply(IQJson* face, Bstr& status)
+{
+    // The reply is written into the pane's buffer of the last reply: a project's text runs to
+    // megabytes, and fresh memory of that size costs more to touch than the writing into it.
+    std::u16string& out = m_strReply;
+    out.clear();
+    out += u"{\"class\":\"all\",\"data\":";
+    const Bstr all(u"all");
+    HRESULT hr = E_NOTIMPL;
+    // A project that writes its text onto the reply's own writer needs neither a copy of the
+    // text nor a look through it: the writer writes nothing but JSON.
+    if (ComPtr<IQJsonRequestText> writes = ComPtr<IQJson>(face).query<IQJsonRequestText>()) {
+        common::JsonText16Writer writer(out);
+        hr = writes->GetOnto(all.get(), &writer, status.put());
+    }
+    if (hr == E_NOTIMPL) {
+        Bstr text;
+        hr = face->Get(all.get(), text.put(), status.put());
+        if (FAILED(hr)) return false;
+        // Text from anywhere else goes into the reply as it is once it reads as JSON: parsing it
+        // into values and writing them again, or taking it through UTF-8 and back, would only
+        // cost time.
+        const std::u16string_view body = platform::bstr_view(text.get());
+        if (!IsJsonText(body)) {
+            const Json thrown = Json::parse(body.begin(), body.end());  // throws the parse error
+            (void)thrown;
+        }
+        out += body;
+    }
+    if (FAILED(hr)) return false;
+    out += u",\"msg\":";
+    out += platform::utf8_to_utf16(dump(Json(utf8(status.get()))));
+    out += u",\"type\":\"Return\"}";
+    return true;
 }
 
 void CWebView::handle_post(IPlanwork* project, const std::string& cls, const std::string& data)

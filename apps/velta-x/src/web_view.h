@@ -10,6 +10,7 @@
 // and shown by the browser when it comes.
 #include <platform/com/com_ptr.h>
 #include <platform/com/connection.h>
+#include <platform/com/memory.h>
 #include <platform/frame/docking.h>
 
 #include <memory>
@@ -18,6 +19,7 @@
 
 class QComboBox;
 struct IPlanwork;
+struct IQJson;
 
 #include "pane_attach.h"
 #include "web_history.h"
@@ -144,6 +146,9 @@ private:
     // The request's steps, run inside its one whole operation.
     void handle_request(const apps_common::WebRequest& request);
     void reply_get(IPlanwork* project, bool pdf);
+    // The whole "Return" reply of a GET into m_strReply; false, with Get's status, when the
+    // project's Get failed.
+    bool write_get_reply(IQJson* face, platform::Bstr& status);
     void handle_post(IPlanwork* project, const std::string& cls, const std::string& data);
     void web_error_box(const char16_t* text);
     bool send_reply(const std::string& text);

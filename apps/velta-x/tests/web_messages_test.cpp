@@ -403,10 +403,14 @@ TEST_F(WebMessagesTest, GetAndPdfOfARealProject)
     send(request("ReqSLM", "all"));
     const auto got = send(request("GET", "layers"));
     ASSERT_EQ(got.size(), 1u);
-    const Json all = Json::parse(got[0]);
-    EXPECT_EQ(all["class"], "all");
-    EXPECT_EQ(all["type"], "Return");
-    EXPECT_EQ(all["data"], Json::parse(project_json(project)));
+    // The project's own text, byte for byte, with the status of its Get.
+    ComPtr<IQJson> face;
+    project->QueryInterface(IID_IQJson, face.put_void());
+    platform::Bstr text, status;
+    ASSERT_EQ(face->Get(platform::Bstr(u"all").get(), text.put(), status.put()), S_OK);
+    EXPECT_EQ(got[0], R"({"class":"all","data":)" + platform::utf16_to_utf8(platform::bstr_view(text.get())) +
+                          R"(,"msg":")" + platform::utf16_to_utf8(platform::bstr_view(status.get())) +
+                          R"(","type":"Return"})");
 
     const auto pdf = send(request("GET", "pdf"));
     ASSERT_EQ(pdf.size(), 1u);
@@ -416,7 +420,7 @@ TEST_F(WebMessagesTest, GetAndPdfOfARealProject)
     EXPECT_EQ(answer["data"]["view"]["type"], "pdf");
     Json without_view = answer["data"];
     without_view.erase("view");
-    EXPECT_EQ(without_view, all["data"]);
+    EXPECT_EQ(without_view, Json::parse(got[0])["data"]);
     const auto bytes = common::Base64Decode(answer["data"]["view"]["data"].get<std::string>());
     ASSERT_FALSE(bytes.empty());
     QTemporaryDir dir;

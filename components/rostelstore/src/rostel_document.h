@@ -6,6 +6,7 @@
 // is a length and the image of a compound file holding the storage form; its JSON form is the
 // root item's; the undo engine records and restores it through that JSON form.
 #include <common/json_face.h>
+#include <common/json_value_face.h>
 #include <common/persistent_object.h>
 #include <common/release_check.h>
 #include <common/xml_face.h>
@@ -30,6 +31,7 @@ using RostelDocumentFaces =
                              platform::SupportErrorInfoImpl<IID_IRostelDocument>, IPersistFile, ObjectWithSiteImpl,
                              ObjectSafetyImpl, ColumnFaceBase, IBackupObject,
                              common::IQReleaseCheckImpl<CRostelDocument>, common::IQXmlImpl<CRostelDocument>, IQJson,
+                             IQJsonRequestText,
                              platform::ConnectionPointContainerImpl<CRostelDocument>, IDataObject, IOleObject>;
 
 class CRostelDocument final : public RostelDocumentFaces {
@@ -153,6 +155,8 @@ public:
     HRESULT SetJson(BSTR json) override;
     HRESULT Post(BSTR className, BSTR json, BSTR* status) override;
     HRESULT Get(BSTR className, BSTR* json, BSTR* status) override;
+    // Get of the whole master written onto the caller's writer; E_NOTIMPL for the other classes.
+    HRESULT GetOnto(BSTR className, common::JsonWriter* out, BSTR* status) override;
 
 private:
     bool parts_dirty() override;

@@ -257,6 +257,24 @@ HRESULT CRostelDocument::Get(BSTR className, BSTR* json, BSTR* status)
     return answer_request(u"GET", key, hr, status);
 }
 
+HRESULT CRostelDocument::GetOnto(BSTR className, common::JsonWriter* out, BSTR* status)
+{
+    const std::u16string_view key = platform::bstr_view(className);
+    const Request request = request_of(key);
+    // The current item's text is short: Get answers it.
+    if (request != Request::Document && request != Request::Root) return E_NOTIMPL;
+    if (!out) return E_POINTER;
+    HRESULT hr = E_FAIL;
+    if (root_) {
+        // A root that cannot write its text in place leaves the request to Get.
+        const ComPtr<IQJsonText> root = root_.query<IQJsonText>();
+        if (!root) return E_NOTIMPL;
+        hr = root->WriteJson(out);
+        if (hr == E_NOTIMPL) return E_NOTIMPL;
+    }
+    return answer_request(u"GET", key, hr, status);
+}
+
 // ---- XML ----
 
 HRESULT CRostelDocument::ConvertToXml(IUnknown* pXmlUnk, IUnknown** ppNodeUnk)

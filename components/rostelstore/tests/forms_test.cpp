@@ -1,4 +1,6 @@
 // The JSON and XML forms of items and documents, and the document's requests.
+#include <common/json_text.h>
+#include <common/json_value_face.h>
 #include <platform/xml/dom.h>
 
 #include <filesystem>
@@ -126,6 +128,38 @@ TEST_F(FormsTest, RequestsAnswerTheirStatusTexts)
     EXPECT_EQ(face->Post(bstr("wbs").get(), bstr("{oops").get(), status.put()), E_FAIL);
     EXPECT_EQ(utf8(status.get()), "POST-[wbs]処理を実行中にエラーが発生しました(Velta-X64)");
     EXPECT_EQ(json_of(doc_.get()), before);
+}
+
+// The whole master written onto a caller's writer, after what it already holds: Get's text and
+// status exactly. The current item is left to Get, as are the classes Get does not know.
+TEST_F(FormsTest, TheWholeMasterIsWrittenOntoTheCallersWriterAsGetAnswersIt)
+{
+    add_children(root().get(), {"A", "工程\"B\""});
+    ComPtr<IRostel> item = make_item("E");
+    ASSERT_EQ(doc_->Add(item.get(), FALSE), S_OK);
+    ASSERT_EQ(doc_->put_Edit(item.get()), S_OK);
+    ComPtr<IQJson> face = doc_.query<IQJson>();
+    ComPtr<IQJsonRequestText> writes = doc_.query<IQJsonRequestText>();
+    ASSERT_TRUE(writes);
+    for (const char* key : {"all", "wbs", "DOC", "jsonbackup"}) {
+        SCOPED_TRACE(key);
+        platform::Bstr json, status;
+        ASSERT_EQ(face->Get(bstr(key).get(), json.put(), status.put()), S_OK);
+        std::u16string out = u"{\"data\":";
+        common::JsonText16Writer writer(out);
+        platform::Bstr written_status;
+        ASSERT_EQ(writes->GetOnto(bstr(key).get(), &writer, written_status.put()), S_OK);
+        EXPECT_EQ(out, u"{\"data\":" + std::u16string(json.view()));
+        EXPECT_EQ(written_status.view(), status.view());
+    }
+    for (const char* key : {"CUR", "doc", ""}) {
+        SCOPED_TRACE(key);
+        std::u16string out;
+        common::JsonText16Writer writer(out);
+        platform::Bstr status;
+        EXPECT_EQ(writes->GetOnto(bstr(key).get(), &writer, status.put()), E_NOTIMPL);
+        EXPECT_TRUE(out.empty());
+    }
 }
 
 TEST_F(FormsTest, CurAndDocReachTheEditItemAndTheRoot)

@@ -15,6 +15,7 @@
 // object that asked for a notice is not told. The members of the other faces (the sheet, the
 // stream and files, the JSON face, the item face, the print-form faces) come with their parts.
 #include <common/json_face.h>
+#include <common/json_value_face.h>
 #include <common/persistent_object.h>
 #include <common/release_check.h>
 #include <common/xml_face.h>
@@ -96,7 +97,8 @@ class CPlanwork final
           CPlanwork, platform::DispatchImpl<CPlanwork, PlanworkNotImpl<IPlanwork>>, IEnumVARIANT, ISpecifyPropertyPages,
           IPerPropertyBrowsing, IObjectWithSite, IObjectSafety, QSheetDCNotImpl<IQSheetDC>,
           platform::SupportErrorInfoImpl<IID_IPlanwork>, platform::ConnectionPointContainerImpl<CPlanwork>,
-          common::IQReleaseCheckImpl<CPlanwork>, common::IQXmlImpl<CPlanwork>, IQJson, PlanworkFileFace,
+          common::IQReleaseCheckImpl<CPlanwork>, common::IQXmlImpl<CPlanwork>, IQJson, IQJsonRequestText,
+          PlanworkFileFace,
           PlanworkOleFace, PlanworkSnapshotFace, platform::DispatchImpl<CPlanwork, PlanworkRostelFace>,
           PlanworkColumnFace, IProjTotals> {
 public:
@@ -474,6 +476,8 @@ public:
     HRESULT SetJson(BSTR json) override;
     HRESULT Post(BSTR className, BSTR json, BSTR* status) override;
     HRESULT Get(BSTR className, BSTR* json, BSTR* status) override;
+    // Get of "all" written onto the caller's writer; E_NOTIMPL for every other class.
+    HRESULT GetOnto(BSTR className, common::JsonWriter* out, BSTR* status) override;
     // The extension text: posted under "extjson" (kept unparsed) or brought by a stream; nothing
     // until one of them gives it.
     const std::optional<std::u16string>& ext_json() const { return ext_json_; }

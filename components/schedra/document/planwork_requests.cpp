@@ -274,4 +274,22 @@ HRESULT CPlanwork::Get(BSTR className, BSTR* json, BSTR* status)
     return planwork_answer(kPlanworkGet, className, status, end);
 }
 
+HRESULT CPlanwork::GetOnto(BSTR className, common::JsonWriter* out, BSTR* status)
+{
+    // The whole project is the one text large enough to be worth writing in place; the other
+    // classes are answered by Get.
+    if (!common::IsRequestKey(className, "all")) return E_NOTIMPL;
+    if (!out) return E_POINTER;
+    std::lock_guard hold(ModuleRequestLock());
+    RequestEnd end = RequestEnd::Failed;
+    try {
+        PlanworkJson::describe_document(*out, *this, false);
+        end = RequestEnd::Done;
+    } catch (...) {
+        // As GetJson fails for Get: whatever went wrong, the request failed.
+        end = RequestEnd::Failed;
+    }
+    return planwork_answer(kPlanworkGet, className, status, end);
+}
+
 }  // namespace schedra

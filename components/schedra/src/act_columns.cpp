@@ -150,16 +150,37 @@ HRESULT ActColumnFace::put_ColFormat(SHORT nIndex, SHORT newVal)
     return columns ? columns->put_ColFormat(nIndex, newVal) : E_FAIL;
 }
 
-bool ActColumnFace::cell_text(SHORT id, IUnknown* doc, std::u16string& text) const
+namespace {
+
+// Only the dates and the terms look at the time scale.
+bool reads_time_scale(SHORT id)
 {
-    const ActValues& v = owner_.values();
-    // Only the dates and the terms look at the time scale.
-    ComPtr<IQTimeScale> scale;
-    SHORT unit = 0;
-    if (doc && ((id >= 4 && id <= 5) || (id >= 7 && id <= 10)) &&
-        SUCCEEDED(doc->QueryInterface(IID_IQTimeScale, scale.put_void())) && scale &&
+    return (id >= 4 && id <= 5) || (id >= 7 && id <= 10);
+}
+
+}  // namespace
+
+void ActColumnFace::CellScale::look_up(IUnknown* doc)
+{
+    if (looked) return;
+    looked = true;
+    if (doc && SUCCEEDED(doc->QueryInterface(IID_IQTimeScale, scale.put_void())) && scale &&
         FAILED(scale->get_TimeUnit(&unit)))
         unit = 0;
+}
+
+bool ActColumnFace::cell_text(SHORT id, IUnknown* doc, std::u16string& text) const
+{
+    CellScale scale;
+    return cell_text(id, doc, scale, text);
+}
+
+bool ActColumnFace::cell_text(SHORT id, IUnknown* doc, CellScale& looked, std::u16string& text) const
+{
+    const ActValues& v = owner_.values();
+    if (reads_time_scale(id)) looked.look_up(doc);
+    const ComPtr<IQTimeScale>& scale = looked.scale;
+    const SHORT unit = looked.unit;
     char buffer[32];
     text.clear();
     switch (id) {
@@ -228,21 +249,49 @@ bool ActColumnFace::cell_text(SHORT id, IUnknown* doc, std::u16string& text) con
     }
 }
 
+ComPtr<IUnknown> ActColumnFace::document(ComPtr<IRostelColumn>& list_columns) const
+{
+    const ComPtr<IUnknown> doc = GetDocumentFromLayer(owner_.layer_unknown());
+    ComPtr<IProjLayers> layers;
+    if (doc && SUCCEEDED(doc->QueryInterface(IID_IProjLayers, layers.put_void())) && layers)
+        layers->QueryInterface(IID_IRostelColumn, list_columns.put_void());
+    return doc;
+}
+
+namespace {
+
+// Column indexes become identifiers through the layer list's column face.
+SHORT column_id(IRostelColumn* list_columns, SHORT index)
+{
+    SHORT id = index;
+    if (list_columns && FAILED(list_columns->get_ColID(index, &id))) id = index;
+    return id;
+}
+
+}  // namespace
+
 HRESULT ActColumnFace::get_ColName(SHORT nIndex, BSTR* pVal)
 {
     if (!pVal) return E_POINTER;
-    // Column indexes become identifiers through the layer list's column face.
-    SHORT id = nIndex;
-    const ComPtr<IUnknown> doc = GetDocumentFromLayer(owner_.layer_unknown());
-    ComPtr<IProjLayers> layers;
     ComPtr<IRostelColumn> list_columns;
-    if (doc && SUCCEEDED(doc->QueryInterface(IID_IProjLayers, layers.put_void())) && layers &&
-        SUCCEEDED(layers->QueryInterface(IID_IRostelColumn, list_columns.put_void())) && list_columns &&
-        FAILED(list_columns->get_ColID(nIndex, &id)))
-        id = nIndex;
+    const ComPtr<IUnknown> doc = document(list_columns);
     std::u16string text;
-    if (!cell_text(id, doc.get(), text)) return E_INVALIDARG;
+    if (!cell_text(column_id(list_columns.get(), nIndex), doc.get(), text)) return E_INVALIDARG;
     return answer_text(text, pVal);
+}
+
+HRESULT ActColumnFace::GetCellTexts(const SHORT* indexes, LONG count, std::u16string* texts, BOOL* answered)
+{
+    if (count < 0) return E_INVALIDARG;
+    if (count > 0 && (!indexes || !texts || !answered)) return E_POINTER;
+    ComPtr<IRostelColumn> list_columns;
+    const ComPtr<IUnknown> doc = document(list_columns);
+    CellScale scale;
+    for (LONG i = 0; i < count; ++i) {
+        answered[i] = cell_text(column_id(list_columns.get(), indexes[i]), doc.get(), scale, texts[i]) ? TRUE : FALSE;
+        if (!answered[i]) texts[i].clear();
+    }
+    return S_OK;
 }
 
 HRESULT ActColumnFace::put_ColName(SHORT, BSTR)

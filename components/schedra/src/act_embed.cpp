@@ -28,7 +28,8 @@ HRESULT CProjAct::query_embed_faces(REFIID riid, void** ppv)
     IUnknown* face = nullptr;
     if (riid == IID_IRostel) face = static_cast<IRostel*>(&item_face_);
     if (riid == IID_IEnumVARIANT) face = static_cast<IEnumVARIANT*>(&item_face_);
-    if (riid == IID_IRostelColumn) face = &column_face_;
+    if (riid == IID_IRostelColumn) face = static_cast<IRostelColumn*>(&column_face_);
+    if (riid == IID_IProjCellTexts) face = static_cast<IProjCellTexts*>(&column_face_);
     if (!face) return site_face_.query(riid, ppv);
     face->AddRef();
     *ppv = face;

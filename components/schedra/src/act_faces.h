@@ -7,12 +7,14 @@
 // The item data an activity carries is its embedded object when it has one, else its Sysquote
 // object. Child operations act on that data's root item when it is an item document, else on
 // its own IRostel face.
+#include <chronoruler/iqtimescale.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/dispatch.h>
 #include <platform/com/enum.h>
 
 #include <rostelstore/irostel.h>
 #include <rostelstore/irostelcolumn.h>
+#include <schedra/iprojcelltexts.h>
 #include <string>
 
 namespace schedra {
@@ -114,7 +116,7 @@ private:
     CProjAct& owner_;
 };
 
-class ActColumnFace final : public IRostelColumn {
+class ActColumnFace final : public IRostelColumn, public IProjCellTexts {
 public:
     explicit ActColumnFace(CProjAct& owner) : owner_(owner) {}
     ActColumnFace(const ActColumnFace&) = delete;
@@ -143,13 +145,26 @@ public:
     HRESULT put_ColID(SHORT nIndex, SHORT newVal) override;
     SHORT FindIndex(SHORT nID) override;
 
+    HRESULT GetCellTexts(const SHORT* indexes, LONG count, std::u16string* texts, BOOL* answered) override;
+
     // The cell text of a column identifier in the activity's document (may be null); false for
     // an identifier outside 0..13.
     bool cell_text(SHORT id, IUnknown* doc, std::u16string& text) const;
+    // The project's time scale and its unit, looked up once for the cells that read them.
+    struct CellScale {
+        platform::ComPtr<IQTimeScale> scale;
+        SHORT unit = 0;
+        bool looked = false;
+        void look_up(IUnknown* doc);
+    };
+    bool cell_text(SHORT id, IUnknown* doc, CellScale& scale, std::u16string& text) const;
 
 private:
     // The column face of the item data (null when there is none).
     platform::ComPtr<IRostelColumn> data_columns() const;
+    // The activity's project (null outside one) and the column face of its layer list, through
+    // which column indexes become identifiers (null without one).
+    platform::ComPtr<IUnknown> document(platform::ComPtr<IRostelColumn>& list_columns) const;
     // The layer's column face (null without one).
     platform::ComPtr<IRostelColumn> layer_columns() const;
 

@@ -2,6 +2,7 @@
 #include <platform/com/object.h>
 
 #include <rostelstore/irostelcolumn.h>
+#include <schedra/iprojcelltexts.h>
 
 #include "fake_network.h"
 
@@ -205,6 +206,36 @@ TEST_F(ColumnsTest, TheRestOfTheColumnFace)
     value = 5;
     EXPECT_EQ(columns->get_Columns(&value), S_OK);
     EXPECT_EQ(value, 0);
+}
+
+// A row asked at once answers every cell as get_ColName answers it alone, the time scale's
+// columns too; a column outside the fourteen has no text.
+TEST_F(ColumnsTest, ARowAnswersEachCellAsTheCellAlone)
+{
+    const auto row = ComPtr<IUnknown>(act->controlling_unknown()).query<IProjCellTexts>();
+    ASSERT_TRUE(row);
+    set({{"days", 10}, {"workdays", 8}, {"need", 12}, {"name", "基礎工事"}});
+    act->put_Cost(1234567.0);
+    const SHORT indexes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, -1, 5, 0};
+    constexpr LONG n = std::size(indexes);
+    for (const SHORT unit : {SHORT{-1}, SHORT{0}, SHORT{1}}) {
+        SCOPED_TRACE(unit);
+        doc->time_scale = nullptr;
+        if (unit >= 0) use_time_scale(unit, unit == 1 ? 8 : 1);
+        std::u16string texts[n];
+        BOOL answered[n];
+        texts[14] = u"left over";
+        ASSERT_EQ(row->GetCellTexts(indexes, n, texts, answered), S_OK);
+        for (LONG i = 0; i < n; ++i) {
+            platform::Bstr alone;
+            const bool has = columns->get_ColName(indexes[i], alone.put()) == S_OK;
+            EXPECT_EQ(answered[i] != FALSE, has) << indexes[i];
+            EXPECT_EQ(texts[i], has ? std::u16string(alone.view()) : std::u16string()) << indexes[i];
+        }
+    }
+    EXPECT_EQ(row->GetCellTexts(indexes, -1, nullptr, nullptr), E_INVALIDARG);
+    EXPECT_EQ(row->GetCellTexts(indexes, 1, nullptr, nullptr), E_POINTER);
+    EXPECT_EQ(row->GetCellTexts(nullptr, 0, nullptr, nullptr), S_OK);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <memory>
 #include <stdexcept>
 #include <common/json_forms.h>
+#include <common/json_text.h>
+#include <common/json_value_face.h>
 
 #include <chronoruler/iqtimescale.h>
 #include <future>
@@ -469,6 +471,32 @@ std::u16string doc_failed_text(const char* kind, const char* key)
 }
 const std::u16string kDocPostUndefined = u"POST処理で定義されていないクラスが指定されました(Velta-X64)";
 const std::u16string kDocGetUndefined = u"GET処理で定義されていないクラスが指定されました(Velta-X64)";
+
+// Get of the whole project written onto a caller's writer, after what the writer already holds:
+// Get's text and status exactly. Every other class is left to Get.
+TEST_F(PlanworkJsonTest, TheWholeProjectIsWrittenOntoTheCallersWriterAsGetAnswersIt)
+{
+    doc->put_Name(bstr("工程表 \"A\"").get());
+    const auto q = face(doc.get());
+    ComPtr<IQJsonRequestText> writes;
+    ASSERT_EQ(doc->QueryInterface(IID_IQJsonRequestText, writes.put_void()), S_OK);
+    platform::Bstr text, status;
+    ASSERT_EQ(q->Get(bstr("all").get(), text.put(), status.put()), S_OK);
+    std::u16string out = u"{\"data\":";
+    common::JsonText16Writer writer(out);
+    platform::Bstr written_status;
+    ASSERT_EQ(writes->GetOnto(bstr("all").get(), &writer, written_status.put()), S_OK);
+    EXPECT_EQ(out, u"{\"data\":" + std::u16string(text.view()));
+    EXPECT_EQ(written_status.view(), status.view());
+    for (const char* key : {"layers", "jsonbackup", "ALL", ""}) {
+        SCOPED_TRACE(key);
+        std::u16string none;
+        common::JsonText16Writer none_writer(none);
+        platform::Bstr none_status;
+        EXPECT_EQ(writes->GetOnto(bstr(key).get(), &none_writer, none_status.put()), E_NOTIMPL);
+        EXPECT_TRUE(none.empty());
+    }
+}
 
 TEST_F(PlanworkJsonTest, EveryRequestKeyAnswersItsStatusText)
 {

@@ -17,6 +17,14 @@
 //
 //   WriteJson        GetJsonValue's value
 //   WriteBackupJson  GetBackupValue's value
+//
+// IQJsonRequestText: Get with its text written onto the caller's JSON writer rather than handed
+// back as a string of its own, for a caller that puts the text into a larger one (a reply of
+// megabytes that would otherwise be copied in whole, and read through once more to be sure it
+// is JSON: a writer's text is). The same text and status Get answers; E_NOTIMPL, with nothing
+// written and the status left alone, for a class the object does not answer this way (the
+// caller asks Get then). After a failure the writer may hold part of a value, which the caller
+// takes back.
 #include <common/json_face.h>
 
 #include <nlohmann/json_fwd.hpp>
@@ -37,4 +45,9 @@ PLATFORM_INTERFACE(IQJsonText, IQJsonValue, "A482DE84-3DB7-400E-8E72-785B50C8298
 {
     virtual HRESULT STDMETHODCALLTYPE WriteJson(common::JsonWriter * out) = 0;
     virtual HRESULT STDMETHODCALLTYPE WriteBackupJson(common::JsonWriter * out) = 0;
+};
+
+PLATFORM_INTERFACE(IQJsonRequestText, IUnknown, "A016E1F0-AD0F-411A-A91D-8FA6C7DCB326")
+{
+    virtual HRESULT STDMETHODCALLTYPE GetOnto(BSTR className, common::JsonWriter * out, BSTR * status) = 0;
 };
