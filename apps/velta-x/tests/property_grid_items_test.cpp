@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "app_test_support.h"
+#include "doc_commands_fake.h"
 #include "main_frame.h"
 #include "property_grid_items.h"
 #include "small_dialogs.h"

@@ -25,6 +25,7 @@
 #include <penline/ids.h>
 #include <presetta/irostelfieldset.h>
 #include <presetta/iveltadrawattr.h>
+#include <presetta/iveltasystem.h>
 #include <revertix/revertix.h>
 #include <rostelstore/irostel.h>
 #include <rostelstore/irosteldocument.h>
