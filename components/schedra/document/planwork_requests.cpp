@@ -6,6 +6,7 @@
 #include <common/json_helpers.h>
 #include <common/json_text.h>
 #include <common/object_json.h>
+#include <presetta/iveltadrawattr.h>
 #include <spanset/iprojtemplate.h>
 
 #include <schedra/iprojlayer.h>
