@@ -1,5 +1,10 @@
 # CI's build settings (.ci/run), shared with scripts/ci-time.sh, which times CI's stages.
-export CMAKE_ARGS="${CMAKE_ARGS:-} -DSUITE_BENCH_FLAGS=-O0;-g0"
+# The main build (the one CTest runs) compiles C and C++ at -O1 in place of RelWithDebInfo's -O2:
+# a library unit compiles in about a quarter less time, and the tests check the same behaviour.
+# It keeps the build type's line-table debug information (-g1) and NDEBUG, and changes nothing
+# for the README's own commands (scripts/start.sh, scripts/test.sh by hand), which keep -O2. The
+# benchmarks are compiled without optimisation or debug information: CI only keeps them building.
+export CMAKE_ARGS="${CMAKE_ARGS:-} -DSUITE_OPTIMIZE=-O1 -DSUITE_BENCH_FLAGS=-O0;-g0"
 # The fuzz build's units share precompiled headers: with clang they compile in about a fifth
 # less time (measured on library and fuzz target units), where GCC's optimised units of the
 # main build gain nothing from them. Only the fuzz targets' own files carry the coverage
