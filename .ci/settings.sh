@@ -15,7 +15,8 @@ export FUZZ_CMAKE_ARGS="${FUZZ_CMAKE_ARGS:-} -DSUITE_FUZZ_OPTIMIZE=-O0 -DSUITE_P
 export FUZZ_CI_SECONDS="${FUZZ_CI_SECONDS:-1}"
 # The compiler cache takes each unit's dependencies from the compiler's own dependency file
 # (depend mode) instead of running the preprocessor over it before compiling: on a miss that run
-# cost about a third of a unity unit's compile time, and more where the unit loads a precompiled
-# header. Hits are found as before from the files a unit included; only a change that leaves the
-# preprocessed text alike (a comment in a header) no longer hits.
+# cost about a fifth of a header check's compile time, a fiftieth of a large unity unit's, and
+# half a second on each fuzz build unit that loads a precompiled header. Hits are found as before
+# from the files a unit included; only a change that leaves the preprocessed text alike (a
+# comment in a header) no longer hits.
 export CCACHE_DEPEND=1
