@@ -150,7 +150,7 @@ function(_suite_test_shards name count)
     set(share ${name}-${index})
     add_test(NAME ${share} COMMAND ${name})
     foreach(property ENVIRONMENT ENVIRONMENT_MODIFICATION TIMEOUT LABELS RESOURCE_LOCK PROCESSORS
-                     WORKING_DIRECTORY SKIP_RETURN_CODE)
+                     WORKING_DIRECTORY SKIP_RETURN_CODE COST)
       get_test_property(${name} ${property} value)
       if(property STREQUAL "ENVIRONMENT")
         list(FILTER value EXCLUDE REGEX "^VELTA_REGISTRY_USER=")
