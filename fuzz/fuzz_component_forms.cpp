@@ -22,6 +22,7 @@
 #include "alias_list.h"
 #include "common_dialogs.h"
 #include "fuzz_support.h"
+#include "fuzz_ui.h"
 #include "fuzz_surface.h"
 #include "q_line.h"
 #include "q_line2.h"
@@ -199,7 +200,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_scratch = &scratch;
     scratch.use_private_registry();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
+    static platform::ui::ScopedUiService ui(std::make_shared<fuzz::QuietUiService>());
     CoInitialize(nullptr);
     fuzz::offer_seeds(write_seeds);
     return 0;

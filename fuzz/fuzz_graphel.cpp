@@ -31,6 +31,7 @@
 #include <schedra/iplanwork.h>
 
 #include "fuzz_support.h"
+#include "fuzz_ui.h"
 #include "q_graph.h"
 #include "resources.h"
 
@@ -214,10 +215,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 #ifdef FUZZ_BUILD_REGISTRY
     setenv("VELTA_REGISTRY_MACHINE", fuzz::build_path("/registry/machine.db").c_str(), 0);
 #endif
-    // A user store of this process's own; message boxes are recorded rather than shown.
+    // A user store of this process's own; message boxes are answered, neither shown nor kept.
     static const fuzz::ScratchFolder scratch("graphel");
     scratch.use_private_registry(false);
-    static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
+    static platform::ui::ScopedUiService ui(std::make_shared<fuzz::QuietUiService>());
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     CoInitialize(nullptr);
     fuzz::offer_seeds([] {

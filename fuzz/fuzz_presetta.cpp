@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "fuzz_ui.h"
 
 #include "cal_display.h"
 #include "cal_set.h"
@@ -37,7 +38,7 @@ const bool kSetUp = [] {
     static const fuzz::ScratchFolder scratch("presetta");
     scratch.use_private_registry(false);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
+    static platform::ui::ScopedUiService ui(std::make_shared<fuzz::QuietUiService>());
     CoInitialize(nullptr);
     return true;
 }();

@@ -21,6 +21,7 @@
 
 #include "draw_attr.h"
 #include "fuzz_support.h"
+#include "fuzz_ui.h"
 #include "rostel_field.h"
 #include "rostel_field_set.h"
 
@@ -107,11 +108,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     setenv("VELTA_REGISTRY_MACHINE", fuzz::build_path("/registry/machine.db").c_str(), 0);
 #endif
     // A private user store of this process's own, removed when it ends, and message boxes
-    // recorded rather than shown.
+    // answered, neither shown nor kept.
     static const fuzz::ScratchFolder scratch("presetta_attrs");
     scratch.use_private_registry(false);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
+    static platform::ui::ScopedUiService ui(std::make_shared<fuzz::QuietUiService>());
     CoInitialize(nullptr);
     fuzz::offer_seeds([] {
         auto attrs = presetta::CVeltaDrawAttr::make();

@@ -31,6 +31,7 @@
 #include "draw_attr.h"
 #include "fuzz_registry_image.h"
 #include "fuzz_support.h"
+#include "fuzz_ui.h"
 #include "rostel_field_set.h"
 #include "tablon_system.h"
 #include "velta_system.h"
@@ -247,12 +248,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     setenv("VELTA_REGISTRY_MACHINE", fuzz::build_path("/registry/machine.db").c_str(), 0);
 #endif
     // A user store of this process's own (the keys the readers are given live there), removed
-    // when it ends; message boxes are recorded rather than shown.
+    // when it ends; message boxes are answered, neither shown nor kept.
     static const fuzz::ScratchFolder scratch("presetta_defaults");
     g_scratch = &scratch;
     scratch.use_private_registry(false);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
+    static platform::ui::ScopedUiService ui(std::make_shared<fuzz::QuietUiService>());
     CoInitialize(nullptr);
     fuzz::offer_seeds(write_seeds);
     return 0;

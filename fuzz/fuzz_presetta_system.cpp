@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "fuzz_support.h"
+#include "fuzz_ui.h"
 #include "velta_system.h"
 
 namespace {
@@ -71,7 +72,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static const fuzz::ScratchFolder scratch("presetta_system");
     scratch.use_private_registry(false);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
+    static platform::ui::ScopedUiService ui(std::make_shared<fuzz::QuietUiService>());
     CoInitialize(nullptr);
     fuzz::offer_seeds([] {
         auto system = CVeltaSystem::make();

@@ -25,6 +25,7 @@
 
 #include "cmd_proc.h"
 #include "fuzz_support.h"
+#include "fuzz_ui.h"
 #include "item_records.h"
 #include "rostel.h"
 #include "rostel_document.h"
@@ -109,7 +110,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     scratch.use_private_registry();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static QApplication app(*argc, *argv);
-    static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
+    static platform::ui::ScopedUiService ui(std::make_shared<fuzz::QuietUiService>());
     CoInitialize(nullptr);
     rostelstore::AllowObjectClass(CLSID_Rostel, [](REFIID riid, void** ppv) {
         return rostelstore::CRostel::create_instance(nullptr, riid, ppv);

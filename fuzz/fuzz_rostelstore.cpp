@@ -27,6 +27,7 @@
 
 #include "cmd_proc.h"
 #include "fuzz_support.h"
+#include "fuzz_ui.h"
 #include "item_records.h"
 #include "rostel.h"
 #include "rostel_document.h"
@@ -207,13 +208,13 @@ void write_seeds()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Message boxes are recorded rather than shown; the user store is this process's own.
+    // Message boxes are answered, neither shown nor kept; the user store is this process's own.
 #ifdef FUZZ_BUILD_REGISTRY
     setenv("VELTA_REGISTRY_MACHINE", fuzz::build_path("/registry/machine.db").c_str(), 0);
 #endif
     scratch().use_private_registry(false);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
+    static platform::ui::ScopedUiService ui(std::make_shared<fuzz::QuietUiService>());
     CoInitialize(nullptr);
     // Object records may name items: they are made in this process.
     rostelstore::AllowObjectClass(CLSID_Rostel, [](REFIID riid, void** ppv) {

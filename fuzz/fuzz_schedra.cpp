@@ -22,6 +22,7 @@
 #include "fuzz_registry_image.h"
 #include "fuzz_schedra_state.h"
 #include "fuzz_support.h"
+#include "fuzz_ui.h"
 #include "item_records.h"
 #include "node_ref.h"
 #include "proj_act.h"
@@ -156,11 +157,11 @@ template <typename Object> void read_json(Object& object, fuzz::Bytes bytes)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Private registry stores of this process's own, removed when it ends, and message boxes
-    // recorded rather than shown.
+    // answered, neither shown nor kept.
     static const fuzz::ScratchFolder scratch("schedra");
     scratch.use_private_registry();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
+    static platform::ui::ScopedUiService ui(std::make_shared<fuzz::QuietUiService>());
     CoInitialize(nullptr);
     // The list makes its item documents by class id: they are made in this process, as are the
     // items their records name.

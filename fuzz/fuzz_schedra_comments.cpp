@@ -14,6 +14,7 @@
 
 #include "fuzz_schedra_state.h"
 #include "fuzz_support.h"
+#include "fuzz_ui.h"
 #include "proj_comment.h"
 #include "proj_comments.h"
 #include "q_line.h"
@@ -75,11 +76,11 @@ std::string json_of(schedra::CProjComment& comment)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Private registry stores of this process's own, removed when it ends, and message boxes
-    // recorded rather than shown.
+    // answered, neither shown nor kept.
     static const fuzz::ScratchFolder scratch("schedra_comments");
     scratch.use_private_registry();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
+    static platform::ui::ScopedUiService ui(std::make_shared<fuzz::QuietUiService>());
     CoInitialize(nullptr);
     // The frame line and the older line it is read through are made by class id, in this process.
     static auto lines = platform::ClassFactory::make(&platform::create_class_instance<penline::CQLine2>);

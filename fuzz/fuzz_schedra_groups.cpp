@@ -20,6 +20,7 @@
 #include "fuzz_schedra_document.h"
 #include "fuzz_schedra_state.h"
 #include "fuzz_support.h"
+#include "fuzz_ui.h"
 #include "proj_node.h"
 #include "proj_nodes.h"
 
@@ -48,7 +49,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static const fuzz::ScratchFolder scratch("schedra_groups");
     scratch.use_private_registry();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
+    static platform::ui::ScopedUiService ui(std::make_shared<fuzz::QuietUiService>());
     CoInitialize(nullptr);
     fuzz::offer_seeds([] {
         // Three members: a node of each layer and a second of the first, as count and index pairs,

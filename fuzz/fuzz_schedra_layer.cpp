@@ -19,6 +19,7 @@
 #include "fuzz_schedra_document.h"
 #include "fuzz_schedra_state.h"
 #include "fuzz_support.h"
+#include "fuzz_ui.h"
 #include "proj_act.h"
 #include "proj_comments.h"
 #include "proj_layer.h"
@@ -175,11 +176,11 @@ std::vector<std::uint8_t> sample_block()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Private registry stores of this process's own, removed when it ends, and message boxes
-    // recorded rather than shown.
+    // answered, neither shown nor kept.
     static const fuzz::ScratchFolder scratch("schedra_layer");
     scratch.use_private_registry();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
+    static platform::ui::ScopedUiService ui(std::make_shared<fuzz::QuietUiService>());
     CoInitialize(nullptr);
     // The layer's members and the attributes they hold are made by class id, in this process.
     static auto lines = platform::ClassFactory::make(&platform::create_class_instance<penline::CQLine2>);

@@ -15,6 +15,7 @@
 
 #include "fuzz_schedra_state.h"
 #include "fuzz_support.h"
+#include "fuzz_ui.h"
 #include "proj_comment.h"
 #include "proj_comments.h"
 #include "proj_layer.h"
@@ -107,7 +108,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static const fuzz::ScratchFolder scratch("schedra_layer");
     scratch.use_private_registry();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
+    static platform::ui::ScopedUiService ui(std::make_shared<fuzz::QuietUiService>());
     CoInitialize(nullptr);
     // A layer's members and attributes are made by class id, in this process.
     register_class<penline::CQLine2>(CLSID_QLine2);

@@ -27,6 +27,7 @@
 
 #include "fuzz_schedra_state.h"
 #include "fuzz_support.h"
+#include "fuzz_ui.h"
 #include "planwork.h"
 #include "proj_comments.h"
 #include "proj_layer.h"
@@ -75,7 +76,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     scratch.use_private_registry();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static QApplication app(*argc, *argv);
-    static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
+    static platform::ui::ScopedUiService ui(std::make_shared<fuzz::QuietUiService>());
     CoInitialize(nullptr);
     // The layer and everything a layer's load makes by class identifier (its comment list and
     // progress line, the line and box attributes of its members), in this process: without them

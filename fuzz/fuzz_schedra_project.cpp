@@ -29,6 +29,7 @@
 #include "common_node.h"
 #include "fuzz_schedra_state.h"
 #include "fuzz_support.h"
+#include "fuzz_ui.h"
 #include "planwork.h"
 #include "print_range.h"
 #include "print_ranges.h"
@@ -161,7 +162,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static const fuzz::ScratchFolder scratch("schedra_project");
     scratch.use_private_registry(false);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
+    static platform::ui::ScopedUiService ui(std::make_shared<fuzz::QuietUiService>());
     CoInitialize(nullptr);
     project_fuzz_register<schedra::CPlanwork>(CLSID_Planwork);
     project_fuzz_register<schedra::CProjAct>(CLSID_ProjAct);

@@ -23,6 +23,7 @@
 #include "fuzz_schedra_document.h"
 #include "fuzz_schedra_state.h"
 #include "fuzz_support.h"
+#include "fuzz_ui.h"
 #include "print_range.h"
 #include "print_ranges.h"
 #include "proj_outlines.h"
@@ -137,7 +138,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static const fuzz::ScratchFolder scratch("schedra_ranges");
     scratch.use_private_registry();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
+    static platform::ui::ScopedUiService ui(std::make_shared<fuzz::QuietUiService>());
     CoInitialize(nullptr);
     // The list makes its ranges itself; nothing here is made by class id.
     fuzz::offer_seeds([] {

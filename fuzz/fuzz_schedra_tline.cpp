@@ -15,6 +15,7 @@
 
 #include "fuzz_schedra_state.h"
 #include "fuzz_support.h"
+#include "fuzz_ui.h"
 #include "q_line.h"
 #include "q_line2.h"
 #include "thunder_line.h"
@@ -65,11 +66,11 @@ void read_json(fuzz::Bytes bytes)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Private registry stores of this process's own, removed when it ends, and message boxes
-    // recorded rather than shown.
+    // answered, neither shown nor kept.
     static const fuzz::ScratchFolder scratch("schedra_tline");
     scratch.use_private_registry();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
+    static platform::ui::ScopedUiService ui(std::make_shared<fuzz::QuietUiService>());
     CoInitialize(nullptr);
     // The line's pens are made by class id, in this process.
     static auto lines = platform::ClassFactory::make(&platform::create_class_instance<penline::CQLine2>);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "fuzz_ui.h"
 #include "proj_template.h"
 #include "term_calc.h"
 
@@ -71,11 +72,11 @@ void run_page(CProjTemplate& t)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Private registry stores of this process's own, removed when it ends, and message boxes
-    // recorded rather than shown.
+    // answered, neither shown nor kept.
     static const fuzz::ScratchFolder scratch("spanset");
     scratch.use_private_registry();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
+    static platform::ui::ScopedUiService ui(std::make_shared<fuzz::QuietUiService>());
     CoInitialize(nullptr);
     return 0;
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "fuzz_ui.h"
 #include "q_sysquote.h"
 #include "sysquote_item.h"
 #include "tablon_impl.h"
@@ -117,11 +118,11 @@ void read_item_json(std::span<const std::uint8_t> bytes)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Private registry stores of this process's own, removed when it ends, and message boxes
-    // recorded rather than shown.
+    // answered, neither shown nor kept.
     static const fuzz::ScratchFolder scratch("sysquote");
     scratch.use_private_registry();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
+    static platform::ui::ScopedUiService ui(std::make_shared<fuzz::QuietUiService>());
     CoInitialize(nullptr);
     fuzz::offer_seeds([] {
         auto table = filled_table();

@@ -21,6 +21,7 @@
 
 #include "draw_object.h"
 #include "fuzz_support.h"
+#include "fuzz_ui.h"
 #include "tablon_document.h"
 
 namespace {
@@ -158,10 +159,10 @@ void write_seeds()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Message boxes are recorded rather than shown.
+    // Message boxes are answered, neither shown nor kept.
     scratch().use_private_registry();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
+    static platform::ui::ScopedUiService ui(std::make_shared<fuzz::QuietUiService>());
     CoInitialize(nullptr);
     fuzz::offer_seeds(write_seeds);
     return 0;

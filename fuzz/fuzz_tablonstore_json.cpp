@@ -21,6 +21,7 @@
 #include "embedded_data.h"
 #include "form_json.h"
 #include "fuzz_support.h"
+#include "fuzz_ui.h"
 #include "tablon_document.h"
 
 namespace {
@@ -155,7 +156,7 @@ void write_seeds()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
+    static platform::ui::ScopedUiService ui(std::make_shared<fuzz::QuietUiService>());
     CoInitialize(nullptr);
     fuzz::offer_seeds(write_seeds);
     return 0;

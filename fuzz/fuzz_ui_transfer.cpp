@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "fuzz_ui.h"
 #include "fuzz_surface.h"
 
 namespace {
@@ -350,7 +351,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     scratch.use_private_registry();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static QApplication qt(*argc, *argv);
-    static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
+    static platform::ui::ScopedUiService ui(std::make_shared<fuzz::QuietUiService>());
     CoInitialize(nullptr);
     fuzz::offer_seeds(write_seeds);
     static DropApp app;

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "fuzz_support.h"
+#include "fuzz_ui.h"
 #include "outline_view.h"
 #include "proj_view.h"
 #include "rostel_list_view.h"
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     scratch.use_private_registry();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static QApplication app(*argc, *argv);
-    static platform::ui::ScopedUiService ui(std::make_shared<platform::ui::RecordingUiService>());
+    static platform::ui::ScopedUiService ui(std::make_shared<fuzz::QuietUiService>());
     CoInitialize(nullptr);
     fuzz::offer_seeds([] {
         write_seed<arrowpane::CProjView>("network-view", 0);

@@ -50,6 +50,10 @@ chmod 1777 "$reports"
 # its own kind (leak:, and the check names of UBSan) and ignores the others'.
 lsan_supp=$(mktemp) ubsan_supp=$(mktemp)
 trap 'rm -f "$lsan_supp" "$ubsan_supp"' EXIT
+# mktemp makes them readable by their owner only; a program run as another user (see above)
+# could not read them, and its runtime, failing on that, ends it with status 1 before the leak
+# check and without a word on the program's own output.
+chmod a+r "$lsan_supp" "$ubsan_supp"
 grep -E '^leak:' "$supp" > "$lsan_supp" || true
 grep -E '^[a-z-]+:' "$supp" | grep -vE '^(leak|asan):' > "$ubsan_supp" || true
 # The new-delete mismatch check is the one AddressSanitizer report a suppression file cannot
@@ -85,11 +89,14 @@ found=() notes=()
 for f in "$reports"/*; do
   if grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:' "$f"; then found+=("$f"); else notes+=("$f"); fi
 done
+# A file without a warning holds what else the runtime said (that it could not start, say): its
+# first line is shown.
 if [ ${#notes[@]} -gt 0 ]; then
   echo
   echo "runtime warnings, not reports (${#notes[@]} files in $reports):"
   for f in "${notes[@]}"; do
-    echo "== $(basename "$f"): $(grep -m1 -E 'WARNING' "$f" | cut -c1-160)"
+    line=$(grep -m1 -E 'WARNING' "$f" || head -n1 "$f")
+    echo "== $(basename "$f"): $(cut -c1-160 <<< "$line")"
   done
 fi
 if [ ${#found[@]} -gt 0 ]; then

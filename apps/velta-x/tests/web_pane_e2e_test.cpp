@@ -85,7 +85,10 @@ TEST(WebPaneInTheProgram, StartPageLinkBackAndHelpVersionShowTheBuiltInPagesInTh
 
 // An address typed into the pane's address box (after a click into it and Ctrl+A) and Enter: the
 // pane shows that page (waited for by its title "memo"), a local file painted dark all over. Enter in a box clicked into used to do
-// nothing: the box kept the key from the filter that watched its line edit for it.
+// nothing: the box kept the key from the filter that watched its line edit for it. A page of one
+// colour keeps the view busy for its whole paint check (a fixed number of round trips to the
+// page), which in a sanitizer build on a busy machine took longer than the usual ten seconds:
+// the wait is as long as the start page's.
 TEST(WebPaneInTheProgram, AnAddressTypedIntoTheBoxAndEnterShowThatPage)
 {
     QTemporaryDir home;
@@ -113,7 +116,7 @@ TEST(WebPaneInTheProgram, AnAddressTypedIntoTheBoxAndEnterShowThatPage)
                                                   page.toUtf8() +
                                                   "\"\n"
                                                   "key return\n"
-                                                  "waitfor memo\n"
+                                                  "waitfor memo 30000\n"
                                                   "shot typed\n"
                                                   "quit\n",
                                               {file});

@@ -288,6 +288,9 @@ HRESULT CQGraph::load_stream(IStream* pStm)
     std::uint16_t layers = 0;
     if (current) {
         if (FAILED(hr = common::read_u16(pStm, layers))) return hr;
+        // A project has at most 32767 layers (the count is a SHORT everywhere else, and the
+        // JSON form takes no more): a larger count is no pattern this graph wrote.
+        if (layers > 0x7FFF) return E_ACCESSDENIED;
         pattern.resize(static_cast<std::size_t>(layers) / 16 + 1);
         for (std::uint16_t& word : pattern)
             if (FAILED(hr = common::read_u16(pStm, word))) return hr;

@@ -283,6 +283,37 @@ TEST_F(GraphPersistTest, ARefusedLoadChangesNothing)
     EXPECT_EQ(saved(g.get()), good);
 }
 
+// A layer count past what a project can hold (read back as a negative SHORT, it once sized the
+// saved pattern from a huge number) is refused and changes nothing; the largest taken count
+// saves and reads back.
+TEST_F(GraphPersistTest, ALayerCountPastTheLargestIsRefused)
+{
+    // A saved stream cut around its pattern (17 layers, two words), to put other patterns in.
+    auto source = graph();
+    impl(source.get())->SetPendingPattern({0x0005, 0x0001}, 17);
+    const Bytes written = saved(source.get());
+    const Bytes marker{17, 0, 5, 0, 1, 0};
+    const auto at = std::search(written.begin(), written.end(), marker.begin(), marker.end());
+    ASSERT_NE(at, written.end());
+    const auto with_pattern = [&](std::uint16_t layers) {
+        Bytes b(written.begin(), at);
+        le16(b, layers);
+        le16(b, 0x0005);
+        b.insert(b.end(), 2 * (layers / 16), 0);
+        b.insert(b.end(), at + static_cast<std::ptrdiff_t>(marker.size()), written.end());
+        return b;
+    };
+    const Bytes largest = with_pattern(0x7FFF);
+    auto g = graph();
+    ASSERT_EQ(load(g.get(), largest), S_OK);
+    EXPECT_EQ(saved(g.get()), largest);
+
+    auto other = graph();
+    const Bytes before = saved(other.get());
+    EXPECT_EQ(load(other.get(), with_pattern(0x8000)), E_ACCESSDENIED);
+    EXPECT_EQ(saved(other.get()), before);
+}
+
 TEST_F(GraphPersistTest, TheJsonObjectHasExactlyItsKeys)
 {
     auto g = graph();
