@@ -119,6 +119,28 @@ protected:
         return n;
     }
 
+    // A layer of four nodes in a row and four activities, one of them across two nodes.
+    struct SmallNet {
+        IProjLayer* layer = nullptr;
+        std::vector<IProjNode*> nodes;
+        std::vector<IProjAct*> acts;
+    };
+    SmallNet small_net()
+    {
+        SmallNet n{add_layer(), {}, {}};
+        for (LONG c : {1, 3, 5, 7})
+            n.nodes.push_back(node(n.layer, c, static_cast<SHORT>(n.nodes.size())));
+        const std::pair<int, int> ends[] = {{0, 1}, {1, 2}, {2, 3}, {0, 2}};
+        const LONG work[] = {2, 3, 4, 9};
+        for (std::size_t i = 0; i < 4; ++i) {
+            n.acts.push_back(act(n.layer, n.nodes[static_cast<std::size_t>(ends[i].first)],
+                                 n.nodes[static_cast<std::size_t>(ends[i].second)]));
+            n.acts.back()->put_Work(work[i]);
+        }
+        n.layer->put_StartNode(n.nodes[0]);
+        return n;
+    }
+
     ComPtr<IPlanwork> doc;
 };
 
@@ -593,25 +615,8 @@ TEST_F(ChecksTest, TheLayersTermOptimisationMatchesTheNodeWalksStepByStep)
 // of its lists: those its kept arrays hold, and those added or taken away since.
 TEST_F(ChecksTest, AnotherLayersComputationClearsEveryMarkOfAComputedLayer)
 {
-    struct Net {
-        IProjLayer* layer = nullptr;
-        std::vector<IProjNode*> nodes;
-        std::vector<IProjAct*> acts;
-    };
-    const auto make = [&] {
-        Net n{add_layer(), {}, {}};
-        for (LONG c : {1, 3, 5, 7})
-            n.nodes.push_back(node(n.layer, c, static_cast<SHORT>(n.nodes.size())));
-        const std::pair<int, int> ends[] = {{0, 1}, {1, 2}, {2, 3}, {0, 2}};
-        const LONG work[] = {2, 3, 4, 9};
-        for (std::size_t i = 0; i < 4; ++i) {
-            n.acts.push_back(act(n.layer, n.nodes[static_cast<std::size_t>(ends[i].first)],
-                                 n.nodes[static_cast<std::size_t>(ends[i].second)]));
-            n.acts.back()->put_Work(work[i]);
-        }
-        n.layer->put_StartNode(n.nodes[0]);
-        return n;
-    };
+    using Net = SmallNet;
+    const auto make = [&] { return small_net(); };
     struct Case {
         const char* what;
         std::function<void(Net&)> edit;
@@ -690,25 +695,8 @@ TEST_F(ChecksTest, TheLayersTermOptimisationRefusesALoop)
 TEST_F(ChecksTest, ALoopClosedAfterAComputationIsRefusedAndItsRemovalTakenIn)
 {
     doc->put_IsCritical(1);
-    struct Net {
-        IProjLayer* layer;
-        std::vector<IProjNode*> nodes;
-        std::vector<IProjAct*> acts;
-    };
-    const auto make = [&] {
-        Net n{add_layer(), {}, {}};
-        for (LONG c : {1, 3, 5, 7})
-            n.nodes.push_back(node(n.layer, c, static_cast<SHORT>(n.nodes.size())));
-        const std::pair<int, int> ends[] = {{0, 1}, {1, 2}, {2, 3}, {0, 2}};
-        const LONG work[] = {2, 3, 4, 9};
-        for (std::size_t i = 0; i < 4; ++i) {
-            n.acts.push_back(act(n.layer, n.nodes[static_cast<std::size_t>(ends[i].first)],
-                                 n.nodes[static_cast<std::size_t>(ends[i].second)]));
-            n.acts.back()->put_Work(work[i]);
-        }
-        n.layer->put_StartNode(n.nodes[0]);
-        return n;
-    };
+    using Net = SmallNet;
+    const auto make = [&] { return small_net(); };
     platform::Bstr message;
     Net kept = make();
     ASSERT_EQ(kept.layer->OptimizeTerm(1, message.put()), S_OK);
