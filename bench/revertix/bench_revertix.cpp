@@ -55,6 +55,18 @@ std::size_t bytes_of(const benchmark::State& state)
     return static_cast<std::size_t>(state.range(0)) << 20;
 }
 
+// Undo and Redo of the engine's last step in turn, each counted as a step of the document's size.
+template <class Engine>
+void undo_redo_rounds(benchmark::State& state, Engine& engine)
+{
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(engine.Undo());
+        benchmark::DoNotOptimize(engine.Redo());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 2));  // steps
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 2 * bytes_of(state)));
+}
+
 void BM_Commit(benchmark::State& state)
 {
     auto doc = BigDocument::make(bytes_of(state));
@@ -73,12 +85,7 @@ void BM_UndoRedo(benchmark::State& state)
     engine->put_Document(static_cast<IQJson*>(doc.get()));
     engine->FullCommit();
     engine->Commit();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(engine->Undo());
-        benchmark::DoNotOptimize(engine->Redo());
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 2));  // steps
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 2 * bytes_of(state)));
+    undo_redo_rounds(state, *engine);
 }
 
 void BM_UndoRedoOneChange(benchmark::State& state)
@@ -89,12 +96,7 @@ void BM_UndoRedoOneChange(benchmark::State& state)
     engine->Commit();
     doc->change(u'y');
     engine->Commit();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(engine->Undo());
-        benchmark::DoNotOptimize(engine->Redo());
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 2));  // steps
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 2 * bytes_of(state)));
+    undo_redo_rounds(state, *engine);
 }
 
 // The floor: copying the same bytes once.

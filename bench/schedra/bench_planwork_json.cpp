@@ -70,6 +70,21 @@ platform::Bstr backup_text(IQJson* face)
     return text;
 }
 
+// Once untimed: the project's own text read back must give the same project, else the figure is
+// that of a reading that lost or changed part of it. False (the benchmark skipped) when not.
+bool read_back_alike(benchmark::State& state, IQJson* face, const platform::Bstr& text)
+{
+    if (FAILED(face->SetJson(text.get()))) {
+        state.SkipWithError("SetJson refused the project's own text");
+        return false;
+    }
+    if (whole_text(face).view() != text.view()) {
+        state.SkipWithError("the project read back by SetJson differs from the text it read");
+        return false;
+    }
+    return true;
+}
+
 void BM_PlanworkGetJson(benchmark::State& state)
 {
     auto* project = json_project(state);
@@ -90,11 +105,7 @@ void BM_PlanworkSetJson(benchmark::State& state)
     if (!project) return;
     const auto face = json_face(*project);
     const platform::Bstr text = whole_text(face.get());
-    // Once untimed: the text read back must give the same project, else the figure is that of a
-    // reading that lost or changed part of it.
-    if (FAILED(face->SetJson(text.get()))) return state.SkipWithError("SetJson refused the project's own text");
-    if (whole_text(face.get()).view() != text.view())
-        return state.SkipWithError("the project read back by SetJson differs from the text it read");
+    if (!read_back_alike(state, face.get(), text)) return;
     for (auto _ : state)
         if (FAILED(face->SetJson(text.get()))) return state.SkipWithError("SetJson refused the project's own text");
     report_text(state, text);
@@ -111,9 +122,7 @@ void BM_PlanworkSetGetInTurn(benchmark::State& state)
     if (!project) return;
     const auto face = json_face(*project);
     const platform::Bstr text = whole_text(face.get());
-    if (FAILED(face->SetJson(text.get()))) return state.SkipWithError("SetJson refused the project's own text");
-    if (whole_text(face.get()).view() != text.view())
-        return state.SkipWithError("the project read back by SetJson differs from the text it read");
+    if (!read_back_alike(state, face.get(), text)) return;
     using Clock = std::chrono::steady_clock;
     double get_seconds = 0, set_seconds = 0;
     for (auto _ : state) {
