@@ -8,8 +8,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 
 #include <common/json_forms.h>
 #include <common/json_helpers.h>
@@ -784,36 +782,28 @@ Json PlanworkJson::parse_text_while(BSTR text, const std::function<void()>& mean
         std::exception_ptr error;
     };
     const auto reading = std::make_shared<Reading>();
-    // The worker runs this library's code, perhaps only after the project is gone: it holds the
-    // library loaded (as a live object does) until it has let go of the reading.
-    platform::module_lock();
-    try {
-        std::thread([reading = reading, text]() mutable {
-            if (!reading->taken.exchange(true)) {
-                Json value;
-                std::exception_ptr error;
-                try {
-                    value = planwork_parse_text(text, &reading->dropped);
-                } catch (const PlanworkReadingDropped&) {
-                    // This thread reads the text itself; nothing is handed over.
-                } catch (...) {
-                    error = std::current_exception();
-                }
-                {
-                    const std::lock_guard<std::mutex> hold(reading->lock);
-                    reading->value = std::move(value);
-                    reading->error = error;
-                    reading->done = true;
-                }
-                reading->over.notify_one();
-            }
-            reading.reset();
-            platform::module_unlock();
-        }).detach();
-    } catch (const std::system_error&) {
-        // No thread to be had: the text is read here once `meanwhile` is done.
-        platform::module_unlock();
-    }
+    // The worker holds the library loaded (as a live object does) until it has let go of the
+    // reading, perhaps only after the project is gone; it lets go of the library outside this
+    // library's code. Without a thread the text is read here once `meanwhile` is done.
+    platform::start_module_thread([reading, text]() noexcept {
+        if (reading->taken.exchange(true)) return;
+        Json value;
+        std::exception_ptr error;
+        try {
+            value = planwork_parse_text(text, &reading->dropped);
+        } catch (const PlanworkReadingDropped&) {
+            // This thread reads the text itself; nothing is handed over.
+        } catch (...) {
+            error = std::current_exception();
+        }
+        {
+            const std::lock_guard<std::mutex> hold(reading->lock);
+            reading->value = std::move(value);
+            reading->error = error;
+            reading->done = true;
+        }
+        reading->over.notify_one();
+    });
     // Until the worker's reading is over, whether it ended or was dropped.
     const auto worker_done = [&] {
         std::unique_lock<std::mutex> hold(reading->lock);

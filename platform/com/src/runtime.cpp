@@ -1,6 +1,7 @@
 // The COM runtime: initialisation counts, class objects registered in-process, and server
 // libraries loaded by the absolute path their registration recorded.
 #include <platform/com/memory.h>
+#include <platform/com/object.h>
 #include <platform/com/runtime.h>
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <string_view>
+#include <thread>
 #include <sys/stat.h>
 #include <vector>
 
@@ -140,6 +142,20 @@ std::size_t loaded_server_library_count()
     Runtime& rt = runtime();
     std::lock_guard<std::recursive_mutex> lock(rt.mutex);
     return rt.libraries.size();
+}
+
+bool detail::start_thread_then_unlock(std::atomic<long>& lock_count, void (*run)(void*), void* job) noexcept
+{
+    try {
+        // Everything this thread runs after `run` is this library's or the standard library's.
+        std::thread([&lock_count, run, job] {
+            run(job);
+            --lock_count;
+        }).detach();
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 }  // namespace platform

@@ -7,15 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <stdlib.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "test_component.h"
@@ -245,6 +249,61 @@ TEST_F(Runtime, AggregatedByAnOuterObject)
     }
     CoFreeUnusedLibraries();
     EXPECT_FALSE(library_loaded(library_));
+}
+
+// A gate the library's worker waits at until the test opens it.
+struct WorkGate final : TestGate {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool reached = false;
+    bool open = false;
+    pid_t thread = 0;  // the worker's, as the kernel numbers it
+
+    void pass() override
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        reached = true;
+        thread = ::gettid();
+        changed.notify_all();
+        changed.wait(hold, [this] { return open; });
+    }
+};
+
+// A thread the library starts keeps it loaded while its work runs, also with none of the
+// library's objects left; once the work is over the library may go at once, and the thread ends
+// without running any of the library's code after that.
+TEST_F(Runtime, ALibrarysThreadKeepsItLoadedUntilItsWorkIsOver)
+{
+    static WorkGate gate;  // outlives the thread, whatever the test's outcome
+    gate.reached = gate.open = false;
+    {
+        ComPtr<ITestWorker> worker;
+        ASSERT_EQ(CoCreateInstance(CLSID_TestWidget, nullptr, CLSCTX_INPROC_SERVER, IID_ITestWorker, worker.put_void()),
+                  S_OK);
+        ASSERT_EQ(worker->StartWork(&gate), S_OK);
+    }
+    {
+        std::unique_lock<std::mutex> hold(gate.lock);
+        gate.changed.wait(hold, [] { return gate.reached; });
+    }
+    CoFreeUnusedLibraries();
+    EXPECT_TRUE(library_loaded(library_));
+
+    {
+        const std::lock_guard<std::mutex> hold(gate.lock);
+        gate.open = true;
+    }
+    gate.changed.notify_all();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (library_loaded(library_) && std::chrono::steady_clock::now() < deadline) {
+        CoFreeUnusedLibraries();
+        std::this_thread::yield();
+    }
+    EXPECT_FALSE(library_loaded(library_));
+    const std::filesystem::path worker = "/proc/self/task/" + std::to_string(gate.thread);
+    while (std::filesystem::exists(worker) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_FALSE(std::filesystem::exists(worker));
 }
 
 TEST_F(Runtime, BrokenRegistrationsAnswerErrors)

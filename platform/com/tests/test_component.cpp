@@ -11,8 +11,13 @@ public:
     LONG Twice(LONG v) override { return 2 * v; }
 };
 
-class Widget final : public platform::ComObject<Widget, platform::DispatchImpl<Widget, ITestWidget>> {
+class Widget final : public platform::ComObject<Widget, platform::DispatchImpl<Widget, ITestWidget>, ITestWorker> {
 public:
+    HRESULT StartWork(TestGate* gate) override
+    {
+        if (!gate) return E_POINTER;
+        return platform::start_module_thread([gate]() noexcept { gate->pass(); }) ? S_OK : E_FAIL;
+    }
     HRESULT final_construct() override
     {
         helper_ = Helper::make();

@@ -26,6 +26,7 @@
 #include <platform/com/unknown.h>
 
 #include <atomic>
+#include <memory>
 #include <new>
 #include <tuple>
 #include <type_traits>
@@ -59,6 +60,41 @@ PLATFORM_MODULE_LOCAL inline void module_unlock() noexcept
 PLATFORM_MODULE_LOCAL inline long module_lock_count() noexcept
 {
     return module_lock_counter().load();
+}
+
+namespace detail {
+// Runs run(job) on a detached thread and then takes one from `lock_count`. The thread lets go of
+// the lock here, in the platform library, which stays loaded: from then on it runs none of the
+// caller's code, whose library may be unloaded the moment the count reaches zero. False, with
+// nothing started, when no thread can be had.
+bool start_thread_then_unlock(std::atomic<long>& lock_count, void (*run)(void*), void* job) noexcept;
+}  // namespace detail
+
+// Runs `work` on a thread of its own while the library it is compiled into stays loaded, as a
+// live object keeps it: the lock is let go only once `work` has returned and been destroyed
+// (what it holds with it). A thread that unlocked the library itself would still have to return
+// through the library's code, which CoFreeUnusedLibraries may have unmapped by then. False, with
+// `work` neither run nor kept, when no thread can be had. `work` must not throw.
+template <typename Work> PLATFORM_MODULE_LOCAL bool start_module_thread(Work&& work) noexcept
+{
+    using Job = std::decay_t<Work>;
+    std::unique_ptr<Job> job;
+    try {
+        job = std::make_unique<Job>(std::forward<Work>(work));
+    } catch (...) {
+        return false;
+    }
+    const auto run = [](void* p) noexcept {
+        const std::unique_ptr<Job> owned(static_cast<Job*>(p));
+        (*owned)();
+    };
+    module_lock();
+    if (detail::start_thread_then_unlock(module_lock_counter(), run, job.get())) {
+        (void)job.release();  // the thread's now
+        return true;
+    }
+    module_unlock();
+    return false;
 }
 
 // QueryInterface on a member object the outer object hands some interfaces to.
