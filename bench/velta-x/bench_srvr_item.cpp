@@ -2,7 +2,9 @@
 // three layers): every format it offers written as file data (the project's record, the picture
 // when the project's print form draws one, the current layer's CSV text, the term and the
 // current layer's compound file), beside the document's own save of the project into its native
-// file in the same run. Both report the bytes they wrote. Run with QT_QPA_PLATFORM=offscreen.
+// file in the same run. Both report the bytes they wrote; each format is also timed alone. The
+// process uses the heap as the editor does (its memory policy, set at its start). Run with
+// QT_QPA_PLATFORM=offscreen.
 #include <common/first_start.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/runtime.h>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "globals.h"
+#include "program_start.h"
 #include "project_gen.h"
 #include "velta_doc.h"
 #include "velta_doc_env.h"
@@ -34,6 +37,7 @@ namespace fs = std::filesystem;
 struct ItemBench {
     ItemBench()
     {
+        apps_common::SetProgramMemoryPolicy();
         if (!schedra_bench::PrepareBenchRuntime()) return;
         // The system object of a program's first start: the shipped defaults.
         if (FAILED(common::PrepareUserDefaults()) ||
@@ -87,6 +91,15 @@ std::int64_t stream_size(IStream* stream)
     return SUCCEEDED(stream->Stat(&st, STATFLAG_NONAME)) ? static_cast<std::int64_t>(st.cbSize.QuadPart) : 0;
 }
 
+// The format rendered again over what the stream held.
+bool render_again(const veltax::CVeltaXSrvrItem& item, UINT format, IStream* stream)
+{
+    const LARGE_INTEGER start{};
+    stream->Seek(start, STREAM_SEEK_SET, nullptr);
+    stream->SetSize(ULARGE_INTEGER{});
+    return item.OnRenderFileData(format, stream);
+}
+
 // Every offered format rendered as file data, each into a memory stream of its own. The streams
 // are emptied and written again on each pass, as the native save writes over its file again:
 // both measure the writing, not the growing of fresh memory.
@@ -105,13 +118,9 @@ void BM_ItemRenderEveryFormat(benchmark::State& state)
         bytes = 0;
         rendered = 0;
         for (std::size_t i = 0; i < formats.size(); ++i) {
-            IStream* stream = streams[i].get();
-            const LARGE_INTEGER start{};
-            stream->Seek(start, STREAM_SEEK_SET, nullptr);
-            stream->SetSize(ULARGE_INTEGER{});
-            if (!item.OnRenderFileData(formats[i], stream)) continue;
+            if (!render_again(item, formats[i], streams[i].get())) continue;
             ++rendered;
-            bytes += stream_size(stream);
+            bytes += stream_size(streams[i].get());
         }
     }
     state.counters["formats"] = rendered;
@@ -119,6 +128,25 @@ void BM_ItemRenderEveryFormat(benchmark::State& state)
     if (rendered != static_cast<int>(formats.size())) state.SkipWithError("a format offered was not rendered");
 }
 BENCHMARK(BM_ItemRenderEveryFormat)->Unit(benchmark::kMillisecond);
+
+// One offered format alone (the argument is its place in the offered list), to show where the
+// render's time goes.
+void BM_ItemRenderOneFormat(benchmark::State& state)
+{
+    ItemBench* b = item_bench(state);
+    if (!b) return;
+    const veltax::CVeltaXSrvrItem item(&b->doc);
+    const std::vector<UINT> formats = veltax::CVeltaXSrvrItem::OfferedFormats();
+    const auto at = static_cast<std::size_t>(state.range(0));
+    if (at >= formats.size()) return state.SkipWithError("no such format");
+    ComPtr<IStream> stream;
+    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.put()))) return state.SkipWithError("no stream");
+    for (auto _ : state) {
+        if (!render_again(item, formats[at], stream.get())) return state.SkipWithError("the format was not rendered");
+    }
+    state.SetBytesProcessed(state.iterations() * stream_size(stream.get()));
+}
+BENCHMARK(BM_ItemRenderOneFormat)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 // The document's own save of the project into its native file.
 void BM_DocumentNativeSave(benchmark::State& state)

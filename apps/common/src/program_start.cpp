@@ -29,8 +29,6 @@ void DeclareProgramScheme(std::u16string_view scheme)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
-namespace {
-
 // Large blocks stay in the heap once freed. By default every block over 128 KB is mapped
 // afresh and unmapped when freed (the bound rising only as such blocks are freed), and the top
 // of the heap is handed back past 128 KB free: a program that makes window-sized images
@@ -42,7 +40,7 @@ namespace {
 // freed there is not handed back at once: on a large project that costs about 8 % more resident
 // memory after a long edit session, for about a quarter fewer page faults at the start and a
 // fifth fewer over the session. Tunings given in the environment are left as they are.
-void SetMemoryPolicy()
+void SetProgramMemoryPolicy()
 {
     if (const char* tunables = std::getenv("GLIBC_TUNABLES"); tunables && std::strstr(tunables, "glibc.malloc."))
         return;
@@ -50,11 +48,9 @@ void SetMemoryPolicy()
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 }
 
-}  // namespace
-
 int RunProgram(int argc, char** argv, const ProgramStart& start)
 {
-    SetMemoryPolicy();
+    SetProgramMemoryPolicy();
     // The browser engine learns the program's scheme when it loads, before it makes any page.
     if (!start.web_scheme.empty()) DeclareProgramScheme(start.web_scheme);
     QApplication qt(argc, argv);

@@ -35,6 +35,12 @@ struct ProgramStart {
 // engine share its drawing contexts. Must run before the Qt application object is made.
 void DeclareProgramScheme(std::u16string_view scheme);
 
+// The editors' use of the heap: freed large blocks are kept for the next ones instead of being
+// handed back to the system at once. RunProgram sets it first; a benchmark of an editor's paths
+// sets it too, so that it measures them as the program runs them. Tunings given in the
+// environment (GLIBC_TUNABLES) are left as they are.
+void SetProgramMemoryPolicy();
+
 // Runs the program: the exit code of its event loop, 1 when its start-up failed.
 int RunProgram(int argc, char** argv, const ProgramStart& start);
 
