@@ -13,6 +13,7 @@
 #include <platform/frame/app.h>
 #include <platform/frame/doc_template.h>
 #include <platform/storage/storage.h>
+#include <platform/text/convert.h>
 #include <platform/text/format.h>
 #include <platform/ui/clipboard.h>
 #include <platform/ui/service.h>
@@ -77,10 +78,12 @@ std::u16string xml_attribute(std::u16string_view text)
 void append_cell(std::u16string& out, std::u16string_view text)
 {
     out += u'"';
-    for (char16_t c : text) {
-        if (c == u'"') out += u'"';
-        out += c;
+    // The runs between quotes go in whole; each quote goes in twice.
+    for (std::size_t quote; (quote = text.find(u'"')) != std::u16string_view::npos; text.remove_prefix(quote + 1)) {
+        out.append(text.data(), quote + 1);
+        out += u'"';
     }
+    out += text;
     out += u"\",";
 }
 
@@ -162,6 +165,8 @@ std::u16string LayerCsvText(IUnknown* layer)
     if (FAILED(layer->QueryInterface(IID_IEnumVARIANT, items.put_void())) || !items) return out;
     std::vector<std::u16string> texts(visible.size());
     std::vector<BOOL> answered(visible.size());
+    // What the activities' rows share is looked up once for the whole layer.
+    ComPtr<IUnknown> pass;
     items->Reset();
     for (;;) {
         platform::Variant item;
@@ -174,8 +179,12 @@ std::u16string LayerCsvText(IUnknown* layer)
         // An activity gives its whole row at once; any other item, cell by cell.
         ComPtr<IProjCellTexts> row;
         if (unk) unk->QueryInterface(IID_IProjCellTexts, row.put_void());
-        if (row && SUCCEEDED(row->GetCellTexts(visible.data(), static_cast<LONG>(visible.size()), texts.data(),
-                                               answered.data()))) {
+        IUnknown* shared = pass.get();
+        const HRESULT got_row = row ? row->GetPassCellTexts(visible.data(), static_cast<LONG>(visible.size()),
+                                                            texts.data(), answered.data(), &shared)
+                                    : E_NOINTERFACE;
+        if (shared != pass.get()) pass = ComPtr<IUnknown>::adopt(shared);
+        if (SUCCEEDED(got_row)) {
             for (std::size_t c = 0; c < visible.size(); ++c)
                 if (answered[c]) append_cell(out, texts[c]);
         } else {
@@ -681,15 +690,25 @@ void CVeltaXDoc::WriteLog(std::u16string_view func)
 
 // ---- CSV ----
 
+std::string CsvBytes(std::u16string_view text)
+{
+    // The whole text converted at once into bytes sized for it, then the closing zero.
+    std::string bytes(platform::utf8_length(text) + 1, '\0');
+    bytes.resize(platform::utf16_to_utf8(text, bytes.data()) + 1);
+    return bytes;
+}
+
+std::u16string CVeltaXDoc::CurrentLayerCsvText()
+{
+    ComPtr<IUnknown> layer;
+    if (!m_pPlanwork || FAILED(m_pPlanwork->get_CurrentLayer(layer.put())) || !layer) return {};
+    return LayerCsvText(layer.get());
+}
+
 HRESULT CVeltaXDoc::WriteCsv(IStream* out)
 {
     if (!out) return E_POINTER;
-    std::string bytes;
-    if (m_pPlanwork) {
-        ComPtr<IUnknown> layer;
-        if (SUCCEEDED(m_pPlanwork->get_CurrentLayer(layer.put())) && layer) bytes = common::ToUtf8(LayerCsvText(layer.get()));
-    }
-    bytes += '\0';
+    const std::string bytes = CsvBytes(CurrentLayerCsvText());
     ULONG written = 0;
     const HRESULT hr = out->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
     if (FAILED(hr)) return hr;

@@ -65,6 +65,8 @@ public:
     void WriteLog(std::u16string_view func);
     // The CSV text of the current layer, converted for the clipboard, with its closing zero.
     HRESULT WriteCsv(IStream* out);
+    // The CSV text of the current layer (LayerCsvText); empty without a project or layer.
+    std::u16string CurrentLayerCsvText();
     // The JSON export command: the save-as dialog offers ".json" for one save.
     void OnFileSaveAsJson();
     // Takes over a project document made elsewhere (the template's paths).
@@ -104,6 +106,8 @@ private:
 // quoted (quotes inside doubled) and followed by a comma; lines end in a line feed. Empty for
 // an object without the column face.
 std::u16string LayerCsvText(IUnknown* layer);
+// A CSV text as the clipboard and the server item carry it: UTF-8 with a closing zero.
+std::string CsvBytes(std::u16string_view text);
 
 // What the in-use check makes of the storage layer's answer for a path: whether the file counts
 // as in use, and the message to show (empty for none).

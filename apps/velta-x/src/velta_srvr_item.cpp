@@ -112,21 +112,6 @@ HGLOBAL item_block(const void* data, std::size_t size)
     return nullptr;
 }
 
-// The bytes the document's CSV writer gives for the current layer (with its closing zero).
-bool item_csv_bytes(CVeltaXDoc* doc, std::vector<std::uint8_t>& out)
-{
-    ComPtr<IStream> stream;
-    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.put())) || FAILED(doc->WriteCsv(stream.get())))
-        return false;
-    STATSTG st{};
-    if (FAILED(stream->Stat(&st, STATFLAG_NONAME))) return false;
-    out.resize(static_cast<std::size_t>(st.cbSize.QuadPart));
-    LARGE_INTEGER zero{};
-    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
-    ULONG got = 0;
-    return out.empty() || (SUCCEEDED(stream->Read(out.data(), static_cast<ULONG>(out.size()), &got)) && got == out.size());
-}
-
 }  // namespace
 
 std::unique_ptr<PictureFormView> MakeControlFormView(HWND parent, const char16_t* name, DWORD style, const RECT& rect,
@@ -403,8 +388,7 @@ BOOL CVeltaXSrvrItem::OnRenderData(UINT format, STGMEDIUM& medium) const
         return TRUE;
     }
     if (format == item_csv_format()) {
-        std::vector<std::uint8_t> csv;
-        if (!item_csv_bytes(doc_, csv)) return FALSE;
+        const std::string csv = CsvBytes(doc_->CurrentLayerCsvText());
         HGLOBAL block = item_block(csv.data(), csv.size());
         if (!block) return FALSE;
         medium.tymed = TYMED_HGLOBAL;
@@ -435,13 +419,12 @@ ComPtr<IDataObject> CVeltaXSrvrItem::OnGetClipboardData() const
         m.hGdi = picture;
         cache->cache_data(CF_ENHMETAFILE, m);
     }
-    // The current layer as CSV, and the same text for programs that paste plain text.
-    std::vector<std::uint8_t> csv;
-    if (item_csv_bytes(doc_, csv)) {
+    // The current layer as CSV, and the same text for programs that paste plain text: the text
+    // is made once for both.
+    {
+        std::u16string text = doc_->CurrentLayerCsvText();
+        const std::string csv = CsvBytes(text);
         offer_block(item_csv_format(), csv.data(), csv.size());
-        ComPtr<IUnknown> layer;
-        std::u16string text;
-        if (SUCCEEDED(doc_->m_pPlanwork->get_CurrentLayer(layer.put())) && layer) text = LayerCsvText(layer.get());
         text += u'\0';
         offer_block(CF_UNICODETEXT, text.data(), text.size() * sizeof(char16_t));
     }

@@ -418,6 +418,27 @@ TEST_F(DocFile, CsvOfTheCurrentLayerQuotesEveryVisibleCell)
     EXPECT_EQ(none->data(), common::testing::Bytes{0});
 }
 
+// The CSV's bytes are UTF-8 of every width: two, three and four bytes a character, and a lone
+// surrogate as U+FFFD; the file data and the clipboard's bytes are the same.
+TEST_F(DocFile, CsvBytesAreUtf8OfEveryWidth)
+{
+    auto layer = CsvLayer::make();
+    layer->columns->names = {u"A", u"B"};
+    layer->columns->visible = {1, 1};
+    auto item = CsvCells::make();
+    item->names = {u"\u00E9\u5DE5", u"\U0001F600\xD800"};
+    layer->items = {item};
+    auto spy = SpyProject::make();
+    spy->current_layer = ComPtr<IUnknown>(static_cast<IUnknown*>(static_cast<IEnumVARIANT*>(layer.get())));
+    auto* d = doc_with(ComPtr<IPlanwork>(static_cast<IPlanwork*>(spy.get())));
+
+    auto out = common::testing::MemStream::make();
+    ASSERT_EQ(d->WriteCsv(out.get()), S_OK);
+    const std::string expected("\"A\",\"B\",\n\"\xC3\xA9\xE5\xB7\xA5\",\"\xF0\x9F\x98\x80\xEF\xBF\xBD\",\n\0", 29);
+    EXPECT_EQ(std::string(out->data().begin(), out->data().end()), expected);
+    EXPECT_EQ(veltax::CsvBytes(d->CurrentLayerCsvText()), expected);
+}
+
 }  // namespace
 
 namespace {

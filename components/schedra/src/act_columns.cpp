@@ -3,8 +3,11 @@
 #include <platform/com/datetime.h>
 
 #include <chronoruler/iqtimescale.h>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <new>
 #include <rostelstore/irosteldocument.h>
 #include <schedra/iprojlayer.h>
 #include <schedra/iprojlayers.h>
@@ -12,9 +15,11 @@
 #include "act_faces.h"
 #include "date_order.h"
 #include "draw_text_helpers.h"
+#include "item_helpers.h"
 #include "member_access.h"
 #include "net_geometry.h"
 #include "proj_act.h"
+#include "proj_node.h"
 #include "schedra_strings.h"
 
 namespace schedra {
@@ -30,19 +35,61 @@ void append_ascii(std::u16string& text, const char* ascii, int n)
         text.push_back(static_cast<char16_t>(static_cast<unsigned char>(ascii[i])));
 }
 
-// The date split by the standard conversion; every part -1 when it cannot be converted.
+// The decimal digits of the value, zero-padded to at least `width` of them. A list of thousands
+// of rows writes several numbers a row; this is the same text a formatted print gives, without
+// going through one.
+void append_padded(std::u16string& text, std::uint64_t value, int width)
+{
+    char16_t digits[20];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char16_t>(u'0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    for (int i = n; i < width; ++i)
+        text.push_back(u'0');
+    while (n > 0)
+        text.push_back(digits[--n]);
+}
+
+// A signed count as plain decimal digits, a minus before a negative one.
+void append_count(std::u16string& text, std::int64_t value)
+{
+    if (value < 0) text.push_back(u'-');
+    append_padded(text, value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value), 0);
+}
+
+// The identifier as eight upper-case hexadecimal digits.
+void append_hex8(std::u16string& text, std::uint32_t value)
+{
+    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    for (int shift = 28; shift >= 0; shift -= 4)
+        text.push_back(kHex[(value >> shift) & 0xF]);
+}
+
+// The date split by the standard conversion, as "yyyy/mm/dd" or "yyyy/mm/dd hh:mm"; every part
+// -1 when it cannot be converted.
 void date_text(DATE date, bool with_time, std::u16string& text)
 {
-    SYSTEMTIME st{};
-    int y = -1, mo = -1, d = -1, h = -1, mi = -1;
-    if (VariantTimeToSystemTime(date, &st)) {
-        y = st.wYear, mo = st.wMonth, d = st.wDay, h = st.wHour, mi = st.wMinute;
-    }
-    char buffer[64];
-    const int n = with_time ? std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d %02d:%02d", y, mo, d, h, mi)
-                            : std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d", y, mo, d);
     text.clear();
-    append_ascii(text, buffer, n);
+    SYSTEMTIME st{};
+    if (!VariantTimeToSystemTime(date, &st)) {
+        char buffer[64];
+        const int n = with_time ? std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d %02d:%02d", -1, -1, -1, -1, -1)
+                                : std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d", -1, -1, -1);
+        append_ascii(text, buffer, n);
+        return;
+    }
+    append_padded(text, st.wYear, 4);
+    text.push_back(u'/');
+    append_padded(text, st.wMonth, 2);
+    text.push_back(u'/');
+    append_padded(text, st.wDay, 2);
+    if (!with_time) return;
+    text.push_back(u' ');
+    append_padded(text, st.wHour, 2);
+    text.push_back(u':');
+    append_padded(text, st.wMinute, 2);
 }
 
 // OLE dates before 1899-12-30 count days backwards but the time of day forwards; this maps
@@ -63,17 +110,14 @@ DATE node_date(IProjNode* node)
     return d;
 }
 
-// The plain "%d" of a count, or with a time scale its number text times the scale.
-void term_text(LONG count, const ComPtr<IQTimeScale>& scale, std::u16string& text)
+// The plain decimal count, or with a time scale its number text times the scale's factor.
+void term_text(LONG count, const ComPtr<IQTimeScale>& scale, SHORT factor, std::u16string& text)
 {
     if (!scale) {
-        char buffer[16];
         text.clear();
-        append_ascii(text, buffer, std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(count)));
+        append_count(text, count);
         return;
     }
-    SHORT factor = 1;
-    if (FAILED(scale->get_TimeScale(&factor))) factor = 1;
     FormatNumberText(text, static_cast<double>(count) * factor, u"-", u",", u"", u"");
 }
 
@@ -164,46 +208,104 @@ void ActColumnFace::CellScale::look_up(IUnknown* doc)
 {
     if (looked) return;
     looked = true;
-    if (doc && SUCCEEDED(doc->QueryInterface(IID_IQTimeScale, scale.put_void())) && scale &&
-        FAILED(scale->get_TimeUnit(&unit)))
-        unit = 0;
+    if (!doc || FAILED(doc->QueryInterface(IID_IQTimeScale, scale.put_void())) || !scale) return;
+    if (FAILED(scale->get_TimeUnit(&unit))) unit = 0;
+    if (FAILED(scale->get_TimeScale(&factor))) factor = 1;
 }
 
-bool ActColumnFace::cell_text(SHORT id, IUnknown* doc, std::u16string& text) const
+void ActColumnFace::HeadingNames::look_up(IUnknown* doc)
 {
-    CellScale scale;
-    return cell_text(id, doc, scale, text);
+    if (looked) return;
+    looked = true;
+    root = GetItemDocumentRoot(doc);
+    if (root) root->QueryInterface(IID_IRostel, parent.put_void());
 }
 
-bool ActColumnFace::cell_text(SHORT id, IUnknown* doc, CellScale& looked, std::u16string& text) const
+const std::optional<std::u16string>& ActColumnFace::HeadingNames::at(SHORT row)
+{
+    const auto [place, added] = names.try_emplace(row);
+    if (added) {
+        ComPtr<IUnknown> item;
+        if (parent) parent->FindIndex(row, item.put());
+        if (item) place->second = GetItemName(item.get());
+    }
+    return place->second;
+}
+
+void ActColumnFace::share(CellShared& shared) const
+{
+    IUnknown* const layer = owner_.layer_unknown();
+    if (shared.started && shared.layer.get() == layer) return;
+    shared = CellShared{};
+    shared.started = true;
+    shared.layer = ComPtr<IUnknown>(layer);
+    shared.doc = GetDocumentFromLayer(layer);
+    ComPtr<IProjLayers> layers;
+    if (shared.doc && SUCCEEDED(shared.doc->QueryInterface(IID_IProjLayers, layers.put_void())) && layers)
+        layers->QueryInterface(IID_IRostelColumn, shared.list_columns.put_void());
+}
+
+void ActColumnFace::heading_text(CellShared& shared, std::u16string& text) const
 {
     const ActValues& v = owner_.values();
-    if (reads_time_scale(id)) looked.look_up(doc);
+    // The shapes drawn on a row of their own name that row's item; the others, their movable
+    // node's.
+    if (v.shape == 3 || v.shape == 4) {
+        if (!owner_.layer_unknown()) {
+            text = strings::kHeadingUnknown;
+            return;
+        }
+        shared.headings.look_up(shared.doc.get());
+        if (const auto& name = shared.headings.at(v.heading_position)) text = *name;
+        return;
+    }
+    IProjNode* node = nullptr;
+    if (!owner_.line_movable_node(node)) return;
+    if (!node) {
+        text = strings::kHeadingUnavailable;
+        return;
+    }
+    // A node of the same layer has the same document, whose rows are known already; any other
+    // node answers for itself.
+    const CProjNode* const own = OwnObject<CProjNode>(node);
+    if (!own || own->layer_unknown() != owner_.layer_unknown()) {
+        platform::Bstr heading;
+        node->get_Heading(heading.put());
+        text = heading.view();
+        return;
+    }
+    shared.headings.look_up(shared.doc.get());
+    if (!shared.headings.root) return;
+    const auto& name = shared.headings.at(own->values().heading_position);
+    text = name ? std::u16string_view(*name) : std::u16string_view(strings::kHeadingUnavailable);
+}
+
+bool ActColumnFace::cell_text(SHORT id, CellShared& shared, std::u16string& text) const
+{
+    const ActValues& v = owner_.values();
+    CellScale& looked = shared.scale;
+    if (reads_time_scale(id)) looked.look_up(shared.doc.get());
     const ComPtr<IQTimeScale>& scale = looked.scale;
     const SHORT unit = looked.unit;
-    char buffer[32];
     text.clear();
     switch (id) {
     case 0:
-        append_ascii(
-            text, buffer,
-            std::snprintf(buffer, sizeof buffer, "%08lX", static_cast<unsigned long>(static_cast<ULONG>(v.act_id))));
+        append_hex8(text, static_cast<ULONG>(v.act_id));
         return true;
-    case 1: {
-        ComPtr<IProjLayer> layer;
-        platform::Bstr name;
-        if (IUnknown* l = owner_.layer_unknown();
-            l && SUCCEEDED(l->QueryInterface(IID_IProjLayer, layer.put_void())) && layer)
-            layer->get_Name(name.put());
-        text = name.view();
+    case 1:
+        if (!shared.layer_name) {
+            ComPtr<IProjLayer> layer;
+            platform::Bstr name;
+            if (IUnknown* l = owner_.layer_unknown();
+                l && SUCCEEDED(l->QueryInterface(IID_IProjLayer, layer.put_void())) && layer)
+                layer->get_Name(name.put());
+            shared.layer_name.emplace(name.view());
+        }
+        text = *shared.layer_name;
         return true;
-    }
-    case 2: {
-        platform::Bstr heading;
-        owner_.get_Heading(heading.put());
-        text = heading.view();
+    case 2:
+        heading_text(shared, text);
         return true;
-    }
     case 3:
         text = v.name;
         return true;
@@ -221,19 +323,20 @@ bool ActColumnFace::cell_text(SHORT id, IUnknown* doc, CellScale& looked, std::u
         return true;
     }
     case 6:
-        append_ascii(text, buffer, std::snprintf(buffer, sizeof buffer, "%d%%", v.ratio));
+        append_count(text, v.ratio);
+        text.push_back(u'%');
         return true;
     case 7:
-        term_text(v.days, scale, text);
+        term_text(v.days, scale, looked.factor, text);
         return true;
     case 8:
-        term_text(v.workdays, scale, text);
+        term_text(v.workdays, scale, looked.factor, text);
         return true;
     case 9:
-        term_text(v.work, scale, text);
+        term_text(v.work, scale, looked.factor, text);
         return true;
     case 10:
-        term_text((v.is_accross_holiday ? v.workdays : v.days) - v.work, scale, text);
+        term_text((v.is_accross_holiday ? v.workdays : v.days) - v.work, scale, looked.factor, text);
         return true;
     case 11:
         FormatNumberText(text, v.cost, u"-", u",", u"", u"");
@@ -249,15 +352,6 @@ bool ActColumnFace::cell_text(SHORT id, IUnknown* doc, CellScale& looked, std::u
     }
 }
 
-ComPtr<IUnknown> ActColumnFace::document(ComPtr<IRostelColumn>& list_columns) const
-{
-    const ComPtr<IUnknown> doc = GetDocumentFromLayer(owner_.layer_unknown());
-    ComPtr<IProjLayers> layers;
-    if (doc && SUCCEEDED(doc->QueryInterface(IID_IProjLayers, layers.put_void())) && layers)
-        layers->QueryInterface(IID_IRostelColumn, list_columns.put_void());
-    return doc;
-}
-
 namespace {
 
 // Column indexes become identifiers through the layer list's column face.
@@ -268,28 +362,80 @@ SHORT column_id(IRostelColumn* list_columns, SHORT index)
     return id;
 }
 
+// What a pass over many rows keeps between them; recognised again by its private face.
+PLATFORM_INTERFACE(ICellTextsPass, IUnknown, "1818B41E-8771-42C1-9DBC-45005F62D610"){};
+
+class CellTextsPass final : public platform::ComObject<CellTextsPass, ICellTextsPass> {
+public:
+    ActColumnFace::CellShared shared;
+};
+
 }  // namespace
 
 HRESULT ActColumnFace::get_ColName(SHORT nIndex, BSTR* pVal)
 {
     if (!pVal) return E_POINTER;
-    ComPtr<IRostelColumn> list_columns;
-    const ComPtr<IUnknown> doc = document(list_columns);
+    CellShared shared;
+    share(shared);
     std::u16string text;
-    if (!cell_text(column_id(list_columns.get(), nIndex), doc.get(), text)) return E_INVALIDARG;
+    if (!cell_text(column_id(shared.list_columns.get(), nIndex), shared, text)) return E_INVALIDARG;
     return answer_text(text, pVal);
+}
+
+void ActColumnFace::row_texts(const SHORT* indexes, LONG count, std::u16string* texts, BOOL* answered,
+                              CellShared& shared) const
+{
+    const auto n = static_cast<std::size_t>(count);
+    if (shared.indexes.size() != n || !std::equal(indexes, indexes + count, shared.indexes.begin())) {
+        shared.indexes.assign(indexes, indexes + count);
+        shared.ids.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            shared.ids[i] = column_id(shared.list_columns.get(), indexes[i]);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        answered[i] = cell_text(shared.ids[i], shared, texts[i]) ? TRUE : FALSE;
+        if (!answered[i]) texts[i].clear();
+    }
 }
 
 HRESULT ActColumnFace::GetCellTexts(const SHORT* indexes, LONG count, std::u16string* texts, BOOL* answered)
 {
     if (count < 0) return E_INVALIDARG;
     if (count > 0 && (!indexes || !texts || !answered)) return E_POINTER;
-    ComPtr<IRostelColumn> list_columns;
-    const ComPtr<IUnknown> doc = document(list_columns);
-    CellScale scale;
-    for (LONG i = 0; i < count; ++i) {
-        answered[i] = cell_text(column_id(list_columns.get(), indexes[i]), doc.get(), scale, texts[i]) ? TRUE : FALSE;
-        if (!answered[i]) texts[i].clear();
+    try {
+        CellShared shared;
+        share(shared);
+        row_texts(indexes, count, texts, answered, shared);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    return S_OK;
+}
+
+HRESULT ActColumnFace::GetPassCellTexts(const SHORT* indexes, LONG count, std::u16string* texts, BOOL* answered,
+                                        IUnknown** pass)
+{
+    if (!pass) return E_POINTER;
+    if (count < 0) return E_INVALIDARG;
+    if (count > 0 && (!indexes || !texts || !answered)) return E_POINTER;
+    CellTextsPass* kept = nullptr;
+    if (*pass) {
+        ComPtr<ICellTextsPass> face;
+        if (FAILED((*pass)->QueryInterface(IID_ICellTextsPass, face.put_void())) || !face) return E_INVALIDARG;
+        kept = static_cast<CellTextsPass*>(face.get());
+    } else {
+        ComPtr<CellTextsPass> made = CellTextsPass::make();
+        if (!made) return E_OUTOFMEMORY;
+        kept = made.get();
+        *pass = static_cast<ICellTextsPass*>(made.detach());
+    }
+    try {
+        share(kept->shared);
+        row_texts(indexes, count, texts, answered, kept->shared);
+    } catch (const std::bad_alloc&) {
+        // What the pass holds may be half made: the next row starts it afresh.
+        kept->shared.started = false;
+        return E_OUTOFMEMORY;
     }
     return S_OK;
 }

@@ -15,7 +15,10 @@
 #include <rostelstore/irostel.h>
 #include <rostelstore/irostelcolumn.h>
 #include <schedra/iprojcelltexts.h>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace schedra {
 
@@ -146,25 +149,55 @@ public:
     SHORT FindIndex(SHORT nID) override;
 
     HRESULT GetCellTexts(const SHORT* indexes, LONG count, std::u16string* texts, BOOL* answered) override;
+    HRESULT GetPassCellTexts(const SHORT* indexes, LONG count, std::u16string* texts, BOOL* answered,
+                             IUnknown** pass) override;
 
-    // The cell text of a column identifier in the activity's document (may be null); false for
-    // an identifier outside 0..13.
-    bool cell_text(SHORT id, IUnknown* doc, std::u16string& text) const;
-    // The project's time scale and its unit, looked up once for the cells that read them.
+    // The project's time scale, its unit and its factor, looked up once for the cells that read
+    // them.
     struct CellScale {
         platform::ComPtr<IQTimeScale> scale;
         SHORT unit = 0;
+        SHORT factor = 1;
         bool looked = false;
         void look_up(IUnknown* doc);
     };
-    bool cell_text(SHORT id, IUnknown* doc, CellScale& scale, std::u16string& text) const;
+    // The names of the item document's top rows, each asked of the document once.
+    struct HeadingNames {
+        bool looked = false;
+        platform::ComPtr<IUnknown> root;    // the item document's root (null: none)
+        platform::ComPtr<IRostel> parent;   // the root's item face (null: no rows)
+        // The name of the row's item, nullopt when there is no item at the row.
+        std::unordered_map<SHORT, std::optional<std::u16string>> names;
+        void look_up(IUnknown* doc);
+        const std::optional<std::u16string>& at(SHORT row);
+    };
+    // What the cells of the activities of one layer share: looked up once for a row, or once for
+    // a whole pass over the layer's rows.
+    struct CellShared {
+        platform::ComPtr<IUnknown> layer;  // the layer the rest was looked up for
+        bool started = false;
+        platform::ComPtr<IUnknown> doc;
+        platform::ComPtr<IRostelColumn> list_columns;
+        // The column indexes of the last row and their identifiers.
+        std::vector<SHORT> indexes, ids;
+        CellScale scale;
+        std::optional<std::u16string> layer_name;
+        HeadingNames headings;
+    };
+
+    // The cell text of a column identifier; false for an identifier outside 0..13.
+    bool cell_text(SHORT id, CellShared& shared, std::u16string& text) const;
 
 private:
     // The column face of the item data (null when there is none).
     platform::ComPtr<IRostelColumn> data_columns() const;
-    // The activity's project (null outside one) and the column face of its layer list, through
-    // which column indexes become identifiers (null without one).
-    platform::ComPtr<IUnknown> document(platform::ComPtr<IRostelColumn>& list_columns) const;
+    // Makes `shared` the one of the activity's layer: kept when it already is, else started
+    // afresh with the activity's project (null outside one) and the column face of its layer
+    // list, through which column indexes become identifiers (null without one).
+    void share(CellShared& shared) const;
+    // The texts of a row of cells through what the rows share.
+    void row_texts(const SHORT* indexes, LONG count, std::u16string* texts, BOOL* answered, CellShared& shared) const;
+    void heading_text(CellShared& shared, std::u16string& text) const;
     // The layer's column face (null without one).
     platform::ComPtr<IRostelColumn> layer_columns() const;
 

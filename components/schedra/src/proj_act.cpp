@@ -466,14 +466,25 @@ HRESULT CProjAct::get_MovableNode(IUnknown** pVal)
             chosen = start_wins ? start_node_ : end_node_;
         }
         break;
+    default: {
+        IProjNode* node = nullptr;
+        if (!line_movable_node(node)) return E_FAIL;
+        chosen = ComPtr<IProjNode>(node);
+    }
+    }
+    return answer_unknown(chosen, pVal);
+}
+
+bool CProjAct::line_movable_node(IProjNode*& node) const
+{
+    switch (v_.shape) {
     case 0:
     case 1:
     case 2:
-    case 5: chosen = end_node_; break;
-    case 6: chosen = start_node_; break;
-    default: return E_FAIL;
+    case 5: node = end_node_.get(); return true;
+    case 6: node = start_node_.get(); return true;
+    default: node = nullptr; return false;
     }
-    return answer_unknown(chosen, pVal);
 }
 
 HRESULT CProjAct::movable_node(ComPtr<IProjNode>& node)

@@ -357,6 +357,10 @@ public:
     // Where the start node is held, for a walk that fetches it ahead of use.
     const void* start_node_slot() const { return &start_node_; }
     IProjNode* end_node() const { return end_node_.get(); }
+    // The node that moves the activity for the shapes other than 3 and 4 (the end node, or the
+    // start node for shape 6), borrowed; false for shapes 3 and 4 and unknown shapes, which
+    // have none of that kind.
+    bool line_movable_node(IProjNode*& node) const;
     LONG& show_children() { return show_children_; }
     // The client site's monikers of the embedded object, and what the object reports through
     // the advise sink (0 data or view changed, 1 saved, 2 closed, 3 renamed).

@@ -74,6 +74,8 @@ public:
     static void operator delete(void* p, std::size_t size) noexcept { RecycledBlocks<CProjNode>::give(p, size); }
 
     const NodeValues& values() const { return v_; }
+    // The layer the node is on (null without one), for identity comparisons.
+    IUnknown* layer_unknown() const { return layer_.get(); }
 
     // IProjNode
     HRESULT get_Date(DATE* pVal) override;

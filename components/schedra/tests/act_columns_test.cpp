@@ -4,6 +4,9 @@
 #include <rostelstore/irostelcolumn.h>
 #include <schedra/iprojcelltexts.h>
 
+#include <span>
+#include <vector>
+
 #include "fake_network.h"
 
 namespace schedra_test {
@@ -236,6 +239,84 @@ TEST_F(ColumnsTest, ARowAnswersEachCellAsTheCellAlone)
     EXPECT_EQ(row->GetCellTexts(indexes, -1, nullptr, nullptr), E_INVALIDARG);
     EXPECT_EQ(row->GetCellTexts(indexes, 1, nullptr, nullptr), E_POINTER);
     EXPECT_EQ(row->GetCellTexts(nullptr, 0, nullptr, nullptr), S_OK);
+}
+
+
+// A pass over many rows shares its look-ups between them, yet each row still answers every cell
+// as get_ColName answers it alone: rows on different item rows, own-row shapes (with and without
+// an item at their row), a node below the last item, an activity of another layer, and a row
+// that asks other columns than the one before.
+TEST_F(ColumnsTest, APassAnswersEachRowAsItsCellsAlone)
+{
+    use_time_scale(1, 8);
+    auto other = FakeLayer::make();
+    other->document = layer->document;
+    other->name = u"Other";
+    struct Row {
+        const char* what;
+        schedra::CProjAct* act;
+    };
+    auto own_row = [&](SHORT row) {
+        schedra::CProjAct* a = layer->add_act(layer->add_node(1, 2, 1, kApril1), layer->add_node(3, 2, 1, kApril1 + 2));
+        a->put_Shape(3);
+        a->put_HeadingPosition(row);
+        return a;
+    };
+    const Row rows[] = {
+        {"on row 1", act},
+        {"on row 2", layer->add_act(layer->add_node(1, 2, 1, kApril1), layer->add_node(2, 2, 1, kApril1 + 1))},
+        {"own row 0", own_row(0)},
+        {"own row without an item", own_row(7)},
+        {"a node below the last item", layer->add_act(layer->add_node(1, 9, 1), layer->add_node(2, 9, 1))},
+        {"another layer", other->add_act(other->add_node(1, 0, 1, kApril1), other->add_node(5, 0, 1, kApril1 + 3))},
+        {"back on the first layer", act},
+    };
+    const SHORT all[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+    const SHORT some[] = {2, 1, 7};
+    // The headings as the network names them.
+    const auto heading = [](schedra::CProjAct* a) {
+        platform::Bstr text;
+        a->get_Heading(text.put());
+        return std::u16string(text.view());
+    };
+    ComPtr<IUnknown> pass;
+    int at = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::span<const SHORT> indexes = at++ % 2 ? std::span<const SHORT>(some) : std::span<const SHORT>(all);
+        const auto n = static_cast<LONG>(indexes.size());
+        const auto face = ComPtr<IUnknown>(r.act->controlling_unknown());
+        std::vector<std::u16string> texts(indexes.size());
+        std::vector<BOOL> answered(indexes.size());
+        IUnknown* shared = pass.get();
+        ASSERT_EQ(face.query<IProjCellTexts>()->GetPassCellTexts(indexes.data(), n, texts.data(), answered.data(), &shared),
+                  S_OK);
+        if (!pass) pass = ComPtr<IUnknown>::adopt(shared);
+        ASSERT_EQ(shared, pass.get());
+        for (std::size_t i = 0; i < indexes.size(); ++i) {
+            platform::Bstr alone;
+            const bool has = face.query<IRostelColumn>()->get_ColName(indexes[i], alone.put()) == S_OK;
+            EXPECT_EQ(answered[i] != FALSE, has) << indexes[i];
+            EXPECT_EQ(texts[i], has ? std::u16string(alone.view()) : std::u16string()) << indexes[i];
+            if (indexes[i] == 2) {
+                EXPECT_EQ(texts[i], heading(r.act));
+            }
+        }
+    }
+    EXPECT_EQ(heading(rows[1].act), u"row 2");
+    EXPECT_EQ(heading(rows[2].act), u"row 0");
+    EXPECT_EQ(heading(rows[3].act), u"");
+    EXPECT_EQ(heading(rows[4].act), u"<項目名取得不能>");
+
+    // A pass is only what an earlier row made.
+    const auto row = ComPtr<IUnknown>(act->controlling_unknown()).query<IProjCellTexts>();
+    std::u16string text;
+    BOOL answered = FALSE;
+    IUnknown* foreign = layer_unknown();
+    EXPECT_EQ(row->GetPassCellTexts(all, 1, &text, &answered, &foreign), E_INVALIDARG);
+    EXPECT_EQ(foreign, layer_unknown());
+    EXPECT_EQ(row->GetPassCellTexts(all, 1, &text, &answered, nullptr), E_POINTER);
+    other->clear();
 }
 
 }  // namespace
