@@ -10,6 +10,7 @@
 #include <schedra/iprojlayerindex.h>
 #include <schedra/iprojnodes.h>
 #include <schedra/iqthunderline.h>
+#include <unordered_set>
 
 #include "net_geometry.h"
 #include "render_util.h"
@@ -50,8 +51,12 @@ SHORT act_count(IUnknown* acts)
     return count;
 }
 
-// What of a layer can fall on the clip of one drawing, by the layer's index: its nodes and
-// activities that can show there, each in its list's order; false when the index cannot tell.
+// What of a layer can fall on the clip of one drawing, by the layer's index: its nodes that can
+// show there, and the activities whose route can, each in its list's order; false when the index
+// cannot tell. The index also names activities that only the visibility rules of their shapes
+// show (their texts on a screen's bands): their ends lie beyond one edge of the clip, where the
+// print draws nothing of them, not even their texts. They are left out before anything of
+// theirs is worked out: on a large network they are most of what the index finds.
 struct ShownPart {
     std::vector<IUnknown*> nodes, acts;
 };
@@ -60,21 +65,40 @@ bool shown_part(IProjLayer* layer, const RECT& clip, ShownPart& out)
 {
     ComPtr<IProjLayerIndex> index;
     if (!layer || FAILED(layer->QueryInterface(IID_IProjLayerIndex, index.put_void())) || !index) return false;
-    return index->FindInRect(1, &clip, &out.nodes, &out.acts) == S_OK;
+    std::vector<BYTE> kinds;
+    if (index->FindInRectSplit(1, &clip, 0, &out.nodes, &out.acts, &kinds, nullptr, nullptr) != S_OK ||
+        kinds.size() != out.acts.size())
+        return false;
+    constexpr BYTE kRoute = 0;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < out.acts.size(); ++i)
+        if (kinds[i] == kRoute) out.acts[kept++] = out.acts[i];
+    out.acts.resize(kept);
+    return true;
 }
 
 // Places for print the ends of the activities to be drawn: the drawing reads their points.
+// Most nodes end two activities or more; placing one again gives the point it was given, so each
+// is placed once. A node whose placing brought it back from a row beyond the sheet would stand
+// elsewhere when placed again: it is placed at each of its activities, as it always was.
 void place_ends(const std::vector<IUnknown*>& acts)
 {
+    std::unordered_set<IUnknown*> placed;
+    placed.reserve(2 * acts.size());
     for (IUnknown* member : acts) {
         const ComPtr<IProjAct> act = render::query<IProjAct>(member, IID_IProjAct);
         if (!act) continue;
         for (auto get : {&IProjAct::get_StartNode, &IProjAct::get_EndNode}) {
             ComPtr<IUnknown> unk;
             (act.get()->*get)(unk.put());
+            if (!unk || placed.count(unk.get())) continue;
             if (const ComPtr<IProjNode> node = render::query<IProjNode>(unk.get(), IID_IProjNode)) {
+                SHORT row = 0, row_after = 0;
+                node->get_HeadingPosition(&row);
                 LONG x = 0, y = 0;
                 CalcNodePoint(node.get(), x, y, 1, true);
+                node->get_HeadingPosition(&row_after);
+                if (row_after == row) placed.insert(unk.get());
             }
         }
     }

@@ -2,10 +2,13 @@
 
 #include <platform/gdi/api.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 namespace schedra {
@@ -61,29 +64,37 @@ double FormatNumberText(std::u16string& text, double value, std::u16string_view 
     // The digits of the fixed six-decimal form, before the point. Written once into room for the
     // largest value (309 digits, the point and six decimals): a cost column and a CSV of every
     // activity ask this for each row.
+    // A whole number below 2^53 (every count and most costs) is its own integer part: its
+    // digits come from the integer, without the decimal form.
     char written[330];
-    const std::to_chars_result made =
-        std::to_chars(written, written + sizeof written, magnitude, std::chars_format::fixed, 6);
+    std::to_chars_result made{};
+    if (magnitude < 9007199254740992.0 && magnitude == std::floor(magnitude))
+        made = std::to_chars(written, written + sizeof written, static_cast<std::uint64_t>(magnitude));
+    else
+        made = std::to_chars(written, written + sizeof written, magnitude, std::chars_format::fixed, 6);
     const char* const end = made.ec == std::errc{} ? made.ptr : written;
-    std::u16string digits;
-    for (const char* p = written; p != end && *p >= '0' && *p <= '9'; ++p)
-        digits.push_back(static_cast<char16_t>(*p));
-    if (digits.empty()) digits = u"0";
+    const char* digits_end = written;
+    while (digits_end != end && *digits_end >= '0' && *digits_end <= '9')
+        ++digits_end;
+    std::string_view digits(written, static_cast<std::size_t>(digits_end - written));
+    if (digits.empty()) digits = "0";
 
     double integer = 0;
-    for (char16_t d : digits)
-        integer = integer * 10 + (d - u'0');
+    for (char d : digits)
+        integer = integer * 10 + (d - '0');
 
-    std::u16string grouped;
+    // Written straight into the text, sized once for all of it.
+    const std::size_t groups = separator.empty() ? 0 : (digits.size() - 1) / 3;
+    text.resize(prefix.size() + (negative ? minus.size() : 0) + digits.size() + groups * separator.size() +
+                suffix.size());
+    char16_t* out = text.data();
+    out = std::copy(prefix.begin(), prefix.end(), out);
+    if (negative) out = std::copy(minus.begin(), minus.end(), out);
     for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && !separator.empty() && (digits.size() - i) % 3 == 0) grouped += separator;
-        grouped.push_back(digits[i]);
+        if (i > 0 && groups > 0 && (digits.size() - i) % 3 == 0) out = std::copy(separator.begin(), separator.end(), out);
+        *out++ = static_cast<char16_t>(digits[i]);
     }
-    text.clear();
-    text += prefix;
-    if (negative) text += minus;
-    text += grouped;
-    text += suffix;
+    std::copy(suffix.begin(), suffix.end(), out);
     return negative ? -integer : integer;
 }
 

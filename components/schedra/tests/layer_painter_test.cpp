@@ -212,6 +212,74 @@ TEST_F(LayerPainterTest, PageEdgeNodesShowOnOnePageOnly)
     EXPECT_EQ(1, visible(inside));
 }
 
+TEST_F(LayerPainterTest, APageVisitsTheActivitiesWhoseRouteCanShowThereAndTheirEndsOnly)
+{
+    auto sheet_layer = schedra::CProjLayer::make();
+    sheet_layer->put_Document(sheet_doc->unknown());
+    sheet_layer->Init(0);
+    layers_.push_back(sheet_layer);
+    // x = 100 + 10c: the clip holds columns 0 to 20 and every row.
+    struct Case {
+        const char* what;
+        LONG from, to;  // columns of the ends
+        SHORT shape;
+        bool painted;
+    };
+    const Case cases[] = {
+        {"inside", 5, 8, 0, true},
+        {"out of the page", 10, 40, 0, true},
+        {"into the page", 30, 10, 5, true},
+        {"beyond the edge, its texts on a band the page holds", 40, 50, 5, false},
+        {"beyond the edge, on its own row", 40, 50, 3, false},
+        {"beyond the edge, its texts on its start's row", 45, 60, 6, false},
+    };
+    std::vector<schedra::CProjNode*> ends;
+    for (const Case& c : cases) {
+        auto* from = add_node(sheet_layer.get(), c.from, 1, 1, 0);
+        auto* to = add_node(sheet_layer.get(), c.to, 2, 1, 0);
+        auto* act = add_act(sheet_layer.get(), static_cast<LONG>(ends.size() / 2));
+        act->put_Shape(c.shape);
+        act->put_StartNode(from->controlling_unknown());
+        act->put_EndNode(to->controlling_unknown());
+        from->AddNext(static_cast<IProjAct*>(act));
+        to->AddPrev(static_cast<IProjAct*>(act));
+        ends.push_back(from);
+        ends.push_back(to);
+    }
+    const POINT unplaced{-7, -7};
+    for (const int mode : {1, 0}) {
+        SCOPED_TRACE(mode);
+        for (schedra::CProjNode* node : ends)
+            node->put__dispPoint(1, unplaced);
+        struct Painted final : schedra::ElementPainter {
+            void PaintNode(HDC, IProjNode*, const RECT&) override {}
+            void PaintActivity(HDC, IProjAct* act, const RECT&, bool, COLORREF, int, bool) override
+            {
+                LONG id = -1;
+                act->get_ActID(&id);
+                ids.push_back(id);
+            }
+            void PaintComment(HDC, IUnknown*, const RECT&) override {}
+            void PaintProgressLine(HDC, IProjLayer*, const RECT&) override {}
+            std::vector<LONG> ids;
+        } painter;
+        schedra::DrawLayer(dc, state, painter, sheet_layer.get(), clip, mode);
+        std::vector<LONG> expected;
+        for (std::size_t i = 0; i < std::size(cases); ++i)
+            if (cases[i].painted) expected.push_back(static_cast<LONG>(i));
+        EXPECT_EQ(expected, painter.ids);
+        // The ends of what is painted are placed for it; the others are left as they were.
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            POINT p{};
+            ends[2 * i]->get__dispPoint(1, &p);
+            EXPECT_EQ(cases[i].painted, p.x != unplaced.x || p.y != unplaced.y) << cases[i].what;
+            if (cases[i].painted) {
+                EXPECT_EQ(100 + 10 * cases[i].from, p.x) << cases[i].what;
+            }
+        }
+    }
+}
+
 class PrintElementTest : public LayerPainterTest {
 protected:
     ComPtr<schedra::CProjLayer> sheet_layer()

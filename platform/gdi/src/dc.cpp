@@ -24,7 +24,15 @@ DcObject::DcObject() = default;
 DcObject::~DcObject()
 {
     end_painting();
+    end_picture_level();
     if (painter_own && painter_own->isActive()) painter_own->end();
+}
+
+void DcObject::end_picture_level()
+{
+    if (picture_settled && painter_own && painter_own->isActive()) painter_own->restore();
+    picture_settled = picture_clipped = false;
+    picture_clip = QRegion();
 }
 
 BitmapObject::~BitmapObject()
@@ -340,6 +348,7 @@ try {
     DcObject* dc = dc_of(hdc);
     if (!dc) return FALSE;
     dc->end_painting();
+    dc->end_picture_level();
     if (dc->painter_own && dc->painter_own->isActive()) dc->painter_own->end();
     for (auto& s : dc->saved)
         release_state(s);

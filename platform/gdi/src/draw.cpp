@@ -195,13 +195,14 @@ try {
         // the two passes of an opaque styled line go through the exact per-pixel path, which
         // visits the pixels along the line only.
         const bool direct = !gaps && rop != R2_COPYPEN && rop != R2_NOP && rop != R2_BLACK && rop != R2_WHITE;
+        QPen pen;  // made once a drawing needs it: a thin line into a raster does not
         const auto draw = [&](QPainter& p) {
             if (gaps) {
                 p.setPen(make_pen(*dc, dc->st.pen, true));
                 p.drawLine(a, b);
             }
             if (direct) p.setCompositionMode(composition_for(rop));
-            p.setPen(make_pen(*dc, dc->st.pen));
+            p.setPen(pen);
             p.drawLine(a, b);
         };
         // How far the pen reaches, for the lines the painter draws (a thin line needs none).
@@ -212,16 +213,19 @@ try {
         } else if (direct) {
             const int m = margin();
             const QRect bounds = QRectF(a, b).normalized().toAlignedRect().adjusted(-m, -m, m, m);
-            render(*dc, draw, false, &bounds);
+            pen = make_pen(*dc, dc->st.pen);
+            render(*dc, draw, false, &bounds, &pen);
         } else if (rop == R2_COPYPEN || !dc->raster()) {
             // Copied pixels need no walk along the line: its bounds are all render_stroke uses.
             const int m = margin();
             const QRect bounds = QRectF(a, b).normalized().toAlignedRect().adjusted(-m, -m, m, m);
-            render(*dc, draw, true, &bounds);
+            pen = make_pen(*dc, dc->st.pen);
+            render(*dc, draw, true, &bounds, &pen);
         } else {
             QPainterPath line(a);
             line.lineTo(b);
-            render_stroke(*dc, draw, line, margin());
+            pen = make_pen(*dc, dc->st.pen);
+            render_stroke(*dc, draw, line, margin(), &pen);
         }
     }
     dc->st.cur = {x, y};

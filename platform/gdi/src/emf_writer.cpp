@@ -34,29 +34,27 @@ bool is_call_start(const std::string& s, size_t at)
     return i > at && i < s.size() && s[i] == '(';
 }
 
-// Splits "a, b, {c,d}, [e,f g,h], \"t\"" at the top-level separators.
+// Splits "a, b, {c,d}, [e,f g,h], \"t\"" at the top-level separators. Each argument is taken
+// whole from where it starts to its separator.
 std::vector<std::string> split_args(const std::string& s)
 {
     std::vector<std::string> out;
     int depth = 0;
     bool quoted = false;
-    std::string cur;
+    size_t start = 0;
     for (size_t i = 0; i < s.size(); ++i) {
         const char c = s[i];
         if (c == '"') quoted = !quoted;
-        if (!quoted) {
-            if (c == '[' || c == '{') ++depth;
-            if (c == ']' || c == '}') --depth;
-            if (depth == 0 && c == ',' && i + 1 < s.size() && s[i + 1] == ' ') {
-                out.push_back(cur);
-                cur.clear();
-                ++i;
-                continue;
-            }
+        if (quoted) continue;
+        if (c == '[' || c == '{') ++depth;
+        if (c == ']' || c == '}') --depth;
+        if (depth == 0 && c == ',' && i + 1 < s.size() && s[i + 1] == ' ') {
+            out.emplace_back(s, start, i - start);
+            start = i + 2;
+            ++i;
         }
-        cur += c;
     }
-    if (!cur.empty() || !out.empty()) out.push_back(cur);
+    if (start < s.size() || !out.empty()) out.emplace_back(s, start, s.size() - start);
     return out;
 }
 
@@ -195,8 +193,10 @@ private:
     };
 
     void header();
-    void call(const std::string& name, const std::string& args);
-    void text_call(const std::string& name, const std::string& args, const std::u16string& text, bool has_text);
+    // The call's name is a view into the log: names are compared by length first, so finding
+    // a call among the many it might be costs little more than one comparison.
+    void call(std::string_view name, const std::string& args);
+    void text_call(std::string_view name, const std::string& args, const std::u16string& text, bool has_text);
     void emit_text(LONG x, LONG y, UINT options, const RECT* rc, const std::u16string& text);
     void draw_text(const std::u16string& text, const RECT& rc, UINT format);
     void simple(std::uint32_t type, std::initializer_list<std::int32_t> values);
@@ -465,7 +465,7 @@ void Builder::extents_from_shadow()
     simple(EMR_SETVIEWPORTEXTEX, {st.vp_ext.cx, st.vp_ext.cy});
 }
 
-void Builder::text_call(const std::string& name, const std::string& args, const std::u16string& text, bool has_text)
+void Builder::text_call(std::string_view name, const std::string& args, const std::u16string& text, bool has_text)
 {
     const auto a = split_args(args);
     const bool ext = name == "ExtTextOutW";
@@ -663,7 +663,7 @@ bool Builder::emit_pending(const std::string& brush)
     return true;
 }
 
-void Builder::call(const std::string& name, const std::string& args)
+void Builder::call(std::string_view name, const std::string& args)
 {
     const auto a = split_args(args);
     auto arg = [&](size_t i) { return i < a.size() ? num(a[i]) : 0; };
@@ -866,7 +866,7 @@ std::vector<std::uint8_t> Builder::run(const std::string& log)
             pos = nl + 1;
             continue;
         }
-        const std::string name = log.substr(pos, open - pos);
+        const std::string_view name = std::string_view(log).substr(pos, open - pos);
         if (name != "EmfData") {
             // Data lines stand just before the call they belong to.
             if (!fresh_) clear_data();

@@ -267,6 +267,19 @@ struct DcObject final : DeviceContextHandle, Tracked {
     QPainter& surface_painter();  // the kept painter, opened on the selected bitmap if need be
     void end_painting();
 
+    // A metafile's picture painter holds the transform, hints and clip the drawing calls share at
+    // a save level of its own, set again only when they change: the picture records every state
+    // it is given, and setting them around each call made most of its bytes. Dropping the clip
+    // restores that level, so that a call without one draws as on the painter's own state.
+    // The pen of the last drawing stays set at that level too (see render): a drawing that
+    // strokes with the painter's own pen rather than one it sets (a picture played into this
+    // one) sets picture_pen, the pen the painter began with, first.
+    bool picture_settled = false;
+    bool picture_clipped = false;
+    QRegion picture_clip;
+    QPen picture_pen;
+    void end_picture_level();  // before the picture painter ends
+
     KeptThinLine thin_lines[4];
     unsigned next_thin_line = 0;  // the one a new pen replaces: each in turn
 
@@ -452,11 +465,16 @@ COLORREF resolve_color(COLORREF c);  // system-colour indices and palette forms 
 // Runs `fn` with a painter in device units on the DC's surface with clipping applied. `rop2`
 // applies the DC's binary raster operation to every pixel the call sets.
 // `bounds`, when given, is a device rectangle that holds everything the call draws.
-void render(DcObject& dc, const std::function<void(QPainter&)>& fn, bool rop2 = true, const QRect* bounds = nullptr);
+// `pen` and `font`, when given, are the pen `fn` strokes with and the font it writes in: a
+// metafile's picture sets them beforehand at the level it keeps, so that a run of drawings with
+// one pen or font records it once.
+void render(DcObject& dc, const std::function<void(QPainter&)>& fn, bool rop2 = true, const QRect* bounds = nullptr,
+            const QPen* pen = nullptr, const QFont* font = nullptr);
 // Draws a stroke along `outline` (device units; nothing is filled) as render() does with the DC's
 // binary raster operation. `margin` is how far the pen reaches from the outline. On a raster the
 // operation then visits only the pixels within that reach, not the outline's bounding box.
-void render_stroke(DcObject& dc, const std::function<void(QPainter&)>& fn, const QPainterPath& outline, int margin);
+void render_stroke(DcObject& dc, const std::function<void(QPainter&)>& fn, const QPainterPath& outline, int margin,
+                   const QPen* pen = nullptr);
 // Applies the ternary raster operation `rop` to the device rectangle `r`, with `src` (already at
 // the size of `r`, or null) and the DC's brush as pattern. `src_opaque` says that the fourth
 // byte of every source pixel is 0xFF (which a DIB section's caller-written pixels need not be).

@@ -87,6 +87,7 @@ HDC create_meta_dc(HDC reference, LPCWSTR file, const RECT* bounds, LPCWSTR desc
     dc->picture = std::make_unique<QPicture>();
     dc->painter_own = std::make_unique<QPainter>();
     dc->painter_own->begin(dc->picture.get());
+    dc->picture_pen = dc->painter_own->pen();
     // The call log is what the metafile bytes are written from.
     dc->recording = true;
     if (bounds) dc->meta_bounds = *bounds;
@@ -110,6 +111,7 @@ MetaFileObject* close_meta_dc(HDC hdc, bool enhanced, bool write_bits)
 {
     DcObject* dc = dc_of(hdc);
     if (!dc || dc->target != Target::Picture || (dc->object_type == OBJ_ENHMETADC) != enhanced) return nullptr;
+    dc->end_picture_level();
     dc->painter_own->end();
     auto* m = make_object<MetaFileObject>();
     m->enhanced = enhanced;
@@ -255,6 +257,7 @@ try {
             p.translate(to.left(), to.top());
             p.scale(to.width() / fw, to.height() / fh);
             p.translate(-f.left, -f.top);
+            if (dc->target == Target::Picture) p.setPen(dc->picture_pen);
             p.drawPicture(0, 0, m->picture);
         },
         false);
@@ -312,6 +315,7 @@ try {
             const POINT o = to_device(dc->st, {0, 0});
             p.translate(o.x, o.y);
             p.scale(k.sx, k.sy);
+            if (dc->target == Target::Picture) p.setPen(dc->picture_pen);
             p.drawPicture(0, 0, m->picture);
         },
         false);

@@ -165,6 +165,27 @@ void settle_kept(QPainter& p, DcObject& dc)
     dc.kept_settled = true;
 }
 
+// The picture painter of a metafile as setup leaves a painter, at the save level it keeps (see
+// DcObject::picture_settled): only what differs from that level is set, so the picture records
+// no state that did not change. ReplaceClip as setup uses on the painter's unclipped state.
+void settle_picture(QPainter& p, DcObject& dc)
+{
+    if (dc.picture_settled && dc.picture_clipped && !dc.st.has_clip) dc.end_picture_level();
+    if (!dc.picture_settled) {
+        p.save();
+        dc.picture_settled = true;
+    }
+    if (p.worldTransform() != dc.base_transform) p.setWorldTransform(dc.base_transform);
+    if (p.testRenderHint(QPainter::Antialiasing)) p.setRenderHint(QPainter::Antialiasing, false);
+    if (p.testRenderHint(QPainter::SmoothPixmapTransform)) p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    if (!p.testRenderHint(QPainter::TextAntialiasing)) p.setRenderHint(QPainter::TextAntialiasing, true);
+    if (dc.st.has_clip && (!dc.picture_clipped || dc.picture_clip != dc.st.clip)) {
+        p.setClipRegion(dc.st.clip, Qt::ReplaceClip);
+        dc.picture_clipped = true;
+        dc.picture_clip = dc.st.clip;
+    }
+}
+
 void quantize_mono(QImage& img)
 {
     const int w = img.width();
@@ -966,7 +987,8 @@ QBrush make_brush(const DcObject& dc, const BrushObject* brush, bool)
     return b;
 }
 
-void render(DcObject& dc, const std::function<void(QPainter&)>& fn, bool use_rop2, const QRect* bounds)
+void render(DcObject& dc, const std::function<void(QPainter&)>& fn, bool use_rop2, const QRect* bounds, const QPen* pen,
+            const QFont* font)
 {
     const int rop = use_rop2 ? dc.st.rop2 : R2_COPYPEN;
     if (rop == R2_NOP) return;
@@ -1016,12 +1038,29 @@ void render(DcObject& dc, const std::function<void(QPainter&)>& fn, bool use_rop
     }
     QPainter* p = dc.device_painter();
     if (!p) return;
-    p->save();
-    p->setWorldTransform(dc.base_transform);
-    setup(*p, dc, true);
+    const bool picture = dc.target == Target::Picture;
+    if (picture) {
+        settle_picture(*p, dc);
+        if (pen && p->pen() != *pen) p->setPen(*pen);
+        if (font && p->font() != *font) p->setFont(*font);
+        p->save();
+    } else {
+        p->save();
+        p->setWorldTransform(dc.base_transform);
+        setup(*p, dc, true);
+    }
     if (rop != R2_COPYPEN) p->setCompositionMode(composition_for(rop));
     fn(*p);
+    if (!picture) {
+        p->restore();
+        return;
+    }
+    // Every drawing that strokes sets the pen it draws with, and the next one mostly sets the
+    // same again: kept at the picture's level, a pen is recorded once for a run of calls rather
+    // than set and set back around each.
+    const QPen used = p->pen();
     p->restore();
+    if (p->pen() != used) p->setPen(used);
 }
 
 namespace {
@@ -1061,13 +1100,14 @@ void combine_near_segment(QImage& img, QImage& layer, const QRect& area, QPointF
 
 }  // namespace
 
-void render_stroke(DcObject& dc, const std::function<void(QPainter&)>& fn, const QPainterPath& outline, int margin)
+void render_stroke(DcObject& dc, const std::function<void(QPainter&)>& fn, const QPainterPath& outline, int margin,
+                   const QPen* pen)
 {
     const QRect bounds = outline.controlPointRect().toAlignedRect().adjusted(-margin, -margin, margin, margin);
     QImage* img = dc.raster();
     const int rop = dc.st.rop2;
     if (!img || rop == R2_COPYPEN || rop == R2_NOP) {
-        render(dc, fn, true, &bounds);
+        render(dc, fn, true, &bounds, pen);
         return;
     }
     QRect area = bounds.intersected(QRect(QPoint(0, 0), img->size()));
@@ -1293,10 +1333,12 @@ void draw_paths(DcObject& dc, const QPainterPath* fill, const QPainterPath* stro
     if (!gaps && (do_fill ? (!do_stroke || fill == stroke) && draw_stamped(dc, *fill, true, do_stroke)
                           : draw_stamped(dc, *stroke, false, true)))
         return;
+    // The pen the drawing ends with.
+    const QPen pen = do_stroke ? make_pen(dc, dc.st.pen) : QPen(Qt::NoPen);
     const auto draw = [&](QPainter& p) {
         if (do_fill && do_stroke && fill == stroke && !gaps) {
             // One path filled and outlined: the painter fills it, then strokes it, in one call.
-            p.setPen(make_pen(dc, dc.st.pen));
+            p.setPen(pen);
             p.setBrush(make_brush(dc, dc.st.brush));
             p.drawPath(*fill);
             return;
@@ -1313,7 +1355,7 @@ void draw_paths(DcObject& dc, const QPainterPath* fill, const QPainterPath* stro
                 p.setPen(make_pen(dc, dc.st.pen, true));
                 p.drawPath(*stroke);
             }
-            p.setPen(make_pen(dc, dc.st.pen));
+            p.setPen(pen);
             p.drawPath(*stroke);
         }
     };
@@ -1321,9 +1363,9 @@ void draw_paths(DcObject& dc, const QPainterPath* fill, const QPainterPath* stro
         QRect bounds = fill->controlPointRect().toAlignedRect();
         if (do_stroke && stroke != fill) bounds = bounds.united(stroke->controlPointRect().toAlignedRect());
         bounds.adjust(-margin, -margin, margin, margin);
-        render(dc, draw, true, &bounds);
+        render(dc, draw, true, &bounds, &pen);
     } else {
-        render_stroke(dc, draw, *stroke, margin);
+        render_stroke(dc, draw, *stroke, margin, &pen);
     }
 }
 

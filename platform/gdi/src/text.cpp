@@ -959,6 +959,7 @@ int draw_run(DcObject& dc, QPointF p0, const std::vector<Glyph>& glyphs, const R
                 ink->place(at, text_colour);
         }
     }
+    const QPen text_pen(QColor{text_colour});
     render(
         dc,
         [&](QPainter& p) {
@@ -967,8 +968,9 @@ int draw_run(DcObject& dc, QPointF p0, const std::vector<Glyph>& glyphs, const R
             p.setTransform(frame_of(), true);
             if (o.cell_background)
                 p.fillRect(QRectF(x0, baseline - f.ascent, width, f.ascent + f.descent), QColor(bk_colour));
-            p.setFont(f.qfont);
-            p.setPen(QColor(text_colour));
+            // A font set again is recorded again by a picture, even the same one.
+            if (p.font() != f.qfont) p.setFont(f.qfont);
+            p.setPen(text_pen);
             // On a raster the glyphs the font's face holds go out in one run at this layer's
             // positions. Documents (PDF, SVG, pictures) keep each character's text, which
             // their readers extract.
@@ -1011,7 +1013,7 @@ int draw_run(DcObject& dc, QPointF p0, const std::vector<Glyph>& glyphs, const R
                 x += g.advance;
             }
         },
-        false, bounds);
+        false, bounds, &text_pen, &f.qfont);
     if (learning) {
         if (const QImage* img = dc.raster()) learn_label(*img, lesson, *ink, *f.layouts, at, text_colour);
     }

@@ -427,6 +427,61 @@ TEST(GdiEmf, PlayingIntoAMetafileKeepsTheDrawingInItsBytes)
         DeleteEnhMetaFile(h);
 }
 
+// Lines across a clip that is set, narrowed and dropped, with the pen changing between them,
+// and an old-style picture played in after a wide pen.
+void clips_and_pens(HDC dc)
+{
+    HPEN red = CreatePen(PS_SOLID, 5, RGB(200, 0, 0));
+    HGDIOBJ old = SelectObject(dc, red);
+    const auto line = [dc](int x0, int y0, int x1, int y1) {
+        MoveToEx(dc, x0, y0, nullptr);
+        LineTo(dc, x1, y1);
+    };
+    IntersectClipRect(dc, 20, 20, 100, 100);
+    line(0, 30, 192, 30);
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    line(0, 50, 192, 50);
+    ExcludeClipRect(dc, 40, 0, 60, 144);
+    line(0, 70, 192, 70);
+    SelectClipRgn(dc, nullptr);
+    line(0, 120, 192, 120);
+    SelectObject(dc, red);
+    line(10, 0, 10, 144);
+    line(30, 130, 180, 130);
+    HDC inner = CreateMetaFileW(nullptr);
+    SelectObject(inner, GetStockObject(BLACK_PEN));
+    MoveToEx(inner, 150, 10, nullptr);
+    LineTo(inner, 150, 140);
+    HMETAFILE picture = CloseMetaFile(inner);
+    PlayMetaFile(dc, picture);
+    DeleteMetaFile(picture);
+    line(120, 10, 120, 140);
+    SelectObject(dc, old);
+    DeleteObject(red);
+}
+
+TEST(GdiEmf, TheRecordedPictureShowsTheDirectDrawing)
+{
+    // The handle a recording closes into plays its own picture, not its bytes.
+    const struct {
+        const char* name;
+        void (*draw)(HDC);
+    } cases[] = {{"shapes", shapes}, {"mapped", mapped}, {"formatted", formatted}, {"clips_and_pens", clips_and_pens}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        constexpr int W = 192, H = 144;
+        gdi_test::Surface direct(W, H), played(W, H);
+        c.draw(direct.dc);
+        HENHMETAFILE emf = record(c.draw, W, H);
+        ASSERT_NE(emf, nullptr);
+        const RECT to{0, 0, W, H};
+        ASSERT_TRUE(PlayEnhMetaFile(played.dc, emf, &to));
+        EXPECT_LE(differing(direct.image(), played.image()), 0.0005);
+        EXPECT_EQ(gdi_test::ink_box(direct.image()), gdi_test::ink_box(played.image()));
+        DeleteEnhMetaFile(emf);
+    }
+}
+
 TEST(GdiEmf, UnknownRecordsAreSkipped)
 {
     HENHMETAFILE emf = record(shapes, 192, 144);
