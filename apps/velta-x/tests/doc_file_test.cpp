@@ -78,6 +78,22 @@ std::string item_font_face(IPlanwork* project)
 
 using DocFile = DocFixture;
 
+// A project whose current layer is `layer`.
+ComPtr<SpyProject> project_on_layer(const ComPtr<CsvLayer>& layer)
+{
+    auto spy = SpyProject::make();
+    spy->current_layer = ComPtr<IUnknown>(static_cast<IUnknown*>(static_cast<IEnumVARIANT*>(layer.get())));
+    return spy;
+}
+
+// The bytes the document's CSV writer gives; empty when it fails.
+std::string written_csv(veltax::CVeltaXDoc* d)
+{
+    auto out = common::testing::MemStream::make();
+    if (d->WriteCsv(out.get()) != S_OK) return {};
+    return {out->data().begin(), out->data().end()};
+}
+
 TEST_F(DocFile, NativeFileIsOneRecordOfTheProjectsStorageImage)
 {
     auto* d = doc_with(real_project());
@@ -403,19 +419,14 @@ TEST_F(DocFile, CsvOfTheCurrentLayerQuotesEveryVisibleCell)
     blank->names = {u"p", u"-", u"q"};
     blank->answers = {S_FALSE, S_OK, S_OK};  // a cell the item does not answer is left out
     layer->items = {item, blank};
-    auto spy = SpyProject::make();
-    spy->current_layer = ComPtr<IUnknown>(static_cast<IUnknown*>(static_cast<IEnumVARIANT*>(layer.get())));
+    auto spy = project_on_layer(layer);
     auto* d = doc_with(ComPtr<IPlanwork>(static_cast<IPlanwork*>(spy.get())));
 
-    auto out = common::testing::MemStream::make();
-    ASSERT_EQ(d->WriteCsv(out.get()), S_OK);
     const std::string expected("\"A\",\"B\",\n\"x\",\"y\"\"z\",\n\"q\",\n\0", 27);
-    EXPECT_EQ(std::string(out->data().begin(), out->data().end()), expected);
+    EXPECT_EQ(written_csv(d), expected);
 
     spy->current_layer = nullptr;
-    auto none = common::testing::MemStream::make();
-    ASSERT_EQ(d->WriteCsv(none.get()), S_OK);
-    EXPECT_EQ(none->data(), common::testing::Bytes{0});
+    EXPECT_EQ(written_csv(d), std::string(1, '\0'));
 }
 
 // The CSV's bytes are UTF-8 of every width: two, three and four bytes a character, and a lone
@@ -428,14 +439,11 @@ TEST_F(DocFile, CsvBytesAreUtf8OfEveryWidth)
     auto item = CsvCells::make();
     item->names = {u"\u00E9\u5DE5", u"\U0001F600\xD800"};
     layer->items = {item};
-    auto spy = SpyProject::make();
-    spy->current_layer = ComPtr<IUnknown>(static_cast<IUnknown*>(static_cast<IEnumVARIANT*>(layer.get())));
+    auto spy = project_on_layer(layer);
     auto* d = doc_with(ComPtr<IPlanwork>(static_cast<IPlanwork*>(spy.get())));
 
-    auto out = common::testing::MemStream::make();
-    ASSERT_EQ(d->WriteCsv(out.get()), S_OK);
     const std::string expected("\"A\",\"B\",\n\"\xC3\xA9\xE5\xB7\xA5\",\"\xF0\x9F\x98\x80\xEF\xBF\xBD\",\n\0", 29);
-    EXPECT_EQ(std::string(out->data().begin(), out->data().end()), expected);
+    EXPECT_EQ(written_csv(d), expected);
     EXPECT_EQ(veltax::CsvBytes(d->CurrentLayerCsvText()), expected);
 }
 
