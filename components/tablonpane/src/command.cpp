@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "draw_objects.h"
 #include "tablonpane_strings.h"
 
 namespace tablonpane {
@@ -18,21 +19,12 @@ namespace {
 constexpr DWORD kSnapshotMode = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 constexpr DWORD kRestoreMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 
-// Calls f(member) for each member of a group object (its IEnumVARIANT hands the members out as
-// held, without a reference).
-template <typename F> void for_each_member(IUnknown* group, F&& f)
+// The form's objects in their order, as held by the form (without a reference).
+std::vector<IUnknown*> objects_of(ITablonDocument* doc)
 {
-    platform::ComPtr<IEnumVARIANT> members;
-    if (!group || FAILED(group->QueryInterface(IID_IEnumVARIANT, members.put_void())) || !members) return;
-    members->Reset();
-    for (;;) {
-        VARIANT v;
-        VariantInit(&v);
-        ULONG got = 0;
-        if (members->Next(1, &v, &got) != S_OK || got != 1) break;
-        if ((v.vt == VT_UNKNOWN || v.vt == VT_DISPATCH) && v.punkVal) f(v.punkVal);
-        // Handed out as held, without a reference: nothing to clear.
-    }
+    std::vector<IUnknown*> objects;
+    for_each_object(doc, [&objects](IUnknown* object) { objects.push_back(object); });
+    return objects;
 }
 
 }  // namespace
@@ -49,6 +41,16 @@ CCommand::~CCommand()
         platform::ComPtr<IQDrawObj> draw;
         if (SUCCEEDED(object_->QueryInterface(IID_IQDrawObj, draw.put_void())) && draw) draw->ObjectRelease();
     }
+}
+
+void CCommand::replace_object(const std::unordered_map<IUnknown*, IUnknown*>& replaced)
+{
+    // A step that holds its object outside the form keeps it: that object was not reloaded.
+    if (!target_ || owned_) return;
+    const auto found = replaced.find(target_);
+    if (found == replaced.end()) return;
+    target_ = found->second;
+    if (keep_) keep_ = platform::ComPtr<IUnknown>(target_);
 }
 
 bool CCommand::Snapshot()
@@ -256,7 +258,7 @@ bool CCommandDrawObj::RemoveFromDocument()
         // The members go back to the list, which takes over the references the group held:
         // ungrouping again puts them at the group's place, undoing a grouping appends them.
         SHORT at = kind() == kUngrouped ? index : -1;
-        for_each_member(target_, [doc, &at](IUnknown* member) {
+        for_each_object(target_, [doc, &at](IUnknown* member) {
             if (at >= 0 && SUCCEEDED(doc->Insert(at, member)))
                 ++at;
             else
@@ -287,7 +289,7 @@ bool CCommandDrawObj::insert(bool from_end)
     }
     if ((kind() == kGrouped || kind() == kUngrouped) && group_flag_) {
         // The list hands the members' references back to the group, which holds them again.
-        for_each_member(target_, [doc](IUnknown* member) { doc->Remove(member); });
+        for_each_object(target_, [doc](IUnknown* member) { doc->Remove(member); });
         if (const auto d = draw()) d->put_RemoveDoc(group_flag_);
     }
     view_->command_invalidate();
@@ -416,7 +418,14 @@ bool CCommandTablonstore::LoadState(IStorage* storage)
     if (!doc) return false;
     // The form's objects are replaced by the ones loaded: no view may keep the old ones selected.
     view_->command_history().ForgetSelections();
-    return SUCCEEDED(doc->LoadProperty(storage));
+    const std::vector<IUnknown*> before = objects_of(doc);
+    if (FAILED(doc->LoadProperty(storage))) return false;
+    // The steps recorded before and after this one name the objects they change: they go on
+    // naming the same objects, now the loaded ones. The form holds the same objects in the same
+    // order on both sides of this step (a paper or grid change adds and removes none).
+    const std::vector<IUnknown*> after = objects_of(doc);
+    if (before.size() == after.size()) view_->command_history().ReplaceObjects(before, after);
+    return true;
 }
 
 bool CCommandTablonstore::replay()
@@ -430,7 +439,7 @@ bool CCommandTablonstore::replay()
 
 // ---- CCommandProcessor -----------------------------------------------------------------------
 
-CCommandProcessor::CCommandProcessor() : chains_(kMaximum, nullptr) {}
+CCommandProcessor::CCommandProcessor() : chains_(kMaximum, nullptr), chain_ids_(kMaximum, 0) {}
 
 CCommandProcessor::~CCommandProcessor()
 {
@@ -451,12 +460,15 @@ bool CCommandProcessor::Add(std::unique_ptr<CCommand> step)
         return false;
     }
     if (locked_) return true;
+    if (pending_.empty()) NoteCleanPlace();
     pending_.push_back(std::move(step));
     return true;
 }
 
 int CCommandProcessor::Nest(bool up)
 {
+    // An action opens here before it changes the form (some add their first step only after).
+    if (up && nesting_ == 0 && pending_.empty()) NoteCleanPlace();
     if (up)
         ++nesting_;
     else if (nesting_ > 0)
@@ -490,6 +502,7 @@ void CCommandProcessor::Commit()
     pending_.clear();
     Push();
     chains_[static_cast<std::size_t>(top_)] = head;
+    chain_ids_[static_cast<std::size_t>(top_)] = ++next_id_;
     shared_change();
 }
 
@@ -517,6 +530,9 @@ void CCommandProcessor::Push()
         destroy_chain(chains_[0]);
         std::move(chains_.begin() + 1, chains_.end(), chains_.begin());
         chains_.back() = nullptr;
+        base_id_ = chain_ids_[0];
+        std::move(chain_ids_.begin() + 1, chain_ids_.end(), chain_ids_.begin());
+        chain_ids_.back() = 0;
     }
     current_ = top_;
 }
@@ -534,9 +550,21 @@ const CCommand* CCommandProcessor::head_at(int index) const
     return chains_[static_cast<std::size_t>(index)];
 }
 
+std::uint64_t CCommandProcessor::place() const
+{
+    return current_ >= 0 ? chain_ids_[static_cast<std::size_t>(current_)] : base_id_;
+}
+
+void CCommandProcessor::NoteCleanPlace()
+{
+    if (engine_ || replaying_ || sharers_.empty()) return;
+    if (sharers_.front()->command_document_clean()) clean_place_ = place();
+}
+
 bool CCommandProcessor::Undo()
 {
     if (engine_ || current_ < 0) return false;
+    NoteCleanPlace();
     const bool was = SetSemapho();
     for (CCommand* step = chains_[static_cast<std::size_t>(current_)]; step; step = step->next)
         step->Undo();
@@ -550,6 +578,7 @@ bool CCommandProcessor::Undo()
 bool CCommandProcessor::Redo()
 {
     if (engine_ || current_ == top_) return false;
+    NoteCleanPlace();
     CCommand* step = chains_[static_cast<std::size_t>(current_ + 1)];
     while (step && step->next)
         step = step->next;
@@ -578,6 +607,10 @@ void CCommandProcessor::ClearCommands()
     for (auto& head : chains_)
         destroy_chain(head);
     chains_.assign(kMaximum, nullptr);
+    chain_ids_.assign(kMaximum, 0);
+    // The states of the history gone are no place to come back to.
+    base_id_ = ++next_id_;
+    clean_place_.reset();
     nesting_ = 0;
     locked_ = false;
     replay_reset_ = false;
@@ -655,6 +688,19 @@ void CCommandProcessor::Unshare(CommandView* view)
             step->retarget(view, heir);
     for (auto& step : pending_)
         step->retarget(view, heir);
+}
+
+void CCommandProcessor::ReplaceObjects(const std::vector<IUnknown*>& from, const std::vector<IUnknown*>& to)
+{
+    std::unordered_map<IUnknown*, IUnknown*> replaced;
+    for (std::size_t i = 0; i < from.size() && i < to.size(); ++i)
+        if (from[i] != to[i]) replaced.emplace(from[i], to[i]);
+    if (replaced.empty()) return;
+    for (CCommand* head : chains_)
+        for (CCommand* step = head; step; step = step->next)
+            step->replace_object(replaced);
+    for (auto& step : pending_)
+        step->replace_object(replaced);
 }
 
 void CCommandProcessor::ForgetSelections()

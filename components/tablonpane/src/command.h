@@ -6,11 +6,14 @@
 #include <platform/com/com_ptr.h>
 #include <platform/storage/storage.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <revertix/revertix.h>
 #include <string>
 #include <tablonstore/iqdrawobj.h>
 #include <tablonstore/itablondocument.h>
+#include <unordered_map>
 #include <vector>
 
 namespace tablonpane {
@@ -30,6 +33,8 @@ public:
     // A history shared by several views of one document recorded, undid or redid an action,
     // possibly through another view: show the document as it is now.
     virtual void command_shared_change() {}
+    // Whether the document holds no change since it was last saved (or made).
+    virtual bool command_document_clean() { return false; }
 };
 
 // Step kinds.
@@ -76,6 +81,9 @@ public:
     // The view the step changes goes away while the step stays in a shared history: the step
     // changes `to` from now on.
     virtual void retarget(CommandView*, CommandView*) {}
+    // The form reloaded its objects: a step on one of the replaced objects changes its
+    // replacement from now on.
+    void replace_object(const std::unordered_map<IUnknown*, IUnknown*>& replaced);
 
     CCommand* next = nullptr;  // older step of the chain (owned)
     CCommand* prev = nullptr;  // newer step of the chain
@@ -205,6 +213,11 @@ public:
     std::u16string GetRedoMenuText() const;
 
     int current() const { return current_; }
+    // The place in the history where the document was last seen unchanged since its save: taken
+    // before each action and each undo or redo while the document is clean. AtCleanPlace is true
+    // when the history stands there again, so that the document is as it was saved.
+    void NoteCleanPlace();
+    bool AtCleanPlace() const { return clean_place_ && *clean_place_ == place(); }
     int top() const { return top_; }
     std::size_t pending() const { return pending_.size(); }
 
@@ -216,6 +229,9 @@ public:
     std::size_t sharers() const { return sharers_.size(); }
     // Every sharing view lets go of its selection: the form's objects are about to be replaced.
     void ForgetSelections();
+    // The form replaced its objects from[i] by to[i] (a whole-form step reloaded it): every step
+    // of the history names the replacements from now on.
+    void ReplaceObjects(const std::vector<IUnknown*>& from, const std::vector<IUnknown*>& to);
 
 private:
     // After an action was recorded, undone or redone: every sharing view shows the result.
@@ -226,6 +242,9 @@ private:
 
     void Push();
     void DiscardAfter();
+    // An id of the state the history stands at: that of the chain at current_, or of the state
+    // before the oldest chain kept.
+    std::uint64_t place() const;
     static void destroy_chain(CCommand*& head);
     const CCommand* head_at(int index) const;
 
@@ -236,6 +255,10 @@ private:
     int current_ = -1;
     int top_ = -1;
     std::vector<CCommand*> chains_;
+    std::vector<std::uint64_t> chain_ids_;  // beside chains_: each committed chain's own id
+    std::uint64_t next_id_ = 0;
+    std::uint64_t base_id_ = 0;  // the state before chains_[0]
+    std::optional<std::uint64_t> clean_place_;
     std::u16string current_name_;
     std::vector<std::unique_ptr<CCommand>> pending_;  // oldest first; the newest is at the back
     platform::ComPtr<IQCmdProc> engine_;

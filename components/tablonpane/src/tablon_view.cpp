@@ -503,12 +503,36 @@ HRESULT CTablonView::OnLogPaperSize()
 
 HRESULT CTablonView::Undo()
 {
-    return can_edit_ && history_->Undo() ? S_OK : S_FALSE;
+    if (!can_edit_ || !history_->Undo()) return S_FALSE;
+    mark_clean_when_back();
+    return S_OK;
 }
 
 HRESULT CTablonView::Redo()
 {
-    return can_edit_ && history_->Redo() ? S_OK : S_FALSE;
+    if (!can_edit_ || !history_->Redo()) return S_FALSE;
+    mark_clean_when_back();
+    return S_OK;
+}
+
+bool CTablonView::command_document_clean()
+{
+    platform::ComPtr<IPersistStreamInit> persist;
+    return document_tablon_ &&
+           SUCCEEDED(document_tablon_->QueryInterface(IID_IPersistStreamInit, persist.put_void())) && persist &&
+           persist->IsDirty() == S_FALSE;
+}
+
+void CTablonView::mark_clean_when_back()
+{
+    if (!history_->AtCleanPlace() || command_document_clean()) return;
+    // The form and its objects take back their saved state's flag the one way they have: a save
+    // that clears it, here into memory.
+    platform::ComPtr<IPersistStreamInit> persist;
+    platform::ComPtr<IStream> scratch;
+    if (document_tablon_ && SUCCEEDED(document_tablon_->QueryInterface(IID_IPersistStreamInit, persist.put_void())) &&
+        persist && SUCCEEDED(platform::create_memory_stream(nullptr, 0, scratch.put())) && scratch)
+        persist->Save(scratch.get(), TRUE);
 }
 
 HRESULT CTablonView::get_CanUndo(LONG* pVal)

@@ -231,6 +231,9 @@ public:
     void command_relayout() override { relayout_for_paper(); }
     void command_invalidate() override { invalidate(); }
     void command_shared_change() override;
+    bool command_document_clean() override;
+    // After an undo or a redo: back where the form was saved, the form is unchanged again.
+    void mark_clean_when_back();
 
     // ---- the window (tablon_window.cpp) ----
     static CLSID control_class_id();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <tablonstore/ids.h>
@@ -590,6 +591,92 @@ TEST_F(TablonEditTest, WithTheHostsEngineEachCommandIsOneFullCommit)
     }
     EXPECT_EQ(order(), std::vector<IUnknown*>{b});
     view_->Detach();
+}
+
+// Random walks of paper changes, select-all, deletions, undos and redos, each step checked against
+// a model: the stack of the form's states that the actions so far should give (its JSON), with
+// the position of the current one. An action that changes the form drops the states above the
+// current one and pushes its own; an undo and a redo give back exactly the state below or above;
+// select-all and a deletion of nothing change nothing and keep the redo list.
+TEST_F(TablonEditTest, RandomPaperDeleteUndoRedoWalksGiveBackTheModelsStates)
+{
+    const auto json = [this] { return static_cast<tablonstore::CTablonDocument*>(form_.get())->json_value().dump(); };
+    // The walk alternates between A3 and A4 landscape (width, height).
+    constexpr LONG kA3[2] = {4200, 2970};
+    constexpr LONG kA4[2] = {2970, 2100};
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        TearDown();
+        SetUp();
+        ASSERT_EQ(view_->Attach(form_.get()), S_OK);
+        for (int i = 0; i < 8; ++i) {
+            IUnknown* text = add(i % 2 ? 8 : 4, RECT{100 * i, 50 * i, 100 * i + 400, 50 * i + 120});
+            BSTR words = SysAllocString(u"見出し");
+            draw(text)->put_Text(words);
+            SysFreeString(words);
+        }
+        std::vector<std::string> states{json()};
+        std::size_t at = 0;
+        std::string steps;
+        std::uint32_t state = seed * 2654435761u;
+        const auto next = [&state](std::uint32_t n) {
+            state = state * 1664525u + 1013904223u;
+            return (state >> 8) % n;
+        };
+        for (int step = 0; step < 60; ++step) {
+            const auto action = next(5);
+            const std::string before = json();
+            const SHORT count_before = [this] {
+                SHORT n = 0;
+                form_->GetElemCount(&n);
+                return n;
+            }();
+            if (action == 0) {
+                steps += " paper";
+                LONG width = 0;
+                form_->get_PaperWidth(&width);
+                const LONG* to = width == kA3[0] ? kA4 : kA3;
+                ASSERT_EQ(view_->SetAspect(to[0], to[1], static_cast<LONG>(next(2))), S_OK);
+                EXPECT_EQ(order().size(), static_cast<std::size_t>(count_before)) << steps;
+                states.resize(at + 1);
+                states.push_back(json());
+                ++at;
+            } else if (action == 1) {
+                steps += " all";
+                ASSERT_EQ(view_->SelectAll(), S_OK);
+                EXPECT_TRUE(json() == before) << steps;
+            } else if (action == 2) {
+                steps += " delete";
+                const std::size_t selected = view_->command_selection().size();
+                ASSERT_EQ(view_->OnDelete(), S_OK);
+                EXPECT_EQ(order().size(), count_before - selected) << steps;
+                if (selected > 0) {
+                    states.resize(at + 1);
+                    states.push_back(json());
+                    ++at;
+                } else {
+                    EXPECT_TRUE(json() == before) << steps;
+                }
+            } else if (action == 3) {
+                steps += " undo";
+                EXPECT_EQ(view_->Undo(), at > 0 ? S_OK : S_FALSE) << steps;
+                if (at > 0) --at;
+                EXPECT_TRUE(json() == states[at]) << steps << "\n"
+                                                  << order().size() << " objects, expected:\n"
+                                                  << states[at];
+            } else {
+                steps += " redo";
+                EXPECT_EQ(view_->Redo(), at + 1 < states.size() ? S_OK : S_FALSE) << steps;
+                if (at + 1 < states.size()) ++at;
+                EXPECT_TRUE(json() == states[at]) << steps << "\n"
+                                                  << order().size() << " objects, expected:\n"
+                                                  << states[at];
+            }
+            EXPECT_EQ(flag(&ITablonView::get_CanUndo), at > 0 ? 1 : 0) << steps;
+            EXPECT_EQ(flag(&ITablonView::get_CanRedo), at + 1 < states.size() ? 1 : 0) << steps;
+            if (HasFailure()) return;
+        }
+    }
 }
 
 }  // namespace
