@@ -26,6 +26,8 @@ namespace {
 constexpr char16_t kResizeFont[] = u"フォントの大きさを変更しますか";
 constexpr char16_t kOutOfRange[] = u"指定できる大きさの範囲を超えています";
 constexpr char16_t kPositionOutOfRange[] = u"指定できる位置の範囲を超えています（用紙の中の座標を 0.1mm 単位で指定してください）";
+constexpr char16_t kPositionInverted[] =
+    u"指定できる位置の範囲を超えています（左端は右端以下、上端は下端以下の座標を指定してください）";
 // Paper sizes a form takes, in 0.1 mm (10 mm to 3200 mm).
 constexpr LONG kPaperMin = 100, kPaperMax = 32000;
 
@@ -112,6 +114,22 @@ void CPropertiesWnd::apply_object_edit(PropertyGridProperty* prop, int item_id, 
         const LONG limit = item_id == id::kLeft || item_id == id::kRight ? width : height;
         if (side && (*side < 0 || (limit > 0 && *side > limit))) {
             AfxMessageBox(kPositionOutOfRange, MB_OK);
+            prop->ResetOriginalValue();
+            return;
+        }
+        // A box whose left passes its right (or top its bottom) is drawn inside out and loses its
+        // text. A line (kinds 1 to 3) runs from its first point to its second either way.
+        RECT at{};
+        SHORT kind = 0;
+        o.GetPosition(&at);
+        o.get_Type(&kind);
+        const bool inverted = side && kind > 3 &&
+                              (item_id == id::kLeft    ? *side > at.right
+                               : item_id == id::kRight ? *side < at.left
+                               : item_id == id::kTop   ? *side > at.bottom
+                                                       : *side < at.top);
+        if (inverted) {
+            AfxMessageBox(kPositionInverted, MB_OK);
             prop->ResetOriginalValue();
             return;
         }

@@ -72,4 +72,39 @@ TEST(TablonXPositionInTheProgram, ThePanesPositionRowsTakeTheTypedCoordinate)
     EXPECT_EQ(last("refused"), moved);
 }
 
+// 左端 past 右端 is refused like a side off the paper: with 左端 1200 and 右端 1500, 左端 1600 brings
+// the message and the rectangle keeps its left; 左端 1400 is taken.
+TEST(TablonXPositionInTheProgram, ThePaneRefusesALeftPastTheRight)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    // As above; 右端 is the row at y = 285.
+    const auto side = [](int y, const char* value) {
+        return "dblclick left 1150," + QByteArray::number(y) + "\nidle\nkey ctrl+a\ntype \"" + value +
+               "\"\nkey return\nidle\n";
+    };
+    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\nclick left 1040,760\nidle\n"
+                              "command 32787\ndrag left 700,507 to 900,607 steps 6\nidle\n"
+                              "click left 1021,249\nidle\n" +
+                              side(267, "1200") + side(285, "1500") + tablonx_test::save_json_lines(home, "set") +
+                              side(267, "1600") + "shot inverted\n" + tablonx_test::save_json_lines(home, "refused") +
+                              side(267, "1400") + tablonx_test::save_json_lines(home, "taken") + "answer IDNO\nquit\n";
+    const auto run = tablonx_test::run_tablonx(home, script);
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    const auto last = [&](const char* name) {
+        QFile f(home.filePath(QString::fromLatin1(name) + QStringLiteral(".json")));
+        if (!f.open(QIODevice::ReadOnly)) return QJsonObject();
+        const QJsonArray objects =
+            QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("objs")).toArray();
+        return objects.isEmpty() ? QJsonObject() : objects.last().toObject();
+    };
+    const QJsonObject set = last("set");
+    EXPECT_EQ(set.value(QStringLiteral("pos_x1")).toInt(), 1200) << run.ui_log.toStdString();
+    EXPECT_EQ(set.value(QStringLiteral("pos_x2")).toInt(), 1500);
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("左端は右端以下、上端は下端以下の座標を指定してください")), 1)
+        << run.ui_log.toStdString();
+    EXPECT_EQ(last("refused"), set);
+    EXPECT_EQ(last("taken").value(QStringLiteral("pos_x1")).toInt(), 1400);
+}
+
 }  // namespace
