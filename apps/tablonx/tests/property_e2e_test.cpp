@@ -216,4 +216,34 @@ TEST(TablonXInTheProgram, TheSizeRowNamesTheUnitATextPrintsIn)
     EXPECT_NEAR(em, 72 * 96.0 / 254.0, 1.0) << text.output;
 }
 
+// A date object's 日付 row opens the date picker on its date: the calendar shows the whole week,
+// 日 to 土, in the font the program uses (it was cut off after 金).
+TEST(TablonXInTheProgram, TheDateRowsPickerShowsTheWholeWeek)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    // A form of one date object on 15 May 2027 (a Saturday).
+    const QString form = home.filePath(QStringLiteral("日付.json"));
+    QFile file(form);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        R"({"is_meta":false,"objs":[{"align":0,"date":{"day":15,"hour":0,"min":0,"month":5,"sec":0,"year":2027},)"
+        R"("dformat":"%Y/%mm/%dd","is_corner":false,"is_date":true,"is_edit":true,"is_fill":false,"is_frame":false,)"
+        R"("is_object":false,"is_pdate":false,"is_sys":false,"is_text":false,"is_url":false,"name":"","pos_x1":1850,)"
+        R"("pos_x2":2650,"pos_y1":1200,"pos_y2":1350,"textfont":{"back_color":{"b":255,"g":255,"r":255},)"
+        R"("color":{"b":0,"g":0,"r":0},"font":{"bold":false,"chset":1,"face":"ＭＳ Ｐ明朝","height":36,)"
+        R"("italic":false,"strike":false,"under":false,"weight":400}},"type":9}],"sz_p_x":2970,"sz_p_y":2100})");
+    file.close();
+    // The property pane in front, the object selected; 日付 is the pane's row at y = 393 and its
+    // button at x = 1189.
+    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\nclick left 1040,760\nidle\n"
+                              "click left 800,527\nidle\nclick left 1150,393\nidle\nclick left 1189,393\nidle\n"
+                              "shot dialog picker\nkey escape\nidle\nquit\n";
+    const auto run = tablonx_test::run_tablonx(home, script, {form});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    const QImage picker(home.filePath(QStringLiteral("picker.png")));
+    ASSERT_FALSE(picker.isNull()) << run.output.toStdString();
+    tablonx_test::expect_golden(picker, "date_picker", 100);
+}
+
 }  // namespace
