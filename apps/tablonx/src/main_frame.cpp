@@ -7,6 +7,7 @@
 #include <platform/frame/command.h>
 #include <platform/frame/looks.h>
 #include <platform/frame/windows_dialog.h>
+#include <platform/text/format.h>
 #include <platform/ui/imagelist.h>
 #include <platform/ui/menu.h>
 #include <platform/ui/service.h>
@@ -461,8 +462,16 @@ HRESULT CMainFrame::XFormChangeSink::QueryInterface(REFIID riid, void** ppv)
 
 BOOL CMainFrame::OnCmdMsg(UINT id, platform::frame::CommandCode code, platform::frame::CommandUI* ui)
 {
-    if (code == platform::frame::CommandCode::command) MarkRibbonStale();
-    return MDIFrameWindow::OnCmdMsg(id, code, ui);
+    if (code != platform::frame::CommandCode::command) return MDIFrameWindow::OnCmdMsg(id, code, ui);
+    MarkRibbonStale();
+    const bool saving = id == platform::frame::ID_FILE_SAVE || id == platform::frame::ID_FILE_SAVE_AS;
+    CTablonXDoc* doc = saving ? ActiveDocument() : nullptr;
+    const BOOL handled = MDIFrameWindow::OnCmdMsg(id, code, ui);
+    // A save says so in place of what the last command said (the new file's or the opened one's
+    // text); a save that was cancelled or failed leaves the document changed and says nothing.
+    if (handled && doc && doc == ActiveDocument() && !doc->GetPathName().empty() && !doc->IsModified())
+        SetStatusText(platform::format_checked(strings::kCapSaved, {doc->GetTitle()}));
+    return handled;
 }
 
 void CMainFrame::advise_form(ITablonView* control)

@@ -27,6 +27,7 @@ inline constexpr char16_t kCapConverting[] = u"ファイル【%s】は変換さ�
 inline constexpr char16_t kCapConverted[] = u"ファイル【%s】は変換され正常に開きました";
 inline constexpr char16_t kCapConvertFailed[] = u"変換に失敗しました【%s】";
 inline constexpr char16_t kCapJsonFailed[] = u"JSONからの変換に失敗しました【%s】";
+inline constexpr char16_t kCapSaved[] = u"ファイル【%s】を保存しました";
 inline constexpr char16_t kAlreadyEditing[] = u"既に編集中です.....\n開くことはできません";
 // A chosen name that got the form extension names a file that is there already.
 inline constexpr char16_t kReplaceQuestion[] = u"ファイル「%s」は既に存在します。\n上書きしますか？";
@@ -41,6 +42,7 @@ inline constexpr char16_t kJsonFilter[] = u"JSON形式ファイル (*.json)|*.js
 inline constexpr char16_t kResizeFonts[] = u"フォントの大きさを変更しますか";
 inline constexpr char16_t kPreviewTitle[] = u"印刷プレビュー";
 inline constexpr char16_t kPrintFailed[] = u"印刷できませんでした。";
+inline constexpr char16_t kPrinted[] = u"【%s】に印刷しました";
 
 // ---- main frame ----
 inline constexpr char16_t kStatusPane[] = u"状況";

@@ -9,6 +9,7 @@
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
 #include <platform/gdi/owner.h>
+#include <platform/text/format.h>
 #include <platform/text/number.h>
 #include <platform/ui/clipboard.h>
 #include <platform/ui/menu.h>
@@ -19,9 +20,9 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include <sysquote/iqsysobj.h>
 #include <filesystem>
 #include <memory>
+#include <sysquote/iqsysobj.h>
 #include <vector>
 
 #include "child_frame.h"
@@ -857,8 +858,11 @@ void CTablonXView::OnPrint()
     m_pPrinterService->put_Copies(1);
     CTablonXDoc* doc = GetDocument();
     const std::u16string path = doc ? doc->GetPathName() : std::u16string();
-    if (FAILED(m_pTablonView->DoPrint(platform::Bstr(strings::kPrintName).get(), platform::Bstr(path).get())))
+    const HRESULT hr = m_pTablonView->DoPrint(platform::Bstr(strings::kPrintName).get(), platform::Bstr(path).get());
+    if (FAILED(hr))
         AfxMessageBox(strings::kPrintFailed, MB_OK | MB_ICONERROR);
+    else if (hr == S_OK)
+        show_printed();
 }
 
 void CTablonXView::OnQuickPrint()
@@ -870,6 +874,18 @@ void CTablonXView::OnQuickPrint()
     if (FAILED(m_pTablonView->DoPrintEx(platform::Bstr(strings::kPrintName).get(), platform::Bstr(path).get(),
                                         platform::Bstr(u"").get(), platform::Bstr(u"").get(), 1, 1, 1)))
         AfxMessageBox(strings::kPrintFailed, MB_OK | MB_ICONERROR);
+    else
+        show_printed();
+}
+
+void CTablonXView::show_printed()
+{
+    // The printer the job went to (the PDF printer writes a file): the status says where.
+    BSTR device = nullptr;
+    if (m_pPrinterService) m_pPrinterService->get_DeviceName(&device);
+    const std::u16string name = device ? std::u16string(device) : std::u16string();
+    SysFreeString(device);
+    ShowStatus(platform::format_checked(strings::kPrinted, {name}));
 }
 
 std::optional<platform::frame::PreviewPages> CTablonXView::FormPreviewPages()

@@ -80,6 +80,8 @@ public:
     void OnPaper(UINT id);
     void OnPrint();
     void OnQuickPrint();
+    // After a print job went out: the status bar names the printer.
+    void show_printed();
     // The form's pages for the print preview, drawn by a second control over the form as the
     // print job draws them; none without a form. The preview's 印刷 prints as 印刷 does.
     std::optional<platform::frame::PreviewPages> FormPreviewPages();

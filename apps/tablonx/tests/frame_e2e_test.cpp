@@ -139,4 +139,29 @@ TEST(TablonXLibraryInTheProgram, ARightClickOnTheTreeShowsTheExplorerMenu)
     expect_golden(shot.copy(QRect(64, 238, 170, 150)), "library_menu");
 }
 
+// Each command says what it did in the status bar, in place of the last command's text: after
+// 名前を付けて保存 the file saved (not the new form's 「ファイルが新規作成されました」), after a quick print
+// to the PDF printer the printer the file was written by.
+TEST(TablonXWindowsInTheProgram, SaveAsAndPrintSayWhatTheyDidInTheStatusBar)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString saved = home.filePath(QStringLiteral("保存先.lytx"));
+    const QString pdf = home.filePath(QStringLiteral("出力.pdf"));
+    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\nshot created\nfile \"" + saved.toUtf8() +
+                              "\"\ncommand 57604\nidle\nshot saved\nfile \"" + pdf.toUtf8() +
+                              "\"\ncommand 57608\nidle\nshot printed\nquit\n";
+    const auto run = tablonx_test::run_tablonx(home, script);
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    EXPECT_TRUE(QFile::exists(saved));
+    EXPECT_TRUE(QFile::exists(pdf));
+    // The message part of the status bar.
+    const auto status = [&](const char* shot) {
+        return QImage(home.filePath(QString::fromLatin1(shot) + QStringLiteral(".png"))).copy(0, 779, 400, 21);
+    };
+    expect_golden(status("created"), "status_created");
+    expect_golden(status("saved"), "status_saved");
+    expect_golden(status("printed"), "status_printed");
+}
+
 }  // namespace
