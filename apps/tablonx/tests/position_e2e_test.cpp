@@ -14,6 +14,15 @@
 
 namespace {
 
+// The newest object of the form saved as JSON under the name; empty when there is none.
+QJsonObject last_object(const QTemporaryDir& home, const char* name)
+{
+    QFile f(home.filePath(QString::fromLatin1(name) + QStringLiteral(".json")));
+    if (!f.open(QIODevice::ReadOnly)) return QJsonObject();
+    const QJsonArray objects = QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("objs")).toArray();
+    return objects.isEmpty() ? QJsonObject() : objects.last().toObject();
+}
+
 TEST(TablonXPositionInTheProgram, TheSheetRefusesAPositionOffThePaperAndKeepsTheElement)
 {
     QTemporaryDir home;
@@ -59,12 +68,7 @@ TEST(TablonXPositionInTheProgram, ThePanesPositionRowsTakeTheTypedCoordinate)
                               tablonx_test::save_json_lines(home, "refused") + "answer IDNO\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script);
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
-    const auto last = [&](const char* name) {
-        QFile f(home.filePath(QString::fromLatin1(name) + QStringLiteral(".json")));
-        if (!f.open(QIODevice::ReadOnly)) return QJsonObject();
-        const QJsonArray objects = QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("objs")).toArray();
-        return objects.isEmpty() ? QJsonObject() : objects.last().toObject();
-    };
+    const auto last = [&](const char* name) { return last_object(home, name); };
     const QJsonObject moved = last("moved");
     EXPECT_EQ(moved.value(QStringLiteral("type")).toInt(), 4);
     EXPECT_EQ(moved.value(QStringLiteral("pos_x1")).toInt(), 150) << run.ui_log.toStdString();
@@ -91,13 +95,7 @@ TEST(TablonXPositionInTheProgram, ThePaneRefusesALeftPastTheRight)
                               side(267, "1400") + tablonx_test::save_json_lines(home, "taken") + "answer IDNO\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script);
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
-    const auto last = [&](const char* name) {
-        QFile f(home.filePath(QString::fromLatin1(name) + QStringLiteral(".json")));
-        if (!f.open(QIODevice::ReadOnly)) return QJsonObject();
-        const QJsonArray objects =
-            QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("objs")).toArray();
-        return objects.isEmpty() ? QJsonObject() : objects.last().toObject();
-    };
+    const auto last = [&](const char* name) { return last_object(home, name); };
     const QJsonObject set = last("set");
     EXPECT_EQ(set.value(QStringLiteral("pos_x1")).toInt(), 1200) << run.ui_log.toStdString();
     EXPECT_EQ(set.value(QStringLiteral("pos_x2")).toInt(), 1500);

@@ -18,13 +18,6 @@
 
 namespace {
 
-int paper_width_in(const QString& json)
-{
-    QFile f(json);
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    return QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("sz_p_x")).toInt(-1);
-}
-
 // The form saved as JSON, without the picture of it (a PDF that carries the time it was made).
 QJsonObject json_in(const QString& file)
 {
@@ -32,6 +25,11 @@ QJsonObject json_in(const QString& file)
     QJsonObject form = f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
     form.remove(QStringLiteral("view"));
     return form;
+}
+
+int paper_width_in(const QString& json)
+{
+    return json_in(json).value(QStringLiteral("sz_p_x")).toInt(-1);
 }
 
 // A new form given the A3 paper through the property pane (用紙の種類, its row at y = 213 with
