@@ -597,15 +597,23 @@ TEST_F(TablonEditTest, WithTheHostsEngineEachCommandIsOneFullCommit)
 // a model: the stack of the form's states that the actions so far should give (its JSON), with
 // the position of the current one. An action that changes the form drops the states above the
 // current one and pushes its own; an undo and a redo give back exactly the state below or above;
-// select-all and a deletion of nothing change nothing and keep the redo list.
+// select-all and a deletion of nothing change nothing and keep the redo list. Walks from seed 41
+// on also group and ungroup; undoing a grouping appends the members to the form, so those walks
+// compare the form's objects regardless of their order.
 TEST_F(TablonEditTest, RandomPaperDeleteUndoRedoWalksGiveBackTheModelsStates)
 {
-    const auto json = [this] { return static_cast<tablonstore::CTablonDocument*>(form_.get())->json_value().dump(); };
+    bool with_groups = false;
+    const auto json = [this, &with_groups] {
+        auto form = static_cast<tablonstore::CTablonDocument*>(form_.get())->json_value();
+        if (with_groups) std::sort(form["objs"].begin(), form["objs"].end());
+        return form.dump();
+    };
     // The walk alternates between A3 and A4 landscape (width, height).
     constexpr LONG kA3[2] = {4200, 2970};
     constexpr LONG kA4[2] = {2970, 2100};
-    for (unsigned seed = 1; seed <= 40; ++seed) {
+    for (unsigned seed = 1; seed <= 60; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
+        with_groups = seed > 40;
         TearDown();
         SetUp();
         ASSERT_EQ(view_->Attach(form_.get()), S_OK);
@@ -624,7 +632,7 @@ TEST_F(TablonEditTest, RandomPaperDeleteUndoRedoWalksGiveBackTheModelsStates)
             return (state >> 8) % n;
         };
         for (int step = 0; step < 60; ++step) {
-            const auto action = next(5);
+            const auto action = next(with_groups ? 6 : 5);
             const std::string before = json();
             const SHORT count_before = [this] {
                 SHORT n = 0;
@@ -657,6 +665,22 @@ TEST_F(TablonEditTest, RandomPaperDeleteUndoRedoWalksGiveBackTheModelsStates)
                 } else {
                     EXPECT_TRUE(json() == before) << steps;
                 }
+            } else if (action == 5) {
+                // Grouping the selection, or ungrouping a group selected alone.
+                const std::size_t selected = view_->command_selection().size();
+                SHORT kind = 0;
+                if (selected == 1) draw(view_->command_selection().front())->get_Type(&kind);
+                const bool group_alone = kind == 15;
+                steps += selected > 1 ? " group" : group_alone ? " ungroup" : " group-nothing";
+                if (selected == 0) continue;
+                ASSERT_EQ(view_->OnObjectGroup(), S_OK);
+                if (selected > 1 || group_alone) {
+                    states.resize(at + 1);
+                    states.push_back(json());
+                    ++at;
+                } else {
+                    EXPECT_TRUE(json() == before) << steps;
+                }
             } else if (action == 3) {
                 steps += " undo";
                 EXPECT_EQ(view_->Undo(), at > 0 ? S_OK : S_FALSE) << steps;
@@ -677,6 +701,32 @@ TEST_F(TablonEditTest, RandomPaperDeleteUndoRedoWalksGiveBackTheModelsStates)
             if (HasFailure()) return;
         }
     }
+}
+
+// A group dissolved and then a paper change undone: the form's members are reloaded ones, and
+// undoing the ungrouping takes those out again into the group, leaving no copies behind.
+TEST_F(TablonEditTest, UndoingAnUngroupingAfterAPaperUndoLeavesNoCopies)
+{
+    ASSERT_EQ(view_->Attach(form_.get()), S_OK);
+    for (LONG left : {0, 300, 600})
+        add(4, RECT{left, 0, left + 200, 100});
+    const auto json = [this] { return static_cast<tablonstore::CTablonDocument*>(form_.get())->json_value().dump(); };
+    ASSERT_EQ(view_->SelectAll(), S_OK);
+    ASSERT_EQ(view_->OnObjectGroup(), S_OK);
+    ASSERT_EQ(order().size(), 1u);
+    const std::string grouped = json();
+    ASSERT_EQ(view_->OnObjectGroup(), S_OK);  // the group is selected alone: ungrouped
+    ASSERT_EQ(order().size(), 3u);
+    ASSERT_EQ(view_->SetAspect(4200, 2970, 1), S_OK);
+    ASSERT_EQ(view_->Undo(), S_OK);  // the paper: the form reloaded
+    ASSERT_EQ(view_->Undo(), S_OK);  // the ungrouping
+    EXPECT_EQ(order().size(), 1u);
+    EXPECT_TRUE(json() == grouped) << json();
+    ASSERT_EQ(view_->Redo(), S_OK);
+    ASSERT_EQ(view_->Redo(), S_OK);
+    ASSERT_EQ(view_->Undo(), S_OK);
+    ASSERT_EQ(view_->Undo(), S_OK);
+    EXPECT_TRUE(json() == grouped) << json();
 }
 
 }  // namespace
