@@ -306,6 +306,28 @@ bool CCommandDrawObj::InsertFromEnd()
     return insert(true);
 }
 
+void CCommandDrawObj::replace_object(const std::unordered_map<IUnknown*, IUnknown*>& replaced)
+{
+    CCommand::replace_object(replaced);
+    // A group that a grouping or ungrouping step holds outside the form lists its members, which
+    // are the form's: reloaded, they are the replacements. The group holds no reference to them
+    // then, so its list is only names to change.
+    if (!owned_ || !group_flag_ || (kind() != kGrouped && kind() != kUngrouped)) return;
+    const auto d = draw();
+    if (!d) return;
+    std::vector<IUnknown*> members;
+    bool changed = false;
+    for_each_object(target_, [&](IUnknown* member) {
+        const auto found = replaced.find(member);
+        changed = changed || found != replaced.end();
+        members.push_back(found != replaced.end() ? found->second : member);
+    });
+    if (!changed) return;
+    d->RemoveAllGroupMember();
+    for (IUnknown* member : members)
+        d->AddGroupMember(member);
+}
+
 bool CCommandDrawObj::select(bool on)
 {
     const auto d = draw();

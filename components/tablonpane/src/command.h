@@ -83,7 +83,7 @@ public:
     virtual void retarget(CommandView*, CommandView*) {}
     // The form reloaded its objects: a step on one of the replaced objects changes its
     // replacement from now on.
-    void replace_object(const std::unordered_map<IUnknown*, IUnknown*>& replaced);
+    virtual void replace_object(const std::unordered_map<IUnknown*, IUnknown*>& replaced);
 
     CCommand* next = nullptr;  // older step of the chain (owned)
     CCommand* prev = nullptr;  // newer step of the chain
@@ -127,6 +127,7 @@ public:
     {
         if (view_ == from) view_ = to;
     }
+    void replace_object(const std::unordered_map<IUnknown*, IUnknown*>& replaced) override;
 
     bool InsertAtIndex();
     bool InsertFromEnd();
