@@ -1,12 +1,14 @@
 // The common helpers that read outside text: date patterns (from files and users), Base64 (from
 // JSON files), the JSON typed reads and the colour and date forms; and the JSON text writers,
 // which must write what the library's dump() writes, or raise what it raises; and the reader of
-// UTF-16 text, which must read what the library reads.
+// UTF-16 text, which must read what the library reads. Readings are compared by text and kind
+// (JsonSameValue): the library's == takes a negative number read as 2^64 + n for the number.
 #include <common/base64.h>
 #include <common/date_format.h>
 #include <common/date_name.h>
 #include <common/json_forms.h>
 #include <common/json_helpers.h>
+#include <common/json_same.h>
 #include <common/json_text.h>
 #include <common/text_convert.h>
 
@@ -77,14 +79,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::u16string& text : {pattern, common::Utf8ToU16(rest)}) {
         const common::Json narrow = common::JsonParse(common::ToUtf8(text));
         const common::Json wide = common::JsonParse16(text);
-        if (wide.is_discarded() != narrow.is_discarded() || (!narrow.is_discarded() && wide != narrow)) __builtin_trap();
+        if (wide.is_discarded() != narrow.is_discarded() ||
+            (!narrow.is_discarded() && !common::JsonSameValue(wide, narrow)))
+            __builtin_trap();
         const common::Json deferred =
             common::JsonParse16(text, [](const std::vector<std::string>& path) { return path.back() == "l"; });
         if (deferred.is_discarded() != narrow.is_discarded()) __builtin_trap();
         if (deferred.is_object() && deferred.contains("l") && common::JsonIsDeferred(deferred["l"])) {
             common::Json elements = common::Json::array();
-            if (!common::JsonForEachElement(deferred["l"], [&](const common::Json& e) { return elements.push_back(e), true; }) ||
-                elements != narrow.at("l"))
+            if (!common::JsonForEachElement(deferred["l"],
+                                            [&](const common::Json& e) { return elements.push_back(e), true; }) ||
+                !common::JsonSameValue(elements, narrow.at("l")))
                 __builtin_trap();
             // Objects read member by member into places answer what the plain value's members do.
             static constexpr std::string_view names[] = {"", "a", "b", "l", "n"};
@@ -94,12 +99,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const common::Json& plain = narrow.at("l").at(at++);
                 for (std::size_t i = 0; i < std::size(names); ++i) {
                     const auto it = plain.find(names[i]);
-                    if (read.has(i) != (it != plain.end()) || (read.has(i) && read[i] != *it)) __builtin_trap();
+                    if (read.has(i) != (it != plain.end()) || (read.has(i) && !common::JsonSameValue(read[i], *it)))
+                        __builtin_trap();
                 }
                 return true;
             };
             const auto other = [&](const common::Json& e) {
-                if (e != narrow.at("l").at(at++)) __builtin_trap();
+                if (!common::JsonSameValue(e, narrow.at("l").at(at++))) __builtin_trap();
                 return true;
             };
             if (!common::JsonForEachObject(deferred["l"], places, object, other) || at != narrow.at("l").size())

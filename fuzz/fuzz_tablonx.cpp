@@ -8,6 +8,7 @@
 // bytes of it. A converted one has no path.
 #include <common/json_face.h>
 #include <common/json_helpers.h>
+#include <common/json_same.h>
 #include <platform/com.h>
 #include <platform/frame/app.h>
 #include <platform/frame/doc_template.h>
@@ -125,7 +126,7 @@ void open(fuzz::Bytes bytes, const char* name)
         tablonx::CTablonXDoc again;
         if (!again.OnOpenDocument(copy.c_str())) std::abort();
         const std::u16string reread = json_of(again.m_pForm.get());
-        if (reread != read && as_stored(reread) != as_stored(read)) std::abort();
+        if (reread != read && !common::JsonSameValue(as_stored(reread), as_stored(read))) std::abort();
         again.OnCloseDocument();
     }
     doc->OnCloseDocument();

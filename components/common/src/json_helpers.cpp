@@ -1,7 +1,9 @@
 #include <common/json_helpers.h>
+#include <common/json_same.h>
 #include <common/json_text.h>
 #include <platform/com/com_ptr.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -52,6 +54,28 @@ Json JsonParseOrThrow(std::string_view text)
 {
     if (JsonTooDeep(text)) throw JsonDepthError();
     return Json::parse(text);
+}
+
+bool JsonSameValue(const Json& a, const Json& b)
+{
+    if (a.type() != b.type()) return false;
+    switch (a.type()) {
+    case Json::value_t::object: {
+        if (a.size() != b.size()) return false;
+        // Both keep their members in the order of their names.
+        const auto& x = a.get_ref<const Json::object_t&>();
+        const auto& y = b.get_ref<const Json::object_t&>();
+        return std::equal(x.begin(), x.end(), y.begin(), [](const auto& m, const auto& n) {
+            return m.first == n.first && JsonSameValue(m.second, n.second);
+        });
+    }
+    case Json::value_t::array:
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), JsonSameValue);
+    case Json::value_t::string:
+        return a.get_ref<const std::string&>() == b.get_ref<const std::string&>();
+    default:
+        return a.dump() == b.dump();
+    }
 }
 
 Json JsonFromBstr(BSTR text)

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -214,12 +215,22 @@ private:
         return true;
     }
 
-    // A number or a boolean put over one of the same kind in place: most values of a list's
-    // objects are read over a value of their own kind.
+    // A number or a boolean put in place over a value of exactly its kind (most values of a
+    // list's objects are read over one of their own kind), else the value replaced. The kind is
+    // compared, not found by asking for the pointer: the library hands out a signed integer's
+    // pointer for an unsigned value too, and a negative number written there would read back as
+    // 2^64 + n.
+    template <typename T>
+    static constexpr Json::value_t kind_of =
+        std::is_same_v<T, Json::boolean_t>           ? Json::value_t::boolean
+        : std::is_same_v<T, Json::number_integer_t>  ? Json::value_t::number_integer
+        : std::is_same_v<T, Json::number_unsigned_t> ? Json::value_t::number_unsigned
+                                                     : Json::value_t::number_float;
     template <typename T, typename V> static void put_scalar(Json& out, V v)
     {
-        if (T* at = out.get_ptr<T*>())
-            *at = static_cast<T>(v);
+        static_assert(kind_of<T> != Json::value_t::number_float || std::is_same_v<T, Json::number_float_t>);
+        if (out.type() == kind_of<T>)
+            *out.get_ptr<T*>() = static_cast<T>(v);
         else
             out = static_cast<T>(v);
     }

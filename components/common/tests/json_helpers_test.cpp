@@ -1,4 +1,5 @@
 #include <common/json_helpers.h>
+#include <common/json_same.h>
 #include <platform/com/com_ptr.h>
 
 #include <gtest/gtest.h>
@@ -234,13 +235,7 @@ void expect_same_reading(std::u16string_view text)
     if (narrow.is_discarded()) return;
     EXPECT_EQ(wide.dump(), narrow.dump());
     // The same kinds of number too: dump() writes 1 and 1u alike.
-    std::function<void(const Json&, const Json&)> same_kinds = [&](const Json& a, const Json& b) {
-        ASSERT_EQ(a.type(), b.type());
-        if (a.is_structured())
-            for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib)
-                same_kinds(*ia, *ib);
-    };
-    same_kinds(wide, narrow);
+    EXPECT_TRUE(common::JsonSameValue(wide, narrow));
 }
 
 }  // namespace
@@ -305,7 +300,7 @@ TEST(JsonParse16, DeferredArraysAreCheckedWholeAndReadElementByElement)
     const Json deferred = common::JsonParse16(text, lists);
     ASSERT_FALSE(deferred.is_discarded());
     // Only the arrays at the path stand deferred; the rest is the plain value.
-    EXPECT_EQ(deferred["acts"], plain["acts"]);
+    EXPECT_TRUE(common::JsonSameValue(deferred["acts"], plain["acts"]));
     EXPECT_EQ(deferred["layers"][0]["name"], "L");
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
@@ -315,7 +310,7 @@ TEST(JsonParse16, DeferredArraysAreCheckedWholeAndReadElementByElement)
         EXPECT_EQ(common::JsonElementCount(list), plain["layers"][i]["acts"].size());
         Json read = Json::array();
         EXPECT_TRUE(common::JsonForEachElement(list, [&](const Json& e) { return read.push_back(e), true; }));
-        EXPECT_EQ(read, plain["layers"][i]["acts"]);
+        EXPECT_TRUE(common::JsonSameValue(read, plain["layers"][i]["acts"]));
     }
     // A visit answering false stops the reading.
     int seen = 0;
@@ -357,6 +352,7 @@ TEST(JsonParse16, ElementsOfADeferredListReadOneByOneAreEachTheirOwnValue)
         return true;
     }));
     EXPECT_EQ(read.dump(), plain["layers"][0]["acts"].dump());
+    EXPECT_TRUE(common::JsonSameValue(read, plain["layers"][0]["acts"]));
 }
 
 TEST(JsonParse16, ObjectsOfADeferredListReadIntoPlacesAnswerWhatTheirMembersAre)
@@ -392,12 +388,12 @@ TEST(JsonParse16, ObjectsOfADeferredListReadIntoPlacesAnswerWhatTheirMembersAre)
                     SCOPED_TRACE(testing::Message() << "element " << at - 1 << ", member " << names[i]);
                     const auto it = element.find(names[i]);
                     EXPECT_EQ(read.has(i), it != element.end());
-                    EXPECT_EQ(read[i].dump(), it != element.end() ? it->dump() : "null");
+                    EXPECT_TRUE(common::JsonSameValue(read[i], it != element.end() ? *it : Json()));
                 }
                 return true;
             },
             [&](const Json& other) {
-                EXPECT_EQ(other, expected.at(at++));
+                EXPECT_TRUE(common::JsonSameValue(other, expected.at(at++)));
                 return true;
             });
         EXPECT_TRUE(ok);
@@ -445,7 +441,7 @@ TEST(JsonParse16, DeferredArraysReadOrFailAsThePlainReadingOnEveryCutAndChangedC
 
 namespace {
 
-// The elements of a list, read from a deferred array one by one, must be the plain reading's;
+// The elements of a list, read from a deferred array one by one, must be the library's reading's;
 // each object's members read into places must answer what a lookup of their names finds.
 void expect_same_list_reading(std::u16string_view elements)
 {
@@ -453,7 +449,7 @@ void expect_same_list_reading(std::u16string_view elements)
         return path.size() == 3 && path[0] == "layers" && path[1].empty() && path[2] == "acts";
     };
     const std::u16string text = u"{\"layers\":[{\"acts\":[" + std::u16string(elements) + u"]}]}";
-    const Json plain = common::JsonParse16(text);
+    const Json plain = common::JsonParse(common::ToUtf8(text));
     const Json deferred = common::JsonParse16(text, lists);
     ASSERT_EQ(deferred.is_discarded(), plain.is_discarded());
     if (plain.is_discarded()) return;
@@ -464,6 +460,7 @@ void expect_same_list_reading(std::u16string_view elements)
         return true;
     }));
     EXPECT_EQ(read.dump(), expected.dump());
+    EXPECT_TRUE(common::JsonSameValue(read, expected));
 
     static constexpr std::string_view names[] = {"a", "aa", "ab", "b", "id", "name", "x", "\xE5\xB7\xA5"};
     // From the text, and over the plain value (where each place is pointed at its member).
@@ -479,12 +476,14 @@ void expect_same_list_reading(std::u16string_view elements)
                     SCOPED_TRACE(names[i]);
                     const auto it = element.find(names[i]);
                     EXPECT_EQ(members.has(i), it != element.end());
-                    EXPECT_EQ(members[i].dump(), it != element.end() ? it->dump() : "null");
+                    const Json& member = it != element.end() ? *it : Json();
+                    EXPECT_EQ(members[i].dump(), member.dump());
+                    EXPECT_TRUE(common::JsonSameValue(members[i], member));
                 }
                 return true;
             },
             [&](const Json& other) {
-                EXPECT_EQ(other, expected.at(at++));
+                EXPECT_TRUE(common::JsonSameValue(other, expected.at(at++)));
                 return true;
             }));
         EXPECT_EQ(at, expected.size());
@@ -549,6 +548,47 @@ TEST(JsonParse16, NumbersReadAlikeAtEveryLengthAndForm)
         expect_same_reading(u"[" + n + u"," + n + u"]");
         expect_same_list_reading(u"{\"id\":" + n + u",\"x\":[" + n + u"]}," + n);
     }
+}
+
+TEST(JsonParse16, AValueReadOverAnotherOfAnySignOrKindIsTheLibrarysReading)
+{
+    // A value is read over the one before it in three places: a member named again, the
+    // elements of a deferred list read one by one, and the members of its objects read into
+    // their places. Every pair of these, in both orders, in each of those places, must read as
+    // the library reads the text, by text and by kind: a negative number put over an unsigned
+    // one must not come back as 2^64 + n, nor 1 as 1.0.
+    const std::u16string values[] = {
+        u"0", u"1", u"40", u"-1", u"-60", u"-0",
+        // The longest integers read straight from their digits, and the ends of both kinds.
+        u"999999999999999999", u"-999999999999999999", u"9223372036854775807", u"9223372036854775808",
+        u"18446744073709551615", u"-9223372036854775807", u"-9223372036854775808",
+        // Decimals read straight from their digits, and through the conversion.
+        u"0.25", u"-5000.5", u"-0.0", u"1e3", u"-1.5E-3", u"1.7976931348623157e308", u"true", u"false", u"null",
+        u"\"s\""};
+    for (const auto& x : values) {
+        for (const auto& y : values) {
+            SCOPED_TRACE(common::ToUtf8(x + u" then " + y));
+            const std::u16string elements = x + u"," + y + u",[" + x + u"],[" + y + u"],{\"a\":" + x + u",\"b\":[" + x +
+                                            u"]},{\"a\":" + y + u",\"b\":[" + y + u"]},{\"a\":" + x + u",\"a\":" + y +
+                                            u"}";
+            expect_same_reading(u"{\"a\":" + x + u",\"l\":[" + elements + u"],\"a\":" + y + u"}");
+            expect_same_list_reading(elements);
+        }
+    }
+}
+
+TEST(JsonSameValue, TellsNumbersApartByKindAndText)
+{
+    const auto same = [](const char* a, const char* b) {
+        return common::JsonSameValue(Json::parse(a), Json::parse(b));
+    };
+    EXPECT_TRUE(same(R"({"a":[1,-1,0.5,"x",null,true],"b":{}})", R"({"b":{},"a":[1,-1,0.5,"x",null,true]})"));
+    // The library's == takes each of these pairs for one value.
+    EXPECT_FALSE(same("-1", "18446744073709551615"));
+    EXPECT_FALSE(same("[1]", "[-1]") || same("[1]", "[1.0]") || same("[-0]", "[0]") || same("-0.0", "0.0"));
+    EXPECT_FALSE(same(R"({"a":1})", R"({"b":1})") || same("[1]", "[1,1]") || same("{}", "[]"));
+    Json signed_one = 1, unsigned_one = 1u;
+    EXPECT_FALSE(common::JsonSameValue(signed_one, unsigned_one));
 }
 
 TEST(JsonParse16, MembersFindTheirPlacesByNameInAnyOrder)
