@@ -2,12 +2,11 @@
 // registry store, the shipped defaults): the new-project page says what its moved-holiday box
 // covers, the yearly holiday editor puts each month's label beside its row, and the project's own
 // term page opens without a message.
-#include <platform/testing/paths.h>
-
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "network_run.h"
 #include "program_run.h"
 
 namespace project_term {
@@ -15,6 +14,18 @@ namespace project_term {
 QImage shot(const QTemporaryDir& home, const char* name)
 {
     return QImage(home.filePath(QString::fromUtf8(name) + ".png"));
+}
+
+// Opens the dialog of the command on the program's start, takes its shot under `name` and closes
+// it with Escape (a new project's page still makes the project, whose save is declined); the run
+// must end cleanly.
+QImage dialog_shot(const QTemporaryDir& home, const char* command, const char* title, const char* name)
+{
+    const auto run = veltax_test::run_program(home, QByteArray("size 1600,1000\nidle\ncommand ") + command +
+                                                        "\nwaitfor \"" + title + "\"\nshot dialog " + name +
+                                                        "\nkey escape\nidle\nanswer IDNO\nquit\n");
+    EXPECT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    return shot(home, name);
 }
 
 }  // namespace project_term
@@ -25,18 +36,7 @@ TEST(ProjectTermInTheProgram, TheNewProjectPageSaysWhatTheMovedHolidayBoxCovers)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const auto run = veltax_test::run_program(home,
-                                              "size 1600,1000\n"
-                                              "idle\n"
-                                              "command 57600\n"
-                                              "waitfor \"新規プロジェクトのプロパティ\"\n"
-                                              "shot dialog term\n"
-                                              "key escape\n"
-                                              "idle\n"
-                                              "answer IDNO\n"
-                                              "quit\n");
-    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
-    const QImage term = project_term::shot(home, "term");
+    const QImage term = project_term::dialog_shot(home, "57600", "新規プロジェクトのプロパティ", "term");
     ASSERT_FALSE(term.isNull());
     // The lower part of the page: the masters, the box and the line below it (the dates above
     // follow the day of the run).
@@ -50,17 +50,7 @@ TEST(ProjectTermInTheProgram, TheYearlyHolidayEditorsMonthLabelsStandBesideTheir
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const auto run = veltax_test::run_program(home,
-                                              "size 1600,1000\n"
-                                              "idle\n"
-                                              "command 32985\n"
-                                              "waitfor \"年間休日の整理\"\n"
-                                              "shot dialog yearly\n"
-                                              "key escape\n"
-                                              "idle\n"
-                                              "quit\n");
-    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
-    const QImage yearly = project_term::shot(home, "yearly");
+    const QImage yearly = project_term::dialog_shot(home, "32985", "年間休日の整理", "yearly");
     ASSERT_FALSE(yearly.isNull());
     veltax_test::expect_golden(yearly, "project_term_yearly_editor", yearly.width() * yearly.height() / 400);
 }
@@ -71,9 +61,7 @@ TEST(ProjectTermInTheProgram, TheProjectFrameOpensWithoutAMessage)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString file = apps_test::copy_into_home(
-        home, QString::fromStdString(platform::testing::source_path("/apps/velta-x/tests/data/pane_acts.veltax")),
-        QStringLiteral("現場.veltax"));
+    const QString file = network_run::project_copy(home);
     const auto run = veltax_test::run_program(home,
                                               "size 1600,1000\n"
                                               "waitfor \"現場.veltax - Velta-X\"\n"
