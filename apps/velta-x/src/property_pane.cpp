@@ -230,6 +230,13 @@ LRESULT CPropertiesWnd::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
         RebuildPropertyList();
         return 0;
     }
+    if (m_deferredReselect.take(msg)) {
+        if (m_nLastDataID >= 0 && m_wndPropList.FindItemByData(static_cast<DWORD_PTR>(m_nLastDataID), TRUE)) {
+            reselect_last();
+            PostMessage(hwnd(), WM_ACTIVATE, kActivated, 0);
+        }
+        return 0;
+    }
     switch (msg) {
     case WM_COMMAND:
         if (LOWORD(wp) == ID_PROPERTY_CATEGORY && HIWORD(wp) == kComboSelChange) {
@@ -603,10 +610,9 @@ LRESULT CPropertiesWnd::OnPropertyChanged(PropertyGridProperty* prop)
         run_editor(prop, id, value);
         --m_nInEditor;
     }
-    if (m_nLastDataID >= 0 && m_wndPropList.FindItemByData(static_cast<DWORD_PTR>(m_nLastDataID), TRUE)) {
-        reselect_last();
-        PostMessage(hwnd(), WM_ACTIVATE, kActivated, 0);
-    }
+    // The change arrives while the grid writes the editor's text: the item is selected again
+    // once the editor has closed, after a rebuild the change asked for.
+    m_deferredReselect.post(hwnd());
     return 0;
 }
 

@@ -217,6 +217,9 @@ private:
     int m_nInEditor = 0;
     // The pane's own message: a rebuild that had to wait.
     apps_common::DeferredRebuild m_deferredRebuild{WM_USER + 0x179};
+    // The edited item is selected again once its editor has closed: selecting it while the grid
+    // still writes the editor's text would close that editor under the grid.
+    apps_common::DeferredRebuild m_deferredReselect{WM_USER + 0x17A};
     bool m_bListFontSet = false;
     void reselect_last();
     void save_group(int group);

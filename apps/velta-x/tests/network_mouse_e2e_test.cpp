@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "network_run.h"
 #include "program_run.h"
 
 // A named namespace: in a unity unit the other tests' file-wide helpers share the file.
@@ -25,63 +26,16 @@ using veltax_test::differing;
 using veltax_test::expect_golden;
 using veltax_test::ink;
 
-QString project_copy(const QTemporaryDir& home, const char* source = "apps/velta-x/tests/data/pane_acts.veltax")
-{
-    return apps_test::copy_into_home(
-        home, QString::fromStdString(platform::testing::source_path("/")) + QString::fromUtf8(source),
-        QStringLiteral("現場.veltax"));
-}
-
-// The script lines that write the project as JSON (command 40185) to <name>.json in the home.
-QByteArray export_json(const QTemporaryDir& home, const char* name)
-{
-    return "file \"" + home.filePath(QString::fromUtf8(name) + ".json").toUtf8() + "\"\ncommand 40185\nidle\n";
-}
-
-// The current layer of an exported project (the JSON follows its signature); null when the file
-// is not there.
-nlohmann::json exported_layer(const QTemporaryDir& home, const char* name)
-{
-    QFile f(home.filePath(QString::fromUtf8(name) + ".json"));
-    if (!f.open(QIODevice::ReadOnly)) return nullptr;
-    const QByteArray raw = f.readAll();
-    const qsizetype start = raw.indexOf('{');
-    if (start < 0) return nullptr;
-    const auto project = nlohmann::json::parse(raw.mid(start).toStdString(), nullptr, false);
-    if (!project.is_object() || !project.contains("layers")) return nullptr;
-    return project["layers"][project.value("curLayer", 0)];
-}
-
-// Where the layer's nodes stand, (column, item row) in their order.
-std::vector<std::pair<int, int>> node_cells(const nlohmann::json& layer)
-{
-    std::vector<std::pair<int, int>> cells;
-    if (layer.is_object())
-        for (const auto& n : layer["nodes"])
-            cells.emplace_back(n.value("x", -1), n.value("kid", -1));
-    return cells;
-}
-
-std::size_t act_count(const nlohmann::json& layer)
-{
-    return layer.is_object() ? layer["acts"].size() : 0;
-}
+using network_run::act_count;
+using network_run::exported_layer;
+using network_run::export_json;
+using network_run::node_cells;
+using network_run::project_copy;
+using network_run::run_on;
 
 QImage shot(const QTemporaryDir& home, const char* name)
 {
     return QImage(home.filePath(QString::fromUtf8(name) + ".png"));
-}
-
-// Plays the script in a 1600 × 1000 window on the project; the run must end cleanly.
-veltax_test::ProgramRun run_on(const QTemporaryDir& home, const QString& file, const QByteArray& script)
-{
-    const auto run = veltax_test::run_program(home,
-                                              "size 1600,1000\n"
-                                              "waitfor \"現場.veltax - Velta-X\"\n" +
-                                                  script + "answer IDNO\nquit\n",
-                                              {file});
-    EXPECT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
-    return run;
 }
 
 }  // namespace network_mouse

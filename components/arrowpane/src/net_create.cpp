@@ -73,18 +73,20 @@ ComPtr<IProjNode> create_event_node(CProjView& view, IProjLayer* layer, POINT pt
 
 }  // namespace
 
-void ConnectNode(CProjView& view, IProjLayer* layer, IUnknown* node, bool made)
+bool ConnectNode(CProjView& view, IProjLayer* layer, IUnknown* node, bool made)
 {
+    // Starting or ending a chain on a node that was there only moves the start of the next
+    // connection: the project itself is as it was, so the click's step is not kept.
     ComPtr<IUnknown> current = NetCurrent(layer, 0);
     if (current && NetIdentity(current.get()) == NetIdentity(node)) {
         layer->put_CurrentNode(nullptr);
         NetNotify(view, 1);
-        return;
+        return false;
     }
     if (!current) {
         layer->put_CurrentNode(node);
         NetNotify(view, 1);
-        return;
+        return made;
     }
     LONG work_days = 0;
     view.get_IsWorkDays(&work_days);
@@ -94,10 +96,11 @@ void ConnectNode(CProjView& view, IProjLayer* layer, IUnknown* node, bool made)
     layer->put_CurrentNode(node);
     if (!act) {
         if (made) layer->DeleteNode(node, 1);
-        return;
+        return false;
     }
     NetNotify(view, 1);
     create_name_new_act(view, act.get(), 0);
+    return true;
 }
 
 bool ConnectByClick(CProjView& view, POINT pt)
@@ -113,8 +116,7 @@ bool ConnectByClick(CProjView& view, POINT pt)
         if (!node) return false;
         RedrawWindow(NetWindow(view), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     }
-    ConnectNode(view, layer.get(), node.get(), made);
-    return true;
+    return ConnectNode(view, layer.get(), node.get(), made);
 }
 
 void PeriodicEventClick(CProjView& view, POINT pt, UINT flags)
@@ -145,8 +147,9 @@ void PeriodicEventClick(CProjView& view, POINT pt, UINT flags)
     auto scale = NetTimeScale(view);
     SHORT unit = 0;
     if (scale) scale->get_TimeUnit(&unit);
-    if ((!scale || unit == 0) && MessageBox(hwnd, reinterpret_cast<LPCWSTR>(strings::kAskPeriodicEvents),
-                                            reinterpret_cast<LPCWSTR>(strings::kProductCaption),
+    // The question carries the program's title, as the view's other questions do.
+    if ((!scale || unit == 0) && MessageBox(hwnd, strings::kAskPeriodicEvents,
+                                            platform::ui::application_title().c_str(),
                                             MB_YESNO | MB_ICONQUESTION) == IDYES)
         CreatePeriodicEvents(view, layer.get(), node.get());
     step.close(true);

@@ -71,11 +71,13 @@ RECT NameBoxRect(const RECT& rect);
 
 // ---- creation (net_create.cpp) ----
 // Input mode 1: takes the node under the press or makes one there, and connects it from the
-// current node. False when no node could be made.
+// current node. True when the project changed (a node or an activity made); false when no node
+// could be made or the click only started or ended a chain on a node that was there.
 bool ConnectByClick(CProjView& view, POINT pt);
 // Connects the node from the layer's current node, or makes it the start of a chain; the current
 // node itself ends the chain. A node the click `made` goes again when no activity could be made.
-void ConnectNode(CProjView& view, IProjLayer* layer, IUnknown* node, bool made);
+// True when the project changed: an activity made, or the `made` node kept as a chain's start.
+bool ConnectNode(CProjView& view, IProjLayer* layer, IUnknown* node, bool made);
 // Input mode 8: an event node at the press, named, and repeated when asked; runs its own step.
 void PeriodicEventClick(CProjView& view, POINT pt, UINT flags);
 // The periodic-event dialog for the node and the repetitions it asks for; false when cancelled.

@@ -90,8 +90,10 @@ TEST_F(NetCreateTest, ANodeAndItsActivityMadeByOneClickAreOneUndoStep)
 {
     node_at(cell(5, 2));
     mode(1);
-    click(cell(5, 2));
+    // Starting the chain on the node that was there changes nothing: it is no step, and the undo
+    // goes back to before it.
     const std::string before = project_json();
+    click(cell(5, 2));
     click(cell(15, 4));
     ASSERT_EQ(acts(), 1);
     EXPECT_TRUE(undone_to(before));

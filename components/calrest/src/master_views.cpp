@@ -14,6 +14,9 @@ using namespace platform::ui;
 namespace {
 
 constexpr int kViewLabel = -1;
+// The yearly grid's month labels, January first: each is set beside its row once the row
+// height is known.
+constexpr int kMonthLabel = 2000;
 // Style bits of the grids that only describe the look of a desktop control.
 constexpr DWORD kDisableNoScroll = 0x1000;  // LBS_DISABLENOSCROLL
 
@@ -221,9 +224,10 @@ DialogTemplate CYMstView::layout_template()
     t.controls.push_back(control(kGrid, ControlKind::ListBox, 16, 0, 170, 182, {},
                                  LBS_MULTICOLUMN | LBS_OWNERDRAWFIXED | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT |
                                      kDisableNoScroll | WS_BORDER | WS_HSCROLL | WS_TABSTOP));
-    // One label per row of the grid, from January at the top.
+    // One label per row of the grid, from January at the top; `layout_ready` centres each on its
+    // row.
     for (int m = 0; m < 12; ++m)
-        t.controls.push_back(control(kViewLabel, ControlKind::Static, 0, 4 + m * 182 / 12, 16, 9,
+        t.controls.push_back(control(kMonthLabel + m, ControlKind::Static, 0, 4 + m * 182 / 12, 16, 9,
                                      std::u16string(strings::kMonthLabels[m])));
     return t;
 }
@@ -254,6 +258,22 @@ void CYMstView::layout_ready(ViewLayout& layout)
     layout.SendDlgItemMessage(kGrid, LB_SETCOLUMNWIDTH, static_cast<WPARAM>(cell));
     for (int i = 0; i < kCells; ++i)
         layout.SendDlgItemMessage(kGrid, LB_ADDSTRING, 0, static_cast<LPARAM>(cell_data(i)));
+    // The rows fill the grid's client height above its scroll bar, not the whole control: each
+    // month's label goes beside its own row.
+    RECT grid{};
+    if (!GetWindowRect(layout.GetDlgItem(kGrid), &grid)) return;
+    POINT top{grid.left, grid.top};
+    ScreenToClient(layout.hwnd(), &top);
+    const int rows_top = top.y + GetSystemMetrics(SM_CYBORDER);
+    for (int m = 0; m < 12; ++m) {
+        HWND label = layout.GetDlgItem(kMonthLabel + m);
+        RECT r{};
+        if (!GetWindowRect(label, &r)) continue;
+        POINT at{r.left, r.top};
+        ScreenToClient(layout.hwnd(), &at);
+        const int height = r.bottom - r.top;
+        MoveWindow(label, at.x, rows_top + m * cell + (cell - height) / 2, r.right - r.left, height, TRUE);
+    }
 }
 
 bool CYMstView::layout_measure(int id, MEASUREITEMSTRUCT* mis)

@@ -48,6 +48,8 @@ DialogTemplate term_template()
         control(kLabel, ControlKind::Static, 7, 136, 60, 9, s::kWeekMasterLabel, SS_LEFT),
         control(K::kWeekMaster, ControlKind::ComboBoxEx, 70, 134, 120, 100, {}, CBS_DROPDOWNLIST | WS_TABSTOP),
         control(K::kHappy, ControlKind::Button, 70, 152, 100, 10, s::kHappyMonday, BS_AUTOCHECKBOX | WS_TABSTOP),
+        // The yearly master flags only the holidays of a fixed day; the others hang on the box.
+        control(kLabel, ControlKind::Static, 7, 164, 220, 9, s::kHappyMondayCovers, SS_LEFT),
         control(K::kErrorTarget, ControlKind::Static, 190, 152, 30, 9, s::kErrorTarget, SS_LEFT),
     };
     t.controls.back().hidden = true;
@@ -106,7 +108,10 @@ BOOL CProjNewProp::OnInitDialog()
         for (int id : {kYearMaster, kWeekMaster, kUnit, kSlotSize})
             EnableDlgItem(id, false);
     show_fields();
-    if (apply_now) Apply();
+    // An existing project's page is applied once as it opens. Unless opening itself corrected a
+    // value, nothing has been changed by then: that Apply would write nothing and only answer
+    // "修正はありませんでした" before the user saw the page, so it is left out.
+    if (apply_now && calc_.changed()) Apply();
     calc_.finish_open();
     if (IsDirty()) SetDirty(false);
     return TRUE;

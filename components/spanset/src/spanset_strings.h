@@ -20,6 +20,8 @@ inline constexpr const char16_t* kTimeGrid = u"タイムグリッド：";
 inline constexpr const char16_t* kYearMasterLabel = u"年間休日：";
 inline constexpr const char16_t* kWeekMasterLabel = u"週間休日：";
 inline constexpr const char16_t* kHappyMonday = u"ハッピーマンデー";
+// What the check box covers: the holidays whose date moves from year to year come only from it.
+inline constexpr const char16_t* kHappyMondayCovers = u"ハッピーマンデー、春分・秋分の日、山の日等を休日にします。";
 inline constexpr const char16_t* kErrorTarget = u"エラー";
 // The time units, in the order of their numbers (0 day, 1 hour, 2 minute).
 inline constexpr const char16_t* kUnitNames[3] = {u"日間", u"時間", u"分間"};
