@@ -23,11 +23,11 @@ QString read_text(const QString& path)
 // the expand box of the grid's group データ.
 constexpr const char* kLeaf = "300,187";
 constexpr const char* kOtherLeaf = "300,209";
-constexpr const char* kExpandAll = "1012,131";
-constexpr const char* kSort = "1036,131";
-constexpr const char* kGoToLink = "1060,131";
-constexpr const char* kTakeLink = "1084,131";
-constexpr const char* kGroupBox = "1008,155";
+constexpr const char* kExpandAll = "1016,133";
+constexpr const char* kSort = "1040,133";
+constexpr const char* kGoToLink = "1066,133";
+constexpr const char* kTakeLink = "1091,133";
+constexpr const char* kGroupBox = "1008,159";
 // The pane (toolbar and grid) and the web view's address box.
 const QRect kPane(1000, 118, 200, 140);
 const QRect kAddress(472, 442, 380, 17);
@@ -66,10 +66,12 @@ TEST(RostelXPaneToolBar, ExpandSortAndTheLinkWithTheWebView)
     // again after a collapse, the pane is as it was.
     const QImage sorted = shot(home, "sorted").copy(kPane);
     rostelx_test::expect_golden(sorted, "e2e_pane_toolbar_sorted", 150);
-    EXPECT_GT(rostelx_test::differing(pane, sorted, QRect(QPoint(), kPane.size())), 100);
-    EXPECT_EQ(rostelx_test::differing(pane, shot(home, "unsorted").copy(kPane), QRect(QPoint(), kPane.size())), 0);
-    EXPECT_GT(rostelx_test::differing(pane, shot(home, "collapsed").copy(kPane), QRect(QPoint(), kPane.size())), 100);
-    EXPECT_EQ(rostelx_test::differing(pane, shot(home, "expanded").copy(kPane), QRect(QPoint(), kPane.size())), 0);
+    // The grid below the toolbar (whose buttons light up under the mouse).
+    const QRect grid(0, 30, kPane.width(), kPane.height() - 30);
+    EXPECT_GT(rostelx_test::differing(pane, sorted, grid), 100);
+    EXPECT_EQ(rostelx_test::differing(pane, shot(home, "unsorted").copy(kPane), grid), 0);
+    EXPECT_GT(rostelx_test::differing(pane, shot(home, "collapsed").copy(kPane), grid), 100);
+    EXPECT_EQ(rostelx_test::differing(pane, shot(home, "expanded").copy(kPane), grid), 0);
 
     // The link's page in the web view: its address box shows it, as after F12 in the tree.
     rostelx_test::expect_golden(shot(home, "linked").copy(kAddress), "e2e_web_tree_linked", 40);

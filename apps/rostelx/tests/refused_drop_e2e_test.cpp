@@ -23,11 +23,11 @@ QByteArray read_file(const QString& path)
 // current (仮設工事).
 constexpr const char* kRootLabel = "298,143";
 constexpr const char* kRootTopStrip = "310,133";
-constexpr const char* kRootBottomStrip = "310,153";
+constexpr const char* kRootBottomStrip = "310,152";
 constexpr const char* kLeaf = "300,187";
-constexpr const char* kFoundations = "310,231";
-constexpr const char* kRebarIcon = "262,275";
-constexpr const char* kListFirstRow = "470,160";
+constexpr const char* kFoundations = "295,231";
+constexpr const char* kRebarIcon = "277,275";
+constexpr const char* kListFirstRow = "440,200";
 // 元に戻す's caption on the command bar: dark once there is a step to take back.
 const QRect kUndoCaption(282, 37, 60, 16);
 
