@@ -339,13 +339,13 @@ TEST(RostelXInTheProgram, PrinterSetUpStyleAndANewObjectOfTheSuite)
     EXPECT_TRUE(run.ui_log.contains(QStringLiteral("への変更を保存しますか?"))) << run.ui_log.toStdString();
 
     // The property pane's object row tells of the new object ("あり") where it said "なし".
-    const QRect object_value(1080, 175, 110, 16);
+    const QRect object_value(1080, 206, 110, 16);
     const QImage bare(home.filePath(QStringLiteral("bare.png")));
     const QImage inserted(home.filePath(QStringLiteral("inserted.png")));
     ASSERT_FALSE(bare.isNull());
     ASSERT_FALSE(inserted.isNull());
     EXPECT_NE(bare.copy(object_value), inserted.copy(object_value));
-    const QImage rows = inserted.copy(QRect(1000, 120, 200, 92));
+    const QImage rows = inserted.copy(QRect(1000, 151, 200, 92));
     const QString rows_golden =
         QString::fromStdString(platform::testing::source_path(SUITE_TEST_SOURCE_DIR "/tests/data/e2e_object_row.png"));
     if (platform::testing::updating_goldens()) {

@@ -49,7 +49,7 @@ TEST(RostelXPaneLayoutInTheProgram, TheNameColumnComesBackAtTheWidthTheUserLeftI
     const auto pane = [&home](const char* name) {
         return QImage(home.filePath(QString::fromLatin1(name) + QStringLiteral(".png")))
             .convertToFormat(QImage::Format_RGB32)
-            .copy(1100, 148, 200, 100);
+            .copy(1100, 149, 200, 100);
     };
     const QImage fitted = pane("fitted"), dragged = pane("dragged"), restored = pane("restored"),
                  refitted = pane("refitted");
