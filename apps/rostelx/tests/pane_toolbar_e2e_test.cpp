@@ -12,12 +12,6 @@
 
 namespace pane_toolbar_e2e {
 
-QString read_text(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 // In a 1200 × 800 window: the tree's 足場 (linked to the maker's page) and 仮囲い (no link); the
 // pane's toolbar buttons すべて展開, 名前順に並べ替え, the link's page and the page as the link;
 // the expand box of the grid's group データ.
@@ -77,9 +71,10 @@ TEST(RostelXPaneToolBar, ExpandSortAndTheLinkWithTheWebView)
     rostelx_test::expect_golden(shot(home, "linked").copy(kAddress), "e2e_web_tree_linked", 40);
 
     // 仮囲い took the page shown as its hyperlink, as one step.
-    const QString with_link = read_text(taken);
+    const QString with_link = rostelx_test::read_text(taken);
     EXPECT_EQ(with_link.count(kScaffoldLink), 2) << with_link.toStdString();
-    EXPECT_EQ(read_text(undone).count(kScaffoldLink), 1) << read_text(undone).toStdString();
+    const QString without = rostelx_test::read_text(undone);
+    EXPECT_EQ(without.count(kScaffoldLink), 1) << without.toStdString();
 }
 
 // With no document window the page button has no page to take: it beeps; the link button stays

@@ -12,11 +12,10 @@
 
 namespace refused_drop_e2e {
 
-QByteArray read_file(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+// The master exported before the drop (before.json) and after it (after.json) is the same, the
+// program asked nothing (not even on quitting: nothing changed), and 元に戻す, on the shot
+// "dropped", has nothing to take back.
+void expect_left_as_it_was(const QTemporaryDir& home, const rostelx_test::ProgramRun& run);
 
 // In a 1200 × 800 window on the sample: the root's label, its top and bottom strips; the folder
 // 基礎工事 and the icon of its child 鉄筋 in the tree; the list's first row while the root is
@@ -58,16 +57,7 @@ TEST(RostelXRefusedDrops, ARefusedDropKeepsTheDraggedItemAndRecordsNothing)
                                   "\"\ncommand 32857\n" + c.before + "drag left " + c.from + " to " + c.to +
                                   " steps 8\nidle\nshot dropped\nfile \"" + after.toUtf8() +
                                   "\"\ncommand 32857\nquit\n";
-        const auto run = rostelx_test::run_rostelx(home, script, {file});
-        ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
-        const QByteArray kept = read_file(before);
-        ASSERT_FALSE(kept.isEmpty());
-        EXPECT_EQ(read_file(after), kept);
-        // Unchanged: no question on quitting, no question on the way, and nothing to undo.
-        EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
-        const QImage dropped(home.filePath(QStringLiteral("dropped.png")));
-        ASSERT_FALSE(dropped.isNull());
-        EXPECT_EQ(rostelx_test::ink(dropped, kUndoCaption), 0);
+        expect_left_as_it_was(home, rostelx_test::run_rostelx(home, script, {file}));
     }
 }
 
@@ -92,11 +82,15 @@ TEST(RostelXRefusedDrops, AnItemFromAnotherProgramDroppedBesideTheRootIsRefused)
                               "\"\ncommand 32857\nclick left " + kRootLabel + "\nidle\ndrop \"" +
                               home.filePath(QStringLiteral("carried")).toUtf8() + "\" " + kRootTopStrip +
                               "\nidle\nshot dropped\nfile \"" + after.toUtf8() + "\"\ncommand 32857\nquit\n";
-    const auto run = rostelx_test::run_rostelx(home, script, {file});
+    expect_left_as_it_was(home, rostelx_test::run_rostelx(home, script, {file}));
+}
+
+void expect_left_as_it_was(const QTemporaryDir& home, const rostelx_test::ProgramRun& run)
+{
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
-    const QByteArray kept = read_file(before);
+    const QByteArray kept = rostelx_test::read_bytes(home.filePath(QStringLiteral("before.json")));
     ASSERT_FALSE(kept.isEmpty());
-    EXPECT_EQ(read_file(after), kept);
+    EXPECT_EQ(rostelx_test::read_bytes(home.filePath(QStringLiteral("after.json"))), kept);
     EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
     const QImage dropped(home.filePath(QStringLiteral("dropped.png")));
     ASSERT_FALSE(dropped.isNull());
