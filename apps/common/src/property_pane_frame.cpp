@@ -14,6 +14,7 @@
 #include <sysquote/iqsysobj.h>
 #include <sysquote/iqsysquote.h>
 #include <sysquote/isysquoteitem.h>
+#include <vector>
 
 namespace apps_common {
 
@@ -37,6 +38,28 @@ void SetToolBarIcons(platform::frame::ToolBar& bar, std::span<const ToolBarIcon>
     for (QAction* action : widget->actions())
         for (const auto& [command, icon] : icons)
             if (action->objectName() == QString::number(command)) action->setIcon(platform::ui::suite_icon(icon));
+}
+
+bool CreateGridToolBar(platform::frame::DockingPane& pane, platform::frame::ToolBar& bar,
+                       std::span<const PaneToolButton> more)
+{
+    const HWND self = pane.hwnd();
+    if (!bar.Create(self, self, &pane, pane.frame(), kGridToolBarId)) return false;
+    const PaneToolButton grid_buttons[] = {{kExpandAllPropertiesCommand, u"すべて展開", u"property-expand"},
+                                           {kSortPropertiesCommand, u"名前順に並べ替え", u"property-sort"}};
+    std::vector<PaneToolButton> buttons(std::begin(grid_buttons), std::end(grid_buttons));
+    buttons.insert(buttons.end(), more.begin(), more.end());
+    std::vector<UINT> ids;
+    std::vector<ToolBarIcon> icons;
+    for (const PaneToolButton& b : buttons) {
+        ids.push_back(b.command);
+        icons.emplace_back(b.command, b.icon);
+    }
+    bar.LoadToolBar(ids);
+    for (const PaneToolButton& b : buttons)
+        bar.SetButtonTooltip(b.command, b.tip);
+    SetToolBarIcons(bar, icons);
+    return true;
 }
 
 void LayOutPropertyPane(HWND pane, platform::frame::ToolBar& bar, platform::frame::PropertyGrid& grid)

@@ -21,6 +21,52 @@ using ToolBarIcon = std::pair<UINT, const char16_t*>;
 // Puts each named picture on the toolbar's button of that command; other buttons keep theirs.
 void SetToolBarIcons(platform::frame::ToolBar& bar, std::span<const ToolBarIcon> icons);
 
+// A button of a property pane's toolbar: its command, its tooltip and the suite picture it shows.
+struct PaneToolButton {
+    UINT command;
+    const char16_t* tip;
+    const char16_t* icon;
+};
+
+// The toolbar of the form and item panes (its resource id) and its two grid commands: 154 expands
+// every item of the grid, 151 sorts the grid by name and back.
+inline constexpr UINT kGridToolBarId = 183;
+inline constexpr UINT kExpandAllPropertiesCommand = 154;
+inline constexpr UINT kSortPropertiesCommand = 151;
+
+// Creates the pane's grid toolbar: the expand and sort buttons, then `more`, with their tooltips and
+// pictures, no gripper and no borders. Its commands go to the pane (its owner), not through the
+// frame.
+bool CreateGridToolBar(platform::frame::DockingPane& pane, platform::frame::ToolBar& bar,
+                       std::span<const PaneToolButton> more = {});
+
+// Gives a pane with a grid (m_wndPropList) and a toolbar (m_wndToolBar) the grid toolbar's two
+// commands: Derived's OnExpandAllProperties (every item expanded, unless Derived remembers more)
+// and the sort, checked while the grid is sorted by name. Base is the pane's base class.
+template <class Derived, class Base> class GridToolBarPane : public Base {
+public:
+    void OnExpandAllProperties() { self().m_wndPropList.ExpandAll(); }
+    void OnSortProperties() { self().m_wndPropList.SetAlphabeticMode(!self().m_wndPropList.IsAlphabeticMode()); }
+
+protected:
+    GridToolBarPane()
+    {
+        this->on_command(kExpandAllPropertiesCommand, [this] { self().OnExpandAllProperties(); });
+        this->on_command(kSortPropertiesCommand, [this] { self().OnSortProperties(); });
+        this->on_update(kExpandAllPropertiesCommand, [](platform::frame::CommandUI&) {});
+        this->on_update(kSortPropertiesCommand, [this](platform::frame::CommandUI& ui) {
+            ui.SetCheck(self().m_wndPropList.IsAlphabeticMode() ? 1 : 0);
+        });
+    }
+    bool CreateGridToolBar(std::span<const PaneToolButton> more = {})
+    {
+        return apps_common::CreateGridToolBar(*this, self().m_wndToolBar, more);
+    }
+
+private:
+    Derived& self() { return static_cast<Derived&>(*this); }
+};
+
 // Lays a property pane out: the toolbar (when it has a window) across the top at its own height,
 // the grid below it over the rest. The names take half the grid, at least 80 pixels, so that they
 // read whole in a pane of the usual width.

@@ -462,32 +462,6 @@ void CMainFrame::add_frame_commands()
     on_update(ID_FAVORITE_ADD, helper_and_view);
     on_command(ID_SEARCH_ADD, [this] { AddCurrentPage(true); });
     on_update(ID_SEARCH_ADD, helper_and_view);
-    // The property pane's hyperlink: shown in the active web view (a beep when it is empty or
-    // there is no view), or taken from the view's current page as an edit of the item.
-    on_command(ID_PROP_GO_LINK, [this] {
-        ComPtr<IRostel> item;
-        if (CRostelXDoc* doc = ActiveDocument()) item = doc->CurrentItem();
-        platform::Bstr url;
-        if (item) item->get_URL(url.put());
-        if (url.empty() || !ActiveWebView()) {
-            MessageBeep(MB_OK);
-            return;
-        }
-        NavigateActiveWebView(url.str());
-    });
-    on_update(ID_PROP_GO_LINK, [](CommandUI& ui) {
-        ComPtr<IRostel> item;
-        if (CRostelXDoc* doc = ActiveDocument()) item = doc->CurrentItem();
-        platform::Bstr url;
-        ui.Enable(item && SUCCEEDED(item->get_URL(url.put())) && !url.empty());
-    });
-    on_command(ID_PROP_TAKE_LINK, [this] {
-        CWebView* view = ActiveWebView();
-        const std::optional<std::u16string> page = view ? view->CurrentEntry() : std::nullopt;
-        if (!page || page->empty() ||
-            !m_wndProperties.m_wndPropList.EditItem(m_wndProperties.m_wndPropList.FindItemByData(kPropUrl), *page))
-            MessageBeep(MB_OK);
-    });
     on_command(ID_FAVORITE_ORGANIZE, [this] {
         if (m_pShelHelper && ActiveChild() && m_pShelHelper->DoOrganizeFavDlg(hwnd()) == S_OK) RefillFavoritesMenu();
     });

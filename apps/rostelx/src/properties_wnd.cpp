@@ -6,11 +6,13 @@
 #include <platform/com/variant.h>
 #include <platform/ui/window.h>
 
+#include <optional>
 #include <revertix/revertix.h>
 #include <rostelstore/item_name.h>
 
-#include "property_pane_frame.h"
+#include "main_frame.h"
 #include "rostelx_doc.h"
+#include "rostelx_ids.h"
 #include "rostelx_strings.h"
 
 namespace rostelx {
@@ -65,7 +67,13 @@ void CItemPropertyGrid::OnPropertyChanged(PropertyGridProperty* prop) const
     pane_.OnPropertyChanged(prop);
 }
 
-CPropertiesWnd::CPropertiesWnd() : sink_(std::make_unique<Sink>(*this)) {}
+CPropertiesWnd::CPropertiesWnd() : sink_(std::make_unique<Sink>(*this))
+{
+    on_command(ID_PROP_GO_LINK, [this] { OnGoToLink(); });
+    on_update(ID_PROP_GO_LINK, [this](platform::frame::CommandUI& ui) { ui.Enable(!LinkValue().empty()); });
+    on_command(ID_PROP_TAKE_LINK, [this] { OnTakeLink(); });
+    on_update(ID_PROP_TAKE_LINK, [](platform::frame::CommandUI&) {});
+}
 
 CPropertiesWnd::~CPropertiesWnd()
 {
@@ -75,14 +83,16 @@ CPropertiesWnd::~CPropertiesWnd()
 int CPropertiesWnd::OnCreate()
 {
     if (DockingPane::OnCreate() == -1) return -1;
-    RECT client{};
-    GetClientRect(hwnd(), &client);
-    if (!m_wndPropList.Create(WS_VISIBLE | WS_CHILD, client, hwnd(), 2)) return -1;
+    if (!m_wndPropList.Create(WS_VISIBLE | WS_CHILD, RECT{0, 0, 0, 0}, hwnd(), 2)) return -1;
     m_wndPropList.EnableHeaderCtrl(FALSE);
     m_wndPropList.EnableDescriptionArea();
     m_wndPropList.SetVSDotNetLook();
     m_wndPropList.MarkModifiedProperties();
     FillItemProperties(true);
+    const apps_common::PaneToolButton links[] = {{ID_PROP_GO_LINK, strings::kGoToLinkTip, u"nav-link"},
+                                                 {ID_PROP_TAKE_LINK, strings::kTakeLinkTip, u"pane-web"}};
+    if (!CreateGridToolBar(links)) return -1;
+    apps_common::LayOutPropertyPane(hwnd(), m_wndToolBar, m_wndPropList);
     return 0;
 }
 
@@ -90,10 +100,10 @@ LRESULT CPropertiesWnd::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
 {
     switch (msg) {
     case WM_SIZE:
-        if (IsWindow(m_wndPropList.hwnd())) MoveWindow(m_wndPropList.hwnd(), 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
+        apps_common::LayOutPropertyPane(hwnd(), m_wndToolBar, m_wndPropList);
         return 0;
     case WM_SETFOCUS:
-        if (IsWindow(m_wndPropList.hwnd())) SetFocus(m_wndPropList.hwnd());
+        apps_common::FocusPropertyGrid(m_wndPropList);
         return 0;
     default: break;
     }
@@ -220,6 +230,32 @@ void CPropertiesWnd::OnPropertyChanged(PropertyGridProperty* prop)
     case kPropAutoActivate: apply([&] { item->put_AutoActivate(AutoActivateValue(text)); }); break;
     default: break;
     }
+}
+
+std::u16string CPropertiesWnd::LinkValue() const
+{
+    const PropertyGridProperty* link = m_wndPropList.FindItemByData(kPropUrl);
+    return link ? link->GetValue().as_string() : std::u16string();
+}
+
+void CPropertiesWnd::OnGoToLink()
+{
+    const std::u16string link = LinkValue();
+    CMainFrame* main = MainFrame();
+    if (link.empty() || !main || !main->ActiveWebView()) {
+        MessageBeep(MB_OK);
+        return;
+    }
+    main->NavigateActiveWebView(link);
+}
+
+void CPropertiesWnd::OnTakeLink()
+{
+    CMainFrame* main = MainFrame();
+    CWebView* view = main ? main->ActiveWebView() : nullptr;
+    const std::optional<std::u16string> page = view ? view->CurrentEntry() : std::nullopt;
+    if (!page || page->empty() || !m_wndPropList.EditItem(m_wndPropList.FindItemByData(kPropUrl), *page))
+        MessageBeep(MB_OK);
 }
 
 }  // namespace rostelx

@@ -2,16 +2,21 @@
 // CPropertiesWnd: the docking pane that edits the current item of the active document: its
 // name, hyperlink and auto-run setting, and what kind of object it holds. The pane follows one
 // document at a time through a change sink on its item document; every edit is one undo step.
+// Its toolbar expands and sorts the grid as the form editor's pane does, and links the hyperlink
+// with the active web view: the page shown goes to the link, or the link's page is shown.
 #include <platform/com/com_ptr.h>
 #include <platform/frame/docking.h>
 #include <platform/com/connection.h>
 #include <platform/frame/property_grid.h>
+#include <platform/frame/toolbar.h>
 
 #include <memory>
 #include <string>
 
 #include <rostelstore/irostel.h>
 #include <rostelstore/irosteldocument.h>
+
+#include "property_pane_frame.h"
 
 namespace rostelx {
 
@@ -35,7 +40,7 @@ private:
     CPropertiesWnd& pane_;
 };
 
-class CPropertiesWnd : public platform::frame::DockingPane {
+class CPropertiesWnd : public apps_common::GridToolBarPane<CPropertiesWnd, platform::frame::DockingPane> {
 public:
     CPropertiesWnd();
     ~CPropertiesWnd() override;
@@ -54,7 +59,15 @@ public:
     void OnPropertyChanged(platform::frame::PropertyGridProperty* prop);
     // The change notices of the attached item document.
     void OnChanged(LONG code);
+    // The toolbar's links with the active web view: the hyperlink's page shown there (a beep when
+    // the hyperlink is empty or there is no view), and the page shown there taken as the
+    // hyperlink, as an edit of the item (a beep when there is none).
+    void OnGoToLink();
+    void OnTakeLink();
+    // The hyperlink the grid shows.
+    std::u16string LinkValue() const;
 
+    platform::frame::ToolBar m_wndToolBar;
     CItemPropertyGrid m_wndPropList{*this};
 
 private:

@@ -368,7 +368,15 @@ void CRostelXDoc::add_item_commands()
     };
 
     on_command(ID_ITEM_ADD, [this] {
-        if (m_pItemDocument) m_pItemDocument->Add(nullptr, TRUE);
+        ComPtr<IRostel> parent = CurrentItem();
+        if (!parent || m_pItemDocument->Add(nullptr, TRUE) != S_OK) return;
+        // The new item, the parent's last child, becomes current: F2 renames it at once.
+        SHORT count = 0;
+        ComPtr<IUnknown> added;
+        if (SUCCEEDED(parent->get_Count(&count)) && count > 0 &&
+            parent->FindIndex(static_cast<SHORT>(count - 1), added.put()) == S_OK && added &&
+            SUCCEEDED(m_pItemDocument->put_Edit(added.get())))
+            m_pItemDocument->RequestNotify(nullptr, ROSTEL_CHANGED_MOVE, added.get());
     });
     on_command(ID_ITEM_ADD_SIBLING, [this] {
         if (m_pItemDocument) m_pItemDocument->AddEx(nullptr, FALSE, TRUE, TRUE);
@@ -399,8 +407,13 @@ void CRostelXDoc::add_item_commands()
     // An item view's own paste (its Ctrl+V, its menu) replaced the current item: the status bar
     // says what became of it.
     on_command(ID_ITEM_REPLACED_NOTICE, [this] { ShowPasteReplaced(); });
+    // An adding paste says so itself: the text of an earlier paste would tell of a replacement.
+    on_command(ID_ITEM_PASTED_NOTICE, [] { ShowStatusText(strings::kPasteAddedStatus); });
     on_command(ID_EDIT_PASTE_ADD, [this] {
-        if (m_pItemDocument) m_pItemDocument->DoPaste(FALSE);
+        if (!m_pItemDocument) return;
+        LONG can = 0;
+        m_pItemDocument->get_CanPaste(&can);
+        if (m_pItemDocument->DoPaste(FALSE) == S_OK && can) ShowStatusText(strings::kPasteAddedStatus);
     });
     on_command(ID_ITEM_TOGGLE, [this] {
         ComPtr<IRostel> item = CurrentItem();

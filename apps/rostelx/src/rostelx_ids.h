@@ -21,6 +21,7 @@ inline constexpr UINT ID_ITEM_MOVE_NEXT = 246;
 inline constexpr UINT ID_EDIT_PASTE_ADD = 252;
 // An item view's notice that its paste replaced the current item.
 inline constexpr UINT ID_ITEM_REPLACED_NOTICE = 39010;
+inline constexpr UINT ID_ITEM_PASTED_NOTICE = 39011;
 inline constexpr UINT ID_EDIT_COPY = 57634;
 inline constexpr UINT ID_EDIT_CUT = 57635;
 inline constexpr UINT ID_EDIT_PASTE = 57637;

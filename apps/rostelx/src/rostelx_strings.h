@@ -29,8 +29,15 @@ inline std::u16string PasteReplacedStatus(std::u16string_view name)
     return u"上書き貼り付け：選択していた項目とその下の項目を「" + std::u16string(name) +
            u"」で置き換えました (元に戻す：Ctrl+Z)";
 }
+// The status bar after an adding paste put the clipboard's items below the current item.
+inline constexpr char16_t kPasteAddedStatus[] =
+    u"追加貼り付け：クリップボードの項目を、選択している項目の下に追加しました (元に戻す：Ctrl+Z)";
 // The status bar after 下層 gave a leaf its first child.
 inline constexpr char16_t kChildAddedStatus[] = u"下層：下の項目がないため、新しい項目を追加して移動しました (元に戻す：Ctrl+Z)";
+
+// ---- the property pane's toolbar ----
+inline constexpr char16_t kGoToLinkTip[] = u"ハイパーリンクのページを表示";
+inline constexpr char16_t kTakeLinkTip[] = u"表示中のページをハイパーリンクにする";
 
 // ---- labels of the expand/hide command ----
 inline constexpr char16_t kToggle[] = u"展開／隠す";

@@ -30,8 +30,8 @@ QByteArray edit_property(int y, const char* text)
     return at + at + at + "key home\nkey shift+end\nime \"" + text + "\"\nkey return\nidle\n";
 }
 
-constexpr int kNameRow = 147;
-constexpr int kUrlRow = 165;
+constexpr int kNameRow = 177;
+constexpr int kUrlRow = 195;
 
 TEST(RostelXInTheProgram, ItemsAddedNamedLinkedAndMovedAreSavedAndShownOnTheNextStart)
 {
@@ -41,12 +41,12 @@ TEST(RostelXInTheProgram, ItemsAddedNamedLinkedAndMovedAreSavedAndShownOnTheNext
     ASSERT_FALSE(file.isEmpty());
 
     // The root is current after opening: 244 goes to its first child, 247 adds a sibling after
-    // it, 235 gives that one a child and 244 makes the child current. 243, 246 and 245 walk
+    // it, 235 gives that one a child, which becomes current. 243, 246 and 245 walk
     // back up, to the next group and back; the undo (Ctrl+Z) takes back the last edit (the link) and the
     // redo puts it back.
     const QByteArray first = "size 1200,800\nwaitfor プロパティ\n"
                              "command 244\ncommand 247\n" +
-                             edit_property(kNameRow, "電気設備") + "command 235\ncommand 244\n" +
+                             edit_property(kNameRow, "電気設備") + "command 235\n" +
                              edit_property(kNameRow, "配線") +
                              edit_property(kUrlRow, "https://www.quellar.example/items/wiring") +
                              "command 243\ncommand 246\ncommand 245\n"
@@ -339,13 +339,13 @@ TEST(RostelXInTheProgram, PrinterSetUpStyleAndANewObjectOfTheSuite)
     EXPECT_TRUE(run.ui_log.contains(QStringLiteral("への変更を保存しますか?"))) << run.ui_log.toStdString();
 
     // The property pane's object row tells of the new object ("あり") where it said "なし".
-    const QRect object_value(1080, 175, 110, 16);
+    const QRect object_value(1080, 206, 110, 16);
     const QImage bare(home.filePath(QStringLiteral("bare.png")));
     const QImage inserted(home.filePath(QStringLiteral("inserted.png")));
     ASSERT_FALSE(bare.isNull());
     ASSERT_FALSE(inserted.isNull());
     EXPECT_NE(bare.copy(object_value), inserted.copy(object_value));
-    const QImage rows = inserted.copy(QRect(1000, 120, 200, 92));
+    const QImage rows = inserted.copy(QRect(1000, 151, 200, 92));
     const QString rows_golden =
         QString::fromStdString(platform::testing::source_path(SUITE_TEST_SOURCE_DIR "/tests/data/e2e_object_row.png"));
     if (platform::testing::updating_goldens()) {
@@ -417,10 +417,10 @@ TEST(RostelXInTheProgram, ANameTypedIntoThePaneWithNoItemMasterOpenDoesNotStayIn
     ASSERT_TRUE(home.isValid());
     const QString file = rostelx_test::copy_sample(home);
     ASSERT_FALSE(file.isEmpty());
-    // 57602 closes the item master; a click on the group's caption (1100, 128) leaves the 名称 row
+    // 57602 closes the item master; a click on the group's caption (1100, 158) leaves the 名称 row
     // unselected, so its value shows dark on white.
     const QByteArray script = "size 1200,800\nwaitfor プロパティ\ncommand 57602\nidle\n" +
-                              edit_property(kNameRow, "足場工") + "click left 1100,128\nidle\nshot typed\nquit\n";
+                              edit_property(kNameRow, "足場工") + "click left 1100,158\nidle\nshot typed\nquit\n";
     const auto run = rostelx_test::run_rostelx(home, script, {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
     EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();

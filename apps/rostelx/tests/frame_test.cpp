@@ -626,22 +626,26 @@ TEST_F(RostelXFrameTest, AddingAFavouriteTakesTheViewsCurrentEntryAndTheBrowsers
 
 TEST_F(RostelXFrameTest, TheHyperlinkCommandsGoToTheItemsLinkAndTakeTheViewsPage)
 {
+    // The pane's toolbar sends its commands to the pane.
+    const auto send_pane = [this](UINT id) {
+        SendMessage(main_->m_wndProperties.hwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    };
     // No link: a beep, nothing shown.
     ASSERT_TRUE(main_->m_wndProperties.m_wndPropList.EditItem(property(kPropUrl), u""));
     const std::size_t before = g_navigated.size();
-    send(ID_PROP_GO_LINK);
+    send_pane(ID_PROP_GO_LINK);
     EXPECT_EQ(ui_->beeps.size(), 1u);
     EXPECT_EQ(g_navigated.size(), before);
 
     ASSERT_TRUE(main_->m_wndProperties.m_wndPropList.EditItem(property(kPropUrl), u"https://www.quellar.example/item"));
-    send(ID_PROP_GO_LINK);
+    send_pane(ID_PROP_GO_LINK);
     EXPECT_EQ(g_navigated.back(), u"https://www.quellar.example/item");
     EXPECT_TRUE(ui_->opened_addresses.empty());
 
     // Taking the page: the view's current entry becomes the item's link as one undo step.
     app_->m_pages.ManualPage = u"rostel://version/";
     send(ID_HELP_MANUAL);
-    send(ID_PROP_TAKE_LINK);
+    send_pane(ID_PROP_TAKE_LINK);
     EXPECT_EQ(current(&IRostel::get_URL), u"rostel://version/");
     send(ID_EDIT_UNDO);
     EXPECT_EQ(current(&IRostel::get_URL), u"https://www.quellar.example/item");

@@ -89,6 +89,52 @@ TEST(RostelXItemEdits, APasteThatReplacesAndADownMoveThatAddsSaySoInTheStatusBar
     rostelx_test::expect_golden(shot_moved.copy(status), "e2e_status_child_added", 60);
 }
 
+// After a paste that replaced an item, 追加貼り付け says what it did itself, where the status
+// bar kept the replacement's text; 追加 makes the new item current, so that F2 renames it at once.
+TEST(RostelXItemEdits, AnAddingPasteSaysSoAndAnAddedItemIsRenamedByF2)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = rostelx_test::copy_sample(home);
+    ASSERT_FALSE(file.isEmpty());
+    const QString json = home.filePath(QStringLiteral("added.json"));
+    const QByteArray script = QByteArray("size 1200,800\nwaitfor プロパティ\nclick left ") + kLeaf +
+                              "\nidle\nkey ctrl+c\nclick left " + kOtherLeaf +
+                              "\nidle\nkey ctrl+v\nidle\ncommand 252\nidle\nshot pasted\nclick left " + kRoot +
+                              "\nidle\ncommand 235\nidle\nkey f2\nime \"足場板\"\nkey return\nidle\nfile \"" +
+                              json.toUtf8() + "\"\ncommand 32857\nanswer IDNO\nquit\n";
+    const auto run = rostelx_test::run_rostelx(home, script, {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    const QImage shot(home.filePath(QStringLiteral("pasted.png")));
+    ASSERT_FALSE(shot.isNull());
+    rostelx_test::expect_golden(shot.copy(QRect(0, 800 - kStatusHeight, 760, kStatusHeight)), "e2e_status_paste_added",
+                                60);
+    // The added item, the root's last child, took the name typed after F2.
+    const QString text = read_text(json);
+    EXPECT_TRUE(text.contains(QStringLiteral("\"足場板\""))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\"建築資材マスター\""))) << text.toStdString();
+}
+
+// Escape in a name's editor cancels the rename: the item keeps its name and the master is not
+// changed, where the editor stayed open and the next click took the typed name.
+TEST(RostelXItemEdits, EscapeCancelsARename)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = rostelx_test::copy_sample(home);
+    ASSERT_FALSE(file.isEmpty());
+    const QString json = home.filePath(QStringLiteral("after.json"));
+    const QByteArray script = QByteArray("size 1200,800\nwaitfor プロパティ\nclick left ") + kLeaf +
+                              "\nidle\nkey f2\nime \"zzz\"\nkey escape\nidle\nclick left " + kRoot + "\nidle\nfile \"" +
+                              json.toUtf8() + "\"\ncommand 32857\nquit\n";
+    const auto run = rostelx_test::run_rostelx(home, script, {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    const QString text = read_text(json);
+    EXPECT_FALSE(text.contains(QStringLiteral("zzz"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\"足場\""))) << text.toStdString();
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
+}
+
 // A drop onto the middle of an item's label replaces it and its branch: the one question names
 // both items, and one No ends it with the master as it was.
 TEST(RostelXItemEdits, ADropOntoAnItemAsksOnceNamingBothAndNoLeavesTheMaster)

@@ -17,13 +17,13 @@ TEST(RostelXPaneLayoutInTheProgram, TheNameColumnComesBackAtTheWidthTheUserLeftI
     const QString file = rostelx_test::copy_sample(home);
     ASSERT_FALSE(file.isEmpty());
     // At 1300 pixels the property pane spans x 1100 to 1300; its fitted name column ends at
-    // x 1200, on the row of ハイパーリンク at y 165. The second and third sessions share the
+    // x 1200, on the row of ハイパーリンク at y 195. The second and third sessions share the
     // first one's settings (the same home).
     const auto first = rostelx_test::run_rostelx(home,
                                                  "size 1300,600\n"
                                                  "idle\n"
                                                  "shot fitted\n"
-                                                 "drag left 1200,165 to 1250,165\n"
+                                                 "drag left 1200,195 to 1250,195\n"
                                                  "idle\n"
                                                  "shot dragged\n"
                                                  "quit\n",
@@ -33,7 +33,7 @@ TEST(RostelXPaneLayoutInTheProgram, TheNameColumnComesBackAtTheWidthTheUserLeftI
                                                   "size 1300,600\n"
                                                   "idle\n"
                                                   "shot restored\n"
-                                                  "dblclick left 1250,165\n"
+                                                  "dblclick left 1250,195\n"
                                                   "idle\n"
                                                   "quit\n",
                                                   {file});
@@ -49,7 +49,7 @@ TEST(RostelXPaneLayoutInTheProgram, TheNameColumnComesBackAtTheWidthTheUserLeftI
     const auto pane = [&home](const char* name) {
         return QImage(home.filePath(QString::fromLatin1(name) + QStringLiteral(".png")))
             .convertToFormat(QImage::Format_RGB32)
-            .copy(1100, 118, 200, 100);
+            .copy(1100, 149, 200, 100);
     };
     const QImage fitted = pane("fitted"), dragged = pane("dragged"), restored = pane("restored"),
                  refitted = pane("refitted");

@@ -4,6 +4,8 @@
 
 #include <platform/testing/paths.h>
 
+#include <QFile>
+
 #include "program_script_run.h"
 
 namespace rostelx_test {
@@ -21,6 +23,17 @@ inline ProgramRun run_rostelx(const QTemporaryDir& home, const QByteArray& scrip
                                     .working_dir = home.path(),
                                     .home_is_test_dir = true,
                                     .fresh_log = true});
+}
+
+// The file's bytes (empty when it cannot be read), and as UTF-8 text.
+inline QByteArray read_bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+inline QString read_text(const QString& path)
+{
+    return QString::fromUtf8(read_bytes(path));
 }
 
 // The bundled sample item master copied into the test's home as 資材.itm, writable whatever the

@@ -54,11 +54,6 @@ CPropertiesWnd::CPropertiesWnd()
         for (const QString& family : QFontDatabase::families())
             prop->AddOption(family.toStdU16String(), TRUE);
     };
-    on_command(ID_PROPERTIES_EXPAND_ALL, [this] { OnExpandAllProperties(); });
-    on_command(ID_PROPERTIES_SORT, [this] { OnSortProperties(); });
-    on_update(ID_PROPERTIES_EXPAND_ALL, [](platform::frame::CommandUI&) {});
-    on_update(ID_PROPERTIES_SORT,
-              [this](platform::frame::CommandUI& ui) { ui.SetCheck(m_wndPropList.IsAlphabeticMode() ? 1 : 0); });
 }
 
 CPropertiesWnd::~CPropertiesWnd()
@@ -74,14 +69,7 @@ int CPropertiesWnd::OnCreate()
     if (!m_wndPropList.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 0, 0}, self, kPropertyGridId)) return -1;
     m_wndPropList.SetOwner(self);
     RebuildPropertyList();
-    // The toolbar's commands come to the pane (its owner), not through the frame.
-    if (!m_wndToolBar.Create(self, self, this, frame(), kPropertiesToolBarId)) return -1;
-    m_wndToolBar.LoadToolBar({ID_PROPERTIES_EXPAND_ALL, ID_PROPERTIES_SORT});
-    m_wndToolBar.SetButtonTooltip(ID_PROPERTIES_EXPAND_ALL, u"すべて展開");
-    m_wndToolBar.SetButtonTooltip(ID_PROPERTIES_SORT, u"名前順に並べ替え");
-    const apps_common::ToolBarIcon icons[] = {{ID_PROPERTIES_EXPAND_ALL, u"property-expand"},
-                                              {ID_PROPERTIES_SORT, u"property-sort"}};
-    apps_common::SetToolBarIcons(m_wndToolBar, icons);
+    if (!CreateGridToolBar()) return -1;
     AdjustLayout();
     return 0;
 }
@@ -99,13 +87,8 @@ LRESULT CPropertiesWnd::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
 
 void CPropertiesWnd::OnExpandAllProperties()
 {
-    m_wndPropList.ExpandAll();
+    GridToolBarPane::OnExpandAllProperties();
     m_expand = {1, 1, 1};
-}
-
-void CPropertiesWnd::OnSortProperties()
-{
-    m_wndPropList.SetAlphabeticMode(!m_wndPropList.IsAlphabeticMode());
 }
 
 bool CPropertiesWnd::has_main_window() const

@@ -28,9 +28,9 @@
 namespace tablonx {
 
 // Command and control ids of the pane.
-inline constexpr UINT ID_PROPERTIES_EXPAND_ALL = 154;
-inline constexpr UINT ID_PROPERTIES_SORT = 151;
-inline constexpr UINT kPropertiesToolBarId = 183;
+inline constexpr UINT ID_PROPERTIES_EXPAND_ALL = apps_common::kExpandAllPropertiesCommand;
+inline constexpr UINT ID_PROPERTIES_SORT = apps_common::kSortPropertiesCommand;
+inline constexpr UINT kPropertiesToolBarId = apps_common::kGridToolBarId;
 inline constexpr UINT kPropertyGridId = 2;
 
 // Item ids of the pane's grid.
@@ -56,7 +56,7 @@ inline constexpr AlignLabel kAlignLabels[] = {{u"左端上", 0}, {u"中央上", 
                                               {u"左端中", 4}, {u"中央中", 5}, {u"右端中", 6},
                                               {u"左端下", 8}, {u"中央下", 9}, {u"右端下", 10}};
 
-class CPropertiesWnd : public apps_common::PropertyPane {
+class CPropertiesWnd : public apps_common::GridToolBarPane<CPropertiesWnd, apps_common::PropertyPane> {
 public:
     CPropertiesWnd();
     ~CPropertiesWnd() override;
@@ -92,8 +92,8 @@ public:
 
     // ---- handlers (public for the tests) ----
     LRESULT OnPropertyChanged(platform::frame::PropertyGridProperty* prop);
+    // Every item expanded, and the sub-groups remembered expanded.
     void OnExpandAllProperties();
-    void OnSortProperties();
 
     // ---- the groups ----
     void FillPaperGroup();

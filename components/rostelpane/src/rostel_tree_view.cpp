@@ -447,6 +447,9 @@ void CRostelTreeView::double_clicked(QTreeWidgetItem* node)
 
 HRESULT CRostelTreeView::TranslateAccelerator(MSG* msg)
 {
+    // Escape in a name's editor belongs to the editor: the rename is cancelled, before any table
+    // of the view or its host turns the key into a command.
+    if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE && tree_ && tree_->cancel_edit()) return S_OK;
     return core_.translate_accelerator(msg);
 }
 

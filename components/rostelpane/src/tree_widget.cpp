@@ -5,10 +5,13 @@
 #include <platform/ui/service.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStyledItemDelegate>
 
 #include "view_core.h"
@@ -43,13 +46,52 @@ void NodeItem::setData(int column, int role, const QVariant& value)
 
 namespace {
 
-// Rows a few pixels taller than the style's, so that the drop strips at their edges are easy to hit.
-class TallerRows final : public QStyledItemDelegate {
+// A name is one line: what comes from the first line break on is not part of it.
+QString first_line(const QString& text)
+{
+    const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    return end < 0 ? text : text.left(end);
+}
+
+// A paste into a name's editor takes the clipboard's first line, as a one-line box does.
+class OneLinePaste final : public QObject {
 public:
-    TallerRows(QObject* parent, int extra) : QStyledItemDelegate(parent), extra_(extra) {}
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        auto* line = qobject_cast<QLineEdit*>(obj);
+        if (!line || e->type() != QEvent::KeyPress || !static_cast<QKeyEvent*>(e)->matches(QKeySequence::Paste))
+            return false;
+        if (!line->isReadOnly()) line->insert(first_line(QGuiApplication::clipboard()->text()));
+        return true;
+    }
+};
+
+// The rows' delegate: rows a few pixels taller than the style's, so that the drop strips at their
+// edges are easy to hit, and a name's editor that holds one line.
+class NodeDelegate final : public QStyledItemDelegate {
+public:
+    NodeDelegate(QObject* parent, int extra) : QStyledItemDelegate(parent), extra_(extra) {}
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         return QStyledItemDelegate::sizeHint(option, index) + QSize(0, extra_);
+    }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (editor) editor->installEventFilter(new OneLinePaste(editor));
+        return editor;
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        // Text dropped or pasted by the editor's own menu may still hold line breaks.
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            model->setData(index, first_line(line->text()), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
     }
 
 private:
@@ -60,7 +102,19 @@ private:
 
 void TreeWidget::enlarge_rows(int extra)
 {
-    setItemDelegate(new TallerRows(this, extra));
+    setItemDelegate(new NodeDelegate(this, extra));
+}
+
+bool TreeWidget::cancel_edit()
+{
+    if (state() != EditingState) return false;
+    // The one editor open is the shown line box on the rows.
+    for (QLineEdit* editor : viewport()->findChildren<QLineEdit*>())
+        if (editor->isVisible()) {
+            closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+            return true;
+        }
+    return false;
 }
 
 void TreeWidget::set_drop_mark(const QRect& mark)

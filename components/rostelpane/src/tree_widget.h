@@ -59,6 +59,8 @@ public:
     // there (viewport coordinates); an empty rectangle erases it.
     void set_drop_mark(const QRect& mark);
     QRect drop_mark() const { return drop_mark_; }
+    // Closes a name's editor open now without taking what was typed: whether one was open.
+    bool cancel_edit();
 
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;

@@ -371,8 +371,8 @@ bool ViewCore::run_command(UINT id)
         if (!structural_allowed()) break;
         LONG can = 0;
         doc->get_CanPaste(&can);
-        if (doc->DoPaste(id == kCmdPaste ? TRUE : FALSE) == S_OK && can && id == kCmdPaste && IsWindow(frame_))
-            PostMessage(frame_, WM_COMMAND, kHostItemReplaced, 0);
+        if (doc->DoPaste(id == kCmdPaste ? TRUE : FALSE) == S_OK && can && IsWindow(frame_))
+            PostMessage(frame_, WM_COMMAND, id == kCmdPaste ? kHostItemReplaced : kHostItemPasted, 0);
         break;
     }
     case kCmdSearch: {
@@ -607,9 +607,12 @@ HRESULT ViewCore::drop_on(IUnknown* target, IDataObject* data, IRostel* dragged,
         if (MessageBoxW(owner_.view_window(), text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES)
             return S_FALSE;
     }
-    *out = effect;
     ComPtr<IUnknown> keep(target);
-    return doc->DoDrop(target, data, static_cast<SHORT>(pos));
+    const HRESULT hr = doc->DoDrop(target, data, static_cast<SHORT>(pos));
+    // Only a drop the document took tells the source what became of its item: a refusal (S_FALSE)
+    // or a failure reports no effect, so that a move's source keeps the item.
+    if (hr == S_OK) *out = effect;
+    return hr;
 }
 
 void ViewCore::drag(IUnknown* item, bool is_selected)
@@ -632,7 +635,8 @@ void ViewCore::drag(IUnknown* item, bool is_selected)
     const HRESULT hr = data ? DoDragDrop(data.get(), owner_.view_drop_source(),
                                          DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, &effect)
                             : DRAGDROP_S_CANCEL;
-    if (hr == DRAGDROP_S_DROP) {
+    // A drop the target refused ends as a cancelled drag: nothing goes and no step is kept.
+    if (hr == DRAGDROP_S_DROP && effect != DROPEFFECT_NONE) {
         if (effect == DROPEFFECT_MOVE)
             if (ComPtr<IRostel> edit = edit_item()) doc->Remove(edit.get(), TRUE);
         if (engine) {

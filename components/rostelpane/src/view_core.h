@@ -44,6 +44,8 @@ inline constexpr UINT kHostCloseObject = 33068;
 // Posted to the host frame after a paste replaced the Edit item and its branch, so that the
 // host can say so (its status bar); a host that does not know it ignores it.
 inline constexpr UINT kHostItemReplaced = 39010;
+// Posted likewise after an adding paste put the clipboard's items below the Edit item.
+inline constexpr UINT kHostItemPasted = 39011;
 inline constexpr UINT kHostBrowser = 39002;
 inline constexpr UINT kHostShellHelper = 39005;
 

@@ -146,6 +146,8 @@ TEST_F(CommandsTest, CtrlVOverwritesTheSelectionAndTheMenuEntryAddsAsAChild)
     ASSERT_EQ(top_[1]->FindIndex(0, pasted.put()), S_OK);
     EXPECT_EQ(name_of(pasted.get()), "A1");
     EXPECT_EQ(std::count(commands_.begin(), commands_.end(), "pane 39010"), 1);  // an added one replaced nothing
+    // The host hears of the adding paste, to say so in place of an earlier replacement's text.
+    EXPECT_EQ(std::count(commands_.begin(), commands_.end(), "pane 39011"), 1);
 }
 
 TEST_F(CommandsTest, ActivationByTheItemsModeSendsItsHostMessage)

@@ -1,8 +1,11 @@
 // The item tree view, offscreen: filling with texts and images, expansion on demand, notices
 // between views, label editing, drop positions, a drag as one undo step, the menu, the keys and
 // activation with its host messages.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <platform/ui/screenshot.h>
 
 #include <map>
@@ -165,6 +168,44 @@ TEST_F(TreeViewTest, LabelEditingRenamesAsOneStepRefusesABlankNameAndEditMode0Re
     EXPECT_EQ(ui_->beeps.size(), 1u);
 }
 
+// Escape in a name's editor, as the host offers it to the view, cancels the rename; a paste into
+// the editor takes the clipboard's first line.
+TEST_F(TreeViewTest, EscapeCancelsARenameAndAPasteTakesOneLine)
+{
+    auto t1 = open(RECT{0, 0, 400, 200});
+    QTreeWidget* tree = tree_of(t1.get());
+    const std::string before = json();
+    tree->editItem(node(t1.get(), top_[2].get()));
+    auto* editor = tree->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("zzz");
+    auto active = t1.query<IOleInPlaceActiveObject>();
+    ASSERT_TRUE(active);
+    MSG escape{nullptr, WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
+    QPointer<QLineEdit> closed(editor);
+    EXPECT_EQ(active->TranslateAccelerator(&escape), S_OK);
+    platform::ui::pump_messages();
+    // The editor is closed, so that no later click takes what was typed.
+    EXPECT_TRUE(!closed || !closed->isVisible());
+    EXPECT_EQ(name_of(top_[2].get()), "C");
+    EXPECT_EQ(json(), before);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("鉄筋\t材料\n二行目\r\n三行目"));
+    tree->editItem(node(t1.get(), top_[2].get()));
+    editor = nullptr;
+    for (auto* line : tree->findChildren<QLineEdit*>())
+        if (line->isVisible()) editor = line;
+    ASSERT_NE(editor, nullptr);
+    editor->clear();
+    QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+    QApplication::sendEvent(editor, &paste);
+    EXPECT_EQ(editor->text(), QStringLiteral("鉄筋\t材料"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &enter);
+    platform::ui::pump_messages();
+    EXPECT_EQ(name_of(top_[2].get()), "鉄筋\t材料");
+}
+
 struct DropCase {
     const char* what;
     const char* target;
@@ -182,6 +223,9 @@ TEST_F(TreeViewTest, DropPositionsByPlaceOnTheRow)
         {"bottom strip: after", "C", "bottom", 0, S_OK, "A(A1,A2),B,C,S"},
         {"middle, not overwritten", "B", "middle", IDNO, S_FALSE, "A(A1,A2),B,C"},
         {"middle, overwritten", "B", "middle", IDYES, S_OK, "A(A1,A2),S,C"},
+        // The root has no place beside it: the drop is refused.
+        {"root's top strip", "root", "top", 0, S_FALSE, "A(A1,A2),B,C"},
+        {"root's bottom strip", "root", "bottom", 0, S_FALSE, "A(A1,A2),B,C"},
     };
     for (const DropCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -193,7 +237,8 @@ TEST_F(TreeViewTest, DropPositionsByPlaceOnTheRow)
 
         auto view = open();
         QTreeWidget* tree = tree_of(view.get());
-        std::map<std::string, IRostel*> by_name{{"A", top_[0].get()}, {"B", top_[1].get()}, {"C", top_[2].get()}};
+        std::map<std::string, IRostel*> by_name{
+            {"root", root_.get()}, {"A", top_[0].get()}, {"B", top_[1].get()}, {"C", top_[2].get()}};
         QTreeWidgetItem* n = node(view.get(), by_name[c.target]);
         const QRect r = tree->visualItemRect(n);
         const int text_x = r.left() + tree->iconSize().width() + 10;
@@ -212,6 +257,8 @@ TEST_F(TreeViewTest, DropPositionsByPlaceOnTheRow)
         if (c.answer) ui_->answers.push_back(c.answer);
         const std::size_t boxes = ui_->boxes.size();
         EXPECT_EQ(target->Drop(data.get(), 0, pt, &effect), c.result);
+        // The source is told of a move only when the drop was taken; a refusal keeps its item.
+        EXPECT_EQ(effect, c.result == S_OK ? DROPEFFECT_MOVE : DROPEFFECT_NONE);
         EXPECT_EQ(ui_->boxes.size(), boxes + (c.answer ? 1 : 0));
         if (c.answer) {
             // The question names the item replaced and the one dropped.
@@ -318,6 +365,40 @@ TEST_F(TreeViewTest, TheToggleCommandCollapsesTheItemInEveryTree)
     for (auto* v : {t1.get(), t2.get()})
         EXPECT_FALSE(node(v, top_[0].get())->isExpanded());
     EXPECT_EQ(image(t2.get(), top_[0].get()), 3);
+}
+
+// A drag the tree refuses where it is let go (beside the root, or a folder onto its own child)
+// leaves the item where it was and records no step: the source was told the item had moved.
+TEST_F(TreeViewTest, ARefusedDropKeepsTheDraggedItemAndRecordsNoStep)
+{
+    auto view = open(RECT{0, 0, 400, 400});
+    QTreeWidget* tree = tree_of(view.get());
+    auto point_of = [&](IUnknown* item, int dx, bool top) {
+        const QRect r = tree->visualItemRect(node(view.get(), item));
+        const QPoint p =
+            tree->viewport()->mapTo(pane_->widget(), QPoint(r.left() + dx, top ? r.top() + 1 : r.center().y()));
+        return std::to_string(p.x()) + "," + std::to_string(p.y());
+    };
+    LONG can_undo_before = -1;
+    engine()->CanUndo(&can_undo_before);
+    const std::string before = json();
+    platform::ui::InputPlayer player(pane_);
+    const std::pair<std::string, std::string> drags[] = {
+        {point_of(top_[1].get(), 30, false), point_of(root_.get(), 30, true)},
+        {point_of(top_[0].get(), 30, false), point_of(a_kids_[0].get(), 8, false)},
+    };
+    for (const auto& [from, onto] : drags) {
+        SCOPED_TRACE(from + " to " + onto);
+        ASSERT_TRUE(
+            player.play("press left " + from + "\nmove " + onto + "\nmove " + onto + "\nrelease left " + onto, 5000))
+            << player.error();
+        platform::ui::pump_messages();
+        EXPECT_EQ(json(), before);
+        EXPECT_EQ(shown(view.get()), "項目マスター(A(A1,A2),B,C)");
+        LONG can_undo = -1;
+        engine()->CanUndo(&can_undo);
+        EXPECT_EQ(can_undo, can_undo_before);
+    }
 }
 
 TEST_F(TreeViewTest, ADragIsOneUndoStepAndACancelledOneNone)
