@@ -144,6 +144,32 @@ TEST_P(Editor, AReadOnlyFileOrFolderIsNeverTriedAndANewNameIsOffered)
         << locked.ui_log.toStdString();
 }
 
+// A file name is the file system's bytes: a name with a byte of no UTF-8 text opens from the
+// command line and saves back under the same name.
+TEST_P(Editor, AFileNameWithBytesOfNoUtf8TextOpensAndSaves)
+{
+    const QString file = sample_copy(QStringLiteral("plan"));
+    ASSERT_FALSE(file.isEmpty());
+    const QByteArray name = QByteArray("plan-\xff\xfe.") + extension().toLatin1();
+    const QByteArray bytes_path = QFile::encodeName(home_.path()) + '/' + name;
+    ASSERT_EQ(::rename(QFile::encodeName(file).constData(), bytes_path.constData()), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(bytes_path.constData(), &before), 0);
+    // Given by its bytes, relative to the start folder, as a shell gives it.
+    const auto r = apps_test::run_scripted(home_, "size 1200,800\nidle\n" + kSaveCommand.toByteArray() + "quit\n",
+                                           {.binary = QString::fromLatin1(GetParam().binary),
+                                            .working_dir = home_.path(),
+                                            .home_is_test_dir = true,
+                                            .fresh_log = true,
+                                            .shell_args = "\"$(printf 'plan-\\377\\376." + extension().toLatin1() + "')\""});
+    ASSERT_EQ(r.exit_code, 0) << r.output.toStdString() << r.ui_log.toStdString();
+    EXPECT_FALSE(r.ui_log.contains(QStringLiteral("box\t"))) << r.ui_log.toStdString();
+    struct stat after {};
+    ASSERT_EQ(::stat(bytes_path.constData(), &after), 0) << "the file keeps its name";
+    EXPECT_TRUE(after.st_mtim.tv_sec != before.st_mtim.tv_sec || after.st_mtim.tv_nsec != before.st_mtim.tv_nsec)
+        << "the file was saved";
+}
+
 // The form editor's converting opens (JSON forms, old form files) take only a regular file, as
 // every other open does: a named pipe, a device (a link to /dev/zero, /dev/null itself) and a
 // folder are each refused at once with the message that says what the name is, and the start

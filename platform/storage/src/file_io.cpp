@@ -215,6 +215,10 @@ bool path_from_utf16(const char16_t* path, std::string& out)
             if (lo < 0xDC00 || lo > 0xDFFF) return false;
             c = 0x10000 + ((c - 0xD800) << 10) + (lo - 0xDC00);
             ++i;
+        } else if (c >= 0xDC80 && c <= 0xDCFF) {
+            // A byte of a name that is no UTF-8 text, as path_to_utf16 keeps it.
+            out.push_back(static_cast<char>(c - 0xDC00));
+            continue;
         } else if (c >= 0xDC00 && c <= 0xDFFF) {
             return false;
         }
@@ -240,33 +244,32 @@ bool path_from_utf16(const char16_t* path, std::string& out)
 std::u16string path_to_utf16(const std::string& path)
 {
     std::u16string out;
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(path[at]); };
     for (std::size_t i = 0; i < path.size();) {
-        const auto b = static_cast<unsigned char>(path[i]);
-        char32_t c;
-        std::size_t n;
-        if (b < 0x80) {
-            c = b;
-            n = 1;
-        } else if ((b & 0xE0) == 0xC0) {
-            c = b & 0x1F;
-            n = 2;
-        } else if ((b & 0xF0) == 0xE0) {
-            c = b & 0x0F;
-            n = 3;
-        } else if ((b & 0xF8) == 0xF0) {
-            c = b & 0x07;
-            n = 4;
-        } else {
-            out.push_back(0xFFFD);
+        const unsigned char b = byte(i);
+        // The length of a well-formed sequence starting here, and its first continuation's range
+        // (no overlong form, no surrogate, nothing beyond U+10FFFF); 0 when none starts here.
+        std::size_t n = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (b < 0x80) n = 1;
+        else if (b >= 0xC2 && b <= 0xDF) n = 2;
+        else if (b >= 0xE0 && b <= 0xEF) n = 3, low = b == 0xE0 ? 0xA0 : 0x80, high = b == 0xED ? 0x9F : 0xBF;
+        else if (b >= 0xF0 && b <= 0xF4) n = 4, low = b == 0xF0 ? 0x90 : 0x80, high = b == 0xF4 ? 0x8F : 0xBF;
+        bool whole = n > 0 && i + n <= path.size();
+        for (std::size_t k = 1; whole && k < n; ++k) {
+            const unsigned char c = byte(i + k);
+            whole = k == 1 ? c >= low && c <= high : c >= 0x80 && c <= 0xBF;
+        }
+        if (!whole) {
+            // A byte of no UTF-8 text is kept as a lone low surrogate, which path_from_utf16 turns
+            // back into the byte: the name stays the file system's.
+            out.push_back(static_cast<char16_t>(0xDC00 + b));
             ++i;
             continue;
         }
-        if (i + n > path.size()) {
-            out.push_back(0xFFFD);
-            break;
-        }
+        char32_t c = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
         for (std::size_t k = 1; k < n; ++k)
-            c = (c << 6) | (static_cast<unsigned char>(path[i + k]) & 0x3F);
+            c = (c << 6) | (byte(i + k) & 0x3F);
         i += n;
         if (c >= 0x10000) {
             c -= 0x10000;

@@ -44,8 +44,13 @@ private:
     int fd_ = -1;
 };
 
-// UTF-16 path to the file system's UTF-8; ill-formed text is refused.
+// A path is the file system's bytes. As UTF-16 a byte of no UTF-8 text is a lone low surrogate
+// (U+DC80-U+DCFF for the bytes 0x80-0xFF), so that every name read from the file system or the
+// command line comes back to the same bytes.
+// UTF-16 path to the file system's bytes; other ill-formed text is refused.
 bool path_from_utf16(const char16_t* path, std::string& out);
+// The file system's bytes as UTF-16.
+std::u16string path_to_utf16(const std::string& path);
 
 // The system error of a file name longer than the file system allows, which a save answers as
 // HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE).
@@ -152,6 +157,7 @@ using storage_detail::write_whole_file;
 using storage_detail::TempMaker;
 using storage_detail::open_locked;
 using storage_detail::path_from_utf16;
+using storage_detail::path_to_utf16;
 using storage_detail::save_target;
 using storage_detail::set_fault_hook;
 using storage_detail::stamp_of;
