@@ -152,4 +152,34 @@ TEST(SaveKeepsFile, AWholeFileReadTakesOnlyARegularFileWithinItsLimit)
         EXPECT_EQ(st::read_whole_file(c.path, 1 << 20, got), c.hr) << c.path;
 }
 
+// A name is the file system's bytes: every byte string comes back from UTF-16 as it was, text
+// reads as its characters, and a byte of no UTF-8 text (a stray byte, an overlong form, an
+// encoded surrogate, a code point beyond U+10FFFF) as a lone low surrogate of its own.
+TEST(SaveKeepsFile, EveryFileNameComesBackToItsOwnBytes)
+{
+    const struct {
+        std::string bytes;
+        std::u16string wide;
+    } cases[] = {
+        {"plan.veltax", u"plan.veltax"},
+        {"\xe5\xb7\xa5\xe7\xa8\x8b", u"工程"},
+        {"\xf0\x9f\x93\x81", u"\U0001F4C1"},
+        {"p\xff.itm", u"p\xDCFF.itm"},
+        {"\xc0\x80", u"\xDCC0\xDC80"},            // an overlong NUL
+        {"\xed\xa0\x80", u"\xDCED\xDCA0\xDC80"},  // an encoded surrogate
+        {"\xf4\x90\x80\x80", u"\xDCF4\xDC90\xDC80\xDC80"},
+        {"\xe5\xb7", u"\xDCE5\xDCB7"},  // cut short
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(st::path_to_utf16(c.bytes), c.wide) << c.bytes;
+        std::string back;
+        ASSERT_TRUE(st::path_from_utf16(c.wide.c_str(), back)) << c.bytes;
+        EXPECT_EQ(back, c.bytes);
+    }
+    // Other lone surrogates are no name.
+    std::string none;
+    EXPECT_FALSE(st::path_from_utf16(u"a\xDC10z", none));
+    EXPECT_FALSE(st::path_from_utf16(u"a\xD800z", none));
+}
+
 }  // namespace
