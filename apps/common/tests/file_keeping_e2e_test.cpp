@@ -3,7 +3,8 @@
 // offscreen: a save keeps the file's owner, group, permissions and other names; a read-only file
 // or folder is never tried, a new name is offered instead; what is no regular file is refused
 // at once by every open, the form editor's JSON and old form files included; a form whose
-// embedded objects would expand beyond what one form may is refused before any of it expands.
+// embedded objects would expand beyond what one form may is refused before any of it expands; a
+// file name of bytes that are no UTF-8 text opens; no Velta-JSON file is written that would not open.
 #include <platform/testing/paths.h>
 
 #include <QApplication>
@@ -18,63 +19,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "program_script_run.h"
+#include "editor_files_fixture.h"
 
 namespace {
 
-struct Program {
-    const char* binary;
-    const char* sample;  // the shipped sample of its files, in data/samples
-};
-
-const Program kPrograms[] = {{"velta-x", "sample.veltax"}, {"tablonx", "sample.lytx"}, {"rostelx", "sample.itm"}};
-
 constexpr QByteArrayView kSaveCommand = "command 57603\nidle\n";
 
-QByteArray bytes_of(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using apps_test::bytes_of;
+using apps_test::EditorFiles;
+using apps_test::kPrograms;
+using apps_test::program_name;
 
-class Editor : public ::testing::TestWithParam<Program> {
-protected:
-    void SetUp() override { ASSERT_TRUE(home_.isValid()); }
-
-    QString path(const QString& name) const { return home_.filePath(name); }
-    QString extension() const { return QFileInfo(QString::fromLatin1(GetParam().sample)).suffix(); }
-    QString sample_copy(const QString& base) const
-    {
-        return apps_test::copy_into_home(home_,
-                                         QString::fromStdString(platform::testing::source_path("/data/samples/")) +
-                                             QString::fromLatin1(GetParam().sample),
-                                         base + u'.' + extension());
-    }
-    apps_test::ProgramRun run(const QByteArray& script, const QStringList& args = {}) const
-    {
-        return apps_test::run_scripted(home_, script,
-                                       {.binary = QString::fromLatin1(GetParam().binary),
-                                        .args = args,
-                                        .working_dir = home_.path(),
-                                        .home_is_test_dir = true,
-                                        .fresh_log = true});
-    }
-
-    QTemporaryDir home_;
-};
-
-std::string program_name(const ::testing::TestParamInfo<Program>& info)
-{
-    std::string name = info.param.binary;
-    std::erase(name, '-');
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Editors, Editor, ::testing::ValuesIn(kPrograms), program_name);
+INSTANTIATE_TEST_SUITE_P(Editors, EditorFiles, ::testing::ValuesIn(kPrograms), program_name);
 
 // A file of another user's, with a second name: the save leaves it theirs, with its group and
 // permissions, as one file under both names that both hold what was saved.
-TEST_P(Editor, ASaveKeepsTheFilesOwnerGroupPermissionsAndOtherNames)
+TEST_P(EditorFiles, ASaveKeepsTheFilesOwnerGroupPermissionsAndOtherNames)
 {
     const QString file = sample_copy(QStringLiteral("plan"));
     ASSERT_FALSE(file.isEmpty());
@@ -111,7 +71,7 @@ TEST_P(Editor, ASaveKeepsTheFilesOwnerGroupPermissionsAndOtherNames)
 // A read-only file is never replaced, nor is a file in a folder this user may not write (not
 // checkable as the superuser, who writes every folder): the message says why and offers a new
 // name; Yes saves under the name given.
-TEST_P(Editor, AReadOnlyFileOrFolderIsNeverTriedAndANewNameIsOffered)
+TEST_P(EditorFiles, AReadOnlyFileOrFolderIsNeverTriedAndANewNameIsOffered)
 {
     const QString file = sample_copy(QStringLiteral("readonly"));
     ASSERT_FALSE(file.isEmpty());
@@ -146,7 +106,7 @@ TEST_P(Editor, AReadOnlyFileOrFolderIsNeverTriedAndANewNameIsOffered)
 
 // A file name is the file system's bytes: a name with a byte of no UTF-8 text opens from the
 // command line and saves back under the same name.
-TEST_P(Editor, AFileNameWithBytesOfNoUtf8TextOpensAndSaves)
+TEST_P(EditorFiles, AFileNameWithBytesOfNoUtf8TextOpensAndSaves)
 {
     const QString file = sample_copy(QStringLiteral("plan"));
     ASSERT_FALSE(file.isEmpty());
