@@ -7,7 +7,6 @@
 // file name of bytes that are no UTF-8 text opens; no Velta-JSON file is written that would not open.
 #include <platform/testing/paths.h>
 
-#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -301,13 +300,3 @@ TEST(ScheduleEditorJson, AProjectAtTheReadLimitOpensAndASaveBeyondItIsRefusedUnw
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir state;
-    qputenv("XDG_STATE_HOME", state.path().toUtf8());
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
