@@ -5,6 +5,7 @@
 #include <platform/com/runtime.h>
 #include <platform/frame/frame_window.h>
 #include <platform/frame/startup.h>
+#include <platform/storage/safe_save.h>
 #include <platform/ui/script_run.h>
 #include <platform/version.h>
 #include <platform/web/webview2.h>
@@ -12,9 +13,11 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
+#include <unistd.h>
 
 #include "about_dlg.h"
 #include "splash.h"
@@ -48,6 +51,25 @@ void SetProgramMemoryPolicy()
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 }
 
+void TakeArgumentBytes(int argc, char** argv, std::vector<std::u16string>& args)
+{
+    for (int i = 1; i < argc && static_cast<std::size_t>(i) <= args.size(); ++i) {
+        const std::string bytes = argv[i];
+        const std::u16string wide = platform::storage::path_to_utf16(bytes);
+        // Only an argument with bytes of no UTF-8 text, which Qt's reading replaced.
+        if (std::none_of(wide.begin(), wide.end(), [](char16_t c) { return c >= 0xDC80 && c <= 0xDCFF; })) continue;
+        if (bytes.starts_with('/')) {
+            args[i - 1] = wide;
+            continue;
+        }
+        // Against the start folder, as the other paths are.
+        std::string folder(4096, '\0');
+        if (!::getcwd(folder.data(), folder.size())) continue;
+        folder.resize(std::strlen(folder.c_str()));
+        args[i - 1] = platform::storage::path_to_utf16(folder + "/" + (bytes.starts_with("./") ? bytes.substr(2) : bytes));
+    }
+}
+
 int RunProgram(int argc, char** argv, const ProgramStart& start)
 {
     SetProgramMemoryPolicy();
@@ -58,6 +80,7 @@ int RunProgram(int argc, char** argv, const ProgramStart& start)
     // The command line's paths are taken against the start folder before anything else runs, and
     // Qt's dialogs speak Japanese.
     std::vector<std::u16string> args = platform::frame::start_program();
+    TakeArgumentBytes(argc, argv, args);
     QApplication::setApplicationName(start.application_name);
     if (!start.desktop_file_name.isEmpty()) QGuiApplication::setDesktopFileName(start.desktop_file_name);
     // A new user gets the shipped defaults before anything loads them.

@@ -41,6 +41,11 @@ void DeclareProgramScheme(std::u16string_view scheme);
 // environment (GLIBC_TUNABLES) are left as they are.
 void SetProgramMemoryPolicy();
 
+// A name on the command line is the file system's bytes: an argument with bytes of no UTF-8
+// text (which Qt's reading replaces) is taken byte for byte (platform::storage::path_to_utf16)
+// and made absolute against the start folder, in place of args[i - 1].
+void TakeArgumentBytes(int argc, char** argv, std::vector<std::u16string>& args);
+
 // Runs the program: the exit code of its event loop, 1 when its start-up failed.
 int RunProgram(int argc, char** argv, const ProgramStart& start);
 

@@ -20,29 +20,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "program_script_run.h"
+#include "editor_files_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Program {
-    const char* binary;
-    const char* sample;  // the shipped sample of its files, in data/samples
-    // The command that asks for a file to open (0: none; the form editor's open shows its library).
-    QByteArray open_command;
-};
-
-const Program kPrograms[] = {
-    {"velta-x", "sample.veltax", "40064"}, {"tablonx", "sample.lytx", {}}, {"rostelx", "sample.itm", "57601"}};
+using apps_test::bytes_of;
+using apps_test::EditorFiles;
+using apps_test::kPrograms;
+using apps_test::program_name;
 
 constexpr const char* kAlreadyEditing = "既に編集中です";
-
-QByteArray bytes_of(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void write_bytes(const QString& path, const QByteArray& bytes)
 {
@@ -61,51 +49,6 @@ QString leftover_of_ended_process(const QString& dir, const char* kind)
     const QString name = QString::fromUtf8(maker.readAllStandardOutput()).trimmed();
     EXPECT_TRUE(platform::storage::is_temp_name(name.toStdString())) << name.toStdString();
     EXPECT_TRUE(QFile::exists(dir + u'/' + name));
-    return name;
-}
-
-class EditorFiles : public ::testing::TestWithParam<Program> {
-protected:
-    void SetUp() override { ASSERT_TRUE(home_.isValid()); }
-
-    QString path(const QString& name) const { return home_.filePath(name); }
-    // Script lines that open `file` through the program's open dialog.
-    QByteArray open_lines(const QString& file) const
-    {
-        return "file \"" + file.toUtf8() + "\"\ncommand " + GetParam().open_command + "\nidle\n";
-    }
-    QString extension() const { return QFileInfo(QString::fromLatin1(GetParam().sample)).suffix(); }
-    // The shipped sample as the user's file `base` (with the program's extension).
-    QString sample_copy(const QString& base) const
-    {
-        return apps_test::copy_into_home(home_,
-                                         QString::fromStdString(platform::testing::source_path("/data/samples/")) +
-                                             QString::fromLatin1(GetParam().sample),
-                                         base + u'.' + extension());
-    }
-    apps_test::ProgramRun run(const QByteArray& script, const QStringList& args = {},
-                              std::function<void()> meanwhile = {}, const QStringList& env = {}) const
-    {
-        const bool beside = static_cast<bool>(meanwhile);
-        return apps_test::run_scripted(home_, script,
-                                       {.binary = QString::fromLatin1(GetParam().binary),
-                                        .args = args,
-                                        .env_overrides = env,
-                                        .working_dir = home_.path(),
-                                        .home_is_test_dir = true,
-                                        .fresh_log = true,
-                                        .signal_after_file = beside ? QStringLiteral("opened.png") : QString(),
-                                        .meanwhile = std::move(meanwhile),
-                                        .meanwhile_done_file = beside ? QStringLiteral("changed") : QString()});
-    }
-
-    QTemporaryDir home_;
-};
-
-std::string program_name(const ::testing::TestParamInfo<Program>& info)
-{
-    std::string name = info.param.binary;
-    std::erase(name, '-');
     return name;
 }
 

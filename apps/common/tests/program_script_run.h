@@ -43,6 +43,8 @@ struct ProgramStart {
     std::function<void()> meanwhile{};  // run once `signal_after_file` exists, while the script waits
     QString meanwhile_done_file{};      // made in the test's folder once `meanwhile` has run: the script's
                                         // `waitfile` on it goes on exactly then, with no fixed wait
+    QByteArray shell_args{};  // when set, the program is started by /bin/sh with these arguments
+                              // ("$0" is the program), as a shell passes a name's bytes, whatever they are
 };
 
 // Plays `script` in the program named by `start` with the test's folder as its state and settings
@@ -72,7 +74,12 @@ inline ProgramRun run_scripted(const QTemporaryDir& home, const QByteArray& scri
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::MergedChannels);
     if (!start.working_dir.isEmpty()) program.setWorkingDirectory(start.working_dir);
-    program.start(QString::fromStdString(platform::testing::binary_path("/bin/")) + start.binary, start.args);
+    const QString binary = QString::fromStdString(platform::testing::binary_path("/bin/")) + start.binary;
+    if (start.shell_args.isEmpty())
+        program.start(binary, start.args);
+    else
+        program.start(QStringLiteral("/bin/sh"),
+                      {QStringLiteral("-c"), QString::fromUtf8("exec \"$0\" " + start.shell_args), binary});
     ProgramRun run;
     if (!program.waitForStarted(10000)) return run;
     if (start.signal_number != 0 || start.meanwhile) {

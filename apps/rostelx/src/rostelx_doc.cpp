@@ -14,14 +14,13 @@
 #include <platform/text/convert.h>
 #include <platform/ui/service.h>
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <revertix/revertix.h>
 #include <rostelstore/ids.h>
 #include <rostelstore/item_file.h>
 
+#include "file_access.h"
 #include "rostelx_frame_hooks.h"
 #include "rostelx_ids.h"
 #include "rostelx_strings.h"
@@ -243,6 +242,16 @@ void CRostelXDoc::OnFileOpenJson()
     ImportJson(JsonPathOf(chosen));
 }
 
+BOOL CRostelXDoc::DoSave(LPCWSTR path, BOOL replace)
+{
+    if (path && *path) {
+        const apps_common::SaveTarget target = apps_common::CheckSaveTarget(path);
+        if (target == apps_common::SaveTarget::cancelled) return FALSE;
+        if (target == apps_common::SaveTarget::save_as) path = nullptr;
+    }
+    return Document::DoSave(path, replace);
+}
+
 BOOL CRostelXDoc::ExportJson(const std::u16string& path)
 {
     ComPtr<IQJson> json;
@@ -253,12 +262,9 @@ BOOL CRostelXDoc::ExportJson(const std::u16string& path)
         return FALSE;
     }
     const std::string bytes = platform::utf16_to_utf8(text.view());
-    // Written beside and renamed over the target: a failed export leaves the old file.
-    QSaveFile file(QString::fromStdU16String(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) ||
-        !file.commit()) {
-        file.cancelWriting();
-        ReportSaveLoadException(path.c_str(), STG_E_INVALIDNAME, TRUE);
+    // Written beside and put in place of the target: a failed export leaves the old file.
+    if (const HRESULT hr = apps_common::WriteWholeFile(path, bytes, apps_common::kMaxJsonFileBytes); FAILED(hr)) {
+        apps_common::ReportFileFailure(*this, path, hr, true, apps_common::kMaxJsonFileBytes);
         return FALSE;
     }
     SetModifiedFlag(FALSE);
@@ -268,19 +274,17 @@ BOOL CRostelXDoc::ExportJson(const std::u16string& path)
 
 BOOL CRostelXDoc::ImportJson(const std::u16string& path)
 {
-    QFile file(QString::fromStdU16String(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        ReportSaveLoadException(path.c_str(), STG_E_INVALIDNAME, FALSE);
+    std::string bytes;
+    if (const HRESULT hr = apps_common::ReadWholeFile(path, apps_common::kMaxJsonFileBytes, bytes); FAILED(hr)) {
+        apps_common::ReportFileFailure(*this, path, hr, false, apps_common::kMaxJsonFileBytes);
         return FALSE;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
     // The text goes into a new item document: one the text is refused by is dropped, and the
     // held one (with its modified state and history) stays as it was.
     ComPtr<IRostelDocument> fresh = create_item_document();
     ComPtr<IQJson> json;
     if (fresh) fresh->QueryInterface(IID_IQJson, json.put_void());
-    const platform::Bstr text(platform::utf8_to_utf16(std::string_view(bytes.constData(), bytes.size())));
+    const platform::Bstr text(platform::utf8_to_utf16(bytes));
     if (!json || json->SetJson(text.get()) != S_OK) {
         if (fresh) fresh->Init(1);
         AfxMessageBox(strings::kJsonRefused, MB_OK | MB_ICONERROR);
@@ -298,7 +302,7 @@ BOOL CRostelXDoc::ImportJson(const std::u16string& path)
     // with what came from elsewhere.
     release_file();
     SetPathName(u"", FALSE);
-    SetTitle(QFileInfo(file).completeBaseName().toStdU16String());
+    SetTitle(QFileInfo(QString::fromStdU16String(path)).completeBaseName().toStdU16String());
     SetModifiedFlag(FALSE);
     reattach_views();
     return TRUE;

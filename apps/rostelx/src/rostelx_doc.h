@@ -29,6 +29,8 @@ public:
     // ---- framework overrides ----
     BOOL OnNewDocument() override;
     BOOL OnOpenDocument(LPCWSTR path) override;
+    // A file or folder the user may not write is never tried: a new name is offered instead.
+    BOOL DoSave(LPCWSTR path, BOOL replace = TRUE) override;
     void DeleteContents() override;
     void Serialize(platform::Archive& ar) override;
     void OnCloseDocument() override;

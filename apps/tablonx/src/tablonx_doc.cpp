@@ -21,10 +21,7 @@
 #include <platform/text/format.h>
 #include <platform/ui/service.h>
 
-#include <QByteArray>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QString>
 #include <nlohmann/json.hpp>
 
@@ -38,6 +35,7 @@
 #include <vector>
 
 #include "child_frame.h"
+#include "file_access.h"
 #include "main_frame.h"
 #include "tablonx_ids.h"
 #include "tablonx_pdf.h"
@@ -338,7 +336,12 @@ BOOL CTablonXDoc::OnOpenDocument(LPCWSTR path)
 
 BOOL CTablonXDoc::DoSave(LPCWSTR path, BOOL replace)
 {
-    if (path && *path) return Document::DoSave(path, replace);
+    if (path && *path) {
+        // A file or folder the user may not write is never tried; a new name is offered instead.
+        const apps_common::SaveTarget target = apps_common::CheckSaveTarget(path);
+        if (target == apps_common::SaveTarget::cancelled) return FALSE;
+        if (target == apps_common::SaveTarget::writable) return Document::DoSave(path, replace);
+    }
     // The framework asks for the name and saves; OnSaveDocument settles the name the file is
     // written under, and that is the name the document takes.
     named_.clear();
@@ -482,11 +485,10 @@ HRESULT CTablonXDoc::LoadJson(const std::u16string& path)
     if (!m_pForm) return E_UNEXPECTED;
     ComPtr<IQJson> json;
     if (FAILED(m_pForm->QueryInterface(IID_IQJson, json.put_void())) || !json) return E_NOINTERFACE;
-    QFile file(qpath(path));
-    if (!file.open(QIODevice::ReadOnly)) return STG_E_FILENOTFOUND;
-    const QByteArray bytes = file.readAll();
-    file.close();
-    const std::u16string text = platform::utf8_to_utf16(std::string_view(bytes.constData(), bytes.size()));
+    std::string bytes;
+    if (HRESULT hr = apps_common::ReadWholeFile(path, apps_common::kMaxJsonFileBytes, bytes); FAILED(hr)) return hr;
+    const std::u16string text = platform::utf8_to_utf16(bytes);
+    bytes = {};
     return json->SetJson(platform::Bstr(text).get());
 }
 
@@ -518,12 +520,9 @@ BOOL CTablonXDoc::SaveJson(const std::u16string& path)
     const bool with_view = app && app->m_pMainWnd;
     const std::string text = JsonFileText(with_view);
     // The new file is written beside the target and replaces it only when complete.
-    QSaveFile file(qpath(path));
-    if (text.empty() || !file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
-        !file.commit()) {
-        file.cancelWriting();
-        Document::ReportSaveLoadException(path.c_str(), text.empty() ? E_FAIL : STG_E_ACCESSDENIED, TRUE);
+    const HRESULT hr = text.empty() ? E_FAIL : apps_common::WriteWholeFile(path, text, apps_common::kMaxJsonFileBytes);
+    if (FAILED(hr)) {
+        apps_common::ReportFileFailure(*this, path, hr, true, apps_common::kMaxJsonFileBytes);
         return FALSE;
     }
     // Only the document's own flag: a dirty form stays modified until it is saved as a form file.
@@ -624,9 +623,18 @@ Document* CTablonXDocTemplate::OpenConvertedDocument(LPCWSTR path, BOOL add_to_m
     const bool json = ends_with_nocase(p, u".json");
     const HRESULT hr = json ? doc->LoadJson(p) : doc->LoadLyt(p);
     if (hr != S_OK) {
-        if (json && hr == STG_E_FILENOTFOUND) {
+        if (apps_common::IsFileFailure(hr)) {
+            // The file could not be read at all (no regular file, missing, not allowed, in use,
+            // too large): the message says which.
             ShowStatus(strings::kCapAborted);
-            doc->Document::ReportSaveLoadException(p.c_str(), hr, FALSE);
+            apps_common::ReportFileFailure(*doc, p, hr, false,
+                                           json ? apps_common::kMaxJsonFileBytes : tablonstore::kMaxFormFileBytes);
+        } else if (hr == tablonstore::kFormExpandsTooFar) {
+            ShowStatus(with_path(strings::kCapJsonFailed, p));
+            AfxMessageBox(platform::format_checked(strings::kJsonExpandsTooFar,
+                                                   {p, platform::utf8_to_utf16(std::to_string(
+                                                           tablonstore::kMaxFormExpandedBytes >> 20))}),
+                          MB_OK | MB_ICONERROR);
         } else if (json) {
             ShowStatus(with_path(strings::kCapJsonFailed, p));
             AfxMessageBox(strings::kJsonUnreadable, MB_OK | MB_ICONERROR);

@@ -34,6 +34,9 @@ inline constexpr char16_t kReplaceQuestion[] = u"ファイル「%s」は既に�
 inline constexpr char16_t kLytUnreadable[] = u"ファイルを読み込めませんでした\nフォーマットが異なるものかもしれません";
 inline constexpr char16_t kJsonUnreadable[] =
     u"ファイルを読み込めませんでした\nTablon用のJsonフォーマットでないか\n必須タグが欠落している可能性があります";
+// %s: the path, then the most a form may expand to, in MB.
+inline constexpr char16_t kJsonExpandsTooFar[] =
+    u"ファイル「%s」は埋め込まれたオブジェクトを展開すると %s MB を超えるため開けません。";
 
 // ---- JSON save ----
 inline constexpr char16_t kJsonFilter[] = u"JSON形式ファイル (*.json)|*.json|すべてのファイル (*.*)|*||";

@@ -6,10 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace veltax {
 
@@ -72,8 +69,6 @@ void compress_block(Sha512State& h, const std::uint8_t* block)
     }
     h[0] += a, h[1] += b, h[2] += c, h[3] += d, h[4] += e, h[5] += f, h[6] += g, h[7] += k;
 }
-
-constexpr std::uint64_t kMaxFileSize = kMaxSignedJsonBytes;
 
 }  // namespace
 
@@ -159,57 +154,17 @@ SignedJsonCheck VerifySignedJson(std::string_view content, std::string_view* tex
 
 HRESULT WriteSignedJsonFile(const std::u16string& path, std::string_view content)
 {
-    namespace st = platform::storage;
+    if (content.size() > kMaxSignedJsonBytes) return kSignedJsonTooLarge;
     std::string p;
-    if (!st::path_from_utf16(path.c_str(), p)) return STG_E_INVALIDNAME;
-    // An existing file must be free: nobody may hold it while a new one takes its place.
-    st::UniqueFd probe;
-    if (::access(p.c_str(), F_OK) == 0)
-        if (HRESULT hr = st::open_locked(p, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, false, probe); FAILED(hr))
-            return hr;
-    st::UniqueFd temp;
-    std::string temp_path;
-    if (HRESULT hr = st::create_temp_beside(p, probe, temp, temp_path); FAILED(hr)) return hr;
-    auto fail = [&](HRESULT hr) {
-        temp.reset();
-        ::unlink(temp_path.c_str());
-        return hr;
-    };
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t n = ::write(temp.get(), content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return fail(st::hr_from_errno(n < 0 ? errno : ENOSPC));
-        done += static_cast<std::size_t>(n);
-    }
-    st::UniqueFd placed;
-    if (HRESULT hr = st::install_temp(p, temp_path, temp, STGM_READ | STGM_SHARE_DENY_NONE, placed); FAILED(hr))
-        return fail(hr);
-    return S_OK;
+    if (!platform::storage::path_from_utf16(path.c_str(), p)) return STG_E_INVALIDNAME;
+    return platform::storage::write_whole_file(p, content);
 }
 
 HRESULT ReadSignedJsonFile(const std::u16string& path, std::string& content)
 {
-    namespace st = platform::storage;
     std::string p;
-    if (!st::path_from_utf16(path.c_str(), p)) return STG_E_INVALIDNAME;
-    st::UniqueFd fd;
-    if (HRESULT hr = st::open_locked(p, STGM_READ | STGM_SHARE_DENY_WRITE, false, fd); FAILED(hr)) return hr;
-    struct stat info{};
-    if (::fstat(fd.get(), &info) != 0) return st::hr_from_errno(errno);
-    if (static_cast<std::uint64_t>(info.st_size) > kMaxFileSize) return STG_E_MEDIUMFULL;
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return st::hr_from_errno(errno);
-        if (n == 0) break;
-        if (bytes.size() + static_cast<std::size_t>(n) > kMaxFileSize) return STG_E_MEDIUMFULL;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    content = std::move(bytes);
-    return S_OK;
+    if (!platform::storage::path_from_utf16(path.c_str(), p)) return STG_E_INVALIDNAME;
+    return platform::storage::read_whole_file(p, kMaxSignedJsonBytes, content);
 }
 
 }  // namespace veltax

@@ -54,12 +54,15 @@ enum class SignedJsonCheck {
 // Checks a file's content; with `genuine` the text is the part after the digest.
 SignedJsonCheck VerifySignedJson(std::string_view content, std::string_view* text = nullptr);
 
-// Writes the content to the path through a temporary file beside it that is renamed over the
-// target only once it is complete, so a failed save leaves an older file as it was.
-HRESULT WriteSignedJsonFile(const std::u16string& path, std::string_view content);
-// The largest signed JSON file that is read: far beyond any project (a large real one is a few
-// megabytes), and parsing takes many times a file's size in memory.
+// The largest signed JSON file that is read, and so the largest that is written: a large real
+// project is a few megabytes, and parsing takes many times a file's size in memory.
 inline constexpr std::uint64_t kMaxSignedJsonBytes = std::uint64_t{64} << 20;
+// What WriteSignedJsonFile answers for content larger than kMaxSignedJsonBytes.
+inline constexpr HRESULT kSignedJsonTooLarge = STG_E_CANTSAVE;
+// Writes the content to the path through a temporary file beside it that is renamed over the
+// target only once it is complete, so a failed save leaves an older file as it was. Content
+// that ReadSignedJsonFile would refuse is refused before anything is written.
+HRESULT WriteSignedJsonFile(const std::u16string& path, std::string_view content);
 // Reads the whole file, refusing a file that another process holds for writing
 // (STG_E_SHAREVIOLATION) and files larger than kMaxSignedJsonBytes (STG_E_MEDIUMFULL), before
 // anything is parsed.

@@ -34,6 +34,7 @@
 #include <fstream>
 #include <vector>
 
+#include "file_access.h"
 #include "main_frame.h"
 #include "signed_json.h"
 #include "signed_json_pdf.h"
@@ -109,17 +110,6 @@ bool same_file(std::u16string_view a, std::u16string_view b)
     struct stat sb {};
     return ::stat(path_bytes(a).c_str(), &sa) == 0 && ::stat(path_bytes(b).c_str(), &sb) == 0 &&
            sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
-// An existing file marked read-only (no write permission for anyone) or that this user may not
-// write. A save replaces a file by renaming over it, which the folder may still allow: that is
-// exactly what must not happen silently.
-bool read_only_file(std::u16string_view path)
-{
-    const std::string p = path_bytes(path);
-    struct stat st {};
-    if (p.empty() || ::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    return (st.st_mode & 0222) == 0 || ::access(p.c_str(), W_OK) != 0;
 }
 
 std::u16string doc_path_text(const char16_t* pattern, std::u16string_view path)
@@ -453,12 +443,11 @@ std::u16string CVeltaXDoc::ask_save_name()
 BOOL CVeltaXDoc::DoSave(LPCWSTR path, BOOL replace)
 {
     std::u16string name = path ? path : u"";
-    // A file the user may not write is never replaced; a new name is offered instead.
-    if (!name.empty() && read_only_file(written_name(name))) {
-        if (AfxMessageBox(doc_path_text(doc_text::kReadOnlySaveAs, written_name(name)),
-                          MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
-            return FALSE;
-        name.clear();
+    // A file or folder the user may not write is never tried; a new name is offered instead.
+    if (!name.empty()) {
+        const apps_common::SaveTarget target = apps_common::CheckSaveTarget(written_name(name));
+        if (target == apps_common::SaveTarget::cancelled) return FALSE;
+        if (target == apps_common::SaveTarget::save_as) name.clear();
     }
     if (name.empty()) {
         name = ask_save_name();
@@ -486,7 +475,7 @@ BOOL CVeltaXDoc::OnSaveDocument(LPCWSTR path)
     }
     // A name the file system cannot hold was reported by the check; there is nothing to write.
     if (!own && in_use_result_ == HRESULT_FROM_WIN32(platform::storage::ERROR_FILENAME_EXCED_RANGE)) return FALSE;
-    if (read_only_file(target)) {
+    if (apps_common::IsReadOnlyFile(target)) {
         AfxMessageBox(doc_path_text(doc_text::kReadOnly, target), MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
@@ -548,8 +537,14 @@ BOOL CVeltaXDoc::save_as_json(const std::u16string& path)
     const std::string content = SignedJsonContent(std::move(project), pdf);
     if (const HRESULT hr = WriteSignedJsonFile(path, content); FAILED(hr)) {
         doc_caption(doc_text::kCapJsonFailedCreating);
-        const char16_t* cause = doc_text::kCauseOther;
+        std::u16string cause = doc_text::kCauseOther;
         switch (hr) {
+        case kSignedJsonTooLarge:
+            // Refused before anything was written: what is saved can always be opened again.
+            cause = platform::format_checked(
+                doc_text::kCauseTooLarge,
+                {platform::utf8_to_utf16(std::to_string((content.size() + (std::size_t{1} << 20) - 1) >> 20))});
+            break;
         case STG_E_SHAREVIOLATION:
         case STG_E_LOCKVIOLATION:
             cause = doc_text::kCauseInUse;
@@ -570,7 +565,7 @@ BOOL CVeltaXDoc::save_as_json(const std::u16string& path)
                 cause = doc_text::kCauseNameTooLong;
             break;
         }
-        AfxMessageBox(platform::format_checked(doc_text::kJsonSaveFailed, {path, std::u16string(cause)}),
+        AfxMessageBox(platform::format_checked(doc_text::kJsonSaveFailed, {path, cause}),
                       MB_OK | MB_ICONERROR);
         return FALSE;
     }

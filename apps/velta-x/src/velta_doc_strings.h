@@ -23,8 +23,6 @@ inline constexpr char16_t kSignatureMismatch[] = u"電子署名の照合に失�
 inline constexpr char16_t kNotVeltaJson[] =
     u"ファイルを読み込めませんでした\nVelta用のJsonフォーマットでないか\n必須タグが欠落している可能性があります";
 // Guards of a save and an open ("%s" is the path).
-inline constexpr char16_t kReadOnlySaveAs[] =
-    u"ファイル「%s」は読み取り専用のため上書きできません。\n名前を付けて保存しますか？";
 inline constexpr char16_t kReadOnly[] = u"ファイル「%s」は読み取り専用のため上書きできません。";
 inline constexpr char16_t kNameTooLong[] = u"ファイル名「%s」はファイルシステムで使える長さを超えています。";
 inline constexpr char16_t kJsonTooLarge[] =
@@ -40,6 +38,10 @@ inline constexpr char16_t kCauseNameTooLong[] = u"ファイル名が長すぎま
 inline constexpr char16_t kCausePathNotFound[] = u"保存先のフォルダーが見つかりません。";
 inline constexpr char16_t kCauseNoProject[] = u"プロジェクトを JSON 形式に変換できませんでした。";
 inline constexpr char16_t kCauseOther[] = u"ファイルを書き込めませんでした。";
+// %s: the size the file would have, in MB.
+inline constexpr char16_t kCauseTooLarge[] =
+    u"Velta-JSON ファイルは 64 MB までのため、このプロジェクト (%s MB) は書き込めません。"
+    u"Velta-X プロジェクト (*.veltax) として保存してください。";
 
 // The in-use check's messages.
 inline constexpr char16_t kOldOs[] = u"ＯＳが古いです";

@@ -114,4 +114,23 @@ TEST(SignedJsonFile, WritesWholeFilesAndReadsThemBack)
     EXPECT_TRUE(FAILED(WriteSignedJsonFile((scratch.path() / "no/such/folder.json").u16string(), "x")));
 }
 
+// What is written can be read again: a file of exactly the largest size read is written and
+// read back; one byte more is refused before anything is written, and an older file stays.
+TEST(SignedJsonFile, WritesOnlyWhatItReadsUpToTheLimitExactly)
+{
+    veltax_test::Scratch scratch("limit");
+    const std::u16string path = (scratch.path() / "plan.json").u16string();
+    ASSERT_EQ(WriteSignedJsonFile(path, "older"), S_OK);
+    std::string content(kMaxSignedJsonBytes + 1, 'x');
+    EXPECT_EQ(WriteSignedJsonFile(path, content), kSignedJsonTooLarge);
+    std::string back;
+    ASSERT_EQ(ReadSignedJsonFile(path, back), S_OK);
+    EXPECT_EQ(back, "older");
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 1);
+    content.pop_back();
+    ASSERT_EQ(WriteSignedJsonFile(path, content), S_OK);
+    ASSERT_EQ(ReadSignedJsonFile(path, back), S_OK);
+    EXPECT_EQ(back.size(), kMaxSignedJsonBytes);
+}
+
 }  // namespace

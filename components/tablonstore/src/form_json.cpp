@@ -12,7 +12,9 @@
 #include <platform/storage/ole_persist.h>
 #include <platform/storage/picture.h>
 
+#include <cstdint>
 #include <optional>
+#include <tablonstore/form_file.h>
 
 #include "draw_object.h"
 #include "embedded_data.h"
@@ -117,6 +119,26 @@ ComPtr<IPictureDisp> picture_of(const Json& record)
                                 static_cast<DWORD>(cy), LP_DEFAULT, picture.put_void())))
         return {};
     return picture;
+}
+
+// What the compressed embedded records under a value (an object's "object", a picture's "pic",
+// in groups too) claim to expand to, added up; saturating.
+std::uint64_t claimed_expansion(const Json& j)
+{
+    std::uint64_t total = 0;
+    const auto add = [&](std::uint64_t n) { total = n > UINT64_MAX - total ? UINT64_MAX : total + n; };
+    if (j.is_object()) {
+        if (const auto data = j.find("data"); data != j.end() && data->is_string()) {
+            const EmbeddedRecord record = ReadEmbeddedRecord(j);
+            if (record.compressed) add(record.size);
+        }
+        for (const auto& [name, value] : j.items())
+            if (value.is_structured()) add(claimed_expansion(value));
+    } else if (j.is_array()) {
+        for (const Json& value : j)
+            add(claimed_expansion(value));
+    }
+    return total;
 }
 
 }  // namespace
@@ -371,6 +393,8 @@ bool CTablonDocument::read_json(const Json& j)
     const bool is_meta = common::JsonGetBool(j, "is_meta", true);
     const Json& objs = common::JsonGetValue(j, "objs");
     if (objs.is_null()) return false;
+    // Each record is bounded by itself; the whole form is bounded too, before anything expands.
+    if (claimed_expansion(objs) > kMaxFormExpandedBytes) throw common::JsonRefusal{kFormExpandsTooFar};
     // A form without a meta-class object takes the one the text names, but only the suite's own
     // meta form: no other class is made from a text.
     ComPtr<IUnknown> meta = meta_class_;

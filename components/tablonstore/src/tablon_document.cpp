@@ -6,12 +6,12 @@
 #include <common/stream_room.h>
 #include <common/stream_write_buffer.h>
 #include <platform/com/runtime.h>
+#include <platform/storage/safe_save.h>
 #include <platform/ui/service.h>
 
 #include "draw_object.h"
 
-#include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <tablonstore/form_file.h>
 
 #include <platform/com/variant.h>
@@ -961,13 +961,15 @@ HRESULT CTablonDocument::replace_from(IStream* stm)
 HRESULT CTablonDocument::Load(LPCOLESTR pszFileName, DWORD)
 {
     if (!pszFileName) return E_INVALIDARG;
-    std::ifstream file(std::filesystem::path(std::u16string(pszFileName)), std::ios::binary);
-    if (!file) return E_FAIL;
-    file.seekg(0, std::ios::end);
-    const auto size = static_cast<std::uint64_t>(file.tellg());
-    file.seekg(0, std::ios::beg);
+    // Only a regular file within the size read whole is opened; what cannot be opened answers
+    // the storage layer's code for it (a folder, a named pipe or a device, missing, in use...).
+    std::string path;
+    if (!platform::storage::path_from_utf16(pszFileName, path)) return STG_E_INVALIDNAME;
+    std::string file;
+    if (HRESULT hr = platform::storage::read_whole_file(path, kMaxFormFileBytes, file); FAILED(hr)) return hr;
     std::uint8_t head[kFormFileCountOffset + 4];
-    if (size < sizeof head || !file.read(reinterpret_cast<char*>(head), sizeof head)) return E_FAIL;
+    if (file.size() < sizeof head) return E_FAIL;
+    std::memcpy(head, file.data(), sizeof head);
     const std::uint32_t n = static_cast<std::uint32_t>(head[24]) | (static_cast<std::uint32_t>(head[25]) << 8) |
                             (static_cast<std::uint32_t>(head[26]) << 16) | (static_cast<std::uint32_t>(head[27]) << 24);
     if (n == 0) {
@@ -975,10 +977,10 @@ HRESULT CTablonDocument::Load(LPCOLESTR pszFileName, DWORD)
         changed();
         return S_FALSE;
     }
-    // A count beyond the file is a cut-short file: refused before anything is allocated.
-    if (n > size - sizeof head) return E_FAIL;
-    std::vector<std::uint8_t> image(n);
-    if (!file.read(reinterpret_cast<char*>(image.data()), n)) return E_FAIL;
+    // A count beyond the file is a cut-short file.
+    if (n > file.size() - sizeof head) return E_FAIL;
+    std::vector<std::uint8_t> image(file.begin() + sizeof head, file.begin() + sizeof head + n);
+    file = {};
     common::MemoryStorage storage;
     if (FAILED(common::OpenMemoryStorage(image, STGM_READ | STGM_SHARE_EXCLUSIVE, storage))) return E_FAIL;
     platform::ComPtr<IStream> stm;

@@ -409,15 +409,19 @@ TEST_F(FormFileTest, EmptyAndDamagedFiles)
     EXPECT_EQ(load(face, write("empty.lytx", empty)), S_FALSE);
     EXPECT_EQ(order_of(face), "");
 
-    // Cut inside the image, a header cut short, a missing file, a body that is no compound file:
-    // E_FAIL, and the form as it was.
+    // Cut inside the image, a header cut short, a body that is no compound file: E_FAIL; a
+    // missing file: the storage layer's answer, which says so. The form stays as it was.
     face->Add(make_obj(kKindRect, rect(0, 0, 5, 5), "k").detach());
     std::string garbage = record.substr(0, kFormFileCountOffset);
     AppendLe32(garbage, 8);
     garbage += "12345678";
-    for (const auto& path : {write("cut.lytx", record.substr(0, record.size() - 100)), write("head.lyt", "abc"),
-                             dir_ / "missing.lytx", write("garbage.lytx", garbage)}) {
-        EXPECT_EQ(load(face, path), E_FAIL) << path;
+    const std::pair<std::filesystem::path, HRESULT> cases[] = {
+        {write("cut.lytx", record.substr(0, record.size() - 100)), E_FAIL},
+        {write("head.lyt", "abc"), E_FAIL},
+        {dir_ / "missing.lytx", STG_E_FILENOTFOUND},
+        {write("garbage.lytx", garbage), E_FAIL}};
+    for (const auto& [path, answer] : cases) {
+        EXPECT_EQ(load(face, path), answer) << path;
         EXPECT_EQ(order_of(face), "k") << path;
     }
 }

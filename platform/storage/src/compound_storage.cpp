@@ -91,7 +91,9 @@ public:
             hr = cfb::write_tail(image, kChunk,
                                  [&](std::span<const std::uint8_t> b, bool stable) { return out.put(b, stable); });
         if (SUCCEEDED(hr)) hr = out.flush();
-        if (SUCCEEDED(hr)) hr = install_temp(path_, temp_path, temp, mode_, fd_);
+        // Streams of the storage may still be read from the file it replaces, whose content
+        // must stay as it is: the new file takes its place by a rename, even for a linked file.
+        if (SUCCEEDED(hr)) hr = install_temp(path_, temp_path, temp, mode_, fd_, false);
         if (FAILED(hr)) {
             temp.reset();
             ::unlink(temp_path.c_str());

@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits>
+#include <new>
 #include <csignal>
 #include <random>
 #include <sys/file.h>
@@ -214,6 +215,10 @@ bool path_from_utf16(const char16_t* path, std::string& out)
             if (lo < 0xDC00 || lo > 0xDFFF) return false;
             c = 0x10000 + ((c - 0xD800) << 10) + (lo - 0xDC00);
             ++i;
+        } else if (c >= 0xDC80 && c <= 0xDCFF) {
+            // A byte of a name that is no UTF-8 text, as path_to_utf16 keeps it.
+            out.push_back(static_cast<char>(c - 0xDC00));
+            continue;
         } else if (c >= 0xDC00 && c <= 0xDFFF) {
             return false;
         }
@@ -239,33 +244,32 @@ bool path_from_utf16(const char16_t* path, std::string& out)
 std::u16string path_to_utf16(const std::string& path)
 {
     std::u16string out;
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(path[at]); };
     for (std::size_t i = 0; i < path.size();) {
-        const auto b = static_cast<unsigned char>(path[i]);
-        char32_t c;
-        std::size_t n;
-        if (b < 0x80) {
-            c = b;
-            n = 1;
-        } else if ((b & 0xE0) == 0xC0) {
-            c = b & 0x1F;
-            n = 2;
-        } else if ((b & 0xF0) == 0xE0) {
-            c = b & 0x0F;
-            n = 3;
-        } else if ((b & 0xF8) == 0xF0) {
-            c = b & 0x07;
-            n = 4;
-        } else {
-            out.push_back(0xFFFD);
+        const unsigned char b = byte(i);
+        // The length of a well-formed sequence starting here, and its first continuation's range
+        // (no overlong form, no surrogate, nothing beyond U+10FFFF); 0 when none starts here.
+        std::size_t n = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (b < 0x80) n = 1;
+        else if (b >= 0xC2 && b <= 0xDF) n = 2;
+        else if (b >= 0xE0 && b <= 0xEF) n = 3, low = b == 0xE0 ? 0xA0 : 0x80, high = b == 0xED ? 0x9F : 0xBF;
+        else if (b >= 0xF0 && b <= 0xF4) n = 4, low = b == 0xF0 ? 0x90 : 0x80, high = b == 0xF4 ? 0x8F : 0xBF;
+        bool whole = n > 0 && i + n <= path.size();
+        for (std::size_t k = 1; whole && k < n; ++k) {
+            const unsigned char c = byte(i + k);
+            whole = k == 1 ? c >= low && c <= high : c >= 0x80 && c <= 0xBF;
+        }
+        if (!whole) {
+            // A byte of no UTF-8 text is kept as a lone low surrogate, which path_from_utf16 turns
+            // back into the byte: the name stays the file system's.
+            out.push_back(static_cast<char16_t>(0xDC00 + b));
             ++i;
             continue;
         }
-        if (i + n > path.size()) {
-            out.push_back(0xFFFD);
-            break;
-        }
+        char32_t c = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
         for (std::size_t k = 1; k < n; ++k)
-            c = (c << 6) | (static_cast<unsigned char>(path[i + k]) & 0x3F);
+            c = (c << 6) | (byte(i + k) & 0x3F);
         i += n;
         if (c >= 0x10000) {
             c -= 0x10000;
@@ -537,20 +541,80 @@ HRESULT create_temp_beside(const std::string& path, const UniqueFd& like, Unique
     const std::string dir = parent_dir(save_target(path));
     if (const int err = fault_at(FileOp::create_temp)) return hr_from_errno(err);
     if (HRESULT hr = create_owned_temp(dir, "save", out, temp_path); FAILED(hr)) return hr;
-    // The new file keeps the permissions of the one it replaces.
+    // The new file keeps the owner, group and permissions of the one it replaces, as far as
+    // this process may give them: the superuser keeps another user's file theirs, an owner keeps
+    // a group they belong to. The permissions come last (a change of owner may clear set-id bits).
     struct stat old {};
-    if (like && fstat(like.get(), &old) == 0) fchmod(out.get(), old.st_mode & 07777);
+    if (like && fstat(like.get(), &old) == 0) {
+        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(out.get(), old.st_uid, old.st_gid) != 0)
+            (void)!::fchown(out.get(), static_cast<uid_t>(-1), old.st_gid);
+        fchmod(out.get(), old.st_mode & 07777);
+    }
     return S_OK;
 }
 
+namespace {
+
+// Copies the complete temporary file into the target file itself, for a target that has other
+// names (hard links) which a rename would part from it. Room for the new content is taken first,
+// so a full disk is found while the old content is still whole; on success the temporary file
+// is removed and lock_fd holds the target. `touched` tells whether the target was written to.
+HRESULT write_in_place(const std::string& target, const struct stat& at, const std::string& temp_path,
+                       UniqueFd& temp_fd, DWORD grfMode, UniqueFd& lock_fd, bool& touched)
+{
+    touched = false;
+    UniqueFd fd(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    if (!fd) return hr_from_errno(errno);
+    struct stat now {};
+    struct stat from {};
+    if (fstat(fd.get(), &now) != 0 || now.st_ino != at.st_ino || now.st_dev != at.st_dev || !S_ISREG(now.st_mode) ||
+        fstat(temp_fd.get(), &from) != 0)
+        return STG_E_WRITEFAULT;
+    const off_t size = from.st_size;
+    if (size > 0)
+        if (const int err = ::posix_fallocate(fd.get(), 0, size); err != 0 && err != EOPNOTSUPP && err != EINVAL)
+            return hr_from_errno(err);
+    std::vector<char> buffer(std::size_t{1} << 20);
+    touched = true;
+    for (off_t done = 0; done < size;) {
+        const ssize_t n = ::pread(temp_fd.get(), buffer.data(), buffer.size(), done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return STG_E_READFAULT;
+        for (ssize_t put = 0; put < n;) {
+            const ssize_t w = ::pwrite(fd.get(), buffer.data() + put, static_cast<std::size_t>(n - put), done + put);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return hr_from_errno(w < 0 ? errno : ENOSPC);
+            put += w;
+        }
+        done += n;
+    }
+    if (::ftruncate(fd.get(), size) != 0 || ::fsync(fd.get()) != 0) return hr_from_errno(errno);
+    if (HRESULT hr = set_share_locks(fd.get(), grfMode); FAILED(hr)) return hr;
+    temp_fd.reset();
+    ::unlink(temp_path.c_str());
+    lock_fd = std::move(fd);
+    return S_OK;
+}
+
+}  // namespace
+
 HRESULT install_temp(const std::string& path, const std::string& temp_path, UniqueFd& temp_fd, DWORD grfMode,
-                     UniqueFd& lock_fd)
+                     UniqueFd& lock_fd, bool keep_links)
 {
     if (const int err = fault_at(FileOp::sync_file)) return hr_from_errno(err);
     if (::fsync(temp_fd.get()) != 0) return hr_from_errno(errno);
-    if (HRESULT hr = set_share_locks(temp_fd.get(), grfMode); FAILED(hr)) return hr;
     const std::string target = save_target(path);
     if (const int err = fault_at(FileOp::rename)) return hr_from_errno(err);
+    // A file with more names than this one keeps them all: its content is replaced in place,
+    // from the complete new file.
+    if (struct stat at {}; keep_links && ::stat(target.c_str(), &at) == 0 && S_ISREG(at.st_mode) && at.st_nlink > 1) {
+        bool touched = false;
+        const HRESULT hr = write_in_place(target, at, temp_path, temp_fd, grfMode, lock_fd, touched);
+        // A failure before the target was touched leaves its old content whole; one after it
+        // leaves the whole new content at its name at least, renamed there as any save does.
+        if (SUCCEEDED(hr) || !touched) return hr;
+    }
+    if (HRESULT hr = set_share_locks(temp_fd.get(), grfMode); FAILED(hr)) return hr;
     if (::rename(temp_path.c_str(), target.c_str()) != 0) return hr_from_errno(errno);
     lock_byte(temp_fd.get(), kWriting, F_UNLCK);
     // The rename itself is on disk only once the folder is; a failure here changes nothing the
@@ -563,6 +627,60 @@ HRESULT install_temp(const std::string& path, const std::string& temp_path, Uniq
         }
     }
     lock_fd = std::move(temp_fd);
+    return S_OK;
+}
+
+HRESULT read_whole_file(const std::string& path, std::uint64_t max_bytes, std::string& out)
+{
+    UniqueFd fd;
+    if (HRESULT hr = open_locked(path, STGM_READ | STGM_SHARE_DENY_WRITE, false, fd); FAILED(hr)) return hr;
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return hr_from_errno(errno);
+    if (static_cast<std::uint64_t>(info.st_size) > max_bytes) return STG_E_MEDIUMFULL;
+    std::string bytes;
+    try {
+        bytes.reserve(static_cast<std::size_t>(info.st_size));
+    } catch (const std::bad_alloc&) {
+        return STG_E_INSUFFICIENTMEMORY;
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return hr_from_errno(errno);
+        if (n == 0) break;
+        if (bytes.size() + static_cast<std::size_t>(n) > max_bytes) return STG_E_MEDIUMFULL;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    out = std::move(bytes);
+    return S_OK;
+}
+
+HRESULT write_whole_file(const std::string& path, std::string_view bytes)
+{
+    // An existing file must be free: nobody may hold it while a new one takes its place.
+    UniqueFd probe;
+    if (::access(path.c_str(), F_OK) == 0)
+        if (HRESULT hr = open_locked(path, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, false, probe); FAILED(hr))
+            return hr;
+    UniqueFd temp;
+    std::string temp_path;
+    if (HRESULT hr = create_temp_beside(path, probe, temp, temp_path); FAILED(hr)) return hr;
+    auto fail = [&](HRESULT hr) {
+        temp.reset();
+        ::unlink(temp_path.c_str());
+        return hr;
+    };
+    if (const int err = fault_at(FileOp::write)) return fail(hr_from_errno(err));
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(temp.get(), bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return fail(hr_from_errno(n < 0 ? errno : ENOSPC));
+        done += static_cast<std::size_t>(n);
+    }
+    UniqueFd placed;
+    if (HRESULT hr = install_temp(path, temp_path, temp, STGM_READ | STGM_SHARE_DENY_NONE, placed); FAILED(hr))
+        return fail(hr);
     return S_OK;
 }
 

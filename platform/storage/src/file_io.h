@@ -13,9 +13,6 @@
 
 namespace platform::storage_detail {
 
-// The file system's UTF-8 path as UTF-16 (ill-formed bytes become U+FFFD).
-std::u16string path_to_utf16(const std::string& path);
-
 // Takes the share-mode locks that grfMode asks for (access and STGM_SHARE_*) on an open file,
 // STG_E_SHAREVIOLATION if another opener's locks conflict.
 HRESULT acquire_share_locks(int fd, DWORD grfMode);

@@ -177,11 +177,19 @@ void SetStatusText(BSTR* status, std::u16string_view text);
 // True when className, as UTF-8, has exactly the bytes of key (case matters).
 bool IsRequestKey(BSTR className, std::string_view key);
 
+// Thrown by a reader (read_json) that refuses a text for a reason its caller tells the user
+// about: JsonGuard answers the code.
+struct JsonRefusal {
+    HRESULT code;
+};
+
 // Runs a JSON step of an interface member: no exception leaves the interface.
 template <typename Step> HRESULT JsonGuard(Step step) noexcept
 {
     try {
         return step();
+    } catch (const JsonRefusal& refusal) {
+        return refusal.code;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     } catch (...) {

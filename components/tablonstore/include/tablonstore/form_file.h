@@ -23,6 +23,14 @@ namespace tablonstore {
 
 // The byte offset of N in a form file.
 inline constexpr std::size_t kFormFileCountOffset = 24;
+// The largest form file the form document reads whole (IPersistFile::Load): larger files
+// answer STG_E_MEDIUMFULL unread.
+inline constexpr std::uint64_t kMaxFormFileBytes = std::uint64_t{1} << 30;
+// The most one form's JSON text may expand to: the byte counts its compressed embedded objects
+// and pictures claim, added up over the whole form. A text claiming more is refused before any
+// of it is expanded, and its SetJson answers kFormExpandsTooFar.
+inline constexpr std::uint64_t kMaxFormExpandedBytes = std::uint64_t{256} << 20;
+inline constexpr HRESULT kFormExpandsTooFar = MAKE_HRESULT(1, FACILITY_ITF, 0x0711);
 
 // The image of a memory compound file `object` was saved into with OleSave (class identifier
 // and streams). The first failing step's code is answered and `image` left empty.

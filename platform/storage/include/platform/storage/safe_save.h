@@ -44,8 +44,13 @@ private:
     int fd_ = -1;
 };
 
-// UTF-16 path to the file system's UTF-8; ill-formed text is refused.
+// A path is the file system's bytes. As UTF-16 a byte of no UTF-8 text is a lone low surrogate
+// (U+DC80-U+DCFF for the bytes 0x80-0xFF), so that every name read from the file system or the
+// command line comes back to the same bytes.
+// UTF-16 path to the file system's bytes; other ill-formed text is refused.
 bool path_from_utf16(const char16_t* path, std::string& out);
+// The file system's bytes as UTF-16.
+std::u16string path_to_utf16(const std::string& path);
 
 // The system error of a file name longer than the file system allows, which a save answers as
 // HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE).
@@ -72,14 +77,25 @@ HRESULT open_locked(const std::string& path, DWORD grfMode, bool create, UniqueF
 // (so that a save writes through the link and keeps it).
 std::string save_target(const std::string& path);
 
-// A new empty file beside the save target of path (with the permissions of `like`, when open)
+// A new empty file beside the save target of path (with the owner, group and permissions of
+// `like`, when open, as far as the process may give them)
 // for a save that replaces it: a temporary file of ours (create_owned_temp, kind "save").
 HRESULT create_temp_beside(const std::string& path, const UniqueFd& like, UniqueFd& out, std::string& temp_path);
 // Flushes the temporary file, takes grfMode's locks on it, renames it over the save target of
-// path and flushes the folder; lock_fd then holds it. On failure the caller removes the
-// temporary file.
+// path and flushes the folder; lock_fd then holds it. A target with other names (hard links)
+// keeps them when keep_links is set: the complete temporary file is copied into it instead and
+// removed, and lock_fd holds the target. On failure the caller removes the temporary file.
 HRESULT install_temp(const std::string& path, const std::string& temp_path, UniqueFd& temp_fd, DWORD grfMode,
-                     UniqueFd& lock_fd);
+                     UniqueFd& lock_fd, bool keep_links = true);
+// Reads a whole file by path as every open of a document checks it: what is no regular file is
+// refused before it is opened (as open_locked does), a file another process holds for writing
+// answers STG_E_SHAREVIOLATION, and a file larger than max_bytes answers STG_E_MEDIUMFULL before
+// anything is read (a file growing past it while read, too).
+HRESULT read_whole_file(const std::string& path, std::uint64_t max_bytes, std::string& out);
+// Writes the bytes to the path as a save does: an existing file must be free (else
+// STG_E_SHAREVIOLATION), the new content goes to a temporary file beside it, which then takes its
+// place (create_temp_beside, install_temp), so a failed write leaves the old file as it was.
+HRESULT write_whole_file(const std::string& path, std::string_view bytes);
 // The suite's temporary files (the saves' files beside their targets, the exports' scratch
 // files) are marked by their name, which tells what made them: a short kind word, the machine,
 // the making process and a check over these that a name picked by hand does not have,
@@ -136,9 +152,12 @@ using storage_detail::hr_from_errno;
 using storage_detail::install_temp;
 using storage_detail::is_temp_name;
 using storage_detail::parse_temp_name;
+using storage_detail::read_whole_file;
+using storage_detail::write_whole_file;
 using storage_detail::TempMaker;
 using storage_detail::open_locked;
 using storage_detail::path_from_utf16;
+using storage_detail::path_to_utf16;
 using storage_detail::save_target;
 using storage_detail::set_fault_hook;
 using storage_detail::stamp_of;
