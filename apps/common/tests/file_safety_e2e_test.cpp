@@ -38,18 +38,8 @@ const Program kPrograms[] = {
 
 constexpr const char* kAlreadyEditing = "既に編集中です";
 
-QByteArray bytes_of(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void write_bytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
+using apps_test::bytes_of;
+using apps_test::write_bytes;
 
 // A temporary file of the suite's own kind left in `dir` by a process that has ended: this test
 // program started again to make one and end without removing it, as a killed save does.
@@ -102,14 +92,7 @@ protected:
     QTemporaryDir home_;
 };
 
-std::string program_name(const ::testing::TestParamInfo<Program>& info)
-{
-    std::string name = info.param.binary;
-    std::erase(name, '-');
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Editors, EditorFiles, ::testing::ValuesIn(kPrograms), program_name);
+INSTANTIATE_TEST_SUITE_P(Editors, EditorFiles, ::testing::ValuesIn(kPrograms), apps_test::program_name<Program>);
 
 // A file zero-filled after a crash (its leading size field reads 0) is no document: it is
 // refused with the message that names it, and the save keys afterwards write nothing to it.

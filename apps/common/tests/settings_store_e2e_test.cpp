@@ -20,18 +20,8 @@ struct Program {
 
 const Program kPrograms[] = {{"velta-x"}, {"rostelx"}};
 
-QByteArray bytes_of(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void write_bytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
+using apps_test::bytes_of;
+using apps_test::write_bytes;
 
 class SettingsStore : public ::testing::TestWithParam<Program> {
 protected:
@@ -68,14 +58,7 @@ protected:
     QTemporaryDir home_;
 };
 
-std::string program_name(const ::testing::TestParamInfo<Program>& info)
-{
-    std::string name = info.param.binary;
-    std::erase(name, '-');
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Editors, SettingsStore, ::testing::ValuesIn(kPrograms), program_name);
+INSTANTIATE_TEST_SUITE_P(Editors, SettingsStore, ::testing::ValuesIn(kPrograms), apps_test::program_name<Program>);
 
 // Another process keeps a write transaction open on the store for as long as the program runs:
 // the program used to show nothing until the lock ended, every settings call waiting 30 s.
