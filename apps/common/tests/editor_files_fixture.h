@@ -26,12 +26,6 @@ struct Program {
 inline const Program kPrograms[] = {
     {"velta-x", "sample.veltax", "40064"}, {"tablonx", "sample.lytx", {}}, {"rostelx", "sample.itm", "57601"}};
 
-inline QByteArray bytes_of(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 class EditorFiles : public ::testing::TestWithParam<Program> {
 protected:
     void SetUp() override { ASSERT_TRUE(home_.isValid()); }
@@ -69,12 +63,5 @@ protected:
 
     QTemporaryDir home_;
 };
-
-inline std::string program_name(const ::testing::TestParamInfo<Program>& info)
-{
-    std::string name = info.param.binary;
-    std::erase(name, '-');
-    return name;
-}
 
 }  // namespace apps_test

@@ -27,9 +27,8 @@ constexpr QByteArrayView kSaveCommand = "command 57603\nidle\n";
 using apps_test::bytes_of;
 using apps_test::EditorFiles;
 using apps_test::kPrograms;
-using apps_test::program_name;
 
-INSTANTIATE_TEST_SUITE_P(Editors, EditorFiles, ::testing::ValuesIn(kPrograms), program_name);
+INSTANTIATE_TEST_SUITE_P(Editors, EditorFiles, ::testing::ValuesIn(kPrograms), apps_test::program_name<apps_test::Program>);
 
 // A file of another user's, with a second name: the save leaves it theirs, with its group and
 // permissions, as one file under both names that both hold what was saved.

@@ -28,16 +28,9 @@ namespace fs = std::filesystem;
 using apps_test::bytes_of;
 using apps_test::EditorFiles;
 using apps_test::kPrograms;
-using apps_test::program_name;
+using apps_test::write_bytes;
 
 constexpr const char* kAlreadyEditing = "既に編集中です";
-
-void write_bytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
 
 // A temporary file of the suite's own kind left in `dir` by a process that has ended: this test
 // program started again to make one and end without removing it, as a killed save does.
@@ -52,7 +45,7 @@ QString leftover_of_ended_process(const QString& dir, const char* kind)
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Editors, EditorFiles, ::testing::ValuesIn(kPrograms), program_name);
+INSTANTIATE_TEST_SUITE_P(Editors, EditorFiles, ::testing::ValuesIn(kPrograms), apps_test::program_name<apps_test::Program>);
 
 // A file zero-filled after a crash (its leading size field reads 0) is no document: it is
 // refused with the message that names it, and the save keys afterwards write nothing to it.

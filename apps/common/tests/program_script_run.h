@@ -20,6 +20,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <signal.h>
 
 namespace apps_test {
@@ -150,6 +151,29 @@ inline int differing(const QImage& a, const QImage& b, const QRect& area, int st
                 ++count;
         }
     return count;
+}
+
+// The file's bytes; empty when it cannot be read.
+inline QByteArray bytes_of(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The file made anew with exactly these bytes.
+inline void write_bytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// A test's name for a program parameter: its binary's name without the dash.
+template <typename Param> std::string program_name(const ::testing::TestParamInfo<Param>& info)
+{
+    std::string name = info.param.binary;
+    std::erase(name, '-');
+    return name;
 }
 
 // A copy of a file of the source tree in the test's home under `name`, writable by its owner (the

@@ -80,6 +80,11 @@ CVeltaXDoc* CVeltaXDocTemplate::document() const
     return dynamic_cast<CVeltaXDoc*>(GetDocument());
 }
 
+bool CVeltaXDocTemplate::takes_restored_document() const
+{
+    return !HoldsProject(GetDocument());
+}
+
 CVeltaXDoc* CVeltaXDocTemplate::document_for_open(LPCWSTR path, bool* created)
 {
     // A loaded project is never replaced: another process opens the file (none for no path).

@@ -28,6 +28,8 @@ public:
     virtual platform::frame::Document* ResetToEmptyDocument();
 
     CVeltaXDoc* document() const;
+    // A backup restored at start opens only into a document without a project.
+    bool takes_restored_document() const override;
 
     // The application's new-project commands: another process when a project is loaded (with
     // "/NewDialog" for a new frame), else a new project here when the program has its system

@@ -82,17 +82,25 @@ HRESULT PrepareUserDefaults(const fs::path& shipped)
     if (has_value(key.get(), u"XmlFile")) return S_OK;
 
     const fs::path folder = fs::path(platform::registry_user_store_path()).parent_path();
-    const fs::path target = folder / "defaults.xml";
+    fs::path target = folder / "defaults.xml";
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (!fs::exists(target, ec)) {
-        // Copied beside its final name first, so that a failed copy never leaves half a file.
-        const fs::path temp = folder / "defaults.xml.part";
-        if (!fs::copy_file(shipped, temp, fs::copy_options::overwrite_existing, ec)) return E_FAIL;
-        fs::rename(temp, target, ec);
-        if (ec) {
-            fs::remove(temp, ec);
-            return E_FAIL;
+    const platform::UserStoreState store = platform::registry_user_store_state();
+    if (store != platform::UserStoreState::usable && store != platform::UserStoreState::emptied) {
+        // The settings live in memory for this run (the store is held elsewhere, damaged or not
+        // writable): nothing is written beside the store, and the defaults are the user's copy
+        // when there is one, else the shipped file itself.
+        if (!fs::is_regular_file(target, ec)) target = shipped;
+    } else {
+        fs::create_directories(folder, ec);
+        if (!fs::exists(target, ec)) {
+            // Copied beside its final name first, so that a failed copy never leaves half a file.
+            const fs::path temp = folder / "defaults.xml.part";
+            if (!fs::copy_file(shipped, temp, fs::copy_options::overwrite_existing, ec)) return E_FAIL;
+            fs::rename(temp, target, ec);
+            if (ec) {
+                fs::remove(temp, ec);
+                return E_FAIL;
+            }
         }
     }
     if (const HRESULT hr = write_missing_qcal_values(); FAILED(hr)) return hr;

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QFileInfo>
 #include <QThread>
 #include <QTimer>
 
@@ -186,6 +187,28 @@ Application* Application::current()
 
 BOOL Application::InitInstance()
 {
+    // A settings store that cannot be used is told once, as the program starts; the program goes
+    // on with the shipped defaults and keeps what the user changes for this run only.
+    const char16_t* told = nullptr;
+    switch (platform::registry_user_store_state()) {
+    case platform::UserStoreState::usable:
+        break;
+    case platform::UserStoreState::emptied:
+        told = strings::kSettingsEmptied;
+        break;
+    case platform::UserStoreState::in_use:
+        told = strings::kSettingsInUse;
+        break;
+    case platform::UserStoreState::damaged:
+        told = strings::kSettingsDamaged;
+        break;
+    case platform::UserStoreState::unwritable:
+        told = strings::kSettingsUnwritable;
+        break;
+    }
+    if (told)
+        AfxMessageBox(detail::format1(told, detail::u16(QString::fromStdString(platform::registry_user_store_path()))),
+                      MB_OK | MB_ICONEXCLAMATION);
     return TRUE;
 }
 
@@ -367,23 +390,38 @@ CommandLineInfo Application::ParseCommandLine(const std::vector<std::u16string>&
 
 BOOL Application::ProcessShellCommand(const CommandLineInfo& info)
 {
-    BOOL ok = TRUE;
-    switch (info.m_nShellCommand) {
-    case CommandLineInfo::FileNew: {
-        DocTemplate* t = first_template();
-        ok = t && t->OpenDocumentFile(nullptr) ? TRUE : FALSE;
-        break;
-    }
-    case CommandLineInfo::FileOpen:
-        ok = OpenDocumentFile(info.m_strFileName) ? TRUE : FALSE;
-        break;
-    default:
+    if (info.m_nShellCommand != CommandLineInfo::FileNew && info.m_nShellCommand != CommandLineInfo::FileOpen)
         return TRUE;
+    // After a run that did not end normally, its autosaved documents are offered first, before
+    // the command line's file or a new document takes the program's place: a program that holds
+    // one document at a time could otherwise take no restored one in this process.
+    int restored = 0;
+    if (m_dwRestartManagerSupportFlags & RESTART_MANAGER_RESTORE_AUTOSAVED_FILES)
+        if (DataRecoveryHandler* r = GetDataRecoveryHandler()) restored = r->RestoreAutosavedDocuments();
+    if (info.m_nShellCommand == CommandLineInfo::FileNew) {
+        if (restored > 0) return TRUE;
+        DocTemplate* t = first_template();
+        return t && t->OpenDocumentFile(nullptr) ? TRUE : FALSE;
     }
-    // After a run that did not end normally, its autosaved documents are offered again.
-    if (ok && (m_dwRestartManagerSupportFlags & RESTART_MANAGER_RESTORE_AUTOSAVED_FILES))
-        if (DataRecoveryHandler* r = GetDataRecoveryHandler()) r->RestoreAutosavedDocuments();
-    return ok;
+    // The file restored from its backup is open already, with the backup's changes.
+    if (document_of_file(info.m_strFileName)) return TRUE;
+    // What was restored keeps the program running whatever becomes of the file.
+    return OpenDocumentFile(info.m_strFileName) || restored > 0 ? TRUE : FALSE;
+}
+
+Document* Application::document_of_file(std::u16string_view path) const
+{
+    if (path.empty()) return nullptr;
+    const QFileInfo wanted(detail::qstr(path));
+    for (Document* d : documents()) {
+        const std::u16string& held = d->GetPathName();
+        if (held.empty()) continue;
+        const QFileInfo info(detail::qstr(held));
+        if (info.absoluteFilePath() == wanted.absoluteFilePath() ||
+            (info.exists() && wanted.exists() && info.canonicalFilePath() == wanted.canonicalFilePath()))
+            return d;
+    }
+    return nullptr;
 }
 
 // ---- documents ----

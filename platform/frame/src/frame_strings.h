@@ -35,5 +35,20 @@ inline constexpr char16_t kOpenTitle[] = u"開く";
 inline constexpr char16_t kRestoreOffer[] =
     u"前回正常に終了しなかったときの自動保存ファイルがあります。\n「%s」を復元しますか?";
 inline constexpr char16_t kAutosaveSuffix[] = u" (自動保存)";
+// %s: the folder of the autosave files.
+inline constexpr char16_t kAutosaveFolderNotPrivate[] =
+    u"自動保存用のフォルダー「%s」は、ほかのユーザーのものか、ほかのユーザーも書き込めるため使用しません。\n"
+    u"今回は自動保存を行いません。";
+inline constexpr char16_t kAutosaveFolderUnwritable[] =
+    u"自動保存用のフォルダー「%s」に書き込めません。\n今回は自動保存を行いません。";
+// The settings store could not be used: %s its path.
+inline constexpr char16_t kSettingsInUse[] =
+    u"設定ファイル「%s」は他のプログラムで使用中です。\n今回は既定の設定で起動し、設定は保存しません。";
+inline constexpr char16_t kSettingsDamaged[] =
+    u"設定ファイル「%s」は壊れているため読み込めません。\n今回は既定の設定で起動し、設定は保存しません。"
+    u"ファイルはそのまま残します。";
+inline constexpr char16_t kSettingsEmptied[] = u"設定ファイル「%s」は空になっていたため、既定の設定で作り直しました。";
+inline constexpr char16_t kSettingsUnwritable[] =
+    u"設定ファイル「%s」またはそのフォルダーに書き込めません。\n今回は既定の設定で起動し、設定は保存しません。";
 
 }  // namespace platform::frame::strings

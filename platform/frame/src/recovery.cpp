@@ -2,13 +2,13 @@
 #include <platform/frame/doc_template.h>
 #include <platform/frame/document.h>
 #include <platform/frame/recovery.h>
+#include <platform/registry/registry.h>
 #include <platform/storage/storage.h>
 #include <platform/ui/service.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QString>
 #include <QTimer>
 
@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "frame_strings.h"
@@ -59,12 +60,36 @@ std::string folder_name(std::u16string_view title)
     return out.empty() ? std::string("program") : out;
 }
 
+// $XDG_STATE_HOME, else the home's .local/state (the home from the password file when HOME is
+// unset, as the settings store finds it); empty when there is no home.
 std::string state_root()
 {
     const char* xdg = std::getenv("XDG_STATE_HOME");
     if (xdg && *xdg == '/') return xdg;
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : "/tmp") + "/.local/state";
+    const std::string home = platform::user_home_folder();
+    return home.empty() ? std::string() : home + "/.local/state";
+}
+
+// A folder only this user can change: a folder itself (not a link to one), the user's own, and
+// that no one else may write into.
+bool private_folder(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// A file of the user's own: a regular file itself (not a link), that the user owns.
+bool own_file(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid();
+}
+
+bool name_taken(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
 }
 
 struct RunRecord {
@@ -113,6 +138,8 @@ std::u16string unescaped(const QString& text)
 
 bool read_record(const std::string& path, RunRecord& out)
 {
+    // A record another user put here (or a link to one) may name anything: it is not ours.
+    if (!own_file(path)) return false;
     QFile f(QString::fromStdString(path));
     if (!f.open(QIODevice::ReadOnly)) return false;
     // A record is small; anything larger is not ours.
@@ -147,24 +174,27 @@ QString record_text(long pid, const std::string& start, const std::vector<Autosa
     return text;
 }
 
-// A record that names backups is flushed to disk before it replaces the last one: after a power
-// loss it is what leads the next start to them. A record that names none (every run's record as
-// it starts) has nothing to lead to, so it only replaces the last one whole, without waiting for
-// the disk: a busy disk held every start up for as long as it took to flush.
+// A record is written to a new file of its own beside it (only the user may read it, and no link
+// is followed), then renamed over it. A record that names backups is flushed to disk before it
+// replaces the last one: after a power loss it is what leads the next start to them. A record
+// that names none (every run's record as it starts) has nothing to lead to, so it only replaces
+// the last one whole, without waiting for the disk: a busy disk held every start up for as long
+// as it took to flush.
 bool write_record_file(const std::string& path, const QString& text, bool names_backups)
 {
-    if (names_backups) {
-        QSaveFile out(QString::fromStdString(path));
-        if (!out.open(QIODevice::WriteOnly)) return false;
-        out.write(text.toUtf8());
-        return out.commit();
-    }
-    const std::string fresh = path + ".new";
-    QFile out(QString::fromStdString(fresh));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    std::string fresh = path + ".XXXXXX";
+    const int fd = ::mkstemp(fresh.data());
+    if (fd < 0) return false;
     const QByteArray bytes = text.toUtf8();
-    const bool written = out.write(bytes) == bytes.size() && out.flush();
-    out.close();
+    bool written = true;
+    for (qsizetype done = 0; written && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        written = n > 0;
+        done += n > 0 ? n : 0;
+    }
+    if (written && names_backups) written = ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
     if (!written || ::rename(fresh.c_str(), path.c_str()) != 0) {
         ::unlink(fresh.c_str());
         return false;
@@ -194,12 +224,25 @@ DataRecoveryHandler::~DataRecoveryHandler() = default;
 BOOL DataRecoveryHandler::Initialize()
 {
     Application* app = Application::current();
-    folder_ = state_root() + "/" + folder_name(app ? app->title() : u"") + "/autosave";
-    if (!QDir().mkpath(QString::fromStdString(folder_))) return FALSE;
-    QFile::setPermissions(QString::fromStdString(folder_),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const std::string root = state_root();
+    const std::string program = root + "/" + folder_name(app ? app->title() : u"");
+    const std::string folder = program + "/autosave";
+    // Backups hold the user's work: they are kept only in a folder of the user's own that no one
+    // else may write into, and not at all when there is none (the user is told once).
+    auto refuse = [&](const char16_t* message) {
+        AfxMessageBox(detail::format1(message, detail::u16(QString::fromStdString(folder))),
+                      MB_OK | MB_ICONEXCLAMATION);
+        folder_.clear();
+        record_.clear();
+        return FALSE;
+    };
+    if (root.empty() || !QDir().mkpath(QString::fromStdString(folder)))
+        return refuse(strings::kAutosaveFolderUnwritable);
+    if (private_folder(program) && !private_folder(folder)) ::chmod(folder.c_str(), 0700);
+    if (!private_folder(program) || !private_folder(folder)) return refuse(strings::kAutosaveFolderNotPrivate);
+    folder_ = folder;
     record_ = folder_ + "/" + kRecordPrefix + std::to_string(::getpid()) + kRecordSuffix;
-    write_record();
+    if (!write_record()) return refuse(strings::kAutosaveFolderUnwritable);
     if (flags_ & RESTART_MANAGER_AUTOSAVE_AT_INTERVAL) SetAutosaveInterval(interval_);
     return TRUE;
 }
@@ -274,7 +317,7 @@ std::u16string DataRecoveryHandler::GenerateAutosaveFileName(std::u16string_view
         const std::string tag = "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter_);
         std::u16string file =
             folder + u"/" + safe + strings::kAutosaveSuffix + std::u16string(tag.begin(), tag.end()) + ext;
-        if (!QFileInfo::exists(detail::qstr(file))) return file;
+        if (!name_taken(detail::qstr(file).toStdString())) return file;
     }
 }
 
@@ -295,6 +338,28 @@ BOOL DataRecoveryHandler::DeleteAutosavedFile(std::u16string_view autosave_path)
 HRESULT DataRecoveryHandler::WriteAutosaveFile(Document* doc, const std::u16string& file)
 {
     return doc->SaveCopy(file);
+}
+
+HRESULT DataRecoveryHandler::write_backup(Document* doc, const std::u16string& file)
+{
+    // The backup is written as a new file under a name nothing has (the save writes it beside
+    // itself and renames it into place), readable by the user only, and is then renamed over the
+    // last backup: whatever stands at the backup's name (a link included) is replaced, never
+    // written through.
+    if (folder_.empty()) return E_FAIL;
+    const std::u16string fresh = GenerateAutosaveFileName(file);
+    const std::string fresh_path = detail::qstr(fresh).toStdString();
+    const std::string target = detail::qstr(file).toStdString();
+    if (const HRESULT hr = WriteAutosaveFile(doc, fresh); FAILED(hr)) {
+        if (own_file(fresh_path)) ::unlink(fresh_path.c_str());
+        return hr;
+    }
+    if (!own_file(fresh_path) || ::chmod(fresh_path.c_str(), 0600) != 0 ||
+        (fresh_path != target && ::rename(fresh_path.c_str(), target.c_str()) != 0)) {
+        ::unlink(fresh_path.c_str());
+        return E_FAIL;
+    }
+    return S_OK;
 }
 
 BOOL DataRecoveryHandler::AutosaveDocumentInfo(Document* doc, BOOL reset_modified)
@@ -320,7 +385,7 @@ BOOL DataRecoveryHandler::AutosaveDocumentInfo(Document* doc, BOOL reset_modifie
         // The document keeps its file while it keeps its name: a backup replaces the last one.
         const std::u16string file =
             mine && mine->name == name && !mine->file.empty() ? mine->file : GenerateAutosaveFileName(name);
-        if (FAILED(WriteAutosaveFile(doc, file))) return TRUE;
+        if (FAILED(write_backup(doc, file))) return TRUE;
         for (const auto& o : old)
             if (!same_name(o, file)) DeleteAutosavedFile(o);
         backups_[doc] = Backup{name, doc->GetTitle(), file};
@@ -352,13 +417,13 @@ void DataRecoveryHandler::DocumentClosed(Document* doc)
     write_record();
 }
 
-void DataRecoveryHandler::write_record() const
+bool DataRecoveryHandler::write_record() const
 {
-    if (record_.empty()) return;
+    if (record_.empty()) return false;
     std::vector<AutosavedFile> files;
     for (const auto& [doc, b] : backups_)
         files.push_back({b.name, b.title, b.file});
-    write_record_file(record_, record_text(::getpid(), start_time_of(::getpid()), files), !files.empty());
+    return write_record_file(record_, record_text(::getpid(), start_time_of(::getpid()), files), !files.empty());
 }
 
 namespace {
@@ -379,11 +444,11 @@ std::vector<RunRecord> dead_runs(const std::string& folder, const std::string& o
     return out;
 }
 
-// Only backups inside the folder that are still there are offered.
+// Only backups inside the folder that are still there, and are the user's own files, are offered.
 bool offerable(const QDir& dir, const AutosavedFile& f)
 {
     const QFileInfo info(detail::qstr(f.file));
-    return info.absolutePath() == dir.absolutePath() && info.exists();
+    return info.absolutePath() == dir.absolutePath() && own_file(info.absoluteFilePath().toStdString());
 }
 
 }  // namespace
@@ -424,12 +489,19 @@ int DataRecoveryHandler::RestoreAutosavedDocuments()
 {
     int restored = 0;
     if (folder_.empty()) return restored;
+    Application* app = Application::current();
+    const DocTemplate* native = app ? app->first_template() : nullptr;
     const QDir dir(QString::fromStdString(folder_));
     for (RunRecord& r : dead_runs(folder_, record_)) {
-        // What could not be opened stays, with its run's record, for the next start.
+        // What could not be opened, or cannot be opened here now, stays with its run's record
+        // for the next start; it is not offered in this run.
         std::vector<AutosavedFile> kept;
         for (AutosavedFile& f : r.files) {
             if (!offerable(dir, f)) continue;
+            if (native && !native->takes_restored_document()) {
+                kept.push_back(std::move(f));
+                continue;
+            }
             const bool has_path = f.name.find(u'/') != std::u16string::npos;
             const std::u16string shown = has_path || f.title.empty() ? f.name : f.title;
             const int answer =

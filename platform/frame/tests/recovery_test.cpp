@@ -5,6 +5,9 @@
 
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "frame_test_support.h"
 
 using namespace frame_test;
@@ -305,6 +308,219 @@ TEST_F(RecoveryTest, ADocumentWithTheLongestNameTheFileSystemAllowsIsSavedAndBac
     ASSERT_TRUE(is_file(backup));
     EXPECT_LE(QFileInfo(QString::fromStdU16String(backup)).fileName().toUtf8().size(), 255);
     handler.Shutdown();
+}
+
+mode_t mode_of(const std::u16string& path)
+{
+    struct stat st {};
+    return ::lstat(utf8(path).c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
+// Another user's doing, had they reached the folder: the backup is replaced by a link to a file of
+// the user's. The next backup replaces the link; the file it led to is left as it was.
+TEST_F(RecoveryTest, ABackupIsNeverWrittenThroughALinkAndIsTheUsersAlone)
+{
+    DataRecoveryHandler handler(kFlags, 0);
+    ASSERT_TRUE(handler.Initialize());
+    TestDoc* doc = new_doc();
+    doc->number = 3;
+    doc->SetModifiedFlag();
+    ASSERT_TRUE(handler.AutosaveDocumentInfo(doc));
+    const std::u16string backup = handler.autosave_file_of(doc);
+    ASSERT_TRUE(is_file(backup));
+    EXPECT_EQ(mode_of(backup) & 07777, 0600u);
+    const std::string record = handler.state_folder() + "/run-" + std::to_string(::getpid()) + ".list";
+    EXPECT_EQ(mode_of(u16(record)) & 07777, 0600u);
+
+    const std::string victim = path("memo.txt");
+    {
+        QFile f(QString::fromStdString(victim));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("a small file of the user's, 37 bytes\n");
+    }
+    const std::vector<char> victim_bytes = file_bytes(victim);
+    ASSERT_TRUE(QFile::remove(QString::fromStdU16String(backup)));
+    ASSERT_EQ(::symlink(victim.c_str(), utf8(backup).c_str()), 0);
+
+    doc->number = 4;
+    doc->SetModifiedFlag();
+    ASSERT_TRUE(handler.AutosaveDocumentInfo(doc));
+    EXPECT_EQ(handler.autosave_file_of(doc), backup);
+    EXPECT_EQ(file_bytes(victim), victim_bytes);
+    EXPECT_TRUE(S_ISREG(mode_of(backup))) << "the link still stands";
+    EXPECT_EQ(mode_of(backup) & 07777, 0600u);
+    EXPECT_EQ(StgIsStorageFile(backup.c_str()), S_OK);
+    handler.Shutdown();
+}
+
+// What another user could plant in the folder: a record that is a link to one, a record naming a
+// backup that is a link, and (only root can make them) a record or a backup of another user.
+TEST_F(RecoveryTest, RecordsAndBackupsThatAreNotTheUsersOwnAreNotOffered)
+{
+    ASSERT_EQ(dead_run_with_backup([&] {
+                  TestDoc* doc = new_doc();
+                  doc->number = 12;
+                  doc->SetModifiedFlag();
+                  return doc;
+              }),
+              0);
+    std::string folder;
+    AutosavedFile left;
+    {
+        DataRecoveryHandler look(kFlags, 0);
+        ASSERT_TRUE(look.Initialize());
+        folder = look.state_folder();
+        const auto found = look.FindAutosavedFiles();
+        ASSERT_EQ(found.size(), 1u);
+        left = found[0];
+        look.Shutdown();
+    }
+    const QDir dir(QString::fromStdString(folder));
+    const QStringList records = dir.entryList({QStringLiteral("run-*.list")}, QDir::Files);
+    ASSERT_EQ(records.size(), 1);
+    const std::string record = dir.filePath(records[0]).toStdString();
+    const std::string elsewhere = path("planted.list");
+    const std::string backup = utf8(left.file);
+    const std::string backup_elsewhere = path("planted.veltax");
+
+    const auto offered = [] {
+        DataRecoveryHandler look(kFlags, 0);
+        EXPECT_TRUE(look.Initialize());
+        const std::size_t n = look.FindAutosavedFiles().size();
+        look.Shutdown();
+        return n;
+    };
+    // The record as a link to itself kept elsewhere.
+    ASSERT_EQ(::rename(record.c_str(), elsewhere.c_str()), 0);
+    ASSERT_EQ(::symlink(elsewhere.c_str(), record.c_str()), 0);
+    EXPECT_EQ(offered(), 0u);
+    ASSERT_EQ(::unlink(record.c_str()), 0);
+    ASSERT_EQ(::rename(elsewhere.c_str(), record.c_str()), 0);
+    ASSERT_EQ(offered(), 1u) << "the record put back is offered again";
+    // The backup as a link.
+    ASSERT_EQ(::rename(backup.c_str(), backup_elsewhere.c_str()), 0);
+    ASSERT_EQ(::symlink(backup_elsewhere.c_str(), backup.c_str()), 0);
+    EXPECT_EQ(offered(), 0u);
+    ASSERT_EQ(::unlink(backup.c_str()), 0);
+    ASSERT_EQ(::rename(backup_elsewhere.c_str(), backup.c_str()), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(record.c_str(), 65534, 65534), 0);
+        EXPECT_EQ(offered(), 0u) << "another user's record";
+        ASSERT_EQ(::chown(record.c_str(), 0, 0), 0);
+        ASSERT_EQ(::chown(backup.c_str(), 65534, 65534), 0);
+        EXPECT_EQ(offered(), 0u) << "another user's backup";
+        ASSERT_EQ(::chown(backup.c_str(), 0, 0), 0);
+    }
+    EXPECT_EQ(offered(), 1u);
+}
+
+TEST_F(RecoveryTest, AStateFolderOthersMayWriteIntoIsRefusedOnceAndNoBackupIsKept)
+{
+    const std::string program = std::string(getenv("XDG_STATE_HOME")) + "/frametest";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(program + "/autosave")));
+    ASSERT_EQ(::chmod(program.c_str(), 0777), 0);
+    DataRecoveryHandler handler(kFlags, 0);
+    EXPECT_FALSE(handler.Initialize());
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_NE(ui_->boxes[0].text.find(u16(program + "/autosave")), std::u16string::npos);
+    EXPECT_TRUE(handler.state_folder().empty());
+    TestDoc* doc = new_doc();
+    doc->SetModifiedFlag();
+    handler.AutosaveDocumentInfo(doc);
+    EXPECT_TRUE(QDir(QString::fromStdString(program + "/autosave")).isEmpty());
+    ::chmod(program.c_str(), 0700);
+}
+
+// A template that holds one document at a time and, once it holds one, would hand any other
+// file to another process: the restore opens into it only while it holds none.
+class OneAtATime : public SingleDocTemplate {
+public:
+    using SingleDocTemplate::SingleDocTemplate;
+    Document* OpenDocumentFile(LPCWSTR path, BOOL add_to_mru, BOOL make_visible) override
+    {
+        if (GetDocument() && path && *path) {
+            handed_on.emplace_back(path);
+            return nullptr;
+        }
+        return SingleDocTemplate::OpenDocumentFile(path, add_to_mru, make_visible);
+    }
+    bool takes_restored_document() const override { return !GetDocument(); }
+    std::vector<std::u16string> handed_on;
+};
+
+class RestoreFirstTest : public RecoveryTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        app_ = std::make_unique<TestApp>();
+        auto t =
+            std::make_unique<OneAtATime>(kDocStrings, DocTemplateClasses{[] { return std::make_unique<TestDoc>(); },
+                                                                         [] { return std::make_unique<TestFrame>(); },
+                                                                         [] { return std::make_unique<TestView>(); }});
+        tmpl_ = one_ = t.get();
+        app_->AddDocTemplate(std::move(t));
+        app_->m_dwRestartManagerSupportFlags = kFlags;
+    }
+    // A dead run's backup of a document saved as `name` with `number`, then changed.
+    void left_backup(const char* name, int number)
+    {
+        const std::u16string file = upath(name);
+        ASSERT_EQ(dead_run_with_backup([&] {
+                      TestDoc* doc = new_doc();
+                      doc->number = number;
+                      if (!doc->DoSave(file.c_str())) return static_cast<TestDoc*>(nullptr);
+                      doc->number = number + 1;
+                      doc->SetModifiedFlag();
+                      return doc;
+                  }),
+                  0);
+    }
+    OneAtATime* one_ = nullptr;
+};
+
+// Started on a file with backups left: the questions come first, one for each backup the program
+// can take now, and then the file (after a restore, by the program's own open, which for such a
+// program hands it on).
+TEST_F(RestoreFirstTest, StartedOnAFileTheBackupsAreOfferedFirstOneAtATime)
+{
+    ASSERT_NO_FATAL_FAILURE(left_backup("a.veltax", 10));
+    ASSERT_NO_FATAL_FAILURE(left_backup("b.veltax", 20));
+    const std::vector<char> saved = file_bytes(path("a.veltax"));
+    ui_->answers = {IDYES, IDYES};
+    ASSERT_TRUE(app_->ProcessShellCommand(Application::ParseCommandLine({upath("c.veltax")})));
+    ASSERT_EQ(ui_->boxes.size(), 1u) << "a backup was offered that could not be taken";
+    auto* restored = static_cast<TestDoc*>(tmpl_->GetDocument());
+    ASSERT_NE(restored, nullptr);
+    EXPECT_TRUE(restored->number == 11 || restored->number == 21) << restored->number;
+    EXPECT_TRUE(restored->IsModified());
+    EXPECT_EQ(one_->handed_on, std::vector<std::u16string>{upath("c.veltax")})
+        << "the file given is opened after the restore, by the program's own open";
+    EXPECT_EQ(file_bytes(path("a.veltax")), saved);
+
+    // The backup not offered stays for a later start.
+    DataRecoveryHandler later(kFlags, 0);
+    ASSERT_TRUE(later.Initialize());
+    EXPECT_EQ(later.FindAutosavedFiles().size(), 1u);
+    later.Shutdown();
+}
+
+TEST_F(RestoreFirstTest, StartedOnTheFileOfTheBackupRestoredTheFileIsNotOpenedAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(left_backup("a.veltax", 10));
+    const std::vector<char> saved = file_bytes(path("a.veltax"));
+    ui_->answers = {IDYES};
+    ASSERT_TRUE(app_->ProcessShellCommand(Application::ParseCommandLine({upath("a.veltax")})));
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    auto* restored = static_cast<TestDoc*>(tmpl_->GetDocument());
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->number, 11);
+    EXPECT_EQ(restored->GetPathName(), upath("a.veltax"));
+    EXPECT_TRUE(restored->IsModified());
+    EXPECT_TRUE(one_->handed_on.empty());
+    for (const auto& opened : app_->opened)
+        EXPECT_NE(opened, upath("a.veltax"));
+    EXPECT_EQ(file_bytes(path("a.veltax")), saved);
 }
 
 }  // namespace

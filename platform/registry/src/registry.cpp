@@ -4,6 +4,7 @@
 #include <platform/registry/registry.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -49,6 +50,7 @@ struct State {
     KeyId classes = 0;  // HKEY_LOCAL_MACHINE\Software\Classes
     // Handles are numbers that are never reused, so a closed or stale handle is always refused.
     std::unordered_map<std::uintptr_t, Handle> handles;
+    UserStoreState user_state = UserStoreState::usable;  // as the user store was found when opened
     std::uintptr_t next_handle = 0x10000;
     // The machine store's generation: bumped whenever its change count moves or another store
     // object takes its place, and never reset, so that a number once answered is never reused.
@@ -106,6 +108,52 @@ std::string open_path(Hive h)
     return h == Hive::machine ? platform::registry_machine_store_path() : platform::registry_user_store_path();
 }
 
+bool empty_file(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
+}
+
+// A file that holds something, but not even a store's first page with its header: SQLite would
+// take it for a new store and write one over it.
+bool no_store_file(const std::string& path)
+{
+    static constexpr char header[] = "SQLite format 3";  // with its NUL, the first 16 bytes
+    static constexpr off_t smallest_page = 512;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return false;
+    if (st.st_size < smallest_page) return true;
+    char first[sizeof header] = {};
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    const bool read = f && std::fread(first, 1, sizeof first, f) == sizeof first;
+    if (f) std::fclose(f);
+    return read && std::memcmp(first, header, sizeof header) != 0;
+}
+
+// The user's store, and how it was found. One that cannot be used (held locked by another
+// process, damaged, in a folder that cannot be written) is left exactly as it is: the process
+// keeps the user's settings in memory instead, starting from none.
+std::unique_ptr<Store> open_user_store(const std::string& path, UserStoreState& state)
+{
+    const std::string folder = parent_dir(path);
+    make_directories(folder, 0700);
+    const bool emptied = empty_file(path);
+    try {
+        if (no_store_file(path)) throw StoreError{static_cast<LONG>(ERROR_CANTREAD)};
+        auto s = std::make_unique<Store>(path, Store::Open::checked);
+        if (!s->read_only()) {
+            state = emptied ? UserStoreState::emptied : UserStoreState::usable;
+            return s;
+        }
+        state = UserStoreState::unwritable;
+    } catch (const StoreError& e) {
+        state = e.code == store_busy                          ? UserStoreState::in_use
+                : e.code == static_cast<LONG>(ERROR_CANTREAD) ? UserStoreState::damaged
+                                                              : UserStoreState::unwritable;
+    }
+    return std::make_unique<Store>(":memory:");
+}
+
 Store& store(Hive h)
 {
     State& st = state();
@@ -123,8 +171,12 @@ Store& store(Hive h)
         // the old one's.
         if (h == Hive::machine) st.counted_store = nullptr;
         const std::string path = open_path(h);
-        make_directories(parent_dir(path), h == Hive::user ? 0700 : 0755);
-        slot = std::make_unique<Store>(path);
+        if (h == Hive::user) {
+            slot = open_user_store(path, st.user_state);
+        } else {
+            make_directories(parent_dir(path), 0755);
+            slot = std::make_unique<Store>(path);
+        }
     }
     return *slot;
 }
@@ -629,14 +681,29 @@ std::string registry_user_store_path()
     std::string p = env("VELTA_REGISTRY_USER");
     if (!p.empty()) return p;
     std::string config = env("XDG_CONFIG_HOME");
-    if (config.empty() || config[0] != '/') {
-        std::string home = env("HOME");
-        if (home.empty()) {
-            if (const passwd* pw = ::getpwuid(::getuid())) home = pw->pw_dir ? pw->pw_dir : "";
-        }
-        config = home + "/.config";
-    }
+    if (config.empty() || config[0] != '/') config = user_home_folder() + "/.config";
     return config + "/velta-x/user.db";
+}
+
+UserStoreState registry_user_store_state()
+{
+    using namespace registry_detail;
+    if (state_gone) return UserStoreState::unwritable;
+    try {
+        std::lock_guard lock(state().mutex);
+        store(Hive::user);
+        return state().user_state;
+    } catch (...) {
+        return UserStoreState::unwritable;
+    }
+}
+
+std::string user_home_folder()
+{
+    std::string home = env("HOME");
+    if (home.empty())
+        if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) home = pw->pw_dir;
+    return home;
 }
 
 }  // namespace platform

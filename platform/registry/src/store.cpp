@@ -20,10 +20,16 @@ namespace platform::registry_detail {
 namespace {
 
 constexpr int busy_timeout_ms = 30000;
+// How long opening the user's store waits for a lock another process holds: past it, the program
+// starts without the store rather than show nothing for as long as the lock lasts.
+constexpr int checked_open_wait_ms = 2000;
 
 LONG error_of(int rc)
 {
     switch (rc & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return store_busy;
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_AUTH:
@@ -139,7 +145,7 @@ std::string uri_path(const std::string& path)
 
 }  // namespace
 
-Store::Store(const std::string& path)
+Store::Store(const std::string& path, Open how)
 {
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                              nullptr);
@@ -160,7 +166,8 @@ Store::Store(const std::string& path)
         read_only_ = true;
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, busy_timeout_ms);
+    const int open_wait_ms = how == Open::checked ? checked_open_wait_ms : busy_timeout_ms;
+    sqlite3_busy_timeout(db_, open_wait_ms);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     try {
@@ -168,9 +175,10 @@ Store::Store(const std::string& path)
             exec("SELECT count(*) FROM keys");  // fails here, not later, on a foreign file
             return;
         }
-        enable_wal();
+        enable_wal(open_wait_ms);
         exec("PRAGMA synchronous=NORMAL");
         Transaction t(*this, true);
+        if (how == Open::checked) check_content();
         exec("CREATE TABLE IF NOT EXISTS keys("
              " id INTEGER PRIMARY KEY AUTOINCREMENT,"
              " parent INTEGER NOT NULL,"
@@ -187,6 +195,7 @@ Store::Store(const std::string& path)
              " PRIMARY KEY(key, fold))");
         exec("INSERT OR IGNORE INTO keys(id, parent, name, fold) VALUES(1, 0, x'', x'')");
         t.commit();
+        sqlite3_busy_timeout(db_, busy_timeout_ms);
     } catch (...) {
         for (auto& [sql, s] : statements_)
             sqlite3_finalize(s);
@@ -209,11 +218,11 @@ void Store::fail(int rc)
     throw StoreError{error_of(rc)};
 }
 
-void Store::enable_wal()
+void Store::enable_wal(int wait_ms)
 {
     // Switching to WAL needs a moment of exclusive access and does not wait on the busy
     // handler: when two processes create the store together, one of them retries here.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(busy_timeout_ms);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
     for (;;) {
         sqlite3_stmt* s = nullptr;
         int rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &s, nullptr);
@@ -227,6 +236,23 @@ void Store::enable_wal()
         if (std::chrono::steady_clock::now() > deadline) fail(rc);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+}
+
+void Store::check_content()
+{
+    // Every page of a store that was cut short or damaged is read here, before anything of it is
+    // used; a store of the right shape answers "ok".
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &s, nullptr);
+    bool ok = false;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(s);
+        const auto* text = rc == SQLITE_ROW ? sqlite3_column_text(s, 0) : nullptr;
+        ok = text && std::strcmp(reinterpret_cast<const char*>(text), "ok") == 0;
+    }
+    sqlite3_finalize(s);
+    if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) fail(rc);
+    if (!ok) throw StoreError{static_cast<LONG>(ERROR_CANTREAD)};
 }
 
 void Store::exec(const char* sql)

@@ -48,10 +48,18 @@ struct StoreError {
     LONG code;
 };
 
+// The code of a store another process holds locked past the wait (ERROR_LOCK_VIOLATION).
+constexpr LONG store_busy = 33;
+
 class Store {
 public:
-    // Opens (creating when needed) the database at path. Throws StoreError.
-    explicit Store(const std::string& path);
+    // How a store is opened: with the wait every call has for a lock another process holds, or,
+    // for the user's store, with a short wait and its whole content checked, so that a store
+    // held locked elsewhere or damaged is found at once (store_busy, ERROR_CANTREAD).
+    enum class Open { ordinary, checked };
+    // Opens (creating when needed) the database at path; ":memory:" makes one that lives in the
+    // process only. Throws StoreError.
+    explicit Store(const std::string& path, Open how = Open::ordinary);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
@@ -103,7 +111,9 @@ private:
     void exec(const char* sql);
     // Runs a prepared statement that answers no rows (the transaction statements).
     void run(const char* sql);
-    void enable_wal();
+    void enable_wal(int wait_ms);
+    // Throws ERROR_CANTREAD when the store's content is damaged.
+    void check_content();
     [[noreturn]] void fail(int rc);
 
     sqlite3* db_ = nullptr;

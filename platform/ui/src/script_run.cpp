@@ -174,6 +174,14 @@ bool prepare_script_run()
     const char* script = std::getenv("SUITE_INPUT_SCRIPT");
     if (!script || !*script) return false;
     set_service(std::make_shared<ScriptedUiService>(std::getenv("SUITE_UI_LOG")));
+    // The boxes a program shows as it starts come before its script plays: their answers (button
+    // codes, such as 7 for No, separated by commas) are given in SUITE_START_ANSWERS.
+    if (const char* start = std::getenv("SUITE_START_ANSWERS"))
+        for (const QByteArray& code : QByteArray(start).split(',')) {
+            bool ok = false;
+            const int answer = code.trimmed().toInt(&ok);
+            if (ok && answer > 0) detail::scripted_answers().boxes.push_back(answer);
+        }
     g_scripted = true;
     return true;
 }

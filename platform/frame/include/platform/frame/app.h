@@ -83,7 +83,11 @@ public:
 
     // ---- command line ----
     static CommandLineInfo ParseCommandLine(const std::vector<std::u16string>& args);
-    // New document, open file, or nothing (embedded, automation); FALSE when that failed.
+    // New document, open file, or nothing (embedded, automation); FALSE when that failed. Before
+    // the new document or the file, the backups of a run that did not end normally are offered
+    // (one question each, in this process); a document restored stands for the new document,
+    // and for the file when it is that file's, and keeps the program running when the file does
+    // not open.
     virtual BOOL ProcessShellCommand(const CommandLineInfo& info);
 
     // ---- documents and windows ----
@@ -94,6 +98,8 @@ public:
     // Asks every open document to save its changes; FALSE when the user cancelled.
     BOOL SaveAllModified();
     std::vector<Document*> documents() const;
+    // The open document that holds the file (by its path), or null.
+    Document* document_of_file(std::u16string_view path) const;
 
     FrameWindow* m_pMainWnd = nullptr;
 

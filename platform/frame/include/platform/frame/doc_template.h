@@ -57,6 +57,10 @@ public:
     virtual void InitialUpdateFrame(FrameWindow* frame, Document* doc, BOOL make_visible = TRUE);
     // The title of a document without a name: the document name of the strings, else "無題".
     virtual void SetDefaultTitle(Document* doc);
+    // Whether a backup restored at start may be opened here now. A template whose open hands a
+    // file to another process once a document is loaded answers false then: the restore never
+    // goes through that hand-off, and the backups left are offered at a later start.
+    virtual bool takes_restored_document() const { return true; }
 
     // The template's documents (the single-document template has at most one).
     virtual std::vector<Document*> documents() const = 0;

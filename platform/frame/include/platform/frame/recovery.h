@@ -33,7 +33,9 @@ public:
     DataRecoveryHandler(const DataRecoveryHandler&) = delete;
     DataRecoveryHandler& operator=(const DataRecoveryHandler&) = delete;
 
-    // Makes the state folder and records this run; FALSE when the folder cannot be made.
+    // Makes the state folder and records this run. FALSE, after telling the user once, when the
+    // folder cannot be made or written, or is not the user's own or others may write into it:
+    // the run then keeps no backups.
     virtual BOOL Initialize();
     // A normal end: deletes this run's autosave files and its record.
     virtual void Shutdown();
@@ -93,9 +95,12 @@ protected:
     // of itself. A handler that backs documents up another way writes the file here; a failure
     // leaves no trace (the map and the document's flag stay as they were).
     virtual HRESULT WriteAutosaveFile(Document* doc, const std::u16string& file);
-    void write_record() const;
+    // Writes this run's record; false when it could not be written.
+    bool write_record() const;
 
 private:
+    // Writes the backup through WriteAutosaveFile into a new file, then renames it to `file`.
+    HRESULT write_backup(Document* doc, const std::u16string& file);
     struct Backup {
         std::u16string name, title, file;
     };

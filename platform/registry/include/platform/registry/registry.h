@@ -140,6 +140,23 @@ void registry_reset_for_tests();
 std::string registry_machine_store_path();
 std::string registry_user_store_path();
 
+// The user's home folder: HOME, else the account's home in the password file (a program started
+// by cron, a service or `env -i` has no HOME); empty when neither names one.
+std::string user_home_folder();
+
+// How the user store stands. A store that cannot be used is never deleted or written: the
+// process then keeps the user's settings in memory only, starting from none (the shipped
+// defaults apply), and the program tells the user once.
+enum class UserStoreState {
+    usable,
+    emptied,    // it was an empty file (its settings lost): it is used, made afresh
+    in_use,     // another process holds it locked beyond a short wait
+    damaged,    // it is no settings store (damaged, cut short)
+    unwritable  // its folder, or the store, cannot be written (or made)
+};
+// Opens the user store when it is not open yet, and answers how it stands.
+UserStoreState registry_user_store_state();
+
 // Owns an open key; closes it when it goes.
 class RegKey {
 public:
