@@ -102,3 +102,91 @@ TEST(PrintPaperInTheProgram, TheZoomedPreviewScrollsAndPansAndALargerWindowShows
     EXPECT_GT(large.height(), small.height() * 12 / 10) << small.height() << " " << large.height();
     EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
 }
+
+// A planner's A1 landscape schedule: the page setup gives the form A1 横, which no printer takes
+// whole, so the print panel shows 分割印刷 as the form view has it (on: the sheets are tiled).
+// Turned off, the printer's properties choose A1 横 for the PDF printer, and the print is one A1
+// landscape sheet a page, as the preview shows it. (The properties refused the PDF printer, and
+// the panel showed 分割印刷 off while the print tiled the form over A3 sheets.)
+TEST(PrintPaperInTheProgram, ThePaperChosenInThePrintersPropertiesIsThePaperPrinted)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = veltax_test::sample_copy(home);
+    const QString pdf = home.filePath(QStringLiteral("工程表.pdf"));
+    // 1154 is the page setup's paper list (A0 縦, A0 横, A1 縦, A1 横, ...); in the panel 229 is
+    // 分割印刷, 205 the printer's properties (1137 its paper list: A0, A1, ...; 1057 横) and
+    // 201 prints.
+    const QByteArray script = "size 1600,1000\n"
+                              "waitfor \"駅前ビル.veltax - Velta-X\"\n"
+                              "command 57605\n"
+                              "waitfor \"印刷ページのプロパティ\"\n"
+                              "click left #1154 5,5\n"
+                              "idle\n"
+                              "key home\n"
+                              "key down\n"
+                              "key down\n"
+                              "key down\n"
+                              "key return\n"
+                              "idle\n"
+                              "answer IDNO\n"
+                              "click left #1 5,5\n"
+                              "idle\n"
+                              "key ctrl+p\n"
+                              "waitfor \"印刷設定\"\n"
+                              "idle\n"
+                              "shot panel_tiled\n"
+                              "click left #229 5,5\n"
+                              "idle\n"
+                              "click left #205 5,5\n"
+                              "waitfor \"PDF 出力 のプロパティ\"\n"
+                              "click left #1137 5,5\n"
+                              "idle\n"
+                              "key home\n"
+                              "key down\n"
+                              "key return\n"
+                              "idle\n"
+                              "click left #1057 5,5\n"
+                              "idle\n"
+                              "shot dialog properties\n"
+                              "click left #1 5,5\n"
+                              "idle\n"
+                              "file \"" +
+                              pdf.toUtf8() +
+                              "\"\n"
+                              "click left #201 5,5\n"
+                              "waitfile \"" +
+                              pdf.toUtf8() +
+                              "\" 30000\n"
+                              "idle\n"
+                              "shot panel_printed\n"
+                              "command 57609\n"
+                              "waitfor \"印刷プレビュー\"\n"
+                              "idle\n"
+                              "shot dialog preview\n"
+                              "key escape\n"
+                              "idle\n"
+                              "answer IDNO\n"
+                              "quit\n";
+    const auto run =
+        veltax_test::run_program(home, script, {file}, {QStringLiteral("CUPS_SERVER=/nonexistent/velta-cups.sock")});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    EXPECT_FALSE(run.output.contains("QPageSetupDialog")) << run.output.toStdString();
+    ASSERT_TRUE(QFile::exists(pdf)) << run.ui_log.toStdString();
+    // One A1 landscape sheet for the form's one page.
+    EXPECT_EQ(veltax_test::pdf_pages(pdf.toStdString()), 1);
+    EXPECT_EQ(veltax_test::pdf_paper_mm(pdf.toStdString()), (std::pair<int, int>{841, 594}));
+    // The panel showed 分割印刷 on before it was turned off, and off after the print.
+    const QImage tiled(home.filePath(QStringLiteral("panel_tiled.png")));
+    const QImage printed(home.filePath(QStringLiteral("panel_printed.png")));
+    ASSERT_FALSE(tiled.isNull());
+    ASSERT_FALSE(printed.isNull());
+    const QRect multi_box(1318, 330, 14, 14);
+    EXPECT_GT(differing_pixels(tiled, printed, multi_box), 10);
+    // The preview shows the same page: A1 landscape.
+    const QImage preview(home.filePath(QStringLiteral("preview.png")));
+    ASSERT_FALSE(preview.isNull());
+    const QRect page = white_page(preview);
+    ASSERT_GT(page.height(), 100);
+    EXPECT_NEAR(static_cast<double>(page.width()) / page.height(), 841.0 / 594.0, 0.05);
+}
