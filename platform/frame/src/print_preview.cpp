@@ -17,8 +17,8 @@ namespace {
 constexpr int kMargin = 12;
 // Pixels one wheel notch or arrow key scrolls a zoomed page.
 constexpr int kScrollStep = 40;
-// The page view's place in the window, in dialog units: under the buttons, this far from the edges.
-constexpr RECT kViewArea{4, 22, 4, 4};
+// The page view's place in the window as first shown, in dialog units: under the buttons.
+constexpr RECT kViewArea{4, 22, 456, 326};
 
 DialogTemplate preview_template(std::u16string title)
 {
@@ -65,6 +65,7 @@ PrintPreview::~PrintPreview() = default;
 
 BOOL PrintPreview::OnInitDialog()
 {
+    GetClientRect(hwnd(), &initial_client_);
     view_ = create_window(
         hwnd(), view_area(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL,
         [this](HWND h, UINT msg, WPARAM wp, LPARAM lp) { return view_proc(h, msg, wp, lp); }, kPreviewPageView);
@@ -75,12 +76,14 @@ BOOL PrintPreview::OnInitDialog()
 
 RECT PrintPreview::view_area() const
 {
-    RECT margins = kViewArea;
-    MapDialogRect(hwnd(), &margins);
+    // The template's place, its right and bottom margins kept as the window grows.
+    RECT area = kViewArea;
+    MapDialogRect(hwnd(), &area);
     RECT client{};
     GetClientRect(hwnd(), &client);
-    return RECT{margins.left, margins.top, std::max(client.right - margins.right, margins.left + 1),
-                std::max(client.bottom - margins.bottom, margins.top + 1)};
+    const LONG right = client.right - (initial_client_.right - area.right);
+    const LONG bottom = client.bottom - (initial_client_.bottom - area.bottom);
+    return RECT{area.left, area.top, std::max(right, area.left + 1), std::max(bottom, area.top + 1)};
 }
 
 PrintPreview::Geometry PrintPreview::geometry() const

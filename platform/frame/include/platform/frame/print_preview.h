@@ -83,6 +83,7 @@ private:
     int page_ = 1;
     int zoom_step_ = 0;
     POINT scroll_{0, 0};
+    RECT initial_client_{0, 0, 0, 0};  // the window's client area as first shown
     bool dragging_ = false;
     POINT drag_from_{0, 0};
 };
