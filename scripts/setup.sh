@@ -15,6 +15,7 @@ packages=(
   fonts-noto-cjk xvfb xauth libx11-6 libxtst6 python3 python3-olefile poppler-utils libxml2-utils
   fontconfig qt6-translations-l10n
   libcups2-dev cups-daemon cups-client cups-filters cups-filters-core-drivers
+  unicode-data
   clang libclang-rt-14-dev
 )
 

@@ -307,7 +307,16 @@ HRESULT CVeltaXPrintCtrl::SetTablonView(IUnknown* pUnk)
 {
     view_.reset();
     if (!pUnk) return S_FALSE;
-    return pUnk->QueryInterface(uuidof<ITablonView>(), view_.put_void());
+    const HRESULT hr = pUnk->QueryInterface(uuidof<ITablonView>(), view_.put_void());
+    // The view may come after the document: 分割印刷 then shows the view's own setting, which
+    // the print takes, rather than staying as it was drawn without a view.
+    if (SUCCEEDED(hr) && panel_ && document_) {
+        const bool was = refreshing_;
+        refreshing_ = true;
+        update_multi_paper();
+        refreshing_ = was;
+    }
+    return hr;
 }
 
 HRESULT CVeltaXPrintCtrl::DoPrint()

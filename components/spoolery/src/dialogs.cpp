@@ -2,10 +2,6 @@
 // know them by.
 #include "dialogs.h"
 
-#include "current_printer.h"
-#include "spoolery_service.h"
-#include "spoolery_strings.h"
-
 #include <platform/print/print.h>
 #include <platform/text/format.h>
 #include <platform/ui/dialog.h>
@@ -14,20 +10,20 @@
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
 
-#include <QPageLayout>
-#include <QPageSetupDialog>
-#include <QPageSize>
-#include <QPrinter>
-#include <QWidget>
-
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <optional>
+
+#include "current_printer.h"
+#include "spoolery_service.h"
+#include "spoolery_strings.h"
 
 namespace spoolery {
 namespace {
 
-using platform::ui::ControlKind;
 using platform::ui::control;
+using platform::ui::ControlKind;
 using platform::ui::ControlSpec;
 using platform::ui::DialogTemplate;
 
@@ -43,8 +39,8 @@ void centre_on_cursor_monitor(HWND dialog)
     GetWindowRect(dialog, &rc);
     const int w = rc.right - rc.left, h = rc.bottom - rc.top;
     const RECT& work = info.rcWork;
-    SetWindowPos(dialog, nullptr, work.left + (work.right - work.left - w) / 2, work.top + (work.bottom - work.top - h) / 2,
-                 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(dialog, nullptr, work.left + (work.right - work.left - w) / 2,
+                 work.top + (work.bottom - work.top - h) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 ControlSpec hidden(ControlSpec spec)
@@ -105,6 +101,70 @@ private:
     }
 };
 
+// ---- the printer's paper properties ----
+
+// The paper and orientation of a printer's document: the papers are the printer's own, whatever
+// the printer (the file printer's as well as the print system's).
+class PaperPropertiesDialog final : public platform::ui::Dialog {
+public:
+    PaperPropertiesDialog(const platform::print::Printer& printer, const DEVMODEW& dm)
+        : Dialog(make_template(printer.name)), printer_(printer), dm_(dm)
+    {}
+    std::size_t paper = 0;  // the chosen paper's place in the printer's list, read on OK
+    bool landscape = false;
+
+private:
+    static DialogTemplate make_template(const std::u16string& name)
+    {
+        DialogTemplate t;
+        t.caption = platform::format_checked(kPropertiesCaption, {std::u16string_view(name)});
+        t.cx = 220;
+        t.cy = 96;
+        t.controls = {
+            control(ids::kPropertiesPaperGroup, ControlKind::GroupBox, 7, 4, 206, 32, u"用紙"),
+            control(-1, ControlKind::Static, 14, 18, 50, 10, u"サイズ(&Z)："),
+            control(ids::kPropertiesPaper, ControlKind::ComboBox, 66, 16, 140, 120, {},
+                    CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL),
+            control(ids::kPropertiesOrientationGroup, ControlKind::GroupBox, 7, 40, 206, 28, u"印刷の向き"),
+            control(ids::kPropertiesPortrait, ControlKind::Button, 14, 52, 60, 10, u"縦(&O)",
+                    BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP),
+            control(ids::kPropertiesLandscape, ControlKind::Button, 80, 52, 60, 10, u"横(&A)", BS_AUTORADIOBUTTON),
+            control(IDOK, ControlKind::Button, 106, 76, 50, 14, u"OK", BS_DEFPUSHBUTTON | WS_TABSTOP),
+            control(IDCANCEL, ControlKind::Button, 162, 76, 50, 14, u"キャンセル", WS_TABSTOP),
+        };
+        return t;
+    }
+    BOOL OnInitDialog() override
+    {
+        // The paper the block names, by its identifier, else by its size, else the first.
+        int selected = -1;
+        const LONG w = std::min(dm_.dmPaperWidth, dm_.dmPaperLength), h = std::max(dm_.dmPaperWidth, dm_.dmPaperLength);
+        for (std::size_t i = 0; i < printer_.papers.size(); ++i) {
+            const platform::print::Paper& p = printer_.papers[i];
+            SendDlgItemMessage(ids::kPropertiesPaper, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(p.name.c_str()));
+            const bool same_size = std::min(p.cx, p.cy) == w && std::max(p.cx, p.cy) == h;
+            if (selected < 0 && (p.id == dm_.dmPaperSize || same_size)) selected = static_cast<int>(i);
+        }
+        SendDlgItemMessage(ids::kPropertiesPaper, CB_SETCURSEL, static_cast<WPARAM>(std::max(selected, 0)));
+        CheckRadioButton(ids::kPropertiesPortrait, ids::kPropertiesLandscape,
+                         dm_.dmOrientation == DMORIENT_LANDSCAPE ? ids::kPropertiesLandscape
+                                                                 : ids::kPropertiesPortrait);
+        centre_on_cursor_monitor(hwnd());
+        return TRUE;
+    }
+    void OnOK() override
+    {
+        const LRESULT at = SendDlgItemMessage(ids::kPropertiesPaper, CB_GETCURSEL);
+        if (at < 0 || static_cast<std::size_t>(at) >= printer_.papers.size()) return;
+        paper = static_cast<std::size_t>(at);
+        landscape = IsDlgButtonChecked(ids::kPropertiesLandscape) == BST_CHECKED;
+        EndDialog(IDOK);
+    }
+
+    const platform::print::Printer& printer_;
+    DEVMODEW dm_;
+};
+
 // ---- print and setup dialogs ----
 
 // The blocks a dialog works on: they start as the current printer's and become current again
@@ -133,8 +193,7 @@ class PrintDialogBase : public platform::ui::Dialog {
 public:
     PrintDialogBase(DialogTemplate t, int combo, DialogPrinter& printer)
         : Dialog(std::move(t)), combo_(combo), printer_(printer)
-    {
-    }
+    {}
 
 protected:
     BOOL OnInitDialog() override
@@ -162,7 +221,7 @@ protected:
             return true;
         }
         if (id == ids::kProperties && code == BN_CLICKED) {
-            RunPrinterProperties(hwnd(), printer_.mode);
+            RunPrinterProperties(hwnd(), printer_.device(), printer_.mode);
             PrinterChanged();
             return true;
         }
@@ -209,8 +268,7 @@ class PrepareDialog final : public PrintDialogBase {
 public:
     PrepareDialog(DialogPrinter& printer, CSpooleryService::PageValues& pages)
         : PrintDialogBase(make_template(), ids::kPrinterCombo, printer), pages_(pages)
-    {
-    }
+    {}
     bool multi = true;
     std::u16string multi_paper_name;
     // What the user chose, read on OK.
@@ -227,7 +285,8 @@ private:
         t.controls = printer_controls(ids::kPrinterCombo, u"プリンタ", u"プリンタ名：");
         const ControlSpec rest[] = {
             control(ids::kRangeGroup, ControlKind::GroupBox, 7, 94, 140, 64, u"印刷範囲"),
-            control(ids::kAll, ControlKind::Button, 14, 106, 60, 10, u"すべて", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP),
+            control(ids::kAll, ControlKind::Button, 14, 106, 60, 10, u"すべて",
+                    BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP),
             control(ids::kPages, ControlKind::Button, 14, 120, 60, 10, u"ページ指定", BS_AUTORADIOBUTTON),
             control(-1, ControlKind::Static, 20, 138, 24, 10, u"開始："),
             control(ids::kFrom, ControlKind::Edit, 44, 136, 26, 12, {}, ES_NUMBER | WS_TABSTOP | WS_BORDER | WS_GROUP),
@@ -305,8 +364,9 @@ private:
             const bool portrait = dm.dmOrientation == DMORIENT_PORTRAIT;
             const int a = (portrait ? dm.dmPaperWidth : dm.dmPaperLength) / 10;
             const int b = (portrait ? dm.dmPaperLength : dm.dmPaperWidth) / 10;
-            text = platform::format_checked(portrait ? kPaperTextPortrait : kPaperTextLandscape,
-                                           {std::u16string_view(form), static_cast<long long>(a), static_cast<long long>(b)});
+            text = platform::format_checked(
+                portrait ? kPaperTextPortrait : kPaperTextLandscape,
+                {std::u16string_view(form), static_cast<long long>(a), static_cast<long long>(b)});
         }
         if (text.size() > 256) text.resize(256);
         SetDlgItemText(ids::kPaperText, text);
@@ -419,7 +479,8 @@ HRESULT RunPrepareDialog(CSpooleryService& service, LONG x, LONG y, LONG bMulti)
             CSpooleryService::ApplyPaperToCurrentDevMode(now.orientation, now.paper, now.phys);
     }
     if (RunPrintDialog(dialog, printer) != IDOK) return E_NOTIMPL;
-    if (dialog.multi && have_kept) CSpooleryService::ApplyPaperToCurrentDevMode(kept.orientation, kept.paper, kept.phys);
+    if (dialog.multi && have_kept)
+        CSpooleryService::ApplyPaperToCurrentDevMode(kept.orientation, kept.paper, kept.phys);
     service.RebuildPaperTables();
     auto& pages = service.pages();
     if (dialog.page_numbers) {
@@ -450,31 +511,24 @@ HRESULT RunPrintSetup(CSpooleryService& service, LONG cx, LONG cy, LONG bMulti)
     return service.BroadcastChange();
 }
 
-bool RunPrinterProperties(HWND owner, HGLOBAL devmode)
+bool RunPrinterProperties(HWND owner, std::u16string_view device, HGLOBAL devmode)
 {
     if (!devmode || GlobalSize(devmode) < sizeof(DEVMODEW)) return false;
+    const std::optional<platform::print::Printer> printer = platform::print::find_printer(device);
+    if (!printer || printer->papers.empty()) return false;
     DEVMODEW dm;
     std::memcpy(&dm, GlobalLock(devmode), sizeof dm);
     GlobalUnlock(devmode);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    const LONG w = std::min(dm.dmPaperWidth, dm.dmPaperLength), h = std::max(dm.dmPaperWidth, dm.dmPaperLength);
-    if (w > 0 && h > 0) printer.setPageSize(QPageSize(QSizeF(w / 10.0, h / 10.0), QPageSize::Millimeter));
-    printer.setPageOrientation(dm.dmOrientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape : QPageLayout::Portrait);
-    (void)owner;  // the print system's dialog is a top-level window of its own
-    QPageSetupDialog dialog(&printer);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    const QSizeF mm = printer.pageLayout().pageSize().size(QPageSize::Millimeter);
+    PaperPropertiesDialog dialog(*printer, dm);
+    if (dialog.DoModal(owner ? owner : GetActiveWindow()) != IDOK) return false;
+    const platform::print::Paper& paper = printer->papers[dialog.paper];
     auto* out = static_cast<DEVMODEW*>(GlobalLock(devmode));
-    out->dmPaperWidth = static_cast<SHORT>(std::lround(mm.width() * 10));
-    out->dmPaperLength = static_cast<SHORT>(std::lround(mm.height() * 10));
-    out->dmPaperSize = platform::print::paper_id_for_size(out->dmPaperWidth, out->dmPaperLength);
-    if (out->dmPaperSize == 0) out->dmPaperSize = DMPAPER_USER;
-    out->dmOrientation =
-        printer.pageLayout().orientation() == QPageLayout::Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
-    const std::u16string name = printer.pageLayout().pageSize().name().toStdU16String();
+    out->dmPaperSize = paper.id;
+    out->dmPaperWidth = static_cast<SHORT>(std::clamp<LONG>(std::min(paper.cx, paper.cy), 0, 0x7FFF));
+    out->dmPaperLength = static_cast<SHORT>(std::clamp<LONG>(std::max(paper.cx, paper.cy), 0, 0x7FFF));
+    out->dmOrientation = dialog.landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
     std::fill(std::begin(out->dmFormName), std::end(out->dmFormName), u'\0');
-    std::copy_n(name.data(), std::min<std::size_t>(name.size(), CCHFORMNAME - 1), out->dmFormName);
+    std::copy_n(paper.name.data(), std::min<std::size_t>(paper.name.size(), CCHFORMNAME - 1), out->dmFormName);
     out->dmFields |= DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_FORMNAME;
     GlobalUnlock(devmode);
     return true;

@@ -5,6 +5,8 @@
 #include <platform/com/types.h>
 #include <platform/ui/types.h>
 
+#include <string_view>
+
 namespace spoolery {
 
 class CSpooleryService;
@@ -20,6 +22,9 @@ inline constexpr int kStatus = 1099, kType = 1098, kWhere = 1101, kComment = 110
 inline constexpr int kRangeGroup = 1072, kAll = 1056, kSelection = 1057, kPages = 1058, kFrom = 1152, kTo = 1153;
 inline constexpr int kPaperGroup = 1074, kMulti = 201, kPaperText = 202;
 inline constexpr int kCopiesGroup = 1073, kCopiesLabel = 1092, kCopies = 1154;
+// The printer's paper properties.
+inline constexpr int kPropertiesPaperGroup = 1074, kPropertiesPaper = 1137, kPropertiesOrientationGroup = 1072,
+                     kPropertiesPortrait = 1056, kPropertiesLandscape = 1057;
 }  // namespace ids
 
 // The custom paper size dialog: width and height in 0.1 mm, written back on OK. Answers IDOK,
@@ -30,8 +35,9 @@ int RunPaperSizeDialog(HWND parent, LONG& width, LONG& height);
 HRESULT RunPrepareDialog(CSpooleryService& service, LONG x, LONG y, LONG bMulti);
 // The printer setup dialog: S_OK after OK, S_FALSE otherwise.
 HRESULT RunPrintSetup(CSpooleryService& service, LONG cx, LONG cy, LONG bMulti);
-// The page setup of the print system for a printer; paper and orientation go back into the
-// DEVMODE block. True after OK.
-bool RunPrinterProperties(HWND owner, HGLOBAL devmode);
+// The paper properties of the printer named `device`: one of its papers and the orientation,
+// written back into the DEVMODE block. True after OK; false when cancelled or when there is no
+// such printer.
+bool RunPrinterProperties(HWND owner, std::u16string_view device, HGLOBAL devmode);
 
 }  // namespace spoolery

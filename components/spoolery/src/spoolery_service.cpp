@@ -462,7 +462,7 @@ HRESULT CSpooleryService::DoAdvancedPrintSetup(HWND hWnd, LONG bMulti, SIZE szPa
         }
     }
     ApplyPaperToCurrentDevMode(p.orientation, p.paper_id, p.phys);
-    return RunPrinterProperties(hWnd, current_printer().devmode) ? S_OK : S_FALSE;
+    return RunPrinterProperties(hWnd, names->device, current_printer().devmode) ? S_OK : S_FALSE;
 }
 
 // ---- notification ----

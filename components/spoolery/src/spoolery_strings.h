@@ -22,6 +22,7 @@ inline constexpr std::u16string_view kPaperSizeLimit = u"3200以下の数値を�
 inline constexpr std::u16string_view kPaperSizeLimitCaption = u"任意の用紙サイズ";
 inline constexpr std::u16string_view kPrintCaption = u"印刷";
 inline constexpr std::u16string_view kSetupCaption = u"プリンタの設定";
+inline constexpr std::u16string_view kPropertiesCaption = u"%s のプロパティ";
 inline constexpr std::u16string_view kPaperTextPortrait = u"%s (%d×%dmm) 縦";
 inline constexpr std::u16string_view kPaperTextLandscape = u"%s (%d×%dmm) 横";
 

@@ -117,7 +117,7 @@ TEST_F(PdfPrinter, IsListedCurrentAndDefaultWithoutAPrintServer)
     s->GetPhysPaperCount(&phys);
     s->GetLogPaperCount(&logical);
     EXPECT_EQ(can, 1);
-    EXPECT_EQ(phys, 8);
+    EXPECT_EQ(phys, 10);
     EXPECT_TRUE(ui->boxes.empty());
     // A3 prints on one sheet; A2, larger than the largest paper the tables count (A3), is
     // spread over A3 sheets turned.

@@ -1,10 +1,5 @@
 // The printer service over scripted printers: the tables it offers, the layout it answers, its
 // notices, target devices, the page values and its dialogs driven by control number.
-#include "current_printer.h"
-#include "dialogs.h"
-#include "spoolery_service.h"
-#include "test_util.h"
-
 #include <platform/com/memory.h>
 #include <platform/print/testing/scripted_driver.h>
 #include <platform/testing/when_shown.h>
@@ -18,6 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+#include "current_printer.h"
+#include "dialogs.h"
+#include "spoolery_service.h"
+#include "test_util.h"
 
 using platform::ComPtr;
 using platform::testing::when_shown;
@@ -36,7 +36,6 @@ public:
     }
     HRESULT OnRequestEdit(DISPID) override { return S_OK; }
 };
-
 
 template <typename T> T* child(QDialog* d, int id)
 {
@@ -171,8 +170,11 @@ TEST_F(Service, PhysicalPaperNames)
     struct Case {
         LONG cx, cy;
         const char16_t* name;
-    } cases[] = {{2100, 2970, u"A4 縦"}, {2970, 2100, u"A4 横"}, {2970, 4200, u"A4 横"},
-                 {1800, 2500, u"JIS B5 縦"}, {0, 0, u"  "}};
+    } cases[] = {{2100, 2970, u"A4 縦"},
+                 {2970, 2100, u"A4 横"},
+                 {2970, 4200, u"A4 横"},
+                 {1800, 2500, u"JIS B5 縦"},
+                 {0, 0, u"  "}};
     for (const Case& c : cases) {
         BSTR name = nullptr;
         ASSERT_EQ(s->GetPhysPaperName(c.cx, c.cy, &name), S_OK);
@@ -401,9 +403,17 @@ TEST_F(Service, AdvancedSetupEditsTheCurrentPrintersPaper)
 {
     auto s = make();
     bool shown = false;
+    // Our own dialog of the printer's papers and the orientation, whatever the printer.
     when_shown([&](QDialog* d) {
         shown = true;
-        d->accept();
+        auto* paper = child<QComboBox>(d, spoolery::ids::kPropertiesPaper);
+        auto* landscape = child<QAbstractButton>(d, spoolery::ids::kPropertiesLandscape);
+        EXPECT_EQ(paper ? paper->currentText() : QString(), QStringLiteral("A4"));
+        EXPECT_TRUE(landscape && landscape->isChecked());
+        if (auto* ok = child<QAbstractButton>(d, IDOK))
+            ok->click();
+        else
+            d->reject();
     });
     // An A3 drawing as one page goes on the printer's own A4, turned to the drawing's shape.
     EXPECT_EQ(s->DoAdvancedPrintSetup(nullptr, 0, SIZE{4200, 2970}), S_OK);
@@ -424,4 +434,30 @@ TEST_F(Service, AdvancedSetupEditsTheCurrentPrintersPaper)
     EXPECT_EQ(s->DoAdvancedPrintSetup(nullptr, 1, SIZE{2100, 2970}), S_FALSE);
     ASSERT_EQ(ui->boxes.size(), 1u);
     EXPECT_EQ(ui->boxes[0].text, u"プリンタ情報にアクセスできませんでした");
+
+    // The PDF printer too: A1 and portrait chosen are written into the printer's block.
+    ASSERT_EQ(
+        s->SelectPrinter(nullptr, platform::Bstr(std::u16string(platform::print::kPdfPrinterName)).get(), nullptr),
+        S_OK);
+    when_shown([&](QDialog* d) {
+        auto* paper = child<QComboBox>(d, spoolery::ids::kPropertiesPaper);
+        auto* portrait = child<QAbstractButton>(d, spoolery::ids::kPropertiesPortrait);
+        auto* ok = child<QAbstractButton>(d, IDOK);
+        if (!paper || !portrait || !ok) {
+            ADD_FAILURE() << "not the paper properties";
+            d->reject();
+            return;
+        }
+        paper->setCurrentIndex(paper->findText(QStringLiteral("A1")));
+        portrait->click();
+        ok->click();
+    });
+    EXPECT_EQ(s->DoAdvancedPrintSetup(nullptr, 0, SIZE{8400, 5940}), S_OK);
+    mode = spoolery::current_printer().devmode;
+    std::memcpy(&dm, GlobalLock(mode), sizeof dm);
+    GlobalUnlock(mode);
+    EXPECT_EQ(dm.dmOrientation, DMORIENT_PORTRAIT);
+    EXPECT_EQ(dm.dmPaperWidth, 5940);
+    EXPECT_EQ(dm.dmPaperLength, 8410);
+    EXPECT_EQ(std::u16string(dm.dmFormName), u"A1");
 }

@@ -17,6 +17,8 @@ namespace {
 constexpr int kMargin = 12;
 // Pixels one wheel notch or arrow key scrolls a zoomed page.
 constexpr int kScrollStep = 40;
+// The page view's place in the window as first shown, in dialog units: under the buttons.
+constexpr RECT kViewArea{4, 22, 456, 326};
 
 DialogTemplate preview_template(std::u16string title)
 {
@@ -63,30 +65,120 @@ PrintPreview::~PrintPreview() = default;
 
 BOOL PrintPreview::OnInitDialog()
 {
-    RECT area{4, 22, 456, 326};
-    MapDialogRect(hwnd(), &area);
+    GetClientRect(hwnd(), &initial_client_);
     view_ = create_window(
-        hwnd(), area, WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+        hwnd(), view_area(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL,
         [this](HWND h, UINT msg, WPARAM wp, LPARAM lp) { return view_proc(h, msg, wp, lp); }, kPreviewPageView);
     refresh();
     if (view_) SetFocus(view_);
     return FALSE;
 }
 
-RECT PrintPreview::page_rect() const
+RECT PrintPreview::view_area() const
+{
+    // The template's place, its right and bottom margins kept as the window grows.
+    RECT area = kViewArea;
+    MapDialogRect(hwnd(), &area);
+    RECT client{};
+    GetClientRect(hwnd(), &client);
+    const LONG right = client.right - (initial_client_.right - area.right);
+    const LONG bottom = client.bottom - (initial_client_.bottom - area.bottom);
+    return RECT{area.left, area.top, std::max(right, area.left + 1), std::max(bottom, area.top + 1)};
+}
+
+PrintPreview::Geometry PrintPreview::geometry() const
 {
     RECT client{};
     if (view_) GetClientRect(view_, &client);
+    Geometry g;
+    // The whole page fits the view at 100; a larger one scrolls under the view's bars.
     const double room_x = std::max<LONG>(client.right - 2 * kMargin, 1);
     const double room_y = std::max<LONG>(client.bottom - 2 * kMargin, 1);
     const double fit = std::min(room_x / pages_.paper.cx, room_y / pages_.paper.cy);
     const double scale = fit * kZoomSteps[zoom_step_] / 100.0;
-    const int w = std::max(1, static_cast<int>(pages_.paper.cx * scale));
-    const int h = std::max(1, static_cast<int>(pages_.paper.cy * scale));
-    // A page narrower than the window stands in its middle; a wider one scrolls.
-    const int x = w + 2 * kMargin <= client.right ? (client.right - w) / 2 : kMargin - scroll_.x;
-    const int y = h + 2 * kMargin <= client.bottom ? (client.bottom - h) / 2 : kMargin - scroll_.y;
-    return RECT{x, y, x + w, y + h};
+    g.width = std::max(1, static_cast<int>(pages_.paper.cx * scale));
+    g.height = std::max(1, static_cast<int>(pages_.paper.cy * scale));
+    // A bar along one edge takes room from the other direction, which may then need its bar too.
+    for (int pass = 0; pass < 2; ++pass) {
+        g.across = g.width + 2 * kMargin > client.right - (g.down ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+        g.down = g.height + 2 * kMargin > client.bottom - (g.across ? GetSystemMetrics(SM_CYHSCROLL) : 0);
+    }
+    g.seen_x = std::max<int>(client.right - (g.down ? GetSystemMetrics(SM_CXVSCROLL) : 0), 1);
+    g.seen_y = std::max<int>(client.bottom - (g.across ? GetSystemMetrics(SM_CYHSCROLL) : 0), 1);
+    return g;
+}
+
+RECT PrintPreview::page_rect() const
+{
+    const Geometry g = geometry();
+    // A page smaller than the view stands in its middle; a larger one scrolls.
+    const int x = g.across ? kMargin - scroll_.x : (g.seen_x - g.width) / 2;
+    const int y = g.down ? kMargin - scroll_.y : (g.seen_y - g.height) / 2;
+    return RECT{x, y, x + g.width, y + g.height};
+}
+
+void PrintPreview::update_bars()
+{
+    if (!view_) return;
+    const Geometry g = geometry();
+    scroll_.x = g.across ? std::clamp<LONG>(scroll_.x, 0, g.width + 2 * kMargin - g.seen_x) : 0;
+    scroll_.y = g.down ? std::clamp<LONG>(scroll_.y, 0, g.height + 2 * kMargin - g.seen_y) : 0;
+    const struct {
+        int bar;
+        bool shown;
+        int extent, seen, pos;
+    } bars[] = {{SB_HORZ, g.across, g.width + 2 * kMargin, g.seen_x, scroll_.x},
+                {SB_VERT, g.down, g.height + 2 * kMargin, g.seen_y, scroll_.y}};
+    for (const auto& b : bars) {
+        if (b.shown) {
+            const SCROLLINFO si{sizeof(SCROLLINFO),
+                                SIF_RANGE | SIF_PAGE | SIF_POS,
+                                0,
+                                b.extent - 1,
+                                static_cast<UINT>(b.seen),
+                                b.pos,
+                                0};
+            SetScrollInfo(view_, b.bar, &si, TRUE);
+        }
+        ShowScrollBar(view_, b.bar, b.shown);
+    }
+    InvalidateRect(view_, nullptr, TRUE);
+}
+
+void PrintPreview::scroll_bar(int bar, WORD code, int track)
+{
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+    if (!GetScrollInfo(view_, bar, &si)) return;
+    const int page = static_cast<int>(si.nPage);
+    int to = si.nPos;
+    switch (code) {
+    case SB_LINEUP:
+        to -= kScrollStep;
+        break;
+    case SB_LINEDOWN:
+        to += kScrollStep;
+        break;
+    case SB_PAGEUP:
+        to -= page;
+        break;
+    case SB_PAGEDOWN:
+        to += page;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        to = track;
+        break;
+    case SB_TOP:
+        to = si.nMin;
+        break;
+    case SB_BOTTOM:
+        to = si.nMax;
+        break;
+    default:
+        return;
+    }
+    const LONG now = bar == SB_HORZ ? scroll_.x : scroll_.y;
+    scroll_by(bar == SB_HORZ ? to - now : 0, bar == SB_VERT ? to - now : 0);
 }
 
 void PrintPreview::GoToPage(int page)
@@ -110,18 +202,14 @@ void PrintPreview::refresh()
     EnableDlgItem(kPreviewPrev, page_ > 1);
     EnableDlgItem(kPreviewZoomIn, zoom_step_ + 1 < static_cast<int>(std::size(kZoomSteps)));
     EnableDlgItem(kPreviewZoomOut, zoom_step_ > 0);
-    if (view_) InvalidateRect(view_, nullptr, TRUE);
+    update_bars();
 }
 
 void PrintPreview::scroll_by(int dx, int dy)
 {
-    RECT client{};
-    GetClientRect(view_, &client);
-    const RECT page = page_rect();
-    const LONG w = page.right - page.left, h = page.bottom - page.top;
-    scroll_.x = std::clamp<LONG>(scroll_.x + dx, 0, std::max<LONG>(0, w + 2 * kMargin - client.right));
-    scroll_.y = std::clamp<LONG>(scroll_.y + dy, 0, std::max<LONG>(0, h + 2 * kMargin - client.bottom));
-    InvalidateRect(view_, nullptr, TRUE);
+    scroll_.x += dx;
+    scroll_.y += dy;
+    update_bars();
 }
 
 bool PrintPreview::OnCommand(WORD id, WORD, HWND)
@@ -159,6 +247,12 @@ bool PrintPreview::OnMessage(UINT msg, WPARAM wp, LPARAM, LRESULT& result)
     if (msg == WM_KEYDOWN && key(static_cast<UINT>(wp))) {
         result = 0;
         return true;
+    }
+    if (msg == WM_SIZE && view_) {
+        // The page view fills the window under the buttons; the page is fitted to it again.
+        const RECT area = view_area();
+        MoveWindow(view_, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+        update_bars();
     }
     return false;
 }
@@ -233,6 +327,28 @@ LRESULT PrintPreview::view_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         return 1;
     case WM_LBUTTONDOWN:
         SetFocus(hwnd);
+        // A zoomed page is dragged about with the mouse.
+        drag_from_ = POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        dragging_ = true;
+        SetCapture(hwnd);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (dragging_ && (wp & MK_LBUTTON)) {
+            const POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+            scroll_by(drag_from_.x - at.x, drag_from_.y - at.y);
+            drag_from_ = at;
+        }
+        return 0;
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+        if (dragging_) {
+            dragging_ = false;
+            if (msg == WM_LBUTTONUP) ReleaseCapture();
+        }
+        return 0;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        scroll_bar(msg == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wp), HIWORD(wp));
         return 0;
     case WM_MOUSEWHEEL:
         if (zoom_step_ > 0)

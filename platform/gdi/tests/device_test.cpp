@@ -10,9 +10,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
+#include "../src/pdf_text.h"
 #include "gdi_test_util.h"
 
 namespace {
@@ -184,6 +186,9 @@ TEST(GdiPdf, TheTextReadBackIsTheTextDrawnNotTheRadicalsOfItsGlyphs)
     };
     const Case cases[] = {
         {"ideographs", {u"工事 日 月", u"土山雨田"}, {QStringLiteral("工事 日 月"), QStringLiteral("土山雨田")}},
+        // Ideographs whose glyphs the supplement's radicals share: no compatibility mapping
+        // leads from those radicals to them, Unicode's table of equivalents does.
+        {"supplement", {u"青長食金見言門", u"青葉台"}, {QStringLiteral("青長食金見言門"), QStringLiteral("青葉台")}},
         {"radical", {u"\u2F2F\u2F47"}, {QStringLiteral("\u2F2F\u2F47")}},
     };
     for (const Case& c : cases) {
@@ -211,6 +216,93 @@ TEST(GdiPdf, TheTextReadBackIsTheTextDrawnNotTheRadicalsOfItsGlyphs)
             for (size_t i = 0; i < c.read.size(); ++i)
                 EXPECT_EQ(read[static_cast<qsizetype>(i)].trimmed(), c.read[i]) << path << " page " << i + 1;
         }
+    }
+}
+
+// The targets of a PDF's character maps (its ToUnicode streams are written uncompressed), in
+// file order. A reader searches the text through them.
+std::vector<char32_t> text_map_targets(const QByteArray& pdf)
+{
+    std::vector<char32_t> targets;
+    static const QRegularExpression section(QStringLiteral("begin(bfchar|bfrange)(.*?)end\\1"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression entry(
+        QStringLiteral("<([0-9A-Fa-f]+)>\\s*<([0-9A-Fa-f]+)>\\s*(<([0-9A-Fa-f]+)>|\\[([^\\]]*)\\])?"));
+    static const QRegularExpression hex(QStringLiteral("<([0-9A-Fa-f]+)>"));
+    const QString text = QString::fromLatin1(pdf);
+    for (auto s = section.globalMatch(text); s.hasNext();) {
+        const auto m = s.next();
+        const bool ranges = m.captured(1) == QStringLiteral("bfrange");
+        for (auto e = entry.globalMatch(m.captured(2)); e.hasNext();) {
+            const auto x = e.next();
+            QStringList codes;
+            if (!ranges)
+                codes << x.captured(2);
+            else if (!x.captured(4).isEmpty())
+                codes << x.captured(4);
+            else
+                for (auto h = hex.globalMatch(x.captured(5)); h.hasNext();)
+                    codes << h.next().captured(1);
+            for (const QString& c : codes) {
+                const QString utf16 = c.size() == 8 ? QString(QChar(c.left(4).toUShort(nullptr, 16))) +
+                                                          QChar(c.mid(4).toUShort(nullptr, 16))
+                                                    : QString(QChar(c.toUShort(nullptr, 16)));
+                for (const char32_t u : utf16.toUcs4())
+                    targets.push_back(u);
+            }
+        }
+    }
+    return targets;
+}
+
+// An address with a space and an ideographic space: the font draws each with the glyph of a tab
+// and an em space, and the text maps give back the spaces drawn (pdftotext reads every space as
+// a break between words, so the maps themselves are read).
+TEST(GdiPdf, TheSpacesDrawnAreTheSpacesReadBack)
+{
+    const std::string file = platform::testing::binary_path() + "/gdi_text_back_spaces.pdf";
+    std::remove(file.c_str());
+    HDC dc = platform::CreatePdfDC(std::u16string(file.begin(), file.end()), 2100, 2970, 300);
+    ASSERT_NE(dc, nullptr);
+    draw_text_pages(dc, {u"東京都千代田区サンプル町1-2-3\u3000TEL 03-1234-5678"});
+    DeleteDC(dc);
+    QFile pdf(QString::fromStdString(file));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const std::vector<char32_t> targets = text_map_targets(pdf.readAll());
+    ASSERT_FALSE(targets.empty());
+    auto has = [&](char32_t c) { return std::find(targets.begin(), targets.end(), c) != targets.end(); };
+    EXPECT_TRUE(has(0x0020));
+    EXPECT_TRUE(has(0x3000));
+    EXPECT_FALSE(has(0x0009));
+    EXPECT_FALSE(has(0x2003));
+    EXPECT_TRUE(has(U'東'));
+    const QString read = pdf_text(file).simplified();
+    EXPECT_TRUE(read.startsWith(QStringLiteral("東京都千代田区サンプル町1-2-3"))) << read.toStdString();
+    EXPECT_TRUE(read.endsWith(QStringLiteral("TEL 03-1234-5678"))) << read.toStdString();
+}
+
+// A radical whose ideograph lies beyond the basic plane (⺇ U+2E87 for U+20628) needs a surrogate
+// pair, four digits more: the section is written again without the spaces between its entries,
+// in its own bytes. A section with no room for them keeps the radical.
+TEST(GdiPdf, ARadicalOfAnIdeographBeyondTheBasicPlaneMendsWithinItsSection)
+{
+    struct Case {
+        std::string map, mended;
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {"3 beginbfchar\n<0003> <2E87>\n<0004> <2ed8>\n<0005> <0041>\nendbfchar",
+         "3 beginbfchar\n<0003><D841DE28><0004><9752><0005><0041> \nendbfchar", 2},
+        {"2 beginbfchar\n<0003> <2E87>\n<0004> <2ed8>\nendbfchar",
+         "2 beginbfchar\n<0003><D841DE28><0004><9752>endbfchar", 2},
+        {"1 beginbfrange\n<0005> <0006> [<0009> <2003>]\nendbfrange",
+         "1 beginbfrange\n<0005> <0006> [<0020> <3000>]\nendbfrange", 2},
+        {"1 beginbfchar\n<0003> <2E87>\nendbfchar", "1 beginbfchar\n<0003> <2E87>\nendbfchar", 0},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = c.map;
+        EXPECT_EQ(platform::gdi::mend_pdf_text_maps(bytes.data(), bytes.size(), nullptr), c.count) << c.map;
+        EXPECT_EQ(bytes, c.mended);
     }
 }
 

@@ -64,6 +64,10 @@ Printer pdf_printer()
     p.name = std::u16string(kPdfPrinterName);
     p.port = u"FILE:";
     p.pdf = true;
+    // A file has no largest paper: the plotter sizes A0 and A1 too, which have no paper
+    // identifier of their own and are numbered as a driver numbers its papers, from 256 on.
+    p.papers.push_back({u"A0", DMPAPER_USER, 8410, 11890});
+    p.papers.push_back({u"A1", DMPAPER_USER + 1, 5940, 8410});
     const SHORT ids[] = {DMPAPER_A2, DMPAPER_A3, DMPAPER_A4, DMPAPER_A5, DMPAPER_B4, DMPAPER_B5, DMPAPER_LETTER,
                          DMPAPER_LEGAL};
     const char16_t* names[] = {u"A2", u"A3", u"A4", u"A5", u"JIS B4", u"JIS B5", u"Letter", u"Legal"};
@@ -72,7 +76,7 @@ Printer pdf_printer()
         p.papers.push_back({names[i], ids[i], s.cx, s.cy});
     }
     p.min_extent = {1, 1};
-    p.max_extent = {4200, 5940};
+    p.max_extent = {8410, 11890};
     return p;
 }
 

@@ -163,12 +163,15 @@ TEST(PrinterList, ThePdfPrintersPapersHaveNoMargins)
     std::vector<std::u16string> names;
     for (const auto& p : pdf.papers)
         names.push_back(p.name);
-    EXPECT_EQ(names, (std::vector<std::u16string>{u"A2", u"A3", u"A4", u"A5", u"JIS B4", u"JIS B5", u"Letter",
-                                                  u"Legal"}));
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"A0", u"A1", u"A2", u"A3", u"A4", u"A5", u"JIS B4", u"JIS B5",
+                                                  u"Letter", u"Legal"}));
     EXPECT_EQ(pdf.offset.cx, 0);
     EXPECT_EQ(pdf.offset.cy, 0);
-    EXPECT_EQ(pdf.papers[4].cx, 2570);
-    EXPECT_EQ(pdf.papers[4].cy, 3640);
+    EXPECT_EQ(pdf.papers[6].cx, 2570);
+    EXPECT_EQ(pdf.papers[6].cy, 3640);
+    // A file takes the plotter sizes too.
+    EXPECT_EQ(pdf.papers[1].cx, 5940);
+    EXPECT_EQ(pdf.papers[1].cy, 8410);
 }
 
 TEST(PaperIds, StandardSizesMapToTheirIdentifiers)

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 
 #include <map>
 
@@ -39,6 +40,12 @@ public:
     }
 
 protected:
+    // A frame dragged or maximised: the dialog hears its new client size, as on the desktop.
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QDialog::resizeEvent(e);
+        if (IsWindow(hwnd)) SendMessage(hwnd, WM_SIZE, 0, MAKELPARAM(e->size().width(), e->size().height()));
+    }
     void closeEvent(QCloseEvent* e) override
     {
         if (!IsWindow(hwnd)) return QDialog::closeEvent(e);

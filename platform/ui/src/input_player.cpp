@@ -312,6 +312,10 @@ public:
         }
         if (verb == "size") {
             InputStep s = base(Kind::Size);
+            if (pos_ < w_.size() && w_[pos_] == "dialog") {
+                s.value = 1;
+                ++pos_;
+            }
             if (auto e = point(s); !e.empty()) return e;
             if (s.control_id != 0 || s.pt.x < 100 || s.pt.y < 100 || s.pt.x > 10000 || s.pt.y > 10000)
                 return "size needs width,height (100 to 10000)";
@@ -914,7 +918,8 @@ private:
             if (!IsWindow(window_)) return fail(s, "the window is gone");
         {
             // A maximised window keeps the screen's size: the size asked for is a normal window's.
-            QWidget* top = window_->widget()->window();
+            QWidget* top = s.value ? QApplication::activeModalWidget() : window_->widget()->window();
+            if (!top) return fail(s, "no dialog is open");
             top->setWindowState(top->windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
             top->resize(s.pt.x, s.pt.y);
         }

@@ -8,8 +8,9 @@
 //   if (preview.DoModal(owner) == platform::frame::kPreviewPrint) print();
 //
 // Keys: Page Down and Page Up (or the arrows right and left, or N and V) turn the page, Home and
-// End go to the first and last page, + and - zoom, Ctrl+P prints, Esc closes. While zoomed the
-// wheel and the arrows up and down scroll the page.
+// End go to the first and last page, + and - zoom, Ctrl+P prints, Esc closes. A page larger than
+// the window gets scroll bars and is dragged about with the mouse; the wheel and the arrows up and
+// down scroll it. The page fits the window at 100 whatever the window's size.
 #include <platform/ui/dialog.h>
 
 #include <functional>
@@ -61,9 +62,20 @@ protected:
     bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
 private:
+    // The page at the zoom in the page view: its size, the bars it needs and the view's part they
+    // leave to it (pixels).
+    struct Geometry {
+        int width = 1, height = 1;
+        bool across = false, down = false;
+        int seen_x = 1, seen_y = 1;
+    };
+    Geometry geometry() const;
+    RECT view_area() const;
     LRESULT view_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     bool key(UINT vk);
     void scroll_by(int dx, int dy);
+    void scroll_bar(int bar, WORD code, int track);
+    void update_bars();
     void refresh();
 
     PreviewPages pages_;
@@ -71,6 +83,9 @@ private:
     int page_ = 1;
     int zoom_step_ = 0;
     POINT scroll_{0, 0};
+    RECT initial_client_{0, 0, 0, 0};  // the window's client area as first shown
+    bool dragging_ = false;
+    POINT drag_from_{0, 0};
 };
 
 }  // namespace platform::frame

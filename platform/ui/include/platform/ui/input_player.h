@@ -16,7 +16,7 @@
 //   waitfor <name> [<milliseconds>]         waitfile "<path>" [<milliseconds>]
 //   idle [<milliseconds>]
 //   ime "<text>"                          preedit "<text>"
-//   command <command id>                  size <width>,<height>      shot [dialog] <name>
+//   command <command id>                  size [dialog] <width>,<height>  shot [dialog] <name>
 //   grab [dialog]
 //   answer <IDOK|IDCANCEL|IDYES|IDNO|...> file "<path>"              quit
 //   insert "<entry>"                     clipboard <name>
@@ -40,7 +40,8 @@
 //
 // `ime` commits text through the input method to the focused widget, as a Japanese input method
 // does when a composition is confirmed; `preedit` shows text still being composed. `command`
-// sends a menu command to the player's window; `size` resizes its top-level window; `shot` saves
+// sends a menu command to the player's window; `size` resizes its top-level window (`size dialog`
+// the modal dialog open now, as a user drags its frame or maximises it); `shot` saves
 // its picture as <name>.png in the folder set with set_shot_folder (`shot dialog` saves the
 // modal dialog open now instead, and fails when none is); `grab` renders the same picture as
 // `shot` and keeps nothing, for a script that only has to see the window drawn (a timed start
