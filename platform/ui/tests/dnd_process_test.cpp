@@ -57,15 +57,15 @@ QString read_file(const QString& path)
 }
 
 // Waits until the peer has printed the word `count` times in all (`said` keeps what it printed;
-// a minute at most, or until it ends): each side tells when it is where the next pointer action
-// needs it.
-bool wait_said(QProcess& p, QByteArray& said, const char* word, int count = 1)
+// `limit_ms` at most, or until it ends): each side tells when it is where the next pointer
+// action needs it.
+bool wait_said(QProcess& p, QByteArray& said, const char* word, int count = 1, int limit_ms = 60000)
 {
     QElapsedTimer clock;
     clock.start();
     const QByteArray line = QByteArray(word) + '\n';
     while (said.count(line) < count) {
-        if (clock.elapsed() > 60000 || p.state() == QProcess::NotRunning) return false;
+        if (clock.elapsed() > limit_ms || p.state() == QProcess::NotRunning) return false;
         if (p.waitForReadyRead(100)) said += p.readAllStandardOutput();
     }
     return true;
@@ -111,15 +111,17 @@ TEST(DragBetweenPrograms, ADropInAnotherProgramBringsTheSameBytesAsTheClipboard)
     ASSERT_TRUE(wait_said(source, source_said, "ready")) << source.readAllStandardError().toStdString();
 
     // Press in the source's window; once its drag runs, carry the pointer over to the target's
-    // window; once the target has taken two positions (it answered the first before it took the
-    // second, so the source has that answer before the release), let go.
+    // window; once the target has taken two positions, let go. The source sends a position only
+    // once the target has answered the one before, so the second means the source has the
+    // target's answer; until then the pointer moves on over the target, as a hand does.
     pointer.move(100, 100);
     pointer.press(true);
     EXPECT_TRUE(wait_said(source, source_said, "dragging")) << source_said.toStdString();
     for (int x = 110; x <= 500; x += 20)
         pointer.move(x, 100);
     EXPECT_TRUE(wait_said(target, target_said, "over")) << target_said.toStdString();
-    pointer.move(500, 110);
+    for (int y = 110; y < 190 && !wait_said(target, target_said, "over", 2, 250); y += 2)
+        pointer.move(500, y);
     EXPECT_TRUE(wait_said(target, target_said, "over", 2)) << target_said.toStdString();
     pointer.press(false);
 
