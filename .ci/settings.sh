@@ -2,8 +2,9 @@
 # The main build (the one CTest runs) compiles C and C++ at -O1 in place of RelWithDebInfo's -O2:
 # a library unit compiles in about a quarter less time, and the tests check the same behaviour.
 # It keeps the build type's line-table debug information (-g1) and NDEBUG, and changes nothing
-# for the README's own commands (scripts/start.sh, scripts/test.sh by hand), which keep -O2. The
-# benchmarks are compiled without optimisation or debug information: CI only keeps them building.
+# for the README's own commands (scripts/run-editor.sh and the other run scripts,
+# scripts/test.sh by hand), which keep -O2. The benchmarks are compiled without optimisation or
+# debug information: CI only keeps them building.
 export CMAKE_ARGS="${CMAKE_ARGS:-} -DSUITE_OPTIMIZE=-O1 -DSUITE_BENCH_FLAGS=-O0;-g0"
 # The fuzz build's units share precompiled headers: with clang they compile in about a fifth
 # less time (measured on library and fuzz target units), where GCC's optimised units of the

@@ -96,6 +96,8 @@ inline ProgramRun run_scripted(const QTemporaryDir& home, const QByteArray& scri
                 EXPECT_TRUE(done.open(QIODevice::WriteOnly)) << done.fileName().toStdString();
             }
         } else if (program.state() == QProcess::Running) {
+            // A signal sent without its file was sent at a point the test did not mean.
+            EXPECT_TRUE(QFile::exists(marker)) << marker.toStdString();
             ::kill(static_cast<pid_t>(program.processId()), start.signal_number);
         }
     }

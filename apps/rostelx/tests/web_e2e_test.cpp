@@ -25,6 +25,12 @@ namespace {
 constexpr const char* kPageNameBox = "525,640";
 constexpr const char* kPageRename = "675,640";
 constexpr const char* kTreeRoot = "298,143";
+// The main window's caption, and with the document modified. Waiting for the window waits until
+// nothing in it is busy: its web view is busy from a navigation's start until the page is drawn.
+// The page's requests come to the program from the browser's own process, so the program can be
+// idle before one arrives: a step that needs their effect waits for it (the "*" of a change).
+constexpr const char* kWindow = "資材.itm - Rostel-X";
+constexpr const char* kModifiedWindow = "*資材.itm - Rostel-X";
 
 TEST(RostelXWebInTheProgram, TheStartPageFollowsTheDocumentAndRenamesAnItemAsOneUndoStep)
 {
@@ -36,8 +42,8 @@ TEST(RostelXWebInTheProgram, TheStartPageFollowsTheDocumentAndRenamesAnItemAsOne
     const QString undone_json = home.filePath(QStringLiteral("undone.json"));
 
     const QByteArray script = QByteArray("size 1200,800\nwaitfor \"Rostel-Xへようこそ\" 30000\nshot start\n") + "click left " + kPageNameBox +
-                              "\nidle\nime \"電気設備\"\nidle\nclick left " + kPageRename +
-                              "\nidle\nwaitfor \"Rostel-Xへようこそ\"\nshot renamed\nfile \"" + renamed_json.toUtf8() +
+                              "\nidle\nime \"電気設備\"\nidle\nclick left " + kPageRename + "\nidle\nwaitfor \"" +
+                              kModifiedWindow + "\" 30000\nshot renamed\nfile \"" + renamed_json.toUtf8() +
                               "\"\ncommand 32857\nidle\nclick left " + kTreeRoot +
                               "\nkey ctrl+z\nidle\nshot undone\nfile \"" + undone_json.toUtf8() +
                               "\"\ncommand 32857\nidle\nanswer IDNO\nquit\n";
@@ -141,9 +147,11 @@ TEST(RostelXWebInTheProgram, ALinkAndASearchFromTheTreeGoToTheWebView)
     // submenu opens under the mouse) and the search.
     const auto run = rostelx_test::run_rostelx(
         home,
-        "size 1200,800\nwaitfor \"Rostel-Xへようこそ\" 30000\nclick left 300,187\nidle\nkey f12\nidle\n"
-        "shot linked\nclick right 300,187\nidle\nmove 200,404\nidle\nchoose 3840\nidle\n"
-        "shot searched\nquit\n",
+        QByteArray("size 1200,800\nwaitfor \"Rostel-Xへようこそ\" 30000\nclick left 300,187\nidle\nkey f12\nidle\n"
+                   "waitfor \"") +
+            kWindow +
+            "\" 30000\nshot linked\nclick right 300,187\nidle\nmove 200,404\nidle\nchoose 3840\nidle\nwaitfor \"" +
+            kWindow + "\" 30000\nshot searched\nquit\n",
         {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
     EXPECT_FALSE(run.ui_log.contains(QStringLiteral("open\t"))) << run.ui_log.toStdString();
@@ -184,7 +192,7 @@ TEST(RostelXWebInTheProgram, TheSuperuserWithTheSandboxOnGetsTheProgramWithoutTh
     ASSERT_TRUE(home.isValid());
     const QString file = rostelx_test::copy_sample(home);
     ASSERT_FALSE(file.isEmpty());
-    const auto run = apps_test::run_scripted(home, "size 1200,800\nwait 2000\nshot start\nquit\n",
+    const auto run = apps_test::run_scripted(home, QByteArray("size 1200,800\nwaitfor \"") + kWindow + "\" 30000\nidle\nshot start\nquit\n",
                                              {.binary = QStringLiteral("rostelx"),
                                               .args = {file},
                                               .working_dir = home.path(),

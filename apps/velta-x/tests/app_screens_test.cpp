@@ -549,6 +549,7 @@ TEST(EditorScreens, AFileInsertedOnAnActivityIsSavedReopenedAndItsChangedCopyTak
     // Reopened (the item area open as before), a double click on the activity's name opens the
     // file; while the program waits, another program saves the copy; yes takes it in.
     QString opened;
+    const QString taken_marker = run.path(QStringLiteral("copy-taken"));
     auto change_the_copy = [&] {
         QElapsedTimer clock;
         clock.start();
@@ -559,9 +560,16 @@ TEST(EditorScreens, AFileInsertedOnAnActivityIsSavedReopenedAndItsChangedCopyTak
         QFile copy(opened);
         ASSERT_TRUE(copy.open(QIODevice::WriteOnly | QIODevice::Truncate)) << opened.toStdString();
         copy.write("%PDF-1.4\n% second-version-7c21\n%%EOF\n");
+        copy.close();
+        // The save waits until the program has asked about the changed copy (and taken it in).
+        clock.restart();
+        while (clock.elapsed() < 60000 && !run.log().contains(QStringLiteral("が変更されました")))
+            QThread::msleep(50);
+        QFile taken(taken_marker);
+        EXPECT_TRUE(taken.open(QIODevice::WriteOnly)) << run.log().toStdString();
     };
-    ASSERT_EQ(run.play("size 1600,1000\nidle\nanswer IDYES\ndblclick left 637,291\nwait 3000\n"
-                       "key ctrl+s\nidle\nquit\n",
+    ASSERT_EQ(run.play("size 1600,1000\nidle\nanswer IDYES\ndblclick left 637,291\nwaitfile \"" +
+                           taken_marker.toStdString() + "\" 60000\nkey ctrl+s\nidle\nquit\n",
                        {project}, {1600, 1000}, {}, change_the_copy),
               0)
         << run.output().toStdString();

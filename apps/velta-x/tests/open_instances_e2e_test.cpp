@@ -22,12 +22,16 @@ using veltax_test::sample_copy;
 
 constexpr char kTitle[] = "駅前ビル.veltax - Velta-X";
 
-// Waits until the file exists, at most a minute.
-bool wait_for_file(const QString& path)
+// Waits until the file exists and holds `text` (any bytes when empty), at most a minute.
+bool wait_for_file(const QString& path, const QByteArray& text = {})
 {
     QElapsedTimer clock;
     clock.start();
-    while (!QFile::exists(path)) {
+    const auto there = [&] {
+        QFile f(path);
+        return f.exists() && (text.isEmpty() || (f.open(QIODevice::ReadOnly) && f.readAll().contains(text)));
+    };
+    while (!there()) {
         if (clock.elapsed() > 60000) return false;
         QThread::msleep(50);
     }
@@ -48,7 +52,7 @@ TEST(OpenInstancesInTheProgram, TheProjectOpenHereChosenAgainBringsThisWindowToT
     ASSERT_FALSE(file.isEmpty());
     const QByteArray open = "file \"" + file.toUtf8() + "\"\ncommand 40064\n";
     const auto run = veltax_test::run_program(home, "size 1600,1000\nwaitfor \"プロジェクト - Velta-X\"\n" + open + "waitfor \"" +
-                                                        QByteArray(kTitle) + "\"\n" + open + "wait 300\nquit\n");
+                                                        QByteArray(kTitle) + "\"\n" + open + "idle\nquit\n");
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
     EXPECT_EQ(run.ui_log.count(QStringLiteral("front\t") + QString::fromUtf8(kTitle)), 1) << run.ui_log.toStdString();
     EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
@@ -82,18 +86,23 @@ TEST(OpenInstancesInTheProgram, AnotherStartOnAProjectARunningEditorHoldsHandsOv
     if (started) {
         // The same user: the first editor's settings store and folders.
         second = apps_test::run_scripted(
-            other, "size 1600,1000\nwait 500\nshot second\nquit\n",
+            other, "size 1600,1000\nidle\nshot second\nquit\n",
             {.binary = QStringLiteral("velta-x"),
              .args = {file},
              .env_overrides = {QStringLiteral("VELTA_REGISTRY_USER=") + home.filePath(QStringLiteral("user.db")),
                                QStringLiteral("XDG_CONFIG_HOME=") + home.path(),
                                QStringLiteral("XDG_STATE_HOME=") + home.path()}});
     }
+    // The hand-over reaches the first editor through its own process's events: it is ended only
+    // once it has brought its window to the front.
+    const bool handed_over =
+        started && wait_for_file(home.filePath(QStringLiteral("ui.log")), "front\t" + QByteArray(kTitle));
     QFile marker(home.filePath(done));
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     marker.close();
     holder.join();
     ASSERT_TRUE(started) << first.output.toStdString() << first.ui_log.toStdString();
+    EXPECT_TRUE(handed_over) << first.ui_log.toStdString();
 
     EXPECT_EQ(second.exit_code, 0) << second.output.toStdString() << second.ui_log.toStdString();
     EXPECT_FALSE(QFile::exists(other.filePath(QStringLiteral("second.png")))) << "the second start showed a window";

@@ -127,7 +127,7 @@ TEST(PlannerWalk, ShowingTheBrowserPaneAsTheSuperuserKeepsTheProgramAndTheUnsave
         "drag left 668,311 to 668,365 steps 6\n"
         "idle\n"
         "command 32845\n"
-        "wait 3000\n"
+        "waitfor web-pane 30000\n"
         "shot browser\n"
         "key ctrl+s\n"
         "idle\n"

@@ -42,8 +42,8 @@ TEST(WebPageAndProject, TheStartPageShowsTheProjectAndFollowsAnAddedActivity)
                                               "command 32845\n"
                                               "waitfor \"Velta-Xへようこそ\" 30000\n"
                                               // The project's line comes by a message after the page is
-                                              // drawn.
-                                              "wait 1000\n"
+                                              // drawn: the pane is busy until the line is drawn.
+                                              "waitfor web-pane 30000\n"
                                               "shot before\n"
                                               "click right 700,330\n"
                                               "idle\n"

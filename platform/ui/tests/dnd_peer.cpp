@@ -2,7 +2,9 @@
 // a window and, when the left button goes down on it, drags a project document (storage) and a
 // note (block); it writes the effect the drag ended with into the file. "target <file>" shows a
 // window whose drop target writes what a drop brought (the note, and the document's stream)
-// into the file. Both print "ready" once their window is shown and end after the drag.
+// into the file. Both print "ready" once their window is exposed and end after the drag; the
+// source prints "dragging" as its drag starts, the target "over" at each position the drag
+// reaches it at, so that the test moves the pointer on only once each side is there.
 #include <platform/com.h>
 #include <platform/storage/hglobal.h>
 #include <platform/storage/storage.h>
@@ -11,6 +13,8 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstring>
@@ -82,7 +86,12 @@ class Target final : public platform::ComObject<Target, IDropTarget> {
 public:
     std::string out;
     HRESULT DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override { return *effect = DROPEFFECT_COPY, S_OK; }
-    HRESULT DragOver(DWORD, POINTL, DWORD* effect) override { return *effect = DROPEFFECT_COPY, S_OK; }
+    HRESULT DragOver(DWORD, POINTL, DWORD* effect) override
+    {
+        std::puts("over");
+        std::fflush(stdout);
+        return *effect = DROPEFFECT_COPY, S_OK;
+    }
     HRESULT DragLeave() override { return S_OK; }
     HRESULT Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) override
     {
@@ -125,6 +134,8 @@ int main(int argc, char** argv)
             if (source && m == WM_LBUTTONDOWN) {
                 ComPtr<IDataObject> data = offer();
                 DWORD effect = 99;
+                std::puts("dragging");
+                std::fflush(stdout);
                 const HRESULT hr = DoDragDrop(data.get(), drop_source.get(), DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect);
                 write_file(file, std::to_string(hr) + " " + std::to_string(effect));
                 QTimer::singleShot(200, qApp, &QCoreApplication::quit);
@@ -133,10 +144,16 @@ int main(int argc, char** argv)
             return DefWindowProc(h, m, w, l);
         });
     if (!source) RegisterDragDrop(window, target.get());
-    QTimer::singleShot(300, [] {
+    auto* exposed = new QTimer(qApp);
+    exposed->setInterval(10);
+    QObject::connect(exposed, &QTimer::timeout, exposed, [exposed, window] {
+        const QWindow* shown = IsWindow(window) ? window->widget()->windowHandle() : nullptr;
+        if (!shown || !shown->isExposed()) return;
+        exposed->stop();
         std::puts("ready");
         std::fflush(stdout);
     });
+    exposed->start();
     QTimer::singleShot(30000, qApp, &QCoreApplication::quit);  // a drag that never comes
     const int rc = app.exec();
     if (!source) RevokeDragDrop(window);

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -41,13 +42,11 @@ struct XPointer {
     {
         motion(display, -1, x, y, 0);
         flush(display);
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
     void press(bool down)
     {
         button(display, 1, down ? 1 : 0, 0);
         flush(display);
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
     }
 };
 
@@ -57,13 +56,19 @@ QString read_file(const QString& path)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<none>");
 }
 
-bool wait_ready(QProcess& p)
+// Waits until the peer has printed the word `count` times in all (`said` keeps what it printed;
+// `limit_ms` at most, or until it ends): each side tells when it is where the next pointer
+// action needs it.
+bool wait_said(QProcess& p, QByteArray& said, const char* word, int count = 1, int limit_ms = 60000)
 {
-    for (int i = 0; i < 100; ++i) {
-        if (p.waitForReadyRead(100) && p.readAll().contains("ready")) return true;
-        if (p.state() == QProcess::NotRunning) return false;
+    QElapsedTimer clock;
+    clock.start();
+    const QByteArray line = QByteArray(word) + '\n';
+    while (said.count(line) < count) {
+        if (clock.elapsed() > limit_ms || p.state() == QProcess::NotRunning) return false;
+        if (p.waitForReadyRead(100)) said += p.readAllStandardOutput();
     }
-    return false;
+    return true;
 }
 
 TEST(DragBetweenPrograms, ADropInAnotherProgramBringsTheSameBytesAsTheClipboard)
@@ -99,17 +104,25 @@ TEST(DragBetweenPrograms, ADropInAnotherProgramBringsTheSameBytesAsTheClipboard)
     QProcess target, source;
     target.setProcessEnvironment(env);
     source.setProcessEnvironment(env);
+    QByteArray target_said, source_said;
     target.start(peer, {QStringLiteral("target"), target_file});
-    ASSERT_TRUE(wait_ready(target)) << target.readAllStandardError().toStdString();
+    ASSERT_TRUE(wait_said(target, target_said, "ready")) << target.readAllStandardError().toStdString();
     source.start(peer, {QStringLiteral("source"), source_file});
-    ASSERT_TRUE(wait_ready(source)) << source.readAllStandardError().toStdString();
+    ASSERT_TRUE(wait_said(source, source_said, "ready")) << source.readAllStandardError().toStdString();
 
-    // Press in the source's window, carry the pointer over to the target's window, let go.
+    // Press in the source's window; once its drag runs, carry the pointer over to the target's
+    // window; once the target has taken two positions, let go. The source sends a position only
+    // once the target has answered the one before, so the second means the source has the
+    // target's answer; until then the pointer moves on over the target, as a hand does.
     pointer.move(100, 100);
     pointer.press(true);
+    EXPECT_TRUE(wait_said(source, source_said, "dragging")) << source_said.toStdString();
     for (int x = 110; x <= 500; x += 20)
         pointer.move(x, 100);
-    pointer.move(500, 110);
+    EXPECT_TRUE(wait_said(target, target_said, "over")) << target_said.toStdString();
+    for (int y = 110; y < 190 && !wait_said(target, target_said, "over", 2, 250); y += 2)
+        pointer.move(500, y);
+    EXPECT_TRUE(wait_said(target, target_said, "over", 2)) << target_said.toStdString();
     pointer.press(false);
 
     EXPECT_TRUE(target.waitForFinished(15000));
