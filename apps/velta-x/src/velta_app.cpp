@@ -62,6 +62,8 @@ CVeltaXApp::CVeltaXApp(std::vector<std::u16string> args)
     m_nLineShapeCmd = ID_LINE_SHAPE_FIRST;
     m_nLineStyleCmd = ID_LINE_STYLE_FIRST;
     m_nAppLook = ID_VIEW_APPLOOK_OFF_2007_BLUE;
+    // The caption marks a project with unsaved changes ("*name - Velta-X").
+    m_bShowModifiedMark = true;
     // The program's clipboard formats and its own messages exist before anything of it runs.
     RegisterClipboardFormats();
     RegisterProgramMessages();

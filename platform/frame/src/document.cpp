@@ -176,7 +176,12 @@ BOOL Document::IsModified()
 
 void Document::SetModifiedFlag(BOOL modified)
 {
-    modified_ = modified ? TRUE : FALSE;
+    const BOOL now = modified ? TRUE : FALSE;
+    if (now == modified_) return;
+    modified_ = now;
+    // The caption's mark and the bars follow on the next idle pass. Only a change asks for one: a
+    // document that stores its answer while the caption asks (on that very pass) would otherwise
+    // keep asking for pass after pass.
     if (Application* app = Application::current()) app->request_idle();
 }
 

@@ -2,8 +2,15 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
 
 #include "controls_internal.h"
 
@@ -108,6 +115,134 @@ QString qt_date_format(std::u16string_view f)
 
 namespace {
 
+// The widest number each field takes and its largest value in `day`'s month.
+struct FieldDigits {
+    int width;
+    int lowest;
+    int highest;
+};
+
+std::optional<FieldDigits> field_digits(QDateTimeEdit::Section s, const QDate& day)
+{
+    switch (s) {
+    case QDateTimeEdit::YearSection:
+        return FieldDigits{4, 1601, 9999};
+    case QDateTimeEdit::MonthSection:
+        return FieldDigits{2, 1, 12};
+    case QDateTimeEdit::DaySection:
+        return FieldDigits{2, 1, day.daysInMonth()};
+    case QDateTimeEdit::HourSection:
+        return FieldDigits{2, 0, 23};
+    case QDateTimeEdit::MinuteSection:
+    case QDateTimeEdit::SecondSection:
+        return FieldDigits{2, 0, 59};
+    default:
+        return std::nullopt;
+    }
+}
+
+// `dt` with the field set to `value`; a day past the end of the new month becomes its last day.
+QDateTime with_field(const QDateTime& dt, QDateTimeEdit::Section s, int value)
+{
+    QDate d = dt.date();
+    QTime t = dt.time();
+    auto day_in = [](int y, int m, int day) { return QDate(y, m, std::min(day, QDate(y, m, 1).daysInMonth())); };
+    switch (s) {
+    case QDateTimeEdit::YearSection:
+        d = day_in(value, d.month(), d.day());
+        break;
+    case QDateTimeEdit::MonthSection:
+        d = day_in(d.year(), value, d.day());
+        break;
+    case QDateTimeEdit::DaySection:
+        d = day_in(d.year(), d.month(), value);
+        break;
+    case QDateTimeEdit::HourSection:
+        t = QTime(value, t.minute(), t.second(), t.msec());
+        break;
+    case QDateTimeEdit::MinuteSection:
+        t = QTime(t.hour(), value, t.second(), t.msec());
+        break;
+    case QDateTimeEdit::SecondSection:
+        t = QTime(t.hour(), t.minute(), value, t.msec());
+        break;
+    default:
+        break;
+    }
+    return QDateTime(d, t);
+}
+
+// A date-time picker's fields answer as the platform's do: a click selects the whole field it
+// lands in, and digits typed replace the field's value, the field taking digits up to its width.
+// The text editor underneath would put the cursor inside the field and refuse a digit typed
+// into a full field (a year of five digits).
+class FieldTyping : public QObject {
+public:
+    FieldTyping(QDateTimeEdit* edit, std::function<void(const QDateTime&)> set)
+        : QObject(edit), edit_(edit), set_(std::move(set))
+    {
+        edit->installEventFilter(this);
+        if (auto* line = edit->findChild<QLineEdit*>()) line->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonRelease:
+            // The press has put the cursor (and the current field) where the click landed.
+            if (watched != edit_) select(edit_->currentSection());
+            return false;
+        case QEvent::FocusOut:
+            typed_.clear();
+            return false;
+        case QEvent::KeyPress:
+            return watched == edit_ && key(*static_cast<QKeyEvent*>(e));
+        default:
+            return false;
+        }
+    }
+
+private:
+    void select(QDateTimeEdit::Section s)
+    {
+        typed_.clear();
+        if (s != QDateTimeEdit::NoSection) edit_->setSelectedSection(s);
+    }
+
+    bool key(const QKeyEvent& k)
+    {
+        const QString text = k.text();
+        const bool digit = text.size() == 1 && text[0] >= u'0' && text[0] <= u'9' &&
+                           !(k.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        const QDateTimeEdit::Section s = edit_->currentSection();
+        const auto field = digit ? field_digits(s, edit_->date()) : std::nullopt;
+        if (!field) {
+            typed_.clear();
+            return false;
+        }
+        if (s != typed_section_) typed_.clear();
+        typed_section_ = s;
+        typed_ += text;
+        int value = typed_.toInt();
+        if (value > field->highest && typed_.size() > 1) {  // the digit starts the field afresh
+            typed_ = text;
+            value = typed_.toInt();
+        }
+        const bool full = typed_.size() >= field->width || value * 10 > field->highest;
+        if (value >= field->lowest && value <= field->highest && (full || field->width < 4)) {
+            set_(with_field(edit_->dateTime(), s, value));
+            edit_->setSelectedSection(s);
+        }
+        if (full) typed_.clear();
+        return true;
+    }
+
+    QDateTimeEdit* edit_;
+    std::function<void(const QDateTime&)> set_;
+    QString typed_;
+    QDateTimeEdit::Section typed_section_ = QDateTimeEdit::NoSection;
+};
+
 class DateTimeControl : public Window {
 public:
     DateTimeControl(QWidget* w, int id, DWORD style, DWORD ex) : Window(w, id, style, ex)
@@ -146,6 +281,7 @@ public:
             value_ = QDateTime(date_shown ? dt.date() : value_.date(), time_shown ? dt.time() : value_.time());
             changed();
         });
+        new FieldTyping(edit_, [this](const QDateTime& dt) { edit_->setDateTime(dt); });
     }
 
     void set_format(std::u16string_view f)

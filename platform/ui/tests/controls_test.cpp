@@ -16,6 +16,8 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "test_support.h"
 
 using namespace platform::ui;
@@ -168,6 +170,57 @@ TEST(DateTimePicker, ShowsTheCustomFormatAndReportsUserChanges)
     EXPECT_EQ(SendMessage(dtp, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&now)), GDT_VALID);
     EXPECT_EQ(now.wDay, 14);
     EXPECT_EQ(now.wDayOfWeek, 1);  // Monday
+}
+
+// A click selects the field it lands in and digits typed replace that field's value, up to the
+// field's width; each value taken is reported once.
+TEST(DateTimePicker, AClickedFieldTakesTheDigitsTyped)
+{
+    ProbeDialog dlg(with({control(108, ControlKind::DateTimePicker, 10, 10, 150, 14, u"", WS_TABSTOP)}));
+    std::vector<SYSTEMTIME> changes;
+    dlg.notify_handler = [&](int, NMHDR* nm) -> LRESULT {
+        if (nm->code == DTN_DATETIMECHANGE) changes.push_back(reinterpret_cast<NMDATETIMECHANGE*>(nm)->st);
+        return 0;
+    };
+    HWND h = dlg.open();
+    HWND dtp = GetDlgItem(h, 108);
+    SendMessage(dtp, DTM_SETFORMAT, 0, reinterpret_cast<LPARAM>(u"yyyy/MM/dd"));
+    SYSTEMTIME st{2024, 2, 0, 29, 0, 0, 0, 0};
+    SendMessage(dtp, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
+    auto* edit = dtp->widget()->findChild<QDateTimeEdit*>("edit");
+    auto* line = edit->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    const auto click_on = [&](int character) {
+        line->setCursorPosition(character);
+        const QPoint inside = line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center() + QPoint(3, 0);
+        line->setCursorPosition(0);
+        QTest::mouseClick(line, Qt::LeftButton, {}, inside);
+    };
+    struct Case {
+        int character;  // clicked: in the year, the month or the day
+        const char* typed;
+        const char16_t* shown;
+        size_t reports;
+    };
+    const Case cases[] = {
+        {2, "2027", u"2027/02/28", 1},  // the year's four digits; the 29th is past February's end
+        {6, "7", u"2027/07/28", 1},     // no month starts with 7x: taken at once
+        {6, "1", u"2027/01/28", 1},     // a 1 may go on to 1x: shown as the month meanwhile
+        {6, "12", u"2027/12/28", 1},    // its 1 leaves January as it was
+        {9, "05", u"2027/12/05", 1},    // a leading 0 waits for the second digit
+        {9, "39", u"2027/12/09", 2},    // no 39th: the 9 starts the day afresh
+        {1, "20", u"2027/12/09", 0},    // a year half typed keeps the year shown
+    };
+    for (const auto& c : cases) {
+        changes.clear();
+        click_on(c.character);
+        QTest::keyClicks(edit, c.typed);
+        EXPECT_EQ(window_text(dtp), c.shown) << c.typed;
+        EXPECT_EQ(changes.size(), c.reports) << c.typed;
+    }
+    SYSTEMTIME now{};
+    EXPECT_EQ(SendMessage(dtp, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&now)), GDT_VALID);
+    EXPECT_EQ(std::tuple(now.wYear, now.wMonth, now.wDay), std::tuple(WORD{2027}, WORD{12}, WORD{9}));
 }
 
 TEST(DateTimePicker, ShowNoneReportsNoDate)
