@@ -19,10 +19,11 @@ const char* const web_start_script =
     "function acts(d){var n=0,l=d&&d.layers;if(Array.isArray(l))l.forEach(function(x){"
     "if(x&&Array.isArray(x.acts))n+=x.acts.length;});return n;}"
     "function name(d){return (d&&d.property&&d.property.name)||(d&&d.name)||'';}"
-    // Once the project's answer is on the screen (two frames after it was set), the line says so,
-    // for the editor that waits on it.
+    // Once an answer is on the screen (two frames after it was set), the line counts it, for the
+    // editor that waits on it: one answer for the first request and one for each notice.
+    "var answers=0;"
     "function drawn(){requestAnimationFrame(function(){requestAnimationFrame(function(){"
-    "shown.setAttribute('data-drawn','1');});});}"
+    "shown.setAttribute('data-drawn',String(++answers));});});}"
     "w.addEventListener('message',function(e){var m=e.data;if(!m||typeof m!=='object')return;"
     "if(m.type==='Ack')send('GET','all');"
     "else if(m.type==='Error'&&m['class']==='all'){"

@@ -774,7 +774,13 @@ void CWebView::SendNotify(std::string_view event)
     }
     // A notice carries no project data, so it needs no operation of its own: it goes out as
     // well inside the request whose post raised it as inside an undo.
-    if (!send_reply(reply_text("Notify", "all", event))) web_error_box(kBoxNotifySend);
+    if (!send_reply(reply_text("Notify", "all", event))) {
+        web_error_box(kBoxNotifySend);
+    } else if (m_bStartPage && event != "detach") {
+        // The start page asks again and draws the answer: the pane is busy until it shows.
+        ++m_nLinesDue;
+        await_project_line(true);
+    }
     repaint_after_post();
 }
 

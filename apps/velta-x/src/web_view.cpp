@@ -1,6 +1,7 @@
 #include "web_view.h"
 
 #include <algorithm>
+#include <string>
 
 #include <platform/com/memory.h>
 #include <platform/frame/view.h>
@@ -311,10 +312,12 @@ void CWebView::poll_project_line()
 {
     if (!m_bAwaitLine || m_bPollingLine || !m_pBrowser) return;
     m_bPollingLine = true;
-    if (webview2_executeScript(m_pBrowser,
-                               u"(function(){var p=document.getElementById('project');"
-                               u"return !!p&&p.getAttribute('data-drawn')==='1';})()",
-                               &CWebView::OnProjectLineAnswer))
+    std::u16string script = u"(function(){var p=document.getElementById('project');"
+                            u"return !!p&&Number(p.getAttribute('data-drawn')||0)>=";
+    for (const char c : std::to_string(m_nLinesDue))
+        script += static_cast<char16_t>(c);
+    script += u";})()";
+    if (webview2_executeScript(m_pBrowser, script.c_str(), &CWebView::OnProjectLineAnswer))
         return;
     OnProjectLineAnswer(m_pBrowser, nullptr);  // asked again after the pause below
 }
@@ -462,8 +465,9 @@ bool CWebView::OnBrowserNavigationStarting(WebView2Wrapper* browser, LPCWSTR add
     // loads.)
     if (pane) {
         pane->AttachDocument(0);
-        pane->await_project_line(WebStartsWithNoCase(text, kWebStartPrefix) &&
-                                 pane->project_host().ActiveProject() != nullptr);
+        pane->m_bStartPage = WebStartsWithNoCase(text, kWebStartPrefix);
+        pane->m_nLinesDue = 1;
+        pane->await_project_line(pane->m_bStartPage && pane->project_host().ActiveProject() != nullptr);
     }
     if (!WebNavigationIsRecorded(text)) return true;
     // The built-in pages are shown only in a pane.

@@ -182,6 +182,8 @@ private:
     bool m_bAwaitLine = false;     // the start page's project line is not drawn yet
     bool m_bPollingLine = false;   // a poll of the page's project line is under way
     unsigned m_nLineSerial = 0;    // one for each wait for the project line
+    bool m_bStartPage = false;     // the page shown (or being loaded) is the start page
+    unsigned m_nLinesDue = 0;      // the start page's answers to see drawn: its first, one a notice
     // Expires with the pane: a timer set on the pane's window may fire after the pane is gone
     // (the window outlives it while the program winds down).
     std::shared_ptr<const bool> m_pAlive = std::make_shared<const bool>(true);

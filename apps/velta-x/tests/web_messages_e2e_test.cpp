@@ -55,7 +55,9 @@ TEST(WebPageAndProject, TheStartPageShowsTheProjectAndFollowsAnAddedActivity)
                                               "key return\n"
                                               "idle\n"
                                               "key esc\n"
-                                              "wait 2500\n"
+                                              // Each change's notice makes the page ask again:
+                                              // the pane is busy until the answer is drawn.
+                                              "waitfor web-pane 30000\n"
                                               "shot after\n"
                                               "answer IDNO\n"
                                               "quit\n");
