@@ -61,7 +61,12 @@ void PrintElementPainter::paint_node_label(HDC dc, IProjNode* node, POINT p, int
     // The font for the form's resolution lives only as long as this label.
     FormDrawState fonts;
     fonts.dpi = state_.dpi;
-    HGDIOBJ old_font = vertical ? SelectVerticalFont(dc, fonts, font.get()) : SelectScaledFont(dc, fonts, font.get());
+    // A vertical name without a font of its own is written in the document's activity font turned
+    // upright, as the screen writes it.
+    const ComPtr<IUnknown> doc = GetDocumentFromNode(node);
+    HGDIOBJ old_font = !vertical ? SelectScaledFont(dc, fonts, font.get())
+                       : font    ? SelectVerticalFont(dc, fonts, font.get())
+                                 : SelectVerticalActivityFont(dc, fonts, doc.get());
     COLORREF text_color = 0;
     OleTranslateColor(color, nullptr, &text_color);
     const COLORREF old_color = SetTextColor(dc, text_color);
@@ -88,7 +93,6 @@ void PrintElementPainter::paint_node_label(HDC dc, IProjNode* node, POINT p, int
 
     SHORT text_style = 0;
     if (layer) layer->get_TextStyle(&text_style);
-    const ComPtr<IUnknown> doc = GetDocumentFromNode(node);
     if (offset == 0) {
         const POINT shift = kNodeLabelShift[align];
         const LONG sx = shift.x * w / 2, sy = shift.y * h / 2;
