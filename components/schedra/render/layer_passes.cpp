@@ -4,6 +4,7 @@
 #include <platform/gdi/api.h>
 #include <platform/text/number.h>
 
+#include <schedra/iplanwork.h>
 #include <schedra/iprojlayers.h>
 
 #include "layer_painter.h"
@@ -125,6 +126,15 @@ HGDIOBJ SelectVerticalFont(HDC dc, FormDrawState& state, IFontDisp* font)
     }
     lf.lfEscapement = 2700;
     return select_temp(dc, state, lf);
+}
+
+HGDIOBJ SelectVerticalActivityFont(HDC dc, FormDrawState& state, IUnknown* document)
+{
+    ComPtr<IPlanwork> plan;
+    if (!document || FAILED(document->QueryInterface(IID_IPlanwork, plan.put_void())) || !plan) return nullptr;
+    ComPtr<IFontDisp> font;
+    if (FAILED(plan->get_ActivityFont(font.put())) || !font) return nullptr;
+    return SelectVerticalFont(dc, state, font.get());
 }
 
 void ReleaseTempFont(FormDrawState& state)

@@ -32,6 +32,10 @@ HGDIOBJ SelectScaledFont(HDC dc, FormDrawState& state, IFontDisp* font);
 // A vertical copy of the font ("@" face, escapement 2700), scaled as above, kept in
 // state.tempFont. Answers the font it replaced.
 HGDIOBJ SelectVerticalFont(HDC dc, FormDrawState& state, IFontDisp* font);
+// The vertical copy of the document's activity font, for a vertical text without a font of its
+// own (else the font selected would lie across the text's upright box, all of it clipped away).
+// Answers the font it replaced; nothing when the document has no activity font.
+HGDIOBJ SelectVerticalActivityFont(HDC dc, FormDrawState& state, IUnknown* document);
 // Deletes state.tempFont (after the caller has selected its previous font back).
 void ReleaseTempFont(FormDrawState& state);
 

@@ -4,6 +4,7 @@
 #include <platform/gdi/api.h>
 #include <platform/storage/font.h>
 
+#include <algorithm>
 #include <penline/iqrect2.h>
 #include <schedra/iplanwork.h>
 #include <schedra/iprojleader.h>
@@ -17,6 +18,7 @@
 namespace schedra {
 
 using platform::ComPtr;
+using render::estimates_text;
 using render::query;
 
 namespace {
@@ -61,7 +63,12 @@ void PrintElementPainter::paint_node_label(HDC dc, IProjNode* node, POINT p, int
     // The font for the form's resolution lives only as long as this label.
     FormDrawState fonts;
     fonts.dpi = state_.dpi;
-    HGDIOBJ old_font = vertical ? SelectVerticalFont(dc, fonts, font.get()) : SelectScaledFont(dc, fonts, font.get());
+    // A vertical name without a font of its own is written in the document's activity font turned
+    // upright, as the screen writes it.
+    const ComPtr<IUnknown> doc = GetDocumentFromNode(node);
+    HGDIOBJ old_font = !vertical ? SelectScaledFont(dc, fonts, font.get())
+                       : font    ? SelectVerticalFont(dc, fonts, font.get())
+                                 : SelectVerticalActivityFont(dc, fonts, doc.get());
     COLORREF text_color = 0;
     OleTranslateColor(color, nullptr, &text_color);
     const COLORREF old_color = SetTextColor(dc, text_color);
@@ -88,7 +95,6 @@ void PrintElementPainter::paint_node_label(HDC dc, IProjNode* node, POINT p, int
 
     SHORT text_style = 0;
     if (layer) layer->get_TextStyle(&text_style);
-    const ComPtr<IUnknown> doc = GetDocumentFromNode(node);
     if (offset == 0) {
         const POINT shift = kNodeLabelShift[align];
         const LONG sx = shift.x * w / 2, sy = shift.y * h / 2;
@@ -137,8 +143,19 @@ void PrintElementPainter::paint_node_label(HDC dc, IProjNode* node, POINT p, int
     LONG relocate = 1;
     if (const ComPtr<IPlanwork> plan = query<IPlanwork>(doc.get(), IID_IPlanwork)) plan->get_IsAutoRelocate(&relocate);
     clamp_label(box, clip, relocate != 0);
-    if (IVeltaDrawHelper* helper = state_.drawHelper.get())
-        helper->DrawAttrText(dc, &box, name.data(), text_align, vertical, 2);
+    // A name written down from its box's top past the sheet's bottom (an event on the last row)
+    // keeps only the characters the sheet shows whole: the page's text then holds what is drawn.
+    const bool from_top = text_align == 5 || text_align == 6 || text_align == 7;
+    if (vertical && from_top && box.bottom > clip.bottom && !estimates_text(dc)) {
+        INT fit = 0;
+        SIZE whole{};
+        GetTextExtentExPointW(dc, name.c_str(), static_cast<int>(name.size()), std::max<LONG>(0, clip.bottom - box.top),
+                              &fit, nullptr, &whole);
+        name.resize(static_cast<std::size_t>(std::clamp<INT>(fit, 0, static_cast<INT>(name.size()))));
+    }
+    if (!name.empty())
+        if (IVeltaDrawHelper* helper = state_.drawHelper.get())
+            helper->DrawAttrText(dc, &box, name.data(), text_align, vertical, 2);
 
     SetTextColor(dc, old_color);
     if (old_font) SelectObject(dc, old_font);
