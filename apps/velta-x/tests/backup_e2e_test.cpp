@@ -85,10 +85,11 @@ TEST(RestoreAtStart, StartedOnTheProjectsFileTheBackupIsOfferedOnceAndComesBackI
     ASSERT_NO_FATAL_FAILURE(back_up_by_signal(home, file));
     ASSERT_EQ(backups(home).size(), 1) << "the signal left no backup";
 
-    // Started again on the same file (a double click on it): the offer's default answer, Yes.
+    // Started again on the same file (a double click on it): the offer's default answer, Yes. The
+    // restored project is unsaved, and its caption says so.
     const ProgramRun again = run_program(home,
                                          "size 1600,1000\n"
-                                         "waitfor \"駅前ビル.veltax - Velta-X\"\n"
+                                         "waitfor \"*駅前ビル.veltax - Velta-X\"\n"
                                          "shot restored\n"
                                          "answer IDNO\n"
                                          "quit\n",
