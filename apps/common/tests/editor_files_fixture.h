@@ -64,4 +64,15 @@ protected:
     QTemporaryDir home_;
 };
 
+// The program's log says that the named pipe and the folder it was asked to open are no files.
+inline void expect_pipe_and_folder_refused(const QString& ui_log, const QString& pipe, const QString& folder)
+{
+    EXPECT_TRUE(ui_log.contains(QStringLiteral("「") + pipe +
+                                QStringLiteral("」は名前付きパイプのため、開けませんでした。ファイルを選んでください。")))
+        << ui_log.toStdString();
+    EXPECT_TRUE(ui_log.contains(QStringLiteral("「") + folder +
+                                QStringLiteral("」はフォルダーのため、開けませんでした。ファイルを選んでください。")))
+        << ui_log.toStdString();
+}
+
 }  // namespace apps_test

@@ -185,12 +185,7 @@ TEST(ItemEditorImport, WhatIsNoRegularFileIsRefusedAtOnce)
                                             .home_is_test_dir = true,
                                             .fresh_log = true});
     ASSERT_EQ(r.exit_code, 0) << r.output.toStdString() << r.ui_log.toStdString();
-    EXPECT_TRUE(r.ui_log.contains(QStringLiteral("「") + pipe +
-                                  QStringLiteral("」は名前付きパイプのため、開けませんでした。ファイルを選んでください。")))
-        << r.ui_log.toStdString();
-    EXPECT_TRUE(r.ui_log.contains(QStringLiteral("「") + folder +
-                                  QStringLiteral("」はフォルダーのため、開けませんでした。ファイルを選んでください。")))
-        << r.ui_log.toStdString();
+    apps_test::expect_pipe_and_folder_refused(r.ui_log, pipe, folder);
 }
 
 // A JSON form whose embedded objects claim more than one form may expand to (two objects of

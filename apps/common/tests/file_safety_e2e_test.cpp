@@ -146,12 +146,7 @@ TEST_P(EditorFiles, WhatIsNoFileIsRefusedAtOnceWithAMessageThatFitsIt)
     if (!superuser) script += open_lines(unreadable);
     const auto r = run(script + "quit\n");
     ASSERT_EQ(r.exit_code, 0) << r.output.toStdString() << r.ui_log.toStdString();
-    EXPECT_TRUE(r.ui_log.contains(QStringLiteral("「") + pipe +
-                                  QStringLiteral("」は名前付きパイプのため、開けませんでした。ファイルを選んでください。")))
-        << r.ui_log.toStdString();
-    EXPECT_TRUE(r.ui_log.contains(QStringLiteral("「") + folder +
-                                  QStringLiteral("」はフォルダーのため、開けませんでした。ファイルを選んでください。")))
-        << r.ui_log.toStdString();
+    apps_test::expect_pipe_and_folder_refused(r.ui_log, pipe, folder);
     if (!superuser) {
         EXPECT_TRUE(r.ui_log.contains(QStringLiteral("ファイル「") + unreadable +
                                       QStringLiteral("」へのアクセスが許可されていません。")))

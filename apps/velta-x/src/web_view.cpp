@@ -312,6 +312,7 @@ void CWebView::poll_project_line()
 {
     if (!m_bAwaitLine || m_bPollingLine || !m_pBrowser) return;
     m_bPollingLine = true;
+    m_nPolledSerial = m_nLineSerial;
     std::u16string script = u"(function(){var p=document.getElementById('project');"
                             u"return !!p&&Number(p.getAttribute('data-drawn')||0)>=";
     for (const char c : std::to_string(m_nLinesDue))
@@ -328,7 +329,10 @@ void CWebView::OnProjectLineAnswer(WebView2Wrapper* browser, LPCWSTR result)
     if (!pane) return;
     pane->m_bPollingLine = false;
     if (!pane->m_bAwaitLine) return;
-    if (result && std::u16string_view(result) == u"true") return pane->await_project_line(false);
+    // An answer to a poll of an earlier wait (a page since left, fewer answers due) says nothing
+    // of this one: the page is asked again.
+    if (result && std::u16string_view(result) == u"true" && pane->m_nPolledSerial == pane->m_nLineSerial)
+        return pane->await_project_line(false);
     HWND self = pane->hwnd();
     if (!self || !self->widget()) return;
     QTimer::singleShot(kProjectLinePollMs, self->widget(),

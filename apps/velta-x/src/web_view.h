@@ -182,6 +182,7 @@ private:
     bool m_bAwaitLine = false;     // the start page's project line is not drawn yet
     bool m_bPollingLine = false;   // a poll of the page's project line is under way
     unsigned m_nLineSerial = 0;    // one for each wait for the project line
+    unsigned m_nPolledSerial = 0;  // the wait the poll under way asks for
     bool m_bStartPage = false;     // the page shown (or being loaded) is the start page
     unsigned m_nLinesDue = 0;      // the start page's answers to see drawn: its first, one a notice
     // Expires with the pane: a timer set on the pane's window may fire after the pane is gone

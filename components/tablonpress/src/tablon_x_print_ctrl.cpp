@@ -163,19 +163,8 @@ void CTablonXPrintCtrl::place_dialog()
         int extent, seen, pos;
     } bars[] = {{SB_HORZ, across, dialog_size_.cx, seen_x, scrolled_.x},
                 {SB_VERT, down, dialog_size_.cy, seen_y, scrolled_.y}};
-    for (const auto& b : bars) {
-        if (b.shown) {
-            const SCROLLINFO si{sizeof(SCROLLINFO),
-                                SIF_RANGE | SIF_PAGE | SIF_POS,
-                                0,
-                                b.extent - 1,
-                                static_cast<UINT>(b.seen),
-                                b.pos,
-                                0};
-            SetScrollInfo(window, b.bar, &si, TRUE);
-        }
-        ShowScrollBar(window, b.bar, b.shown);
-    }
+    for (const auto& b : bars)
+        platform::ui::show_window_scroll_bar(window, b.bar, b.shown, b.extent, b.seen, b.pos);
     MoveWindow(dialog_->hwnd(), -scrolled_.x, -scrolled_.y, std::max<int>(seen_x, dialog_size_.cx),
                std::max<int>(seen_y, dialog_size_.cy), TRUE);
 }

@@ -129,19 +129,8 @@ void PrintPreview::update_bars()
         int extent, seen, pos;
     } bars[] = {{SB_HORZ, g.across, g.width + 2 * kMargin, g.seen_x, scroll_.x},
                 {SB_VERT, g.down, g.height + 2 * kMargin, g.seen_y, scroll_.y}};
-    for (const auto& b : bars) {
-        if (b.shown) {
-            const SCROLLINFO si{sizeof(SCROLLINFO),
-                                SIF_RANGE | SIF_PAGE | SIF_POS,
-                                0,
-                                b.extent - 1,
-                                static_cast<UINT>(b.seen),
-                                b.pos,
-                                0};
-            SetScrollInfo(view_, b.bar, &si, TRUE);
-        }
-        ShowScrollBar(view_, b.bar, b.shown);
-    }
+    for (const auto& b : bars)
+        platform::ui::show_window_scroll_bar(view_, b.bar, b.shown, b.extent, b.seen, b.pos);
     InvalidateRect(view_, nullptr, TRUE);
 }
 

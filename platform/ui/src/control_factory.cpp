@@ -375,6 +375,16 @@ BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw)
     return SetScrollInfo(hwnd, bar, &si, redraw) >= 0 ? TRUE : FALSE;
 }
 
+void platform::ui::show_window_scroll_bar(HWND window, int bar, bool shown, int extent, int seen, int pos)
+{
+    if (shown) {
+        const SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, extent - 1,
+                            static_cast<UINT>(seen), pos, 0};
+        SetScrollInfo(window, bar, &si, TRUE);
+    }
+    ShowScrollBar(window, bar, shown);
+}
+
 BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show)
 {
     if (bar == SB_BOTH) return ShowScrollBar(hwnd, SB_HORZ, show) && ShowScrollBar(hwnd, SB_VERT, show);

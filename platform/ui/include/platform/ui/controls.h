@@ -82,6 +82,10 @@ HWND create_control(HWND parent, const ControlSpec& spec, const DialogUnits& uni
 HWND create_control_px(HWND parent, ControlKind kind, int id, const RECT& rect, DWORD style,
                        std::u16string_view text = {}, DWORD ex_style = 0);
 
+// Shows or hides one of a window's own scroll bars (SB_HORZ, SB_VERT); a shown bar spans `extent`
+// pixels of content, `seen` of them at a time, scrolled to `pos`.
+void show_window_scroll_bar(HWND window, int bar, bool shown, int extent, int seen, int pos);
+
 }  // namespace platform::ui
 
 // Creates a control by its window class name ("Edit", "Button", "ComboBox", "ListBox",
