@@ -41,7 +41,9 @@ TEST_P(EditorFiles, ASaveKeepsTheFilesOwnerGroupPermissionsAndOtherNames)
     const bool superuser = ::geteuid() == 0;
     constexpr uid_t kNobody = 65534;
     constexpr gid_t kNogroup = 65534;
-    if (superuser) ASSERT_EQ(::chown(file.toUtf8().constData(), kNobody, kNogroup), 0);
+    if (superuser) {
+        ASSERT_EQ(::chown(file.toUtf8().constData(), kNobody, kNogroup), 0);
+    }
     ASSERT_EQ(::chmod(file.toUtf8().constData(), 0640), 0);
     struct stat before {};
     ASSERT_EQ(::stat(file.toUtf8().constData(), &before), 0);
