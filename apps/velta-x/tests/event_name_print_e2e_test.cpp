@@ -78,14 +78,8 @@ EventRun make_and_print(const QTemporaryDir& home, const QByteArray& at)
                               "shot screen\n"
                               "key ctrl+p\n"
                               "waitfor \"印刷設定\"\n"
-                              "idle\n"
-                              "file \"" +
-                              pdf.toUtf8() +
-                              "\"\n"
-                              "click left #201 5,5\n"
-                              "waitfile \"" +
-                              pdf.toUtf8() +
-                              "\" 30000\n"
+                              "idle\n" +
+                              veltax_test::print_to_pdf_lines(pdf) +
                               "idle\n"
                               "answer IDNO\n"
                               "quit\n";

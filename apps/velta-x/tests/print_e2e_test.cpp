@@ -305,12 +305,8 @@ TEST(PrintInTheProgram, ThePrintPanelPrintsPagesOneToTwoToThePdfPrinter)
                               "click left #210 10,6\n"
                               "key ctrl+a\n"
                               "type \"2\"\n"
-                              "idle\n"
-                              "file \"" +
-                              pdf.toUtf8() +
-                              "\"\n"
-                              "click left #201 5,5\n"
-                              "waitfile \"" + pdf.toUtf8() + "\" 30000\n"
+                              "idle\n" +
+                              veltax_test::print_to_pdf_lines(pdf) +
                               "quit\n";
     const auto run =
         veltax_test::run_program(home, script, {file}, {QStringLiteral("CUPS_SERVER=/nonexistent/velta-cups.sock")});
@@ -567,12 +563,8 @@ TEST(PrintInTheProgram, ThePanelOfAPaneRestoredBehindATabIsMadeWhenItsTabIsChose
                               "waitfor \"補助項目\"\n"
                               "click left 1419,693\n"
                               "waitfor \"印刷設定\"\n"
-                              "idle\n"
-                              "file \"" +
-                              pdf.toUtf8() +
-                              "\"\n"
-                              "click left #201 5,5\n"
-                              "waitfile \"" + pdf.toUtf8() + "\" 30000\n"
+                              "idle\n" +
+                              veltax_test::print_to_pdf_lines(pdf) +
                               "quit\n";
     const auto run =
         veltax_test::run_program(home, script, {file}, {QStringLiteral("CUPS_SERVER=/nonexistent/velta-cups.sock")});

@@ -150,14 +150,8 @@ TEST(PrintPaperInTheProgram, ThePaperChosenInThePrintersPropertiesIsThePaperPrin
                               "idle\n"
                               "shot dialog properties\n"
                               "click left #1 5,5\n"
-                              "idle\n"
-                              "file \"" +
-                              pdf.toUtf8() +
-                              "\"\n"
-                              "click left #201 5,5\n"
-                              "waitfile \"" +
-                              pdf.toUtf8() +
-                              "\" 30000\n"
+                              "idle\n" +
+                              veltax_test::print_to_pdf_lines(pdf) +
                               "idle\n"
                               "shot panel_printed\n"
                               "command 57609\n"

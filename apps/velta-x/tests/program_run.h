@@ -58,6 +58,13 @@ inline QString sample_copy(const QTemporaryDir& home, const QString& name = QStr
     return sample_copy(home.path(), name);
 }
 
+// Script lines that, with the print dialog open, print to the PDF printer into `pdf` and wait
+// until the file is written.
+inline QByteArray print_to_pdf_lines(const QString& pdf)
+{
+    return "file \"" + pdf.toUtf8() + "\"\nclick left #201 5,5\nwaitfile \"" + pdf.toUtf8() + "\" 30000\n";
+}
+
 // The file's bytes; empty when it cannot be read.
 inline QByteArray file_bytes(const QString& path)
 {
