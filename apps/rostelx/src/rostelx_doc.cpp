@@ -371,16 +371,9 @@ void CRostelXDoc::add_item_commands()
         return item && SUCCEEDED((item.get()->*get)(other.put())) && other;
     };
 
+    // The new item goes under the current one, which stays current: 追加 again adds beside it.
     on_command(ID_ITEM_ADD, [this] {
-        ComPtr<IRostel> parent = CurrentItem();
-        if (!parent || m_pItemDocument->Add(nullptr, TRUE) != S_OK) return;
-        // The new item, the parent's last child, becomes current: F2 renames it at once.
-        SHORT count = 0;
-        ComPtr<IUnknown> added;
-        if (SUCCEEDED(parent->get_Count(&count)) && count > 0 &&
-            parent->FindIndex(static_cast<SHORT>(count - 1), added.put()) == S_OK && added &&
-            SUCCEEDED(m_pItemDocument->put_Edit(added.get())))
-            m_pItemDocument->RequestNotify(nullptr, ROSTEL_CHANGED_MOVE, added.get());
+        if (m_pItemDocument) m_pItemDocument->Add(nullptr, TRUE);
     });
     on_command(ID_ITEM_ADD_SIBLING, [this] {
         if (m_pItemDocument) m_pItemDocument->AddEx(nullptr, FALSE, TRUE, TRUE);

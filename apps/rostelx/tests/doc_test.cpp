@@ -335,13 +335,7 @@ TEST_F(RostelXDocTest, TheRootCannotBeDeletedOrCutAndTheToggleLabelFollowsTheChi
     EXPECT_FALSE(toggle.enabled());
     EXPECT_EQ(toggle.text(), rostelx::strings::kToggle);
 
-    // 追加 makes the new item current (F2 renames it at once); back on the root, its toggle
-    // follows the child.
-    const ComPtr<IRostel> root = doc_->CurrentItem();
     run(rostelx::ID_ITEM_ADD);
-    EXPECT_NE(doc_->CurrentItem().get(), root.get());
-    run(rostelx::ID_ITEM_MOVE_PARENT);
-    EXPECT_EQ(doc_->CurrentItem().get(), root.get());
     LONG shown = 0;
     doc_->CurrentItem()->get_ShowChildren(&shown);
     toggle = update(rostelx::ID_ITEM_TOGGLE);
@@ -360,10 +354,8 @@ TEST_F(RostelXDocTest, TheRootCannotBeDeletedOrCutAndTheToggleLabelFollowsTheChi
 
 TEST_F(RostelXDocTest, MovesFollowTheSiblingsAndUndoRedoRestoreTheTree)
 {
-    for (int i = 0; i < 2; ++i) {
-        run(rostelx::ID_ITEM_ADD);
-        run(rostelx::ID_ITEM_MOVE_PARENT);
-    }
+    run(rostelx::ID_ITEM_ADD);
+    run(rostelx::ID_ITEM_ADD);
     run(rostelx::ID_ITEM_MOVE_CHILD);
     const ComPtr<IRostel> first = doc_->CurrentItem();
     EXPECT_FALSE(update(rostelx::ID_ITEM_MOVE_PREV).enabled());

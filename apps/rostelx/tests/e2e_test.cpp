@@ -41,12 +41,12 @@ TEST(RostelXInTheProgram, ItemsAddedNamedLinkedAndMovedAreSavedAndShownOnTheNext
     ASSERT_FALSE(file.isEmpty());
 
     // The root is current after opening: 244 goes to its first child, 247 adds a sibling after
-    // it, 235 gives that one a child, which becomes current. 243, 246 and 245 walk
+    // it, 235 gives that one a child and 244 makes the child current. 243, 246 and 245 walk
     // back up, to the next group and back; the undo (Ctrl+Z) takes back the last edit (the link) and the
     // redo puts it back.
     const QByteArray first = "size 1200,800\nwaitfor プロパティ\n"
                              "command 244\ncommand 247\n" +
-                             edit_property(kNameRow, "電気設備") + "command 235\n" +
+                             edit_property(kNameRow, "電気設備") + "command 235\ncommand 244\n" +
                              edit_property(kNameRow, "配線") +
                              edit_property(kUrlRow, "https://www.quellar.example/items/wiring") +
                              "command 243\ncommand 246\ncommand 245\n"

@@ -7,6 +7,9 @@
 
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -23,6 +26,7 @@ QString read_text(const QString& path)
 // In a 1200 × 800 window on the sample: the tree's root, its first folder (仮設工事), the first
 // leaf (足場) and a second leaf (仮囲い).
 constexpr const char* kRoot = "298,143";
+constexpr const char* kFolder = "290,165";
 constexpr const char* kLeaf = "300,187";
 constexpr const char* kOtherLeaf = "300,209";
 // The middle of that leaf's label; in a 1600 × 1000 window, where the command bar's buttons
@@ -90,29 +94,56 @@ TEST(RostelXItemEdits, APasteThatReplacesAndADownMoveThatAddsSaySoInTheStatusBar
 }
 
 // After a paste that replaced an item, 追加貼り付け says what it did itself, where the status
-// bar kept the replacement's text; 追加 makes the new item current, so that F2 renames it at once.
-TEST(RostelXItemEdits, AnAddingPasteSaysSoAndAnAddedItemIsRenamedByF2)
+// bar kept the replacement's text.
+TEST(RostelXItemEdits, AnAddingPasteSaysSo)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = rostelx_test::copy_sample(home);
     ASSERT_FALSE(file.isEmpty());
-    const QString json = home.filePath(QStringLiteral("added.json"));
     const QByteArray script = QByteArray("size 1200,800\nwaitfor プロパティ\nclick left ") + kLeaf +
                               "\nidle\nkey ctrl+c\nclick left " + kOtherLeaf +
-                              "\nidle\nkey ctrl+v\nidle\ncommand 252\nidle\nshot pasted\nclick left " + kRoot +
-                              "\nidle\ncommand 235\nidle\nkey f2\nime \"足場板\"\nkey return\nidle\nfile \"" +
-                              json.toUtf8() + "\"\ncommand 32857\nanswer IDNO\nquit\n";
+                              "\nidle\nkey ctrl+v\nidle\ncommand 252\nidle\nshot pasted\nanswer IDNO\nquit\n";
     const auto run = rostelx_test::run_rostelx(home, script, {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
     const QImage shot(home.filePath(QStringLiteral("pasted.png")));
     ASSERT_FALSE(shot.isNull());
     rostelx_test::expect_golden(shot.copy(QRect(0, 800 - kStatusHeight, 760, kStatusHeight)), "e2e_status_paste_added",
                                 60);
-    // The added item, the root's last child, took the name typed after F2.
-    const QString text = read_text(json);
-    EXPECT_TRUE(text.contains(QStringLiteral("\"足場板\""))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("\"建築資材マスター\""))) << text.toStdString();
+}
+
+// 追加 adds under the current item and leaves it current: a second 追加 adds beside the first,
+// where the first became current and took the second as its child.
+TEST(RostelXItemEdits, AddTwiceAddsTwoItemsUnderTheSameCurrentItem)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = rostelx_test::copy_sample(home);
+    ASSERT_FALSE(file.isEmpty());
+    const QString before = home.filePath(QStringLiteral("before.json"));
+    const QString after = home.filePath(QStringLiteral("after.json"));
+    const QByteArray script = QByteArray("size 1200,800\nwaitfor プロパティ\nclick left ") + kFolder +
+                              "\nidle\nfile \"" + before.toUtf8() + "\"\ncommand 32857\ncommand 235\ncommand 235\nidle\nfile \"" +
+                              after.toUtf8() + "\"\ncommand 32857\nanswer IDNO\nquit\n";
+    const auto run = rostelx_test::run_rostelx(home, script, {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    const auto folder = [](const QString& path) {
+        const QJsonArray top =
+            QJsonDocument::fromJson(rostelx_test::read_bytes(path)).object().value(QStringLiteral("children")).toArray();
+        return top.isEmpty() ? QJsonObject() : top.at(0).toObject();
+    };
+    const QJsonObject was = folder(before), now = folder(after);
+    ASSERT_EQ(was.value(QStringLiteral("name")).toString(), QStringLiteral("仮設工事"));
+    ASSERT_EQ(now.value(QStringLiteral("name")).toString(), QStringLiteral("仮設工事"));
+    const QJsonArray was_children = was.value(QStringLiteral("children")).toArray();
+    const QJsonArray children = now.value(QStringLiteral("children")).toArray();
+    ASSERT_EQ(children.size(), was_children.size() + 2) << rostelx_test::read_text(after).toStdString();
+    // The two new items are the folder's last children, each without children of its own.
+    const auto text = [](const QJsonValue& v) { return QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact); };
+    for (qsizetype i = 0; i < was_children.size(); ++i) EXPECT_EQ(text(children.at(i)), text(was_children.at(i)));
+    for (qsizetype i = was_children.size(); i < children.size(); ++i)
+        EXPECT_TRUE(children.at(i).toObject().value(QStringLiteral("children")).toArray().isEmpty())
+            << rostelx_test::read_text(after).toStdString();
 }
 
 // Escape in a name's editor cancels the rename: the item keeps its name and the master is not
