@@ -16,6 +16,10 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include <revertix/revertix.h>
 #include <rostelstore/ids.h>
 #include <rostelstore/item_file.h>
@@ -65,6 +69,48 @@ void start_history(IRostelDocument* items)
     }
 }
 
+// The item document's JSON text: what an undo step restores, and so what tells whether the
+// items are as they were saved (none when the document answers none).
+std::optional<std::u16string> json_text(IRostelDocument* items)
+{
+    ComPtr<IQJson> json;
+    if (!items || FAILED(items->QueryInterface(IID_IQJson, json.put_void())) || !json) return std::nullopt;
+    platform::Bstr text;
+    if (json->GetJson(text.put()) != S_OK) return std::nullopt;
+    return text.str();
+}
+
+// Where an item sits: its index among its siblings at each level, from below the root down.
+std::vector<SHORT> place_of(IRostel* item)
+{
+    std::vector<SHORT> place;
+    ComPtr<IRostel> at(item);
+    for (int depth = 0; at && depth < 100000; ++depth) {
+        ComPtr<IUnknown> parent;
+        if (FAILED(at->get_Parent(parent.put())) || !parent) break;
+        SHORT index = 0, count = 0;
+        if (at->GetSelfPosition(&index, &count) != S_OK) return {};
+        place.push_back(index);
+        at = as_item(parent.get());
+    }
+    std::reverse(place.begin(), place.end());
+    return place;
+}
+
+// The item at `place`, or the deepest item on the way there that is still in the tree.
+ComPtr<IUnknown> item_at(IRostelDocument* items, const std::vector<SHORT>& place)
+{
+    ComPtr<IUnknown> at;
+    if (!items || FAILED(items->get_Root(at.put())) || !at) return {};
+    for (SHORT index : place) {
+        ComPtr<IRostel> node = as_item(at.get());
+        ComPtr<IUnknown> child;
+        if (!node || node->FindIndex(index, child.put()) != S_OK || !child) break;
+        at = std::move(child);
+    }
+    return at;
+}
+
 HWND main_hwnd()
 {
     auto* app = platform::frame::Application::current();
@@ -96,6 +142,7 @@ ComPtr<IRostelDocument> CRostelXDoc::create_item_document()
 
 void CRostelXDoc::release_item_document()
 {
+    saved_json_.reset();
     if (!m_pItemDocument) return;
     ComPtr<IRostelDocument> items = std::move(m_pItemDocument);
     items->RequestNotify(nullptr, static_cast<ULONG>(-2), nullptr);
@@ -116,6 +163,7 @@ BOOL CRostelXDoc::OnNewDocument()
 {
     if (!Document::OnNewDocument()) return FALSE;
     start_history(m_pItemDocument.get());
+    note_saved_state();
     return TRUE;
 }
 
@@ -131,6 +179,7 @@ BOOL CRostelXDoc::OnOpenDocument(LPCWSTR path)
     // started its history from what it read; a second snapshot would be an undo step that
     // changes nothing.
     if (!history_started_) start_history(m_pItemDocument.get());
+    if (opened) note_saved_state();
     return opened;
 }
 
@@ -242,6 +291,13 @@ void CRostelXDoc::OnFileOpenJson()
     ImportJson(JsonPathOf(chosen));
 }
 
+BOOL CRostelXDoc::OnSaveDocument(LPCWSTR path)
+{
+    if (!Document::OnSaveDocument(path)) return FALSE;
+    note_saved_state();
+    return TRUE;
+}
+
 BOOL CRostelXDoc::DoSave(LPCWSTR path, BOOL replace)
 {
     if (path && *path) {
@@ -304,6 +360,7 @@ BOOL CRostelXDoc::ImportJson(const std::u16string& path)
     SetPathName(u"", FALSE);
     SetTitle(QFileInfo(QString::fromStdU16String(path)).completeBaseName().toStdU16String());
     SetModifiedFlag(FALSE);
+    note_saved_state();
     reattach_views();
     return TRUE;
 }
@@ -339,13 +396,38 @@ void CRostelXDoc::OnUndoRedo(bool redo)
 {
     ComPtr<IQCmdProc> engine = command_processor(m_pItemDocument.get());
     if (!engine) return;
+    // The step rebuilds the tree from its snapshot, with new items: the current item is found
+    // again by its place in the tree.
+    const std::vector<SHORT> place = place_of(CurrentItem().get());
     // Every listener lets go of the items the step replaces; the views attach again after.
     m_pItemDocument->RequestNotify(nullptr, static_cast<ULONG>(-2), nullptr);
     if (redo)
         engine->Redo();
     else
         engine->Undo();
+    if (ComPtr<IUnknown> item = item_at(m_pItemDocument.get(), place)) m_pItemDocument->put_Edit(item.get());
+    mark_clean_when_saved_state();
     ResetActiveViews(this);
+}
+
+void CRostelXDoc::note_saved_state()
+{
+    saved_json_ = json_text(m_pItemDocument.get());
+}
+
+void CRostelXDoc::mark_clean_when_saved_state()
+{
+    if (!saved_json_ || !IsModified()) return;
+    if (json_text(m_pItemDocument.get()) != saved_json_) return;
+    // The window's own flag marks a change the page posted, which the text holds as well.
+    SetModifiedFlag(FALSE);
+    // The item document takes back its saved state's flag the one way it has: a save that
+    // clears it, here into memory.
+    ComPtr<IPersistStreamInit> persist;
+    ComPtr<IStream> scratch;
+    if (SUCCEEDED(m_pItemDocument->QueryInterface(IID_IPersistStreamInit, persist.put_void())) && persist &&
+        SUCCEEDED(platform::create_memory_stream(nullptr, 0, scratch.put())) && scratch)
+        persist->Save(scratch.get(), TRUE);
 }
 
 void CRostelXDoc::ShowPasteReplaced() const

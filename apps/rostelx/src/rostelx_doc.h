@@ -7,6 +7,7 @@
 #include <platform/com/com_ptr.h>
 #include <platform/frame/document.h>
 
+#include <optional>
 #include <string>
 
 #include <rostelstore/irostel.h>
@@ -31,11 +32,12 @@ public:
     BOOL OnOpenDocument(LPCWSTR path) override;
     // A file or folder the user may not write is never tried: a new name is offered instead.
     BOOL DoSave(LPCWSTR path, BOOL replace = TRUE) override;
+    BOOL OnSaveDocument(LPCWSTR path) override;
     void DeleteContents() override;
     void Serialize(platform::Archive& ar) override;
     void OnCloseDocument() override;
     // Modified while the item document reports itself dirty, and after a change the web
-    // companion page posted, until the next save.
+    // companion page posted, until the next save or an undo or redo back to the saved items.
     BOOL IsModified() override;
     BOOL UsesPlainArchive() const override { return TRUE; }
 
@@ -76,6 +78,11 @@ private:
     bool opening_ = false;
     // The item document just read from the file started its own undo history.
     bool history_started_ = false;
+    // The item document's text when it was last saved, opened or made: an undo or redo that
+    // comes back to it leaves the document unmodified again.
+    std::optional<std::u16string> saved_json_;
+    void note_saved_state();
+    void mark_clean_when_saved_state();
     // Every listener detaches, the item document is emptied and let go.
     void release_item_document();
     // A new item document, initialised (null when it cannot be created).

@@ -34,6 +34,8 @@ constexpr const char* kOtherLeaf = "300,209";
 constexpr const char* kOtherLeafLabel = "310,209";
 constexpr int kRightOfMovesX = 890;
 constexpr int kStatusHeight = 24;
+// The item tree.
+const QRect kTree(206, 130, 200, 420);
 
 TEST(RostelXItemEdits, TheCommandBarStaysPutBetweenAFolderAndALeaf)
 {
@@ -144,6 +146,29 @@ TEST(RostelXItemEdits, AddTwiceAddsTwoItemsUnderTheSameCurrentItem)
     for (qsizetype i = was_children.size(); i < children.size(); ++i)
         EXPECT_TRUE(children.at(i).toObject().value(QStringLiteral("children")).toArray().isEmpty())
             << rostelx_test::read_text(after).toStdString();
+}
+
+// A step taken back to the state the file holds leaves the item master unmodified: the title
+// loses its "*" and quitting asks nothing. The selection stays on the item the step touched: the
+// leaf deleted and brought back is selected again, as before the deletion, where the selection
+// went to the root and the "*" stayed.
+TEST(RostelXItemEdits, AnUndoBackToTheSavedStateClearsTheMarkAndKeepsTheSelection)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = rostelx_test::copy_sample(home);
+    ASSERT_FALSE(file.isEmpty());
+    const QByteArray script = QByteArray("size 1200,800\nwaitfor プロパティ\nclick left ") + kLeaf +
+                              "\nidle\nshot selected\ncommand 237\nwaitfor \"*資材.itm - Rostel-X\"\n"
+                              "key ctrl+z\nwaitfor \"資材.itm - Rostel-X\"\nidle\nshot undone\nquit\n";
+    const auto run = rostelx_test::run_rostelx(home, script, {file});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("box\t"))) << run.ui_log.toStdString();
+    const QImage selected(home.filePath(QStringLiteral("selected.png")));
+    const QImage undone(home.filePath(QStringLiteral("undone.png")));
+    ASSERT_FALSE(selected.isNull());
+    ASSERT_FALSE(undone.isNull());
+    EXPECT_EQ(rostelx_test::differing(selected, undone, kTree), 0);
 }
 
 // Escape in a name's editor cancels the rename: the item keeps its name and the master is not
