@@ -1,8 +1,9 @@
 // Drops the item master refuses, in the real program: beside the root (the top or bottom strip of
-// its label), a folder onto its own child, a row of the list onto the root's strip, and another
+// its label), a folder onto its own child (its icon, or the middle of its label, where a drop
+// the master takes would ask first), a row of the list onto the root's strip, and another
 // program's item beside the root. Each leaves the master as it was: the dragged item stays where
-// it was, nothing is marked changed, and 元に戻す has nothing to take back. A refused drop used to
-// tell the drag's source "moved", which then deleted the item.
+// it was, nothing is asked or marked changed, and 元に戻す has nothing to take back. A refused
+// drop used to tell the drag's source "moved", which then deleted the item.
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -26,6 +27,9 @@ constexpr const char* kRootBottomStrip = "310,152";
 constexpr const char* kLeaf = "300,187";
 constexpr const char* kFoundations = "295,231";
 constexpr const char* kRebarIcon = "277,275";
+// The folder 仮設工事 and the middle of the label of its child 足場.
+constexpr const char* kTemporaryWorks = "290,165";
+constexpr const char* kLeafLabelMiddle = "310,187";
 constexpr const char* kListFirstRow = "440,200";
 // 元に戻す's caption on the command bar: dark once there is a step to take back.
 const QRect kUndoCaption(282, 37, 60, 16);
@@ -43,6 +47,7 @@ TEST(RostelXRefusedDrops, ARefusedDropKeepsTheDraggedItemAndRecordsNothing)
         {"a leaf onto the root's top strip", "", kLeaf, kRootTopStrip},
         {"a leaf onto the root's bottom strip", "", kLeaf, kRootBottomStrip},
         {"a folder onto its own child", "", kFoundations, kRebarIcon},
+        {"a folder onto the middle of its own child's label", "", kTemporaryWorks, kLeafLabelMiddle},
         {"a row of the list onto the root's top strip", "click left 298,143\nidle\n", kListFirstRow, kRootTopStrip},
     };
     for (const RefusedDrop& c : cases) {

@@ -593,10 +593,32 @@ ComPtr<IRostel> ViewCore::dragged_item(IDataObject* data)
     return item;
 }
 
+bool ViewCore::drops_into_itself(IUnknown* target, IDataObject* data) const
+{
+    ComPtr<IRostelDocument> source = source_document(data);
+    if (!source || !platform::same_object(source.get(), doc.get())) return false;
+    ComPtr<IUnknown> dragged;
+    source->get_Edit(dragged.put());
+    if (!dragged) return false;
+    ComPtr<IUnknown> at(target);
+    // The walk up ends at the root; the bound keeps a damaged tree from holding the drop.
+    for (int depth = 0; at && depth < 100000; ++depth) {
+        if (platform::same_object(at.get(), dragged.get())) return true;
+        ComPtr<IRostel> item = at.query<IRostel>();
+        ComPtr<IUnknown> parent;
+        if (!item || item->get_Parent(parent.put()) != S_OK) return false;
+        at = std::move(parent);
+    }
+    return false;
+}
+
 HRESULT ViewCore::drop_on(IUnknown* target, IDataObject* data, IRostel* dragged, int pos, DWORD effect, DWORD* out)
 {
     *out = DROPEFFECT_NONE;
     if (pos < 0 || !doc || !target || effect == DROPEFFECT_NONE) return S_FALSE;
+    // The document takes no item onto itself or below itself: such a drop is refused here, before
+    // a replacement is asked about that would not happen.
+    if (drops_into_itself(target, data)) return S_FALSE;
     if (pos == 0) {
         // The question names what goes and what takes its place: the target and its branch are
         // replaced by the dragged item and its own.

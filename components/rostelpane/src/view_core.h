@@ -138,6 +138,9 @@ public:
     // child, 2 before, 3 after) of `target`; a refused or impossible drop answers S_FALSE with
     // no effect.
     HRESULT drop_on(IUnknown* target, IDataObject* data, IRostel* dragged, int pos, DWORD effect, DWORD* out);
+    // Whether `data` brings an item of this view's own document that `target` is, or lies below:
+    // a drop the document refuses.
+    bool drops_into_itself(IUnknown* target, IDataObject* data) const;
     // The document of this process a drop comes from, null when the data is none.
     static platform::ComPtr<IRostelDocument> source_document(IDataObject* data);
     // The item a drop brings: the Edit item of a document of this process, or the item another

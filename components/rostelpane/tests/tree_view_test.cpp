@@ -367,8 +367,9 @@ TEST_F(TreeViewTest, TheToggleCommandCollapsesTheItemInEveryTree)
     EXPECT_EQ(image(t2.get(), top_[0].get()), 3);
 }
 
-// A drag the tree refuses where it is let go (beside the root, or a folder onto its own child)
-// leaves the item where it was and records no step: the source was told the item had moved.
+// A drag the tree refuses where it is let go (beside the root, or a folder onto its own child's
+// icon or the middle of its label) leaves the item where it was, asks nothing and records no
+// step: the source was told the item had moved, and the label's drop asked to replace the child.
 TEST_F(TreeViewTest, ARefusedDropKeepsTheDraggedItemAndRecordsNoStep)
 {
     auto view = open(RECT{0, 0, 400, 400});
@@ -386,9 +387,11 @@ TEST_F(TreeViewTest, ARefusedDropKeepsTheDraggedItemAndRecordsNoStep)
     const std::pair<std::string, std::string> drags[] = {
         {point_of(top_[1].get(), 30, false), point_of(root_.get(), 30, true)},
         {point_of(top_[0].get(), 30, false), point_of(a_kids_[0].get(), 8, false)},
+        {point_of(top_[0].get(), 30, false), point_of(a_kids_[0].get(), 30, false)},
     };
     for (const auto& [from, onto] : drags) {
         SCOPED_TRACE(from + " to " + onto);
+        const std::size_t boxes = ui_->boxes.size();
         ASSERT_TRUE(
             player.play("press left " + from + "\nmove " + onto + "\nmove " + onto + "\nrelease left " + onto, 5000))
             << player.error();
@@ -398,6 +401,7 @@ TEST_F(TreeViewTest, ARefusedDropKeepsTheDraggedItemAndRecordsNoStep)
         LONG can_undo = -1;
         engine()->CanUndo(&can_undo);
         EXPECT_EQ(can_undo, can_undo_before);
+        EXPECT_EQ(ui_->boxes.size(), boxes);
     }
 }
 
