@@ -97,7 +97,7 @@ protected:
     {
         const Bytes now = file_bytes(file_);
         EXPECT_TRUE(now == a || now == b) << what << ": " << now.size() << " bytes";
-        EXPECT_EQ(file_bytes(other_), now) << what;
+        EXPECT_TRUE(file_bytes(other_) == now) << what;
         struct stat s {};
         ASSERT_EQ(::stat(file_.c_str(), &s), 0);
         EXPECT_EQ(s.st_nlink, 2u) << what;
@@ -137,8 +137,8 @@ TEST_F(SaveInPlace, EveryFailureIsToldAndLeavesTheOldBytesUnderBothNames)
         make_linked_file(old_bytes);
         EXPECT_EQ(save_with(c.fault, file_, *c.saved), c.hr);
         EXPECT_GT(g_hook.seen, c.fault.nth - 1) << "the fault point was reached";
-        EXPECT_EQ(file_bytes(file_), old_bytes);
-        EXPECT_EQ(file_bytes(other_), old_bytes);
+        EXPECT_TRUE(file_bytes(file_) == old_bytes);
+        EXPECT_TRUE(file_bytes(other_) == old_bytes);
         EXPECT_TRUE(names_in(tmp_.path("work"), ".~").empty());
         EXPECT_TRUE(st::take_kept_copy().empty());
         EXPECT_TRUE(!fs::exists(records()) || fs::is_empty(records()));
@@ -176,7 +176,7 @@ TEST_F(SaveInPlace, WhenTheOldBytesCannotGoBackTheCopyStaysAndIsTold)
     const std::string copy = told.substr(7);
     ASSERT_FALSE(copy.empty());
     EXPECT_EQ(fs::path(copy).parent_path(), tmp_.path("work"));
-    EXPECT_EQ(file_bytes(copy), old_bytes);
+    EXPECT_TRUE(file_bytes(copy) == old_bytes);
     const auto unfinished = st::unfinished_saves();
     ASSERT_EQ(unfinished.size(), 1u);
     EXPECT_EQ(unfinished[0].target, file_.string());
@@ -185,7 +185,7 @@ TEST_F(SaveInPlace, WhenTheOldBytesCannotGoBackTheCopyStaysAndIsTold)
     // record stays while the copy does.
     write_file(tmp_.path("work/another.json"), {1});
     ASSERT_EQ(st::write_whole_file(tmp_.path("work/another.json"), "x"), S_OK);
-    EXPECT_EQ(file_bytes(copy), old_bytes);
+    EXPECT_TRUE(file_bytes(copy) == old_bytes);
     EXPECT_EQ(st::unfinished_saves().size(), 1u);
     // Once the user has put the copy back, the record goes with the copy.
     fs::copy_file(copy, file_, fs::copy_options::overwrite_existing);
@@ -219,7 +219,7 @@ TEST_F(SaveInPlace, AKillAtAnyStepLeavesBothNamesWholeOrTheCopyTold)
             ASSERT_EQ(::waitpid(pid, &status, 0), pid);
             ASSERT_TRUE(WIFSIGNALED(status)) << "killed at the step";
             const Bytes now = file_bytes(file_);
-            EXPECT_EQ(file_bytes(other_), now);
+            EXPECT_TRUE(file_bytes(other_) == now);
             const auto unfinished = st::unfinished_saves();
             if (now == old_bytes || now == new_bytes) {
                 EXPECT_TRUE(unfinished.empty());
@@ -228,7 +228,7 @@ TEST_F(SaveInPlace, AKillAtAnyStepLeavesBothNamesWholeOrTheCopyTold)
                 ++torn;
                 ASSERT_EQ(unfinished.size(), 1u) << "a torn file is told";
                 EXPECT_EQ(unfinished[0].target, file_.string());
-                EXPECT_EQ(file_bytes(unfinished[0].copy), old_bytes) << "the copy is whole";
+                EXPECT_TRUE(file_bytes(unfinished[0].copy) == old_bytes) << "the copy is whole";
                 // Swept by no save.
                 ASSERT_EQ(st::write_whole_file(tmp_.path("work/another.json"), "x"), S_OK);
                 EXPECT_TRUE(fs::exists(unfinished[0].copy));
@@ -239,10 +239,9 @@ TEST_F(SaveInPlace, AKillAtAnyStepLeavesBothNamesWholeOrTheCopyTold)
     EXPECT_GT(torn, 0) << "the writes in place were reached";
 }
 
-// A file whose owner the new file could not be given is written in place and stays its owner's;
-// a file with an access list and an extended attribute keeps both when the save replaces it by a
+// A file with an access list and an extended attribute keeps both when the save replaces it by a
 // rename.
-TEST_F(SaveInPlace, TheOwnerIsKeptInPlaceAndAccessListsAndAttributesGoOverWithARename)
+TEST_F(SaveInPlace, AccessListsAndExtendedAttributesGoOverWithARename)
 {
     // An access list giving user 65534 read and write: the kernel's binary form of it.
     const auto entry = [](std::uint16_t tag, std::uint16_t perm, std::uint32_t id) {
@@ -277,9 +276,14 @@ TEST_F(SaveInPlace, TheOwnerIsKeptInPlaceAndAccessListsAndAttributesGoOverWithAR
     char value[32] = {};
     EXPECT_EQ(::getxattr(shared.c_str(), "user.project", value, sizeof value), 9);
     EXPECT_STREQ(value, "east-wing");
+}
 
-    // The owner: a file of the superuser's that another user may write, saved by that user.
+// A file of the superuser's that another user may write, saved by that user, who cannot give the
+// new file its owner: it is written in place and stays the superuser's.
+TEST_F(SaveInPlace, AFileWhoseOwnerCannotBeKeptIsWrittenInPlaceAndStaysItsOwners)
+{
     if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make a file of another user's to save as that user";
+    struct stat before {}, after {};
     const fs::path theirs = tmp_.path("work/theirs.json");
     write_file(theirs, pattern(5000, 9));
     ASSERT_EQ(::chmod(theirs.c_str(), 0666), 0);
