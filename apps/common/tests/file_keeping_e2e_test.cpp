@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -309,6 +310,8 @@ TEST(ScheduleEditorJson, AProjectAtTheReadLimitOpensAndASaveBeyondItIsRefusedUnw
 TEST(ScheduleEditorJson, AnExportOverATwoNamedFileOnAFullDiskIsRefusedAndLeavesBothNamesWhole)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs the superuser (CI runs as root)";
+    if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("true")}) != 0)
+        GTEST_SKIP() << "no private mount namespace can be made here (unshare -m)";
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const auto run = [&](const QByteArray& script, const QStringList& args, const QStringList& launcher = {},
