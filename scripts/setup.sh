@@ -16,6 +16,7 @@ packages=(
   fontconfig qt6-translations-l10n
   libcups2-dev cups-daemon cups-client cups-filters cups-filters-core-drivers
   unicode-data
+  e2fsprogs util-linux
   clang libclang-rt-14-dev
 )
 

@@ -4,18 +4,24 @@
 // or folder is never tried, a new name is offered instead; what is no regular file is refused
 // at once by every open, the form editor's JSON and old form files included; a form whose
 // embedded objects would expand beyond what one form may is refused before any of it expands; a
-// file name of bytes that are no UTF-8 text opens; no Velta-JSON file is written that would not open.
+// file name of bytes that are no UTF-8 text opens; no Velta-JSON file is written that would not open;
+// a file with two names on a full disk keeps its old bytes under both when a save cannot fit,
+// and a save killed part-way is told at the next start, with the whole copy of the old content.
+#include <platform/storage/safe_save.h>
 #include <platform/testing/paths.h>
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <csignal>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "editor_files_fixture.h"
@@ -293,6 +299,161 @@ TEST(ScheduleEditorJson, AProjectAtTheReadLimitOpensAndASaveBeyondItIsRefusedUnw
     EXPECT_FALSE(QFile::exists(again));
     for (const QString& name : QDir(home.path()).entryList(QDir::Files | QDir::Hidden))
         EXPECT_FALSE(name.endsWith(QStringLiteral(".tmp"))) << name.toStdString();
+}
+
+// Velta-X exports its sample as Velta-JSON over a smaller Velta-JSON that has a second name, on a
+// small ext4 that holds the new file but not also a copy of the old one and the file's growth.
+// The export is refused with the disk-full message and both names keep the old bytes, exactly
+// (no padding, no mix), still one file. The file system is mounted in a private mount namespace
+// (unshare -m) that ends with the shell that runs the program: nothing stays mounted, whatever
+// becomes of the test.
+TEST(ScheduleEditorJson, AnExportOverATwoNamedFileOnAFullDiskIsRefusedAndLeavesBothNamesWhole)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs the superuser (CI runs as root)";
+    if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("true")}) != 0)
+        GTEST_SKIP() << "no private mount namespace can be made here (unshare -m)";
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const auto run = [&](const QByteArray& script, const QStringList& args, const QStringList& launcher = {},
+                         const QStringList& env = {}) {
+        return apps_test::run_scripted(home, script,
+                                       {.binary = QStringLiteral("velta-x"),
+                                        .args = args,
+                                        .env_overrides = env,
+                                        .working_dir = home.path(),
+                                        .home_is_test_dir = true,
+                                        .fresh_log = true,
+                                        .launcher = launcher});
+    };
+    const auto export_to = [](const QString& file) {
+        return "size 1200,800\nidle\nfile \"" + file.toUtf8() + "\"\ncommand 40185\nidle\nquit\n";
+    };
+    const QString plan = apps_test::copy_into_home(
+        home, QString::fromStdString(platform::testing::source_path("/data/samples/sample.veltax")),
+        QStringLiteral("plan.veltax"));
+    ASSERT_FALSE(plan.isEmpty());
+    // What the export writes, and the old file: the same project as Velta-JSON without its
+    // picture, signed as the editor signs it (a file that opens, smaller than the new one).
+    const QString probe = home.filePath(QStringLiteral("probe.json"));
+    const auto probed = run(export_to(probe), {plan});
+    ASSERT_EQ(probed.exit_code, 0) << probed.ui_log.toStdString();
+    const QByteArray written = bytes_of(probe);
+    ASSERT_GT(written.size(), 128);
+    auto project = nlohmann::json::parse(written.mid(128).toStdString());
+    project["view"]["data"] = "";
+    const QByteArray text = QByteArray::fromStdString(project.dump());
+    const QByteArray old_bytes = QCryptographicHash::hash(text, QCryptographicHash::Sha512).toHex() + text;
+    const QString old_json = home.filePath(QStringLiteral("old.json"));
+    {
+        QFile f(old_json);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old_bytes);
+    }
+    const qint64 new_size = written.size();
+    ASSERT_GT(new_size, old_bytes.size() + 60 * 1024) << old_bytes.size();
+
+    const QString disk = home.filePath(QStringLiteral("disk"));
+    const QString out = home.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    ASSERT_TRUE(QDir().mkpath(out));
+    const QString image = home.filePath(QStringLiteral("disk.img"));
+    {
+        QFile f(image);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(4 << 20));
+    }
+    // The free room: the new file and half of the growth it needs; a copy of the old does not fit.
+    const qint64 free_kb = (new_size + (new_size - old_bytes.size()) / 2) / 1024;
+    const QString shell = QStringLiteral(R"(
+set -e
+mkfs.ext4 -q -F -m 0 "$IMAGE"
+mount -o loop "$IMAGE" "$DISK" || exit 77
+mkdir "$DISK/共有"
+cp "$OLD" "$DISK/工程表.json"
+ln "$DISK/工程表.json" "$DISK/共有/工程表.json"
+avail=$(df -k --output=avail "$DISK" | tail -n 1)
+dd if=/dev/zero of="$DISK/fill" bs=1k count=$((avail - FREE_KB)) status=none
+sync
+set +e
+"$0" "$@"
+rc=$?
+cp "$DISK/工程表.json" "$OUT/first"
+cp "$DISK/共有/工程表.json" "$OUT/second"
+stat -c %h "$DISK/工程表.json" > "$OUT/links"
+ls -A "$DISK" > "$OUT/names"
+exit $rc
+)");
+    const QString target = disk + QStringLiteral("/工程表.json");
+    const auto r = run(export_to(target), {plan},
+                       {QStringLiteral("unshare"), QStringLiteral("-m"), QStringLiteral("--propagation"),
+                        QStringLiteral("private"), QStringLiteral("/bin/sh"), QStringLiteral("-c"), shell},
+                       {QStringLiteral("IMAGE=") + image, QStringLiteral("DISK=") + disk, QStringLiteral("OUT=") + out,
+                        QStringLiteral("OLD=") + old_json, QStringLiteral("FREE_KB=") + QString::number(free_kb)});
+    if (r.exit_code == 77) GTEST_SKIP() << "no loop device to mount a small ext4 on";
+    ASSERT_EQ(r.exit_code, 0) << r.output.toStdString() << r.ui_log.toStdString();
+    EXPECT_TRUE(r.ui_log.contains(QStringLiteral("ファイル「") + target +
+                                  QStringLiteral("」を Velta-JSON 形式で保存できませんでした。\\nディスクの空き容量が足りません。")))
+        << r.ui_log.toStdString();
+    const QByteArray first = bytes_of(out + QStringLiteral("/first"));
+    EXPECT_EQ(first.size(), old_bytes.size());
+    EXPECT_TRUE(first == old_bytes) << "the old bytes, exactly";
+    EXPECT_TRUE(bytes_of(out + QStringLiteral("/second")) == old_bytes);
+    EXPECT_EQ(bytes_of(out + QStringLiteral("/links")).trimmed(), "2");
+    const QByteArray names = bytes_of(out + QStringLiteral("/names"));
+    EXPECT_FALSE(names.contains(".~")) << names.toStdString();
+}
+
+// A save in place killed part-way (a process of the test, saving through the storage layer as the
+// programs do, killed between two writes into the file) leaves the file torn and a whole copy of
+// its old content beside it. The next start of each program tells where that copy is, and the copy
+// stays; nothing of it was swept.
+int g_writes_in_place = 0;
+
+TEST_P(EditorFiles, ASaveKilledPartWayIsToldAtTheNextStartWithTheWholeCopy)
+{
+    const QString shared = path(QStringLiteral("共有"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    const std::string file = path(QStringLiteral("工程表.json")).toStdString();
+    const std::string other = (shared + QStringLiteral("/工程表.json")).toStdString();
+    const QByteArray old_bytes(700 << 10, 'o');
+    {
+        QFile f(QString::fromStdString(file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old_bytes);
+    }
+    ASSERT_EQ(::link(file.c_str(), other.c_str()), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("XDG_STATE_HOME", home_.path().toUtf8().constData(), 1);
+        platform::storage::set_fault_hook([](platform::storage::FileOp op) {
+            if (op == platform::storage::FileOp::write_in_place && ++g_writes_in_place == 2) ::raise(SIGKILL);
+            return 0;
+        });
+        platform::storage::write_whole_file(file, std::string(900 << 10, 'n'));
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "killed part-way";
+    const QByteArray torn = bytes_of(QString::fromStdString(file));
+    ASSERT_NE(torn, old_bytes);
+    QString copy;
+    for (const QString& name : QDir(home_.path()).entryList(QDir::Files | QDir::Hidden))
+        if (name.startsWith(QStringLiteral(".~keep."))) copy = path(name);
+    ASSERT_FALSE(copy.isEmpty()) << "the whole copy is beside the file";
+
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        const auto r = run("size 1200,800\nidle\nquit\n");
+        ASSERT_EQ(r.exit_code, 0) << r.output.toStdString() << r.ui_log.toStdString();
+        EXPECT_TRUE(r.ui_log.contains(QStringLiteral("前回、ファイル「") + QString::fromStdString(file) +
+                                      QStringLiteral("」の保存が途中で終了したため、内容が壊れているおそれがあります。\\n"
+                                                     "保存前の内容は「") +
+                                      copy + QStringLiteral("」に残っています。")))
+            << r.ui_log.toStdString();
+        EXPECT_TRUE(bytes_of(copy) == old_bytes) << "the copy stays whole";
+    }
+    EXPECT_EQ(bytes_of(QString::fromStdString(other)), torn);
 }
 
 }  // namespace

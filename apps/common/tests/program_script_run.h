@@ -46,6 +46,9 @@ struct ProgramStart {
                                         // `waitfile` on it goes on exactly then, with no fixed wait
     QByteArray shell_args{};  // when set, the program is started by /bin/sh with these arguments
                               // ("$0" is the program), as a shell passes a name's bytes, whatever they are
+    QStringList launcher{};   // when set, a command that starts the program for the test (the
+                              // program and its arguments follow the launcher's own), such as
+                              // `unshare -m` with a shell that prepares a file system first
 };
 
 // Plays `script` in the program named by `start` with the test's folder as its state and settings
@@ -76,7 +79,9 @@ inline ProgramRun run_scripted(const QTemporaryDir& home, const QByteArray& scri
     program.setProcessChannelMode(QProcess::MergedChannels);
     if (!start.working_dir.isEmpty()) program.setWorkingDirectory(start.working_dir);
     const QString binary = QString::fromStdString(platform::testing::binary_path("/bin/")) + start.binary;
-    if (start.shell_args.isEmpty())
+    if (!start.launcher.isEmpty())
+        program.start(start.launcher.front(), start.launcher.mid(1) + QStringList{binary} + start.args);
+    else if (start.shell_args.isEmpty())
         program.start(binary, start.args);
     else
         program.start(QStringLiteral("/bin/sh"),

@@ -565,6 +565,8 @@ BOOL CVeltaXDoc::save_as_json(const std::u16string& path)
                 cause = doc_text::kCauseNameTooLong;
             break;
         }
+        if (const std::string kept = platform::storage::take_kept_copy(); !kept.empty())
+            cause = platform::format_checked(doc_text::kCauseCopyKept, {platform::storage::path_to_utf16(kept)});
         AfxMessageBox(platform::format_checked(doc_text::kJsonSaveFailed, {path, cause}),
                       MB_OK | MB_ICONERROR);
         return FALSE;

@@ -38,6 +38,9 @@ inline constexpr char16_t kCauseNameTooLong[] = u"ファイル名が長すぎま
 inline constexpr char16_t kCausePathNotFound[] = u"保存先のフォルダーが見つかりません。";
 inline constexpr char16_t kCauseNoProject[] = u"プロジェクトを JSON 形式に変換できませんでした。";
 inline constexpr char16_t kCauseOther[] = u"ファイルを書き込めませんでした。";
+// The save failed part-way and the file's old content could not be put back: %s the copy of it.
+inline constexpr char16_t kCauseCopyKept[] =
+    u"ファイルを書き込めず、元の内容に戻すこともできませんでした。保存前の内容は「%s」に残っています。";
 // %s: the size the file would have, in MB.
 inline constexpr char16_t kCauseTooLarge[] =
     u"Velta-JSON ファイルは 64 MB までのため、このプロジェクト (%s MB) は書き込めません。"

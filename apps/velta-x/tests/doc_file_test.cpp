@@ -600,6 +600,32 @@ TEST_F(DocFile, AFailedJsonExportSaysWhyInAMessageBox)
     ASSERT_EQ(ui_->boxes.size(), 1u);
     EXPECT_NE(ui_->boxes[0].text.find(veltax::doc_strings::kCauseDiskFull), std::u16string::npos);
     EXPECT_FALSE(fs::exists(scratch_.path() / "full.json"));
+
+    // Over a file with a second name, written in place: the write fails and so does putting the
+    // old content back. The message names the copy that holds the old content.
+    const fs::path shared = scratch_.path() / "shared.json";
+    {
+        std::ofstream(shared) << "old content";
+    }
+    fs::create_hard_link(shared, scratch_.path() / "other-name.json");
+    const QByteArray state = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(scratch_.path().string()));
+    ui_->boxes.clear();
+    platform::storage::set_fault_hook([](platform::storage::FileOp op) {
+        return op == platform::storage::FileOp::write_in_place || op == platform::storage::FileOp::restore ? EIO : 0;
+    });
+    EXPECT_FALSE(d->OnSaveDocument(scratch_.file("shared.json").c_str()));
+    platform::storage::set_fault_hook(nullptr);
+    qputenv("XDG_STATE_HOME", state);
+    std::u16string copy;
+    for (const auto& e : fs::directory_iterator(scratch_.path()))
+        if (e.path().filename().string().starts_with(".~keep.")) copy = e.path().u16string();
+    ASSERT_FALSE(copy.empty());
+    EXPECT_EQ(read_bytes(fs::path(copy)), "old content");
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_NE(ui_->boxes[0].text.find(platform::format_checked(veltax::doc_strings::kCauseCopyKept, {copy})),
+              std::u16string::npos)
+        << platform::utf16_to_utf8(ui_->boxes[0].text);
 }
 
 TEST_F(DocFile, WithoutAProjectTheSaveCommandsAreOffAndWriteNothing)

@@ -3,6 +3,7 @@
 #include <platform/frame/document.h>
 #include <platform/frame/frame_window.h>
 #include <platform/frame/recovery.h>
+#include <platform/frame/unfinished_saves.h>
 #include <platform/registry/registry.h>
 #include <platform/ui/service.h>
 #include <platform/ui/window.h>
@@ -390,6 +391,7 @@ CommandLineInfo Application::ParseCommandLine(const std::vector<std::u16string>&
 
 BOOL Application::ProcessShellCommand(const CommandLineInfo& info)
 {
+    tell_unfinished_saves();
     if (info.m_nShellCommand != CommandLineInfo::FileNew && info.m_nShellCommand != CommandLineInfo::FileOpen)
         return TRUE;
     // After a run that did not end normally, its autosaved documents are offered first, before

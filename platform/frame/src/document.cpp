@@ -5,6 +5,7 @@
 #include <platform/frame/document.h>
 #include <platform/frame/frame_window.h>
 #include <platform/frame/recovery.h>
+#include <platform/frame/unfinished_saves.h>
 #include <platform/frame/view.h>
 #include <platform/storage/safe_save.h>
 #include <platform/storage/storage.h>
@@ -484,6 +485,11 @@ BOOL Document::DoSave(LPCWSTR path, BOOL replace)
 void Document::ReportSaveLoadException(LPCWSTR path, HRESULT error, BOOL saving)
 {
     const std::u16string p = path ? path : u"";
+    // A save in place whose old content could not go back either names the copy that holds it.
+    if (const std::string kept = saving ? storage::take_kept_copy() : std::string(); !kept.empty()) {
+        AfxMessageBox(save_failed_copy_kept(p, kept), MB_OK | MB_ICONERROR);
+        return;
+    }
     const char16_t* text = saving ? strings::kSaveFailed : strings::kOpenFailed;
     switch (error) {
     case STG_E_SHAREVIOLATION:

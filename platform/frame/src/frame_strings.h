@@ -50,5 +50,13 @@ inline constexpr char16_t kSettingsDamaged[] =
 inline constexpr char16_t kSettingsEmptied[] = u"設定ファイル「%s」は空になっていたため、既定の設定で作り直しました。";
 inline constexpr char16_t kSettingsUnwritable[] =
     u"設定ファイル「%s」またはそのフォルダーに書き込めません。\n今回は既定の設定で起動し、設定は保存しません。";
+// A save that wrote a file in place did not end (%1 the file, %2 the whole copy of its content
+// from before that save).
+inline constexpr char16_t kUnfinishedSave[] =
+    u"前回、ファイル「%1」の保存が途中で終了したため、内容が壊れているおそれがあります。\n"
+    u"保存前の内容は「%2」に残っています。";
+// A save failed and its file's content could not be put back either (%1 the file, %2 the copy).
+inline constexpr char16_t kSaveFailedCopyKept[] =
+    u"ファイル「%1」を保存できず、元の内容に戻すこともできませんでした。\n保存前の内容は「%2」に残っています。";
 
 }  // namespace platform::frame::strings

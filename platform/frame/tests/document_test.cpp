@@ -1,8 +1,13 @@
 // Documents: compound-file saves and opens through the archive, held files, save questions and
 // the save-as dialog.
+#include <platform/storage/safe_save.h>
 #include <platform/storage/storage.h>
 
+#include <QDir>
 #include <QProcess>
+
+#include <cerrno>
+#include <unistd.h>
 
 #include "frame_test_support.h"
 
@@ -95,6 +100,37 @@ TEST_F(FrameTest, ASaveThatFailsHalfWayLeavesTheOldFile)
 
 // The contents were written out whole, but no file could take them: the document is still
 // modified, so that closing it asks again; an unmodified one stays unmodified.
+// A save over a file with a second name whose write in place fails, and whose old content then
+// cannot be put back either, says so and names the whole copy of the old content, which stays.
+TEST_F(FrameTest, ASaveInPlaceThatCannotPutTheOldContentBackNamesTheCopy)
+{
+    const QByteArray state = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(path("")));
+    TestDoc* doc = new_doc();
+    doc->number = 7;
+    ASSERT_TRUE(doc->DoSave(upath("plan.veltax").c_str()));
+    ASSERT_EQ(::link(path("plan.veltax").c_str(), path("other.veltax").c_str()), 0);
+    const auto before = file_bytes(path("plan.veltax"));
+    doc->number = 8;
+    doc->SetModifiedFlag();
+    platform::storage::set_fault_hook([](platform::storage::FileOp op) {
+        return op == platform::storage::FileOp::write_in_place || op == platform::storage::FileOp::restore ? EIO : 0;
+    });
+    EXPECT_FALSE(doc->DoFileSave());
+    platform::storage::set_fault_hook(nullptr);
+    qputenv("XDG_STATE_HOME", state);
+    EXPECT_TRUE(doc->IsModified());
+    QString copy;
+    for (const QString& name : QDir(QString::fromStdString(path(""))).entryList(QDir::Files | QDir::Hidden))
+        if (name.startsWith(QStringLiteral(".~keep."))) copy = QString::fromStdString(path(name.toUtf8().constData()));
+    ASSERT_FALSE(copy.isEmpty());
+    EXPECT_TRUE(file_bytes(copy.toStdString()) == before);
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_EQ(ui_->boxes[0].text, u"ファイル「" + upath("plan.veltax") +
+                                      u"」を保存できず、元の内容に戻すこともできませんでした。\n保存前の内容は「" +
+                                      copy.toStdU16String() + u"」に残っています。");
+}
+
 TEST_F(FrameTest, ASaveIntoAMissingFolderKeepsTheDocumentModified)
 {
     for (const bool modified : {false, true}) {

@@ -17,8 +17,11 @@
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/uio.h>
+#include <sys/xattr.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 namespace platform::storage_detail {
@@ -150,6 +153,13 @@ bool is_hex8(std::string_view s)
            });
 }
 
+std::uint32_t seal_of(std::string_view body)
+{
+    return fnv1a(body, fnv1a(kTempSeal));
+}
+
+}  // namespace
+
 std::uint32_t this_host()
 {
     static const std::uint32_t host = [] {
@@ -160,18 +170,13 @@ std::uint32_t this_host()
     return host;
 }
 
-std::uint32_t seal_of(std::string_view body)
-{
-    return fnv1a(body, fnv1a(kTempSeal));
-}
-
-// A process of this machine that still runs (or may: one we may not signal is someone else's
-// and alive).
 bool process_alive(long pid)
 {
     if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return true;
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
 }
+
+namespace {
 
 // Removes the leftovers of killed saves and exports from a folder: our own temporary files
 // (by their sealed name and our user) whose making process on this machine has ended and that
@@ -185,6 +190,9 @@ void remove_dead_temps(const std::string& dir)
         const std::string name = e->d_name;
         TempMaker maker;
         if (!parse_temp_name(name, &maker) || maker.host != this_host() || process_alive(maker.pid)) continue;
+        // The copy of a file's old content kept by a save in place that did not end is the only
+        // whole copy there may be: it is never swept (unfinished_saves() tells of it).
+        if (name.starts_with(kKeptCopyPrefix)) continue;
         const int fd = ::openat(dfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         if (fd < 0) continue;
         UniqueFd f(fd);
@@ -555,14 +563,128 @@ HRESULT create_temp_beside(const std::string& path, const UniqueFd& like, Unique
 
 namespace {
 
-// Copies the complete temporary file into the target file itself, for a target that has other
-// names (hard links) which a rename would part from it. Room for the new content is taken first,
-// so a full disk is found while the old content is still whole; on success the temporary file
-// is removed and lock_fd holds the target. `touched` tells whether the target was written to.
-HRESULT write_in_place(const std::string& target, const struct stat& at, const std::string& temp_path,
-                       UniqueFd& temp_fd, DWORD grfMode, UniqueFd& lock_fd, bool& touched)
+thread_local std::string g_kept_copy;
+
+// Bytes are copied between files in pieces of this size; each piece is one write (and one point
+// a test may stop a save at).
+constexpr std::size_t kPiece = std::size_t{256} << 10;
+
+// Copies the first `size` bytes of one file over the start of another, by pieces; fault_at(op)
+// comes before each write.
+HRESULT copy_bytes(int from, int to, off_t size, FileOp op)
 {
-    touched = false;
+    std::vector<char> buffer(kPiece);
+    for (off_t done = 0; done < size;) {
+        const auto want = static_cast<std::size_t>(std::min<off_t>(size - done, static_cast<off_t>(kPiece)));
+        std::size_t got = 0;
+        if (HRESULT hr = read_at(from, static_cast<std::uint64_t>(done), buffer.data(), want, got); FAILED(hr))
+            return hr;
+        if (got != want) return STG_E_READFAULT;  // the file shrank under us
+        if (const int err = fault_at(op)) return hr_from_errno(err);
+        for (std::size_t put = 0; put < got;) {
+            const ssize_t w = ::pwrite(to, buffer.data() + put, got - put, done + static_cast<off_t>(put));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return hr_from_errno(w < 0 ? errno : ENOSPC);
+            put += static_cast<std::size_t>(w);
+        }
+        done += static_cast<off_t>(got);
+    }
+    return S_OK;
+}
+
+HRESULT sync_fd(int fd, FileOp op)
+{
+    if (const int err = fault_at(op)) return hr_from_errno(err);
+    return ::fsync(fd) == 0 ? S_OK : hr_from_errno(errno);
+}
+
+void sync_folder_of(const std::string& path)
+{
+    const int dfd = ::open(parent_dir(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+std::uint64_t whole_blocks(std::uint64_t bytes, std::uint64_t block)
+{
+    return (bytes + block - 1) / block * block;
+}
+
+// Whether the file system of fd has room for a copy of old_size bytes and for the file to grow
+// from old_size to new_size, with a margin for the file system's own records of them. A file
+// system that does not say is taken to have room: its writes then tell.
+bool room_for_save_in_place(int fd, std::uint64_t old_size, std::uint64_t new_size)
+{
+    struct statvfs vs {};
+    if (::fstatvfs(fd, &vs) != 0) return true;
+    const std::uint64_t block = vs.f_frsize ? vs.f_frsize : vs.f_bsize ? vs.f_bsize : 4096;
+    const std::uint64_t copy = whole_blocks(old_size, block);
+    const std::uint64_t growth =
+        new_size > old_size ? whole_blocks(new_size, block) - whole_blocks(old_size, block) : 0;
+    const std::uint64_t margin = 16 * block + (copy + growth) / 64;
+    const std::uint64_t available = static_cast<std::uint64_t>(vs.f_bavail) * block;
+    return available >= copy + growth + margin;
+}
+
+// The extended attributes of a file by name (a file system without them has none).
+bool attribute_names(const std::string& path, int fd, std::vector<std::string>& out)
+{
+    out.clear();
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const ssize_t size = fd >= 0 ? ::flistxattr(fd, nullptr, 0) : ::listxattr(path.c_str(), nullptr, 0);
+        if (size < 0) return errno == ENOTSUP;
+        if (size == 0) return true;
+        std::string list(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = fd >= 0 ? ::flistxattr(fd, list.data(), list.size())
+                                    : ::listxattr(path.c_str(), list.data(), list.size());
+        if (got < 0 && errno == ERANGE) continue;  // grew meanwhile
+        if (got < 0) return false;
+        for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+            const std::size_t end = list.find('\0', at);
+            if (end == std::string::npos) break;
+            if (end > at) out.push_back(list.substr(at, end - at));
+            at = end + 1;
+        }
+        return true;
+    }
+    return false;
+}
+
+// Gives the new file at to_fd the extended attributes of the file at `from` (its POSIX access list,
+// system.posix_acl_access, among them) and takes away any it has that the old one has not (such
+// as an access list inherited from the folder's default). False when one could not be given.
+bool carry_attributes(const std::string& from, int to_fd)
+{
+    std::vector<std::string> names, had;
+    if (!attribute_names(from, -1, names)) return false;
+    if (attribute_names({}, to_fd, had))
+        for (const std::string& name : had)
+            if (std::find(names.begin(), names.end(), name) == names.end()) ::fremovexattr(to_fd, name.c_str());
+    for (const std::string& name : names) {
+        std::string value;
+        ssize_t got = -1;
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            const ssize_t size = ::getxattr(from.c_str(), name.c_str(), nullptr, 0);
+            if (size < 0) return false;
+            value.assign(static_cast<std::size_t>(size), '\0');
+            got = ::getxattr(from.c_str(), name.c_str(), value.data(), value.size());
+            if (got >= 0 || errno != ERANGE) break;
+        }
+        if (got < 0) return false;
+        if (::fsetxattr(to_fd, name.c_str(), value.data(), static_cast<std::size_t>(got), 0) != 0) return false;
+    }
+    return true;
+}
+
+// Replaces the content of the target file itself by the complete temporary file, for a target
+// that a rename would not keep (see install_temp). Until the target is touched a failure leaves
+// it as it was; after that a failure puts its old content back from the copy. On success the
+// temporary file is removed and lock_fd holds the target.
+HRESULT write_in_place(const std::string& target, const struct stat& at, const std::string& temp_path,
+                       UniqueFd& temp_fd, DWORD grfMode, UniqueFd& lock_fd)
+{
     UniqueFd fd(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
     if (!fd) return hr_from_errno(errno);
     struct stat now {};
@@ -570,26 +692,82 @@ HRESULT write_in_place(const std::string& target, const struct stat& at, const s
     if (fstat(fd.get(), &now) != 0 || now.st_ino != at.st_ino || now.st_dev != at.st_dev || !S_ISREG(now.st_mode) ||
         fstat(temp_fd.get(), &from) != 0)
         return STG_E_WRITEFAULT;
-    const off_t size = from.st_size;
-    if (size > 0)
-        if (const int err = ::posix_fallocate(fd.get(), 0, size); err != 0 && err != EOPNOTSUPP && err != EINVAL)
-            return hr_from_errno(err);
-    std::vector<char> buffer(std::size_t{1} << 20);
-    touched = true;
-    for (off_t done = 0; done < size;) {
-        const ssize_t n = ::pread(temp_fd.get(), buffer.data(), buffer.size(), done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return STG_E_READFAULT;
-        for (ssize_t put = 0; put < n;) {
-            const ssize_t w = ::pwrite(fd.get(), buffer.data() + put, static_cast<std::size_t>(n - put), done + put);
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) return hr_from_errno(w < 0 ? errno : ENOSPC);
-            put += w;
-        }
-        done += n;
+    const off_t old_size = now.st_size;
+    const off_t new_size = from.st_size;
+
+    // Room for both, or the save is refused before anything is written.
+    if (const int err = fault_at(FileOp::room)) return hr_from_errno(err);
+    if (!room_for_save_in_place(fd.get(), static_cast<std::uint64_t>(old_size), static_cast<std::uint64_t>(new_size)))
+        return STG_E_MEDIUMFULL;
+
+    // A whole copy of the old content beside it, on disk and named in the record of unfinished
+    // saves before the target is touched. It is written as an ordinary temporary file (which the
+    // sweep of leftovers takes should the save be killed now) and takes its kept name, which no
+    // sweep removes, only once whole and recorded.
+    UniqueFd keep;
+    std::string copy_path;
+    if (HRESULT hr = create_owned_temp(parent_dir(target), "copy", keep, copy_path); FAILED(hr)) return hr;
+    std::string keep_path = copy_path;
+    auto drop_copy = [&] {
+        keep.reset();
+        ::unlink(keep_path.c_str());
+    };
+    ::fchmod(keep.get(), now.st_mode & 0777 & ~static_cast<mode_t>(S_IWGRP | S_IWOTH));
+    HRESULT hr = copy_bytes(fd.get(), keep.get(), old_size, FileOp::keep_copy);
+    if (SUCCEEDED(hr)) hr = sync_fd(keep.get(), FileOp::sync_copy);
+    if (FAILED(hr)) {
+        drop_copy();
+        return hr;
     }
-    if (::ftruncate(fd.get(), size) != 0 || ::fsync(fd.get()) != 0) return hr_from_errno(errno);
-    if (HRESULT hr = set_share_locks(fd.get(), grfMode); FAILED(hr)) return hr;
+    std::random_device rd;
+    keep_path = parent_dir(target) + "/" + new_temp_name(kKeptCopyKind, rd());
+    const std::string record = write_save_record(target, keep_path, temp_path);
+    if (::link(copy_path.c_str(), keep_path.c_str()) != 0) {
+        const int err = errno;
+        remove_save_record(record);
+        keep_path = copy_path;
+        drop_copy();
+        return hr_from_errno(err);
+    }
+    ::unlink(copy_path.c_str());
+    sync_folder_of(keep_path);
+
+    // From here on the target changes. The allocation takes the room the new content needs (a
+    // failing one may have grown the file part of the way: the old content is put back whole).
+    if (new_size > old_size) {
+        if (const int err = fault_at(FileOp::allocate)) hr = hr_from_errno(err);
+        else if (const int e = ::posix_fallocate(fd.get(), 0, new_size); e != 0 && e != EOPNOTSUPP && e != EINVAL)
+            hr = hr_from_errno(e);
+    }
+    if (SUCCEEDED(hr)) hr = copy_bytes(temp_fd.get(), fd.get(), new_size, FileOp::write_in_place);
+    if (SUCCEEDED(hr) && new_size < old_size && ::ftruncate(fd.get(), new_size) != 0) hr = hr_from_errno(errno);
+    if (SUCCEEDED(hr)) hr = sync_fd(fd.get(), FileOp::sync_in_place);
+    if (FAILED(hr)) {
+        HRESULT back = S_OK;
+        if (const int err = fault_at(FileOp::restore)) back = hr_from_errno(err);
+        if (SUCCEEDED(back)) back = copy_bytes(keep.get(), fd.get(), old_size, FileOp::restore);
+        if (SUCCEEDED(back) && ::ftruncate(fd.get(), old_size) != 0) back = hr_from_errno(errno);
+        if (SUCCEEDED(back) && ::fsync(fd.get()) != 0) back = hr_from_errno(errno);
+        if (SUCCEEDED(back)) {
+            drop_copy();
+            remove_save_record(record);
+        } else {
+            // The copy is the only whole old content left: it stays, and is told.
+            g_kept_copy = keep_path;
+        }
+        return hr;
+    }
+    if (HRESULT locked = set_share_locks(fd.get(), grfMode); FAILED(locked)) {
+        // The new content is in place and on disk; only the locks of the caller's hold are
+        // missing, which the caller learns.
+        drop_copy();
+        remove_save_record(record);
+        temp_fd.reset();
+        ::unlink(temp_path.c_str());
+        return locked;
+    }
+    drop_copy();
+    remove_save_record(record);
     temp_fd.reset();
     ::unlink(temp_path.c_str());
     lock_fd = std::move(fd);
@@ -598,34 +776,41 @@ HRESULT write_in_place(const std::string& target, const struct stat& at, const s
 
 }  // namespace
 
+std::string take_kept_copy()
+{
+    return std::exchange(g_kept_copy, {});
+}
+
 HRESULT install_temp(const std::string& path, const std::string& temp_path, UniqueFd& temp_fd, DWORD grfMode,
                      UniqueFd& lock_fd, bool keep_links)
 {
+    g_kept_copy.clear();
     if (const int err = fault_at(FileOp::sync_file)) return hr_from_errno(err);
     if (::fsync(temp_fd.get()) != 0) return hr_from_errno(errno);
     const std::string target = save_target(path);
     if (const int err = fault_at(FileOp::rename)) return hr_from_errno(err);
-    // A file with more names than this one keeps them all: its content is replaced in place,
-    // from the complete new file.
-    if (struct stat at {}; keep_links && ::stat(target.c_str(), &at) == 0 && S_ISREG(at.st_mode) && at.st_nlink > 1) {
-        bool touched = false;
-        const HRESULT hr = write_in_place(target, at, temp_path, temp_fd, grfMode, lock_fd, touched);
-        // A failure before the target was touched leaves its old content whole; one after it
-        // leaves the whole new content at its name at least, renamed there as any save does.
-        if (SUCCEEDED(hr) || !touched) return hr;
+    struct stat at {};
+    const bool replacing = ::stat(target.c_str(), &at) == 0 && S_ISREG(at.st_mode);
+    // What a rename would not keep of the file it replaces: its other names (hard links), an
+    // owner or group this process cannot give the new file, an extended attribute (an access
+    // list) it cannot carry over. Such a file keeps all of them: its content is replaced in place.
+    if (replacing && keep_links) {
+        struct stat made {};
+        const bool same_owner =
+            fstat(temp_fd.get(), &made) == 0 && made.st_uid == at.st_uid && made.st_gid == at.st_gid;
+        if (at.st_nlink > 1 || !same_owner || !carry_attributes(target, temp_fd.get()))
+            return write_in_place(target, at, temp_path, temp_fd, grfMode, lock_fd);
+        ::fchmod(temp_fd.get(), at.st_mode & 07777);
+    } else if (replacing) {
+        // Carried over as far as they may be.
+        if (carry_attributes(target, temp_fd.get())) ::fchmod(temp_fd.get(), at.st_mode & 07777);
     }
     if (HRESULT hr = set_share_locks(temp_fd.get(), grfMode); FAILED(hr)) return hr;
     if (::rename(temp_path.c_str(), target.c_str()) != 0) return hr_from_errno(errno);
     lock_byte(temp_fd.get(), kWriting, F_UNLCK);
     // The rename itself is on disk only once the folder is; a failure here changes nothing the
     // caller could act on, the new content being in place.
-    if (fault_at(FileOp::sync_folder) == 0) {
-        const int dfd = ::open(parent_dir(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dfd >= 0) {
-            ::fsync(dfd);
-            ::close(dfd);
-        }
-    }
+    if (fault_at(FileOp::sync_folder) == 0) sync_folder_of(target);
     lock_fd = std::move(temp_fd);
     return S_OK;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::storage_detail {
@@ -41,5 +42,26 @@ private:
 };
 
 FILETIME filetime_now();
+
+// The kind of the temporary file that holds the old content of a file being saved in place
+// (create_owned_temp), and the start of such a file's name. No sweep of leftovers removes one.
+inline constexpr std::string_view kKeptCopyKind = "keep";
+inline constexpr std::string_view kKeptCopyPrefix = ".~keep.";
+
+// The check over this machine's name that temporary names carry.
+std::uint32_t this_host();
+// A process of this machine that still runs (or may: one we may not signal is someone else's
+// and alive).
+bool process_alive(long pid);
+
+// A name for a temporary file of ours (see create_owned_temp).
+std::string new_temp_name(std::string_view kind, std::uint32_t nonce);
+
+// Notes in the user's record of unfinished saves that `target` is about to be written in place,
+// its old content whole in `copy` and the new in `temp`; answers the record's path (empty when
+// no record could be written: the copy is then kept all the same, untold).
+std::string write_save_record(const std::string& target, const std::string& copy, const std::string& temp);
+// Removes a record once its save has ended (its target whole, its copy gone).
+void remove_save_record(const std::string& record);
 
 }  // namespace platform::storage_detail

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::storage_detail {
 
@@ -82,9 +83,18 @@ std::string save_target(const std::string& path);
 // for a save that replaces it: a temporary file of ours (create_owned_temp, kind "save").
 HRESULT create_temp_beside(const std::string& path, const UniqueFd& like, UniqueFd& out, std::string& temp_path);
 // Flushes the temporary file, takes grfMode's locks on it, renames it over the save target of
-// path and flushes the folder; lock_fd then holds it. A target with other names (hard links)
-// keeps them when keep_links is set: the complete temporary file is copied into it instead and
-// removed, and lock_fd holds the target. On failure the caller removes the temporary file.
+// path and flushes the folder; lock_fd then holds it. The new file takes the extended attributes
+// (POSIX access lists among them) of the one it replaces.
+// A target with other names (hard links), whose owner or group the new file could not be given,
+// or an extended attribute of which could not be carried over, is written in place instead when
+// keep_links is set, and lock_fd holds the target: after checking that the file system holds both
+// the new content and a copy of the old (STG_E_MEDIUMFULL at once otherwise), a whole copy of the
+// old content is made beside it, synced and named in the user's record of unfinished saves; only
+// then is the target written and synced, and the copy and its record go. A failure once the target
+// was touched puts the old content back (the target holds, under every name, its old bytes or the
+// whole new ones, never a mix); should even that fail, the copy stays, take_kept_copy() names it
+// and unfinished_saves() answers it after the process has ended. A crash leaves the copy, which no
+// sweep of leftovers removes. On failure the caller removes the temporary file.
 HRESULT install_temp(const std::string& path, const std::string& temp_path, UniqueFd& temp_fd, DWORD grfMode,
                      UniqueFd& lock_fd, bool keep_links = true);
 // Reads a whole file by path as every open of a document checks it: what is no regular file is
@@ -114,13 +124,48 @@ HRESULT create_owned_temp(const std::string& dir, std::string_view kind, UniqueF
 bool parse_temp_name(std::string_view file_name, TempMaker* maker);
 bool is_temp_name(const std::string& file_name);
 // A test seam: the steps of a save that touch the file system, in the order a save takes them.
-enum class FileOp { create_temp, write, sync_file, rename, sync_folder };
+// A save in place (install_temp) takes, after `rename`: `room` (the check that both the new
+// content and a copy of the old fit), `keep_copy` (each write of the copy of the old content),
+// `sync_copy`, `allocate` (the target's room, where a failing allocation may have grown it part
+// of the way), `write_in_place` (each write into the target), `sync_in_place`; and on a failure
+// `restore` (putting the old content back).
+enum class FileOp {
+    create_temp,
+    write,
+    sync_file,
+    rename,
+    sync_folder,
+    room,
+    keep_copy,
+    sync_copy,
+    allocate,
+    write_in_place,
+    sync_in_place,
+    restore
+};
 // Called before each such step of every save; an answer other than 0 is an errno the step then
 // fails with. A test may also end the process there, to see what a kill at that step leaves.
 using FaultHook = int (*)(FileOp op);
 void set_fault_hook(FaultHook hook);
 // The hook's answer for a step (0 without a hook).
 int fault_at(FileOp op);
+
+// The copy of a file's old content that the calling thread's last failed save in place had to
+// keep, the old content not going back into the file; empty when there is none. Answered once:
+// the message that tells of it takes it.
+std::string take_kept_copy();
+// A save in place that did not end: the file it wrote and the whole copy of its old content.
+struct UnfinishedSave {
+    std::string target;
+    std::string copy;
+};
+// The saves in place of this user on this machine whose process ended before they did (killed,
+// or a save whose old content could not be put back). A record whose copy is gone, or whose file
+// holds the copy's content or the save's whole new content, is done with: it goes, with its copy.
+// The others are answered and kept (and their copies never removed by this layer), so that every
+// start tells them until the user has dealt with the copy. The records are kept in the user's
+// state folder ($XDG_STATE_HOME, else ~/.local/state), under planning-suite/unfinished-saves.
+std::vector<UnfinishedSave> unfinished_saves();
 
 // The change stamp of the file at a path (inode, size, modification time), to tell whether
 // someone else has saved it since it was read. All zero when the file cannot be examined.
@@ -155,6 +200,9 @@ using storage_detail::parse_temp_name;
 using storage_detail::read_whole_file;
 using storage_detail::write_whole_file;
 using storage_detail::TempMaker;
+using storage_detail::UnfinishedSave;
+using storage_detail::take_kept_copy;
+using storage_detail::unfinished_saves;
 using storage_detail::open_locked;
 using storage_detail::path_from_utf16;
 using storage_detail::path_to_utf16;

@@ -1,0 +1,312 @@
+// A save over a file that a rename would not keep (a second name, an owner this process cannot
+// give) writes it in place. Whatever fails or is killed on the way, every name holds the old
+// bytes or the whole new ones: the room is checked first, a whole copy of the old content is kept
+// until the new one is on disk, and the old content goes back on a failure. A copy that could not
+// be given back (the process killed, or putting it back failing too) stays and is told.
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include "storage_test_util.h"
+
+using namespace storage_test;
+namespace fs = std::filesystem;
+namespace st = platform::storage;
+
+namespace {
+
+// What the fault hook does: the nth call (from 1) of `op` fails with err, or kills the process
+// (err 0); before failing an allocation it may grow the file the way a failing posix_fallocate
+// leaves it, part of the way; `restore_err` makes putting the old content back fail as well.
+struct Fault {
+    st::FileOp op;
+    int nth;
+    int err;
+    bool grow_part_way = false;
+    int restore_err = 0;
+};
+
+struct HookState {
+    Fault fault{};
+    int seen = 0;
+    std::string grow_path;
+    off_t grow_to = 0;
+};
+HookState g_hook;
+
+int fault_hook(st::FileOp op)
+{
+    if (op == st::FileOp::restore && g_hook.fault.restore_err) return g_hook.fault.restore_err;
+    if (op != g_hook.fault.op || ++g_hook.seen != g_hook.fault.nth) return 0;
+    if (g_hook.fault.err == 0) ::raise(SIGKILL);
+    if (g_hook.fault.grow_part_way) (void)!::truncate(g_hook.grow_path.c_str(), g_hook.grow_to);
+    return g_hook.fault.err;
+}
+
+// Saves with the fault armed; answers the save's result.
+HRESULT save_with(const Fault& fault, const fs::path& file, const Bytes& bytes)
+{
+    g_hook = HookState{fault, 0, file.string(), static_cast<off_t>(fs::file_size(file) + bytes.size()) / 2};
+    st::set_fault_hook(&fault_hook);
+    const HRESULT hr = st::write_whole_file(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    st::set_fault_hook(nullptr);
+    return hr;
+}
+
+std::vector<std::string> names_in(const fs::path& dir, std::string_view starting)
+{
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().starts_with(starting)) out.push_back(e.path().filename());
+    return out;
+}
+
+class SaveInPlace : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The record of unfinished saves goes to the test's own state folder.
+        state_ = tmp_.path("state");
+        fs::create_directories(state_);
+        const char* was = std::getenv("XDG_STATE_HOME");
+        saved_state_ = was ? std::optional<std::string>(was) : std::nullopt;
+        ::setenv("XDG_STATE_HOME", state_.c_str(), 1);
+        fs::create_directories(tmp_.path("work"));
+        file_ = tmp_.path("work/plan.json");
+        other_ = tmp_.path("work/other-name.json");
+    }
+    void TearDown() override
+    {
+        if (saved_state_) ::setenv("XDG_STATE_HOME", saved_state_->c_str(), 1);
+        else ::unsetenv("XDG_STATE_HOME");
+    }
+    void make_linked_file(const Bytes& bytes)
+    {
+        fs::remove(file_);
+        fs::remove(other_);
+        write_file(file_, bytes);
+        fs::create_hard_link(file_, other_);
+    }
+    // Both names still one file, holding one of the two contents whole.
+    void expect_one_of(const Bytes& a, const Bytes& b, const std::string& what)
+    {
+        const Bytes now = file_bytes(file_);
+        EXPECT_TRUE(now == a || now == b) << what << ": " << now.size() << " bytes";
+        EXPECT_TRUE(file_bytes(other_) == now) << what;
+        struct stat s {};
+        ASSERT_EQ(::stat(file_.c_str(), &s), 0);
+        EXPECT_EQ(s.st_nlink, 2u) << what;
+    }
+    fs::path records() const { return state_ / "planning-suite" / "unfinished-saves"; }
+
+    TempDir tmp_;
+    fs::path state_, file_, other_;
+    std::optional<std::string> saved_state_;
+};
+
+// Each fault of a save in place fails the save with its error and leaves the old bytes under both
+// names, with no copy, temporary file or record left behind.
+TEST_F(SaveInPlace, EveryFailureIsToldAndLeavesTheOldBytesUnderBothNames)
+{
+    // Larger than the old content (the file grows) and over several pieces of the copy.
+    const Bytes old_bytes = pattern(700 << 10, 1), new_bytes = pattern(1100 << 10, 2), shorter = pattern(300 << 10, 3);
+    const struct {
+        const char* what;
+        Fault fault;
+        HRESULT hr;
+        const Bytes* saved;
+    } cases[] = {
+        {"no room for both", {st::FileOp::room, 1, ENOSPC}, STG_E_MEDIUMFULL, &new_bytes},
+        {"the copy's write fails", {st::FileOp::keep_copy, 2, ENOSPC}, STG_E_MEDIUMFULL, &new_bytes},
+        {"the copy's sync fails", {st::FileOp::sync_copy, 1, EIO}, STG_E_WRITEFAULT, &new_bytes},
+        {"an allocation that grew the file fails", {st::FileOp::allocate, 1, ENOSPC, true}, STG_E_MEDIUMFULL, &new_bytes},
+        {"EIO at the first write", {st::FileOp::write_in_place, 1, EIO}, STG_E_WRITEFAULT, &new_bytes},
+        {"EIO at the third write", {st::FileOp::write_in_place, 3, EIO}, STG_E_WRITEFAULT, &new_bytes},
+        {"EROFS at the last write", {st::FileOp::write_in_place, 5, EROFS}, STG_E_DISKISWRITEPROTECTED, &new_bytes},
+        {"EIO at the second write of a shorter file", {st::FileOp::write_in_place, 2, EIO}, STG_E_WRITEFAULT, &shorter},
+        {"the sync in place fails", {st::FileOp::sync_in_place, 1, EIO}, STG_E_WRITEFAULT, &new_bytes},
+        {"the sync of a shorter file fails", {st::FileOp::sync_in_place, 1, EIO}, STG_E_WRITEFAULT, &shorter},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        make_linked_file(old_bytes);
+        EXPECT_EQ(save_with(c.fault, file_, *c.saved), c.hr);
+        EXPECT_GT(g_hook.seen, c.fault.nth - 1) << "the fault point was reached";
+        EXPECT_TRUE(file_bytes(file_) == old_bytes);
+        EXPECT_TRUE(file_bytes(other_) == old_bytes);
+        EXPECT_TRUE(names_in(tmp_.path("work"), ".~").empty());
+        EXPECT_TRUE(st::take_kept_copy().empty());
+        EXPECT_TRUE(!fs::exists(records()) || fs::is_empty(records()));
+    }
+    // And without a fault the save goes through, keeping both names.
+    make_linked_file(old_bytes);
+    EXPECT_EQ(save_with({st::FileOp::room, 99, EIO}, file_, new_bytes), S_OK);
+    expect_one_of(new_bytes, new_bytes, "saved");
+    EXPECT_TRUE(names_in(tmp_.path("work"), ".~").empty());
+}
+
+// When the old content cannot be put back either, the save still fails, and the whole copy of the
+// old content stays beside the file, named by take_kept_copy() and, once the process has ended,
+// by the record of unfinished saves.
+TEST_F(SaveInPlace, WhenTheOldBytesCannotGoBackTheCopyStaysAndIsTold)
+{
+    const Bytes old_bytes = pattern(600 << 10, 4), new_bytes = pattern(800 << 10, 5);
+    make_linked_file(old_bytes);
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const HRESULT hr = save_with({st::FileOp::write_in_place, 2, EIO, false, EIO}, file_, new_bytes);
+        const std::string told = (hr == STG_E_WRITEFAULT ? "failed " : "other ") + st::take_kept_copy();
+        (void)!::write(pipe_fds[1], told.data(), told.size());
+        ::_exit(0);
+    }
+    ::close(pipe_fds[1]);
+    std::string told;
+    char buf[512];
+    for (ssize_t n; (n = ::read(pipe_fds[0], buf, sizeof buf)) > 0;) told.append(buf, static_cast<std::size_t>(n));
+    ::close(pipe_fds[0]);
+    ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+    ASSERT_TRUE(told.starts_with("failed ")) << told;
+    const std::string copy = told.substr(7);
+    ASSERT_FALSE(copy.empty());
+    EXPECT_EQ(fs::path(copy).parent_path(), tmp_.path("work"));
+    EXPECT_TRUE(file_bytes(copy) == old_bytes);
+    const auto unfinished = st::unfinished_saves();
+    ASSERT_EQ(unfinished.size(), 1u);
+    EXPECT_EQ(unfinished[0].target, file_.string());
+    EXPECT_EQ(unfinished[0].copy, copy);
+    // The next save in the folder sweeps the dead process's temporary file, never the copy; the
+    // record stays while the copy does.
+    write_file(tmp_.path("work/another.json"), {1});
+    ASSERT_EQ(st::write_whole_file(tmp_.path("work/another.json"), "x"), S_OK);
+    EXPECT_TRUE(file_bytes(copy) == old_bytes);
+    EXPECT_EQ(st::unfinished_saves().size(), 1u);
+    // Once the user has put the copy back, the record goes with the copy.
+    fs::copy_file(copy, file_, fs::copy_options::overwrite_existing);
+    EXPECT_TRUE(st::unfinished_saves().empty());
+    EXPECT_FALSE(fs::exists(copy));
+}
+
+// A save killed at any step of its write in place leaves both names whole, old or new, or else a
+// whole copy of the old content that the next start learns of; a record whose file is whole goes
+// with its copy.
+TEST_F(SaveInPlace, AKillAtAnyStepLeavesBothNamesWholeOrTheCopyTold)
+{
+    const Bytes old_bytes = pattern(700 << 10, 6), new_bytes = pattern(900 << 10, 7);
+    const struct {
+        st::FileOp op;
+        int steps;
+    } points[] = {{st::FileOp::room, 1},      {st::FileOp::keep_copy, 3},      {st::FileOp::sync_copy, 1},
+                  {st::FileOp::allocate, 1},  {st::FileOp::write_in_place, 4}, {st::FileOp::sync_in_place, 1}};
+    int torn = 0;
+    for (const auto& point : points)
+        for (int nth = 1; nth <= point.steps; ++nth) {
+            const std::string what = "op " + std::to_string(static_cast<int>(point.op)) + " #" + std::to_string(nth);
+            SCOPED_TRACE(what);
+            make_linked_file(old_bytes);
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                save_with({point.op, nth, 0}, file_, new_bytes);
+                ::_exit(3);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFSIGNALED(status)) << "killed at the step";
+            const Bytes now = file_bytes(file_);
+            EXPECT_TRUE(file_bytes(other_) == now);
+            const auto unfinished = st::unfinished_saves();
+            if (now == old_bytes || now == new_bytes) {
+                EXPECT_TRUE(unfinished.empty());
+                EXPECT_TRUE(names_in(tmp_.path("work"), ".~keep.").empty()) << "a needless copy went";
+            } else {
+                ++torn;
+                ASSERT_EQ(unfinished.size(), 1u) << "a torn file is told";
+                EXPECT_EQ(unfinished[0].target, file_.string());
+                EXPECT_TRUE(file_bytes(unfinished[0].copy) == old_bytes) << "the copy is whole";
+                // Swept by no save.
+                ASSERT_EQ(st::write_whole_file(tmp_.path("work/another.json"), "x"), S_OK);
+                EXPECT_TRUE(fs::exists(unfinished[0].copy));
+                fs::remove(unfinished[0].copy);
+                EXPECT_TRUE(st::unfinished_saves().empty());
+            }
+        }
+    EXPECT_GT(torn, 0) << "the writes in place were reached";
+}
+
+// A file with an access list and an extended attribute keeps both when the save replaces it by a
+// rename.
+TEST_F(SaveInPlace, AccessListsAndExtendedAttributesGoOverWithARename)
+{
+    // An access list giving user 65534 read and write: the kernel's binary form of it.
+    const auto entry = [](std::uint16_t tag, std::uint16_t perm, std::uint32_t id) {
+        std::string e(8, '\0');
+        std::memcpy(e.data(), &tag, 2);
+        std::memcpy(e.data() + 2, &perm, 2);
+        std::memcpy(e.data() + 4, &id, 4);
+        return e;
+    };
+    const std::uint32_t version = 2;
+    std::string acl(reinterpret_cast<const char*>(&version), 4);
+    acl += entry(0x01, 6, 0xFFFFFFFF) + entry(0x02, 6, 65534) + entry(0x04, 4, 0xFFFFFFFF) +
+           entry(0x10, 6, 0xFFFFFFFF) + entry(0x20, 4, 0xFFFFFFFF);
+    const fs::path shared = tmp_.path("work/shared.json");
+    write_file(shared, pattern(100, 8));
+    ::chmod(shared.c_str(), 0640);
+    if (::setxattr(shared.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+        GTEST_SKIP() << "this file system takes no access lists: " << std::strerror(errno);
+    ASSERT_EQ(::setxattr(shared.c_str(), "user.project", "east-wing", 9, 0), 0) << std::strerror(errno);
+    struct stat before {};
+    ASSERT_EQ(::stat(shared.c_str(), &before), 0);
+    ASSERT_EQ(st::write_whole_file(shared, "renamed into place"), S_OK);
+    struct stat after {};
+    ASSERT_EQ(::stat(shared.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "replaced by a rename";
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+    std::string got(256, '\0');
+    const ssize_t n = ::getxattr(shared.c_str(), "system.posix_acl_access", got.data(), got.size());
+    ASSERT_GE(n, 0) << std::strerror(errno);
+    got.resize(static_cast<std::size_t>(n));
+    EXPECT_EQ(got, acl);
+    char value[32] = {};
+    EXPECT_EQ(::getxattr(shared.c_str(), "user.project", value, sizeof value), 9);
+    EXPECT_STREQ(value, "east-wing");
+}
+
+// A file of the superuser's that another user may write, saved by that user, who cannot give the
+// new file its owner: it is written in place and stays the superuser's.
+TEST_F(SaveInPlace, AFileWhoseOwnerCannotBeKeptIsWrittenInPlaceAndStaysItsOwners)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make a file of another user's to save as that user";
+    struct stat before {}, after {};
+    const fs::path theirs = tmp_.path("work/theirs.json");
+    write_file(theirs, pattern(5000, 9));
+    ASSERT_EQ(::chmod(theirs.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(tmp_.path("work").c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(state_.c_str(), 0777), 0);
+    ASSERT_EQ(::stat(theirs.c_str(), &before), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("XDG_STATE_HOME", "/nonexistent", 1);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        ::_exit(st::write_whole_file(theirs, "saved by a colleague") == S_OK ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(::stat(theirs.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, 0u) << "the file stays its owner's";
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    const Bytes now = file_bytes(theirs);
+    EXPECT_EQ(std::string(now.begin(), now.end()), "saved by a colleague");
+    EXPECT_TRUE(names_in(tmp_.path("work"), ".~").empty());
+}
+
+}  // namespace
