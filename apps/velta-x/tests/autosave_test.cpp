@@ -158,8 +158,13 @@ TEST_F(AutosaveTest, TheStartAfterARunThatDidNotEndNormallyOpensTheChosenBackup)
     EXPECT_TRUE(restored->m_pPlanwork) << "the backup opens as a project";
     EXPECT_EQ(restored->GetPathName(), sample_.u16string());
     EXPECT_TRUE(restored->IsModified());
-    EXPECT_FALSE(fs::exists(kept));
+    // The restored work keeps its backup, now this run's, until it is saved.
+    EXPECT_TRUE(fs::exists(kept));
+    EXPECT_EQ(next.GetDataRecoveryHandler()->autosave_file_of(restored), kept.u16string());
     EXPECT_FALSE(fs::exists(record));
+    ASSERT_TRUE(restored->DoFileSave());
+    EXPECT_FALSE(restored->IsModified());
+    EXPECT_FALSE(fs::exists(kept)) << "the save left the backup of what it saved";
 }
 
 TEST_F(AutosaveTest, ABackupOpensByWhatItHoldsWhateverItsName)

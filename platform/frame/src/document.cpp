@@ -479,6 +479,11 @@ BOOL Document::DoSave(LPCWSTR path, BOOL replace)
     WaitCursor wait;
     if (!OnSaveDocument(name.c_str())) return FALSE;
     if (replace) SetPathName(name);
+    // Saved to its file: the backup of the work now in it is needless (a copy or an export,
+    // which leaves the document modified, keeps it).
+    if (replace && !IsModified())
+        if (Application* app = Application::current())
+            if (DataRecoveryHandler* r = app->recovery_handler()) r->DocumentSaved(this);
     return TRUE;
 }
 

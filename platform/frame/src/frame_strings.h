@@ -34,6 +34,11 @@ inline constexpr char16_t kOpenTitle[] = u"開く";
 // %s: the document's name.
 inline constexpr char16_t kRestoreOffer[] =
     u"前回正常に終了しなかったときの自動保存ファイルがあります。\n「%s」を復元しますか?";
+// The same when the document's file was changed after the backup was written: %s the document's
+// name, then the backup's time and the file's.
+inline constexpr char16_t kRestoreOfferFileNewer[] =
+    u"前回正常に終了しなかったときの自動保存ファイルがあります。\n"
+    u"「%s」は、自動保存 (%s) のあとに変更されています (%s)。\n自動保存ファイルの内容を復元しますか?";
 inline constexpr char16_t kAutosaveSuffix[] = u" (自動保存)";
 // %s: the folder of the autosave files.
 inline constexpr char16_t kAutosaveFolderNotPrivate[] =

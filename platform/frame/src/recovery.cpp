@@ -3,19 +3,22 @@
 #include <platform/frame/document.h>
 #include <platform/frame/recovery.h>
 #include <platform/registry/registry.h>
+#include <platform/storage/safe_save.h>
 #include <platform/storage/storage.h>
 #include <platform/ui/service.h>
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QDateTime>
 #include <QString>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,13 +73,66 @@ std::string state_root()
     return home.empty() ? std::string() : home + "/.local/state";
 }
 
-// A folder only this user can change: a folder itself (not a link to one), the user's own, and
-// that no one else may write into.
-bool private_folder(const std::string& path)
+// Paths are kept as the file system's bytes. As UTF-16 (the documents' names, the record's and
+// the messages' text) a byte of no UTF-8 text is a lone low surrogate, as the saves keep it, so
+// that a project of any name gets its backup, its record entry and its offer under that name.
+std::string bytes_of(std::u16string_view text)
 {
+    std::string out;
+    if (text.empty()) return out;
+    const std::u16string z(text);
+    if (platform::storage::path_from_utf16(z.c_str(), out)) return out;
+    // Text no file system name gives (a title with a stray high surrogate): its UTF-8 as Qt
+    // writes it.
+    return detail::qstr(text).toUtf8().toStdString();
+}
+
+std::u16string text_of(const std::string& bytes)
+{
+    return platform::storage::path_to_utf16(bytes);
+}
+
+enum class FolderCheck { ok, unwritable, not_private };
+
+// One folder of the state path, inside the folder `parent_fd` (AT_FDCWD for an absolute path):
+// made when it is missing, with no access for anyone else whatever the umask. An existing folder
+// is looked at before anything is done to it: a link (to a folder or not) or a folder of another
+// user is refused and left exactly as it is; a folder of the user's own that others may reach is
+// made the user's alone and used. `out` then holds it open, so that what is checked is what the
+// next step works in.
+FolderCheck private_folder_at(int parent_fd, const std::string& name, int& out)
+{
+    out = -1;
+    if (::mkdirat(parent_fd, name.c_str(), 0700) != 0 && errno != EEXIST) return FolderCheck::unwritable;
     struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
-           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    if (::fstatat(parent_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return FolderCheck::unwritable;
+    if (S_ISLNK(st.st_mode)) return FolderCheck::not_private;
+    if (!S_ISDIR(st.st_mode)) return FolderCheck::unwritable;
+    if (st.st_uid != ::getuid()) return FolderCheck::not_private;
+    const int fd = ::openat(parent_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return errno == ELOOP || errno == ENOTDIR ? FolderCheck::not_private : FolderCheck::unwritable;
+    // What was opened is what was looked at (nothing swapped a link in between).
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino ||
+        opened.st_uid != ::getuid()) {
+        ::close(fd);
+        return FolderCheck::not_private;
+    }
+    if ((opened.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0) {
+        ::close(fd);
+        return FolderCheck::not_private;
+    }
+    out = fd;
+    return FolderCheck::ok;
+}
+
+// The folders above the program's state folder that are missing, made as the XDG rules ask
+// (0700); folders that exist are left as they are.
+void make_parents(const std::string& path)
+{
+    for (std::size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1))
+        ::mkdir(path.substr(0, at).c_str(), 0700);
+    ::mkdir(path.c_str(), 0700);
 }
 
 // A file of the user's own: a regular file itself (not a link), that the user owns.
@@ -84,6 +140,21 @@ bool own_file(const std::string& path)
 {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid();
+}
+
+// True when `path` names an entry right inside `folder` (the same folder, however spelled), with
+// a name of its own (not "." or "..").
+bool inside_folder(const std::string& path, const std::string& folder)
+{
+    if (folder.empty()) return false;
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return false;
+    const std::string leaf = path.substr(slash + 1);
+    if (leaf.empty() || leaf == "." || leaf == "..") return false;
+    struct stat dir {};
+    struct stat ours {};
+    return ::stat(slash == 0 ? "/" : path.substr(0, slash).c_str(), &dir) == 0 && ::stat(folder.c_str(), &ours) == 0 &&
+           dir.st_dev == ours.st_dev && dir.st_ino == ours.st_ino;
 }
 
 bool name_taken(const std::string& path)
@@ -100,77 +171,100 @@ struct RunRecord {
 };
 
 // The record's fields are separated by tabs and its entries by line feeds; a name holding
-// either (or a backslash) is written with backslash escapes, so any path survives.
-QString escaped(std::u16string_view text)
+// either (or a backslash) is written with backslash escapes, so any path survives. The record
+// holds the names' bytes as they are.
+std::string escaped(std::u16string_view text)
 {
-    QString out;
-    for (const QChar c : detail::qstr(text)) {
-        if (c == QLatin1Char('\\'))
-            out += QLatin1String("\\\\");
-        else if (c == QLatin1Char('\t'))
-            out += QLatin1String("\\t");
-        else if (c == QLatin1Char('\n'))
-            out += QLatin1String("\\n");
-        else if (c == QLatin1Char('\r'))
-            out += QLatin1String("\\r");
+    std::string out;
+    for (const char c : bytes_of(text)) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
         else
             out += c;
     }
     return out;
 }
 
-std::u16string unescaped(const QString& text)
+std::u16string unescaped(std::string_view text)
 {
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != QLatin1Char('\\') || i + 1 == text.size()) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
             out += text[i];
             continue;
         }
-        const QChar n = text[++i];
-        out += n == QLatin1Char('t')   ? QChar(u'\t')
-               : n == QLatin1Char('n') ? QChar(u'\n')
-               : n == QLatin1Char('r') ? QChar(u'\r')
-                                       : n;
+        const char n = text[++i];
+        out += n == 't' ? '\t' : n == 'n' ? '\n' : n == 'r' ? '\r' : n;
     }
-    return detail::u16(out);
+    return text_of(out);
+}
+
+std::vector<std::string_view> split(std::string_view text, char at)
+{
+    std::vector<std::string_view> out;
+    for (std::size_t from = 0;;) {
+        const auto next = text.find(at, from);
+        out.push_back(text.substr(from, next == std::string_view::npos ? std::string_view::npos : next - from));
+        if (next == std::string_view::npos) return out;
+        from = next + 1;
+    }
 }
 
 bool read_record(const std::string& path, RunRecord& out)
 {
     // A record another user put here (or a link to one) may name anything: it is not ours.
     if (!own_file(path)) return false;
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::ReadOnly)) return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
     // A record is small; anything larger is not ours.
-    if (f.size() > (1 << 20)) return false;
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    if (lines.isEmpty()) return false;
-    const QStringList head = lines.front().split(QLatin1Char('\t'));
-    if (head.size() != 3 || head[0] != QLatin1String("run")) return false;
-    bool ok = false;
-    out.pid = head[1].toLong(&ok);
-    if (!ok || out.pid <= 0) return false;
-    out.start = head[2].toStdString();
+    constexpr std::size_t kMaxRecord = 1 << 20;
+    std::string bytes;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+        if (bytes.size() > kMaxRecord) break;
+    }
+    ::close(fd);
+    if (bytes.size() > kMaxRecord) return false;
+    std::vector<std::string_view> lines;
+    for (const auto line : split(bytes, '\n'))
+        if (!line.empty()) lines.push_back(line);
+    if (lines.empty()) return false;
+    const auto head = split(lines.front(), '\t');
+    if (head.size() != 3 || head[0] != "run") return false;
+    const std::string pid(head[1]);
+    char* end = nullptr;
+    errno = 0;
+    out.pid = std::strtol(pid.c_str(), &end, 10);
+    if (pid.empty() || *end != '\0' || errno != 0 || out.pid <= 0) return false;
+    out.start = std::string(head[2]);
     out.path = path;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QStringList parts = lines[i].split(QLatin1Char('\t'));
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const auto parts = split(lines[i], '\t');
         // "doc", name, title, file; or the earlier name, file.
-        if (parts.size() == 4 && parts[0] == QLatin1String("doc"))
+        if (parts.size() == 4 && parts[0] == "doc")
             out.files.push_back({unescaped(parts[1]), unescaped(parts[2]), unescaped(parts[3])});
         else if (parts.size() == 2)
-            out.files.push_back({detail::u16(parts[0]), {}, detail::u16(parts[1])});
+            out.files.push_back({text_of(std::string(parts[0])), {}, text_of(std::string(parts[1]))});
     }
     return true;
 }
 
-QString record_text(long pid, const std::string& start, const std::vector<AutosavedFile>& files)
+std::string record_text(long pid, const std::string& start, const std::vector<AutosavedFile>& files)
 {
-    QString text = QStringLiteral("run\t%1\t%2\n").arg(static_cast<qlonglong>(pid)).arg(QString::fromStdString(start));
+    std::string text = "run\t" + std::to_string(pid) + "\t" + start + "\n";
     for (const auto& f : files)
         if (!f.file.empty())
-            text += QLatin1String("doc\t") + escaped(f.name) + QLatin1Char('\t') + escaped(f.title) +
-                    QLatin1Char('\t') + escaped(f.file) + QLatin1Char('\n');
+            text += "doc\t" + escaped(f.name) + "\t" + escaped(f.title) + "\t" + escaped(f.file) + "\n";
     return text;
 }
 
@@ -180,18 +274,17 @@ QString record_text(long pid, const std::string& start, const std::vector<Autosa
 // that names none (every run's record as it starts) has nothing to lead to, so it only replaces
 // the last one whole, without waiting for the disk: a busy disk held every start up for as long
 // as it took to flush.
-bool write_record_file(const std::string& path, const QString& text, bool names_backups)
+bool write_record_file(const std::string& path, const std::string& bytes, bool names_backups)
 {
     std::string fresh = path + ".XXXXXX";
     const int fd = ::mkstemp(fresh.data());
     if (fd < 0) return false;
-    const QByteArray bytes = text.toUtf8();
     bool written = true;
-    for (qsizetype done = 0; written && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+    for (std::size_t done = 0; written && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
         written = n > 0;
-        done += n > 0 ? n : 0;
+        done += n > 0 ? static_cast<std::size_t>(n) : 0;
     }
     if (written && names_backups) written = ::fsync(fd) == 0;
     written = ::close(fd) == 0 && written;
@@ -225,21 +318,27 @@ BOOL DataRecoveryHandler::Initialize()
 {
     Application* app = Application::current();
     const std::string root = state_root();
-    const std::string program = root + "/" + folder_name(app ? app->title() : u"");
-    const std::string folder = program + "/autosave";
-    // Backups hold the user's work: they are kept only in a folder of the user's own that no one
-    // else may write into, and not at all when there is none (the user is told once).
+    const std::string program_name = folder_name(app ? app->title() : u"");
+    const std::string folder = root + "/" + program_name + "/autosave";
+    // Backups hold the user's work: they are kept only in folders of the user's own that no one
+    // else may reach, and not at all when there are none (the user is told once).
     auto refuse = [&](const char16_t* message) {
-        AfxMessageBox(detail::format1(message, detail::u16(QString::fromStdString(folder))),
-                      MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(detail::format1(message, text_of(folder)), MB_OK | MB_ICONEXCLAMATION);
         folder_.clear();
         record_.clear();
         return FALSE;
     };
-    if (root.empty() || !QDir().mkpath(QString::fromStdString(folder)))
-        return refuse(strings::kAutosaveFolderUnwritable);
-    if (private_folder(program) && !private_folder(folder)) ::chmod(folder.c_str(), 0700);
-    if (!private_folder(program) || !private_folder(folder)) return refuse(strings::kAutosaveFolderNotPrivate);
+    if (root.empty()) return refuse(strings::kAutosaveFolderUnwritable);
+    make_parents(root);
+    int program_fd = -1, folder_fd = -1;
+    FolderCheck check = private_folder_at(AT_FDCWD, root + "/" + program_name, program_fd);
+    if (check == FolderCheck::ok) {
+        check = private_folder_at(program_fd, "autosave", folder_fd);
+        ::close(program_fd);
+        if (folder_fd >= 0) ::close(folder_fd);
+    }
+    if (check == FolderCheck::unwritable) return refuse(strings::kAutosaveFolderUnwritable);
+    if (check == FolderCheck::not_private) return refuse(strings::kAutosaveFolderNotPrivate);
     folder_ = folder;
     record_ = folder_ + "/" + kRecordPrefix + std::to_string(::getpid()) + kRecordSuffix;
     if (!write_record()) return refuse(strings::kAutosaveFolderUnwritable);
@@ -310,14 +409,14 @@ std::u16string DataRecoveryHandler::GenerateAutosaveFileName(std::u16string_view
         ext = app->first_template()->GetDocString(DocTemplate::filterExt);
         if (!ext.empty() && ext[0] != u'.') ext = u"." + ext;
     }
-    const std::u16string folder = detail::u16(QString::fromStdString(folder_));
+    const std::u16string folder = text_of(folder_);
     // The process and a counter make the name unique among the documents of every run; a name
     // a dead run of the same process id left is passed over.
     for (;;) {
         const std::string tag = "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter_);
         std::u16string file =
             folder + u"/" + safe + strings::kAutosaveSuffix + std::u16string(tag.begin(), tag.end()) + ext;
-        if (!name_taken(detail::qstr(file).toStdString())) return file;
+        if (!name_taken(bytes_of(file))) return file;
     }
 }
 
@@ -330,9 +429,9 @@ std::u16string DataRecoveryHandler::autosave_file_of(Document* doc) const
 BOOL DataRecoveryHandler::DeleteAutosavedFile(std::u16string_view autosave_path)
 {
     // Only our own files: a name read back from a record never reaches outside the folder.
-    const QFileInfo info(detail::qstr(autosave_path));
-    if (info.absolutePath() != QDir(QString::fromStdString(folder_)).absolutePath()) return FALSE;
-    return QFile::remove(info.absoluteFilePath()) ? TRUE : FALSE;
+    const std::string path = bytes_of(autosave_path);
+    if (!inside_folder(path, folder_)) return FALSE;
+    return ::unlink(path.c_str()) == 0 ? TRUE : FALSE;
 }
 
 HRESULT DataRecoveryHandler::WriteAutosaveFile(Document* doc, const std::u16string& file)
@@ -348,8 +447,8 @@ HRESULT DataRecoveryHandler::write_backup(Document* doc, const std::u16string& f
     // written through.
     if (folder_.empty()) return E_FAIL;
     const std::u16string fresh = GenerateAutosaveFileName(file);
-    const std::string fresh_path = detail::qstr(fresh).toStdString();
-    const std::string target = detail::qstr(file).toStdString();
+    const std::string fresh_path = bytes_of(fresh);
+    const std::string target = bytes_of(file);
     if (const HRESULT hr = WriteAutosaveFile(doc, fresh); FAILED(hr)) {
         if (own_file(fresh_path)) ::unlink(fresh_path.c_str());
         return hr;
@@ -432,12 +531,18 @@ namespace {
 std::vector<RunRecord> dead_runs(const std::string& folder, const std::string& own_record)
 {
     std::vector<RunRecord> out;
-    const QDir dir(QString::fromStdString(folder));
-    const QStringList names = dir.entryList(
-        {QString::fromLatin1(kRecordPrefix) + QLatin1Char('*') + QString::fromLatin1(kRecordSuffix)}, QDir::Files);
-    for (const QString& n : names) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return out;
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string_view n = e->d_name;
+        if (n.starts_with(kRecordPrefix) && n.ends_with(kRecordSuffix)) names.emplace_back(n);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    for (const std::string& n : names) {
         RunRecord r;
-        const std::string path = dir.filePath(n).toStdString();
+        const std::string path = folder + "/" + n;
         if (path == own_record || !read_record(path, r) || run_is_alive(r)) continue;
         out.push_back(std::move(r));
     }
@@ -445,10 +550,46 @@ std::vector<RunRecord> dead_runs(const std::string& folder, const std::string& o
 }
 
 // Only backups inside the folder that are still there, and are the user's own files, are offered.
-bool offerable(const QDir& dir, const AutosavedFile& f)
+bool offerable(const std::string& folder, const AutosavedFile& f)
 {
-    const QFileInfo info(detail::qstr(f.file));
-    return info.absolutePath() == dir.absolutePath() && own_file(info.absoluteFilePath().toStdString());
+    const std::string path = bytes_of(f.file);
+    return inside_folder(path, folder) && own_file(path);
+}
+
+// A file's modification time; false when it cannot be looked at. `follow` looks through a link
+// (a save writes through one to the file it leads to).
+bool modified_at(const std::string& path, bool follow, timespec& out)
+{
+    struct stat st {};
+    if ((follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) return false;
+    out = st.st_mtim;
+    return true;
+}
+
+bool later(const timespec& a, const timespec& b)
+{
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+std::u16string shown_time(const timespec& t)
+{
+    return detail::u16(QDateTime::fromSecsSinceEpoch(t.tv_sec).toString(QStringLiteral("yyyy/MM/dd H:mm:ss")));
+}
+
+// The question for a backup: when the project's file was changed after the backup was written
+// (saved again, by this program or another), it says so and names both times, so that the older
+// work is never taken for the latest.
+std::u16string offer_text(const AutosavedFile& f, const std::u16string& shown, bool has_path)
+{
+    timespec backup_time{}, file_time{};
+    if (has_path && modified_at(bytes_of(f.file), false, backup_time) &&
+        modified_at(bytes_of(f.name), true, file_time) && later(file_time, backup_time)) {
+        std::u16string text = strings::kRestoreOfferFileNewer;
+        for (const std::u16string& arg : {shown, shown_time(backup_time), shown_time(file_time)})
+            if (const auto at = text.find(u"%s"); at != std::u16string::npos) text.replace(at, 2, arg);
+        return text;
+    }
+    return detail::format1(strings::kRestoreOffer, shown);
 }
 
 }  // namespace
@@ -457,10 +598,10 @@ std::vector<AutosavedFile> DataRecoveryHandler::FindAutosavedFiles() const
 {
     std::vector<AutosavedFile> out;
     if (folder_.empty()) return out;
-    const QDir dir(QString::fromStdString(folder_));
+    std::set<std::string> seen;
     for (auto& r : dead_runs(folder_, record_))
         for (auto& f : r.files)
-            if (offerable(dir, f)) out.push_back(std::move(f));
+            if (offerable(folder_, f) && seen.insert(bytes_of(f.file)).second) out.push_back(std::move(f));
     return out;
 }
 
@@ -477,12 +618,44 @@ Document* DataRecoveryHandler::OpenAutosavedFile(std::u16string& file)
         if (!ext.empty() && ext[0] != u'.') ext = u"." + ext;
         if (!ext.empty() && !detail::qstr(file).endsWith(detail::qstr(ext), Qt::CaseInsensitive)) {
             const std::u16string renamed = file + ext;
-            if (!QFileInfo::exists(detail::qstr(renamed)) && QFile::rename(detail::qstr(file), detail::qstr(renamed)))
-                file = renamed;
+            const std::string from = bytes_of(file), to = bytes_of(renamed);
+            if (!name_taken(to) && ::rename(from.c_str(), to.c_str()) == 0) file = renamed;
         }
         return native->OpenDocumentFile(file.c_str(), FALSE, TRUE);
     }
     return app->OpenDocumentFile(file, FALSE);
+}
+
+void DataRecoveryHandler::DocumentSaved(Document* doc)
+{
+    // The file now holds what the backup held: the backup (under any name of the document) goes,
+    // and so does its record entry, before anything else can fail, so that a crash after the
+    // save never offers work older than the file.
+    bool had = false;
+    if (auto b = backups_.find(doc); b != backups_.end() && !b->second.file.empty()) {
+        DeleteAutosavedFile(b->second.file);
+        b->second.file.clear();
+        had = true;
+    }
+    if (auto it = m_mapDocNameToDocumentPtr.find(doc); it != m_mapDocNameToDocumentPtr.end())
+        if (auto f = m_mapDocNameToAutosaveName.find(it->second);
+            f != m_mapDocNameToAutosaveName.end() && !f->second.empty()) {
+            DeleteAutosavedFile(f->second);
+            f->second.clear();
+            had = true;
+        }
+    if (had) write_record();
+}
+
+void DataRecoveryHandler::adopt_restored(Document* doc, const AutosavedFile& f)
+{
+    // The restored work stays in its backup, now this run's, until a save, a newer backup of the
+    // project or a normal end replaces it: a second crash before the next backup offers it again.
+    const std::u16string name = GetDocumentListName(doc);
+    backups_[doc] = Backup{name, doc->GetTitle(), f.file};
+    m_mapDocNameToDocumentPtr[doc] = name;
+    m_mapDocNameToAutosaveName[name] = f.file;
+    write_record();
 }
 
 int DataRecoveryHandler::RestoreAutosavedDocuments()
@@ -491,21 +664,22 @@ int DataRecoveryHandler::RestoreAutosavedDocuments()
     if (folder_.empty()) return restored;
     Application* app = Application::current();
     const DocTemplate* native = app ? app->first_template() : nullptr;
-    const QDir dir(QString::fromStdString(folder_));
+    // A backup named by two records (a crash while a restored one changed hands) is asked about
+    // once.
+    std::set<std::string> seen;
     for (RunRecord& r : dead_runs(folder_, record_)) {
         // What could not be opened, or cannot be opened here now, stays with its run's record
         // for the next start; it is not offered in this run.
         std::vector<AutosavedFile> kept;
         for (AutosavedFile& f : r.files) {
-            if (!offerable(dir, f)) continue;
+            if (!offerable(folder_, f) || !seen.insert(bytes_of(f.file)).second) continue;
             if (native && !native->takes_restored_document()) {
                 kept.push_back(std::move(f));
                 continue;
             }
             const bool has_path = f.name.find(u'/') != std::u16string::npos;
             const std::u16string shown = has_path || f.title.empty() ? f.name : f.title;
-            const int answer =
-                AfxMessageBox(detail::format1(strings::kRestoreOffer, shown), MB_YESNO | MB_ICONQUESTION);
+            const int answer = AfxMessageBox(offer_text(f, shown, has_path), MB_YESNO | MB_ICONQUESTION);
             if (answer != IDYES) {
                 DeleteAutosavedFile(f.file);
                 continue;
@@ -527,7 +701,8 @@ int DataRecoveryHandler::RestoreAutosavedDocuments()
             doc->SetModifiedFlag(TRUE);
             AutosavedDocumentRestored(doc);
             ++restored;
-            DeleteAutosavedFile(f.file);
+            // This run's record names the backup before the dead run's stops naming it.
+            adopt_restored(doc, f);
         }
         if (kept.empty())
             ::unlink(r.path.c_str());

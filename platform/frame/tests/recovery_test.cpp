@@ -1,10 +1,15 @@
 // Data recovery: backups of modified documents and the offer after a run that did not end
 // normally.
 #include <platform/frame/recovery.h>
+#include <platform/storage/safe_save.h>
 #include <platform/storage/storage.h>
 
+#include <QDateTime>
 #include <QTest>
 
+#include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,6 +130,10 @@ TEST_F(RecoveryTest, OnlyARunThatDidNotEndNormallyIsOfferedAtTheNextStart)
     EXPECT_EQ(restored->number, 77);
     EXPECT_EQ(restored->GetTitle(), u"プロジェクト");
     EXPECT_TRUE(restored->IsModified());
+    // The restored work keeps its backup, now this run's, until the run ends normally.
+    EXPECT_TRUE(is_file(left_file));
+    EXPECT_EQ(app_->recovery_handler()->autosave_file_of(restored), left_file);
+    app_->recovery_handler()->Shutdown();
     EXPECT_FALSE(is_file(left_file));
 
     // Offered once only.
@@ -215,10 +224,13 @@ TEST_F(RecoveryTest, TwoUntitledDocumentsOfTwoRunsKeepTwoBackupsAndBothAreOffere
     ASSERT_EQ(ui_->boxes.size(), 2u);
     for (const auto& box : ui_->boxes)
         EXPECT_NE(box.text.find(u"「プロジェクト」を復元しますか?"), std::u16string::npos);
-    const int restored = static_cast<TestDoc*>(tmpl_->GetDocument())->number;
-    EXPECT_TRUE(restored == 101 || restored == 202) << restored;
-    EXPECT_FALSE(is_file(left[0].file));
-    EXPECT_FALSE(is_file(left[1].file));
+    auto* doc = static_cast<TestDoc*>(tmpl_->GetDocument());
+    EXPECT_TRUE(doc->number == 101 || doc->number == 202) << doc->number;
+    // The declined backup is gone; the restored one is the document's backup now.
+    const std::u16string kept = app_->recovery_handler()->autosave_file_of(doc);
+    EXPECT_TRUE(kept == left[0].file || kept == left[1].file);
+    EXPECT_TRUE(is_file(kept));
+    EXPECT_FALSE(is_file(kept == left[0].file ? left[1].file : left[0].file));
 }
 
 TEST_F(RecoveryTest, ADocumentWhosePathHoldsATabOrALineFeedIsOfferedAndRestoredByThatPath)
@@ -414,21 +426,301 @@ TEST_F(RecoveryTest, RecordsAndBackupsThatAreNotTheUsersOwnAreNotOffered)
     EXPECT_EQ(offered(), 1u);
 }
 
-TEST_F(RecoveryTest, AStateFolderOthersMayWriteIntoIsRefusedOnceAndNoBackupIsKept)
+// The state folders are the user's alone whatever the umask: made 0700, and an existing folder of
+// the user's own that others may reach (as an earlier version made them) is made 0700 and used.
+TEST_F(RecoveryTest, TheStateFoldersAreMadeTheUsersAloneWhateverTheUmask)
 {
     const std::string program = std::string(getenv("XDG_STATE_HOME")) + "/frametest";
-    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(program + "/autosave")));
-    ASSERT_EQ(::chmod(program.c_str(), 0777), 0);
-    DataRecoveryHandler handler(kFlags, 0);
-    EXPECT_FALSE(handler.Initialize());
-    ASSERT_EQ(ui_->boxes.size(), 1u);
-    EXPECT_NE(ui_->boxes[0].text.find(u16(program + "/autosave")), std::u16string::npos);
-    EXPECT_TRUE(handler.state_folder().empty());
+    struct Case {
+        const char* what;
+        mode_t umask;
+        mode_t existing;  // 0: no folders yet
+    };
+    const Case cases[] = {
+        {"made under umask 002", 002, 0},
+        {"made under umask 022", 022, 0},
+        {"made under umask 0277", 0277, 0},
+        {"left 0775 by an earlier version", 022, 0775},
+        {"left 0777 by an earlier version", 022, 0777},
+    };
     TestDoc* doc = new_doc();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(QString::fromStdString(program)).removeRecursively();
+        if (c.existing) {
+            ASSERT_TRUE(QDir().mkpath(QString::fromStdString(program + "/autosave")));
+            ASSERT_EQ(::chmod((program + "/autosave").c_str(), c.existing), 0);
+            ASSERT_EQ(::chmod(program.c_str(), c.existing), 0);
+        }
+        const mode_t before = ::umask(c.umask);
+        DataRecoveryHandler handler(kFlags, 0);
+        const BOOL initialized = handler.Initialize();
+        ::umask(before);
+        ASSERT_TRUE(initialized);
+        EXPECT_TRUE(ui_->boxes.empty());
+        EXPECT_EQ(mode_of(u16(program)) & 07777, 0700u);
+        EXPECT_EQ(mode_of(u16(program + "/autosave")) & 07777, 0700u);
+        doc->SetModifiedFlag();
+        ASSERT_TRUE(handler.AutosaveDocumentInfo(doc));
+        EXPECT_TRUE(is_file(handler.autosave_file_of(doc)));
+        handler.Shutdown();
+    }
+}
+
+// A state folder that is a link, or another user's, is refused once, keeps no backup, and is left
+// exactly as it was (its mode, and the mode of what a link leads to).
+TEST_F(RecoveryTest, AStateFolderThatIsALinkOrAnotherUsersIsRefusedAndLeftAsItIs)
+{
+    const std::string program = std::string(getenv("XDG_STATE_HOME")) + "/frametest";
+    const std::string elsewhere = path("elsewhere");
+    struct Case {
+        const char* what;
+        std::string folder;  // the folder the case makes foreign
+        bool link;           // a link to `elsewhere`; else another user's folder (root only)
+    };
+    const Case cases[] = {
+        {"autosave is a link", program + "/autosave", true},
+        {"the program's folder is a link", program, true},
+        {"autosave is another user's", program + "/autosave", false},
+        {"the program's folder is another user's", program, false},
+    };
+    TestDoc* doc = new_doc();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.link && ::geteuid() != 0) {
+            std::printf("skipped (%s): only root can give a folder to another user\n", c.what);
+            continue;
+        }
+        QDir(QString::fromStdString(program)).removeRecursively();
+        QDir(QString::fromStdString(elsewhere)).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(program)));
+        ASSERT_EQ(::chmod(program.c_str(), 0700), 0);
+        std::string looked_at = c.folder;
+        if (c.link) {
+            ASSERT_TRUE(QDir().mkpath(QString::fromStdString(elsewhere + "/autosave")));
+            if (c.folder == program) ASSERT_EQ(::rmdir(program.c_str()), 0);
+            ASSERT_EQ(::symlink(elsewhere.c_str(), c.folder.c_str()), 0);
+            looked_at = elsewhere;
+        } else {
+            ASSERT_TRUE(QDir().mkpath(QString::fromStdString(program + "/autosave")));
+            ASSERT_EQ(::chown(c.folder.c_str(), 65534, 65534), 0);
+        }
+        ASSERT_EQ(::chmod(looked_at.c_str(), 0775), 0);
+        ui_->boxes.clear();
+        DataRecoveryHandler handler(kFlags, 0);
+        EXPECT_FALSE(handler.Initialize());
+        ASSERT_EQ(ui_->boxes.size(), 1u);
+        EXPECT_NE(ui_->boxes[0].text.find(u"ほかのユーザーのものか"), std::u16string::npos) << utf8(ui_->boxes[0].text);
+        EXPECT_TRUE(handler.state_folder().empty());
+        EXPECT_EQ(mode_of(u16(looked_at)) & 07777, 0775u);
+        if (c.link) EXPECT_TRUE(S_ISLNK(mode_of(u16(c.folder))));
+        doc->SetModifiedFlag();
+        handler.AutosaveDocumentInfo(doc);
+        EXPECT_TRUE(handler.autosave_file_of(doc).empty());
+        ::chown(c.folder.c_str(), ::getuid(), ::getgid());
+        ::unlink(c.folder.c_str());
+    }
+    QDir(QString::fromStdString(program)).removeRecursively();
+}
+
+// A save leaves nothing older than the file behind: the backup and its record entry go with it.
+TEST_F(RecoveryTest, ASaveRemovesTheBackupAndItsRecordEntry)
+{
+    app_->m_dwRestartManagerSupportFlags = kFlags;
+    DataRecoveryHandler* handler = app_->GetDataRecoveryHandler();
+    ASSERT_NE(handler, nullptr);
+    const std::string record = handler->state_folder() + "/run-" + std::to_string(::getpid()) + ".list";
+    TestDoc* doc = new_doc();
+    doc->number = 40;
+    ASSERT_TRUE(doc->DoSave(upath("plan.veltax").c_str()));
+    doc->number = 41;
     doc->SetModifiedFlag();
-    handler.AutosaveDocumentInfo(doc);
-    EXPECT_TRUE(QDir(QString::fromStdString(program + "/autosave")).isEmpty());
-    ::chmod(program.c_str(), 0700);
+    ASSERT_TRUE(handler->AutosaveDocumentInfo(doc));
+    const std::u16string backup = handler->autosave_file_of(doc);
+    ASSERT_TRUE(is_file(backup));
+    ASSERT_NE(std::string(file_bytes(record).data(), file_bytes(record).size()).find("doc\t"), std::string::npos);
+
+    doc->number = 42;
+    ASSERT_TRUE(doc->DoFileSave());
+    EXPECT_FALSE(is_file(backup));
+    EXPECT_TRUE(handler->autosave_file_of(doc).empty());
+    const std::vector<char> after = file_bytes(record);
+    EXPECT_EQ(std::string(after.data(), after.size()).find("doc\t"), std::string::npos);
+
+    // A copy saved elsewhere leaves the document modified, and its backup stays.
+    doc->SetModifiedFlag();
+    ASSERT_TRUE(handler->AutosaveDocumentInfo(doc));
+    const std::u16string second = handler->autosave_file_of(doc);
+    ASSERT_TRUE(is_file(second));
+    ASSERT_TRUE(doc->DoSave(upath("copy.veltax").c_str(), FALSE));
+    EXPECT_TRUE(is_file(second));
+    handler->Shutdown();
+}
+
+// A backup whose project file was changed after it was written is offered with both times named.
+TEST_F(RecoveryTest, ABackupOlderThanItsFileIsOfferedSayingSoWithBothTimes)
+{
+    const std::u16string file = upath("a.veltax");
+    ASSERT_EQ(dead_run_with_backup([&] {
+                  TestDoc* doc = new_doc();
+                  doc->number = 10;
+                  if (!doc->DoSave(file.c_str())) return static_cast<TestDoc*>(nullptr);
+                  doc->number = 11;
+                  doc->SetModifiedFlag();
+                  return doc;
+              }),
+              0);
+    std::u16string backup;
+    {
+        DataRecoveryHandler look(kFlags, 0);
+        ASSERT_TRUE(look.Initialize());
+        const auto left = look.FindAutosavedFiles();
+        ASSERT_EQ(left.size(), 1u);
+        backup = left[0].file;
+    }
+    // The backup as written at 10:00:00, the file saved again at 10:05:30 (local time).
+    const QDateTime backup_time(QDate(2026, 3, 2), QTime(10, 0, 0));
+    const QDateTime file_time(QDate(2026, 3, 2), QTime(10, 5, 30));
+    const auto set_time = [](const std::string& p, const QDateTime& t) {
+        const timespec times[2] = {{t.toSecsSinceEpoch(), 0}, {t.toSecsSinceEpoch(), 0}};
+        return ::utimensat(AT_FDCWD, p.c_str(), times, 0) == 0;
+    };
+    ASSERT_TRUE(set_time(utf8(backup), backup_time));
+    ASSERT_TRUE(set_time(path("a.veltax"), file_time));
+
+    app_->m_dwRestartManagerSupportFlags = kFlags;
+    ui_->answers = {IDNO};
+    ASSERT_TRUE(app_->ProcessShellCommand(Application::ParseCommandLine({})));
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_EQ(ui_->boxes[0].text, u"前回正常に終了しなかったときの自動保存ファイルがあります。\n「" + file +
+                                      u"」は、自動保存 (2026/03/02 10:00:00) のあとに変更されています "
+                                      u"(2026/03/02 10:05:30)。\n自動保存ファイルの内容を復元しますか?");
+
+    // A backup newer than its file is asked about as always.
+    ASSERT_EQ(dead_run_with_backup([&] {
+                  TestDoc* doc = new_doc();
+                  doc->number = 20;
+                  if (!doc->DoSave(upath("b.veltax").c_str())) return static_cast<TestDoc*>(nullptr);
+                  doc->number = 21;
+                  doc->SetModifiedFlag();
+                  return doc;
+              }),
+              0);
+    ASSERT_TRUE(set_time(path("b.veltax"), backup_time));
+    ui_->boxes.clear();
+    ui_->answers = {IDNO};
+    DataRecoveryHandler next(kFlags, 0);
+    ASSERT_TRUE(next.Initialize());
+    next.RestoreAutosavedDocuments();
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_EQ(ui_->boxes[0].text, u"前回正常に終了しなかったときの自動保存ファイルがあります。\n「" +
+                                      upath("b.veltax") + u"」を復元しますか?");
+    next.Shutdown();
+}
+
+// A restored backup stays this run's until a save, a newer backup or a normal end: a second crash
+// right after the restore offers it again, and a newer backup takes its place.
+TEST_F(RecoveryTest, ARestoredBackupIsOfferedAgainAfterASecondCrash)
+{
+    const std::u16string file = upath("a.veltax");
+    ASSERT_EQ(dead_run_with_backup([&] {
+                  TestDoc* doc = new_doc();
+                  doc->number = 10;
+                  if (!doc->DoSave(file.c_str())) return static_cast<TestDoc*>(nullptr);
+                  doc->number = 11;
+                  doc->SetModifiedFlag();
+                  return doc;
+              }),
+              0);
+    // Restored in a run that then dies.
+    ASSERT_EQ(in_child([&] {
+                  app_->m_dwRestartManagerSupportFlags = kFlags;
+                  ui_->answers = {IDYES};
+                  if (!app_->ProcessShellCommand(Application::ParseCommandLine({}))) return 1;
+                  auto* doc = static_cast<TestDoc*>(tmpl_->GetDocument());
+                  if (!doc || doc->number != 11) return 2;
+                  ::_exit(0);
+              }),
+              0);
+
+    app_->m_dwRestartManagerSupportFlags = kFlags;
+    ui_->answers = {IDYES};
+    ASSERT_TRUE(app_->ProcessShellCommand(Application::ParseCommandLine({})));
+    ASSERT_EQ(ui_->boxes.size(), 1u) << "the restored work was not offered again";
+    auto* doc = static_cast<TestDoc*>(tmpl_->GetDocument());
+    EXPECT_EQ(doc->number, 11);
+    DataRecoveryHandler* handler = app_->recovery_handler();
+    const std::u16string restored = handler->autosave_file_of(doc);
+    ASSERT_TRUE(is_file(restored));
+
+    // A newer backup of the project replaces it, in its place.
+    doc->number = 12;
+    doc->SetModifiedFlag();
+    ASSERT_TRUE(handler->AutosaveDocumentInfo(doc));
+    EXPECT_EQ(handler->autosave_file_of(doc), restored);
+    EXPECT_EQ(QDir(QString::fromStdString(handler->state_folder())).entryList({QStringLiteral("*.veltax")}).size(), 1);
+    handler->Shutdown();
+    EXPECT_FALSE(is_file(restored));
+}
+
+// A project whose file name is not UTF-8 (its bytes kept as the saves keep them) is backed up
+// under a name with the same bytes, recorded, offered by its own name, and its backup goes at a
+// normal end.
+TEST_F(RecoveryTest, AProjectWhoseNameIsNotUtf8IsBackedUpOfferedAndCleanedUp)
+{
+    const std::string bytes = dir_.path().toStdString() + "/plan-\xff\xfe.veltax";
+    const std::u16string file = platform::storage::path_to_utf16(bytes);
+    ASSERT_NE(file.find(char16_t(0xDCFF)), std::u16string::npos);
+    ASSERT_EQ(dead_run_with_backup([&] {
+                  TestDoc* doc = new_doc();
+                  doc->number = 30;
+                  if (!doc->DoSave(file.c_str())) return static_cast<TestDoc*>(nullptr);
+                  doc->number = 31;
+                  doc->SetModifiedFlag();
+                  return doc;
+              }),
+              0);
+    struct stat st {};
+    ASSERT_EQ(::stat(bytes.c_str(), &st), 0) << "the save did not keep the name's bytes";
+    std::string folder;
+    {
+        DataRecoveryHandler look(kFlags, 0);
+        ASSERT_TRUE(look.Initialize());
+        folder = look.state_folder();
+        const auto left = look.FindAutosavedFiles();
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(left[0].name, file);
+        const std::string backup = folder + "/plan-\xff\xfe (自動保存)-";
+        EXPECT_EQ(platform::storage::path_to_utf16(backup), left[0].file.substr(0, left[0].file.find(u")-") + 2));
+        look.Shutdown();
+    }
+    // One backup in the folder, under the name's own bytes, and the dead run's record.
+    const auto entries = [&] {
+        std::vector<std::string> out;
+        DIR* d = ::opendir(folder.c_str());
+        while (const dirent* e = d ? ::readdir(d) : nullptr)
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.emplace_back(e->d_name);
+        if (d) ::closedir(d);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    std::vector<std::string> left = entries();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_TRUE(left[0].starts_with("plan-\xff\xfe (自動保存)-") && left[0].ends_with(".veltax")) << left[0];
+    EXPECT_TRUE(left[1].starts_with("run-")) << left[1];
+
+    app_->m_dwRestartManagerSupportFlags = kFlags;
+    ui_->answers = {IDYES};
+    ASSERT_TRUE(app_->ProcessShellCommand(Application::ParseCommandLine({})));
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_NE(ui_->boxes[0].text.find(u"「" + file + u"」を復元しますか?"), std::u16string::npos);
+    auto* doc = static_cast<TestDoc*>(tmpl_->GetDocument());
+    EXPECT_EQ(doc->number, 31);
+    EXPECT_EQ(doc->GetPathName(), file);
+    app_->recovery_handler()->Shutdown();
+    EXPECT_TRUE(entries().empty()) << entries().front();
+    // The temporary folder's own clean-up goes through names Qt can spell.
+    ::unlink(bytes.c_str());
 }
 
 // A template that holds one document at a time and, once it holds one, would hand any other

@@ -70,13 +70,19 @@ public:
 
     // A document closed normally: its autosave file goes.
     virtual void DocumentClosed(Document* doc);
+    // A document saved to its file (and not modified since): its backup, which holds nothing the
+    // file does not, goes with its record entry.
+    virtual void DocumentSaved(Document* doc);
 
     // The autosave files left by runs that did not end normally.
     std::vector<AutosavedFile> FindAutosavedFiles() const;
     // Offers each left-over autosave file (Yes/No through the UI service, by its document's
-    // path or title); Yes opens it and gives the document its old name again, marked modified.
-    // A backup declined or reopened goes; one that could not be opened is kept and offered
-    // again at the next start. Answers the number of documents reopened.
+    // path or title; when the document's file was changed after the backup was written, the
+    // question says so with both times); Yes opens it and gives the document its old name again,
+    // marked modified. A backup declined goes; one reopened becomes this run's backup of the
+    // document (until a save, a newer backup or a normal end replaces it); one that could not be
+    // opened is kept and offered again at the next start. Answers the number of documents
+    // reopened.
     virtual int RestoreAutosavedDocuments();
     // Opens a backup by what it holds, not by its name: a compound file opens as the first
     // template's native document whatever its extension; anything else through the
@@ -87,7 +93,7 @@ public:
     // opening reported the backup's own name, which a program can now report afresh.
     virtual void AutosavedDocumentRestored(Document* doc) { (void)doc; }
 
-    // The folder that holds the autosave files and run records.
+    // The folder that holds the autosave files and run records (the file system's bytes).
     const std::string& state_folder() const { return folder_; }
 
 protected:
@@ -99,6 +105,8 @@ protected:
     bool write_record() const;
 
 private:
+    // A reopened backup becomes this run's backup of the document, named in its record.
+    void adopt_restored(Document* doc, const AutosavedFile& f);
     // Writes the backup through WriteAutosaveFile into a new file, then renames it to `file`.
     HRESULT write_backup(Document* doc, const std::u16string& file);
     struct Backup {
