@@ -2,7 +2,8 @@
 // registry store, the shipped defaults) and driven by an input script offscreen: a damaged file is
 // refused by name and never written, a file another program changed since it was opened is
 // overwritten only when the user says so, what is no file (a named pipe, a folder) is refused at
-// once, and a save removes only the leftovers of saves whose process has ended.
+// once (by an open, and by an insert of a file into an item), and a save removes only the
+// leftovers of saves whose process has ended.
 #include <platform/storage/safe_save.h>
 #include <platform/testing/paths.h>
 
@@ -161,6 +162,45 @@ TEST_P(EditorFiles, WhatIsNoFileIsRefusedAtOnceWithAMessageThatFitsIt)
     EXPECT_NE(started.exit_code, -1) << "the start ended by itself";
     EXPECT_TRUE(started.ui_log.contains(QStringLiteral("「") + pipe + QStringLiteral("」は名前付きパイプのため")))
         << started.ui_log.toStdString();
+}
+
+// A file inserted into an item (the insert chooser's file entry) is read as every document is:
+// a named pipe (whose opening would wait for a writer for ever), a folder and a link to
+// /dev/zero (which never ends) are refused at once, each with the message every open gives for
+// what it is. The pipe stays a pipe.
+TEST(EditorInserts, WhatIsNoRegularFileIsRefusedAtOnceWhenInsertedAsAFile)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = apps_test::copy_into_home(
+        home, QString::fromStdString(platform::testing::source_path("/data/samples/sample.itm")),
+        QStringLiteral("plan.itm"));
+    ASSERT_FALSE(file.isEmpty());
+    const QString pipe = home.filePath(QStringLiteral("pipe.pdf"));
+    const QString folder = home.filePath(QStringLiteral("folder.pdf"));
+    const QString zero = home.filePath(QStringLiteral("zero.pdf"));
+    ASSERT_EQ(::mkfifo(pipe.toUtf8().constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::symlink("/dev/zero", zero.toUtf8().constData()), 0);
+    // In the first child item, one insert of each through the chooser's file entry.
+    QByteArray script = "size 1200,800\nwaitfor プロパティ\ncommand 244\nidle\n";
+    for (const QString& chosen : {pipe, folder, zero})
+        script += "insert \"ファイルから作成\"\nfile \"" + chosen.toUtf8() + "\"\ncommand 57856\nidle\n";
+    const auto r = apps_test::run_scripted(home, script + "quit\n",
+                                           {.binary = QStringLiteral("rostelx"),
+                                            .args = {file},
+                                            .working_dir = home.path(),
+                                            .home_is_test_dir = true,
+                                            .fresh_log = true});
+    ASSERT_EQ(r.exit_code, 0) << r.output.toStdString() << r.ui_log.toStdString();
+    EXPECT_EQ(r.ui_log.count(QStringLiteral("insert\tファイルから作成\t")), 3) << r.ui_log.toStdString();
+    apps_test::expect_pipe_and_folder_refused(r.ui_log, pipe, folder);
+    EXPECT_TRUE(r.ui_log.contains(QStringLiteral("「") + zero +
+                                  QStringLiteral("」はデバイスのため、開けませんでした。ファイルを選んでください。")))
+        << r.ui_log.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(pipe.toUtf8().constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 // Beside the file: the leftover of a save whose process has ended, and files of the user whose

@@ -3,12 +3,10 @@
 #include <platform/com/global.h>
 #include <platform/storage/hglobal.h>
 #include <platform/storage/ole_persist.h>
+#include <platform/storage/safe_save.h>
 #include <platform/storage/stream.h>
 #include <rostelstore/item_file.h>
 #include <tablonstore/form_file.h>
-
-#include <QSaveFile>
-#include <QString>
 
 #include <cstring>
 
@@ -21,13 +19,8 @@ HRESULT library_storage_image(IPersistStorage* object, std::string& image)
 
 HRESULT library_write_file(const std::filesystem::path& path, const std::string& bytes)
 {
-    QSaveFile file(QString::fromStdU16String(path.u16string()));
-    if (!file.open(QIODevice::WriteOnly)) return E_FAIL;
-    if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
-        file.cancelWriting();
-        return E_FAIL;
-    }
-    return file.commit() ? S_OK : E_FAIL;
+    // Saved as every document is: the file's owner, group, permissions and other names stay.
+    return platform::storage::write_whole_file(path.native(), bytes);
 }
 
 HRESULT write_form_library_file(const std::filesystem::path& path, std::int32_t paperWidth, std::int32_t paperHeight,

@@ -8,8 +8,9 @@
 // document reads it back. An item file (".itm") holds only the count and the image, built by
 // the item library's one writer (rostelstore/item_file.h).
 //
-// The whole record is made in memory and written to a temporary file beside the target, which
-// is then renamed over it: a failure at any step leaves the previous file as it was.
+// The whole record is made in memory and saved as every document is (the storage layer's
+// write_whole_file): a failure at any step leaves the previous file as it was, and a file that is
+// there keeps its owner, group, permissions and other names.
 #include <platform/com/guid.h>
 #include <platform/com/hresult.h>
 #include <platform/com/ole.h>
@@ -24,7 +25,8 @@ namespace veltax {
 // The image of a memory compound file `object` was saved into (class identifier and streams).
 HRESULT library_storage_image(IPersistStorage* object, std::string& image);
 
-// Replaces `path` with `bytes` through a temporary file; E_FAIL (nothing changed) on failure.
+// Replaces `path` with `bytes` as a save does; the storage layer's answer (nothing changed) on
+// failure.
 HRESULT library_write_file(const std::filesystem::path& path, const std::string& bytes);
 
 // `metaClass` null or the null identifier: 16 zero bytes.

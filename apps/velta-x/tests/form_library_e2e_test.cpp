@@ -6,6 +6,7 @@
 // library, double-clicked on the library page, becomes a project's form as one undo step.
 #include <platform/testing/paths.h>
 #include <platform/testing/process.h>
+#include <platform/testing/shared_file.h>
 
 #include <QFile>
 #include <QImage>
@@ -229,4 +230,35 @@ TEST(FormLibraryE2E, WithoutItsDefaultsFileANewProjectsFormReadsBackAsSaved)
     EXPECT_FALSE(meta["calset"].is_null());
     EXPECT_EQ(reopened["meta"], meta);
     EXPECT_EQ(reopened["objs"], saved["objs"]);
+}
+
+// Registered over a library file shared under a second name (another user's, as the superuser),
+// the print form is saved as every document is: once the overwrite is confirmed, the one file
+// under both names, with its owner and permissions, holding the registered form.
+TEST(FormLibraryE2E, RegisteringOverASharedLibraryFileKeepsItsOwnerPermissionsAndOtherNames)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString library = home.filePath(QStringLiteral("共有.lytx"));
+    platform::testing::SharedFile shared(QFile::encodeName(library).toStdString(), "an older form");
+    const QString project = veltax_test::sample_copy(home, QStringLiteral("project.veltax"));
+    const ProgramRun run = run_program(home,
+                                       "size 1600,1000\n"
+                                       "waitfor \"project.veltax - Velta-X\"\n"
+                                       "file \"" +
+                                           library.toUtf8() +
+                                           "\"\n"
+                                           "answer IDYES\n"
+                                           "command 33022\n"
+                                           "idle\n"
+                                           "quit\n",
+                                       {project});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.ui_log.contains(QStringLiteral("同じファイル名が既に存在します"))) << run.ui_log.toStdString();
+    shared.expect_kept();
+    const auto read = platform::testing::run_process(
+        {SUITE_PYTHON, platform::testing::source_path(SUITE_TEST_SOURCE_DIR "/tests/data/read_library.py"), "form",
+         shared.other_name()});
+    ASSERT_EQ(read.exit_code, 0) << read.output;
+    EXPECT_NE(read.output.find("image=True"), std::string::npos) << read.output;
 }

@@ -5,6 +5,7 @@
 #include <platform/storage/stream.h>
 #include <platform/testing/paths.h>
 #include <platform/testing/process.h>
+#include <platform/testing/shared_file.h>
 #include <platform/ui/service.h>
 
 #include <QTemporaryDir>
@@ -112,6 +113,17 @@ TEST_F(LibraryFileTest, FormAndItemRecordsHoldTheSavedCompoundFile)
     EXPECT_EQ(library_read(file("plan.itm"), "item"), image_facts);
 }
 
+// A library file shared under a second name (another user's, as the superuser) is registered
+// over as every document is saved: the one file under both names, with its owner and permissions.
+TEST_F(LibraryFileTest, RegisteringOverASharedFileKeepsItsOwnerPermissionsAndOtherNames)
+{
+    auto items = LibraryTestObject::make(false);
+    platform::testing::SharedFile shared(file("plan.itm").native(), "previous");
+    ASSERT_EQ(veltax::write_item_library_file(file("plan.itm"), items.get()), S_OK);
+    shared.expect_kept();
+    EXPECT_NE(library_read(file("plan.itm"), "item").find("contents=010203\n"), std::string::npos);
+}
+
 TEST_F(LibraryFileTest, AFailingSaveLeavesThePreviousFileAndNoOther)
 {
     std::ofstream(file("plan.itm"), std::ios::binary) << "previous";
@@ -122,7 +134,8 @@ TEST_F(LibraryFileTest, AFailingSaveLeavesThePreviousFileAndNoOther)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path().toStdString()), fs::directory_iterator()), 1);
     // A folder that does not exist: reported, nothing made.
     auto fine = LibraryTestObject::make(false);
-    EXPECT_EQ(veltax::write_item_library_file(file("missing/plan.itm"), fine.get()), E_FAIL);
+    EXPECT_TRUE(FAILED(veltax::write_item_library_file(file("missing/plan.itm"), fine.get())));
+    EXPECT_FALSE(fs::exists(file("missing")));
 }
 
 }  // namespace

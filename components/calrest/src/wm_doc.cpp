@@ -1,13 +1,8 @@
 #include "wm_doc.h"
 
 #include <platform/com/com_ptr.h>
+#include <platform/storage/safe_save.h>
 #include <platform/storage/storage.h>
-#include <platform/text/convert.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <random>
 
 #include "calrest_strings.h"
 
@@ -16,56 +11,29 @@ namespace calrest {
 namespace {
 
 // A library file holds at most 32767 records of a few hundred bytes each.
-constexpr std::uintmax_t kMaxFileBytes = 64u * 1024 * 1024;
-
-std::filesystem::path fs_path(std::u16string_view path)
-{
-    return std::filesystem::path(platform::utf16_to_utf8(path));
-}
+constexpr std::uint64_t kMaxFileBytes = 64u * 1024 * 1024;
 
 }  // namespace
 
 bool read_library_file(std::u16string_view path, std::vector<std::uint8_t>& out)
 {
-    if (path.empty()) return false;
-    const auto p = fs_path(path);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(p, ec)) return false;
-    const std::uintmax_t size = std::filesystem::file_size(p, ec);
-    if (ec || size > kMaxFileBytes) return false;
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return false;
-    out.assign(static_cast<std::size_t>(size), 0);
-    in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    return static_cast<std::uintmax_t>(in.gcount()) == size;
+    std::string p;
+    if (path.empty() || !platform::storage::path_from_utf16(std::u16string(path).c_str(), p)) return false;
+    // Read as every document is: a regular file within its size, nothing else.
+    std::string bytes;
+    if (FAILED(platform::storage::read_whole_file(p, kMaxFileBytes, bytes))) return false;
+    out.assign(bytes.begin(), bytes.end());
+    return true;
 }
 
 bool write_library_file(std::u16string_view path, std::span<const std::uint8_t> bytes)
 {
-    if (path.empty()) return false;
-    const auto target = fs_path(path);
-    std::random_device rd;
-    auto temp = target;
-    temp += ".tmp" + std::to_string(rd());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, target, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    std::string p;
+    if (path.empty() || !platform::storage::path_from_utf16(std::u16string(path).c_str(), p)) return false;
+    // Saved as every document is: a file that is there keeps its owner, group, permissions and
+    // other names, and a failure leaves it as it was.
+    return SUCCEEDED(platform::storage::write_whole_file(
+        p, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
 }
 
 std::vector<std::shared_ptr<platform::Serializable>> read_record_archive(std::span<const std::uint8_t> bytes,

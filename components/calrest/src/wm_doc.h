@@ -6,8 +6,10 @@
 //
 // Opening reads the whole file and takes its records only when all of them read back; a file
 // whose records are of another class (a weekly file opened by the yearly library) is refused.
-// Saving writes a temporary file beside the target and renames it over the target. Both report
-// a failure to the user, as a document framework does.
+// Both read and write the whole file as every document does (the storage layer's
+// read_whole_file and write_whole_file): only a regular file is read, and a save keeps the owner,
+// group, permissions and other names of the file it replaces. Both report a failure to the
+// user, as a document framework does.
 #include <platform/archive/archive.h>
 
 #include <cstdint>
@@ -21,8 +23,8 @@ namespace calrest {
 
 // The bytes of a library file; false when it cannot be read or is implausibly large.
 bool read_library_file(std::u16string_view path, std::vector<std::uint8_t>& out);
-// Writes the bytes through a temporary file beside path; false on any failure (the old file,
-// if any, is then untouched).
+// Writes the bytes as a save does; false on any failure (the old file, if any, is then
+// untouched).
 bool write_library_file(std::u16string_view path, std::span<const std::uint8_t> bytes);
 // The records archived in bytes, each of the one class allowed; throws ArchiveException.
 std::vector<std::shared_ptr<platform::Serializable>> read_record_archive(std::span<const std::uint8_t> bytes,

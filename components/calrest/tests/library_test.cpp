@@ -4,6 +4,7 @@
 #include <platform/com/dispatch.h>
 #include <platform/storage/hglobal.h>
 #include <platform/storage/storage.h>
+#include <platform/testing/shared_file.h>
 
 #include <calrest/calrest.h>
 
@@ -763,6 +764,21 @@ TEST_F(LibraryTest, EmptyLibraryFileIsTheCountAlone)
     lib->RemoveIndex(0);
     ASSERT_EQ(file->Save(path16("none.hol").c_str(), TRUE), S_OK);
     EXPECT_EQ(read_file(dir_ / "none.hol"), (Bytes{0, 0}));
+}
+
+// A library file shared under a second name (another user's, as the superuser) is saved over as
+// every document is: the one file under both names, with its owner and permissions.
+TEST_F(LibraryTest, SavingOverASharedFileKeepsItsOwnerPermissionsAndOtherNames)
+{
+    platform::testing::SharedFile shared((dir_ / "shared.hol").string(), std::string("\0\0", 2));
+    auto lib = CWMasterLib::make();
+    auto file = lib.query<IPersistFile>();
+    ASSERT_EQ(file->Load(path16("shared.hol").c_str(), 0), S_OK);
+    lib->Add(bstr("w"), new_week({1}));
+    ASSERT_EQ(file->Save(path16("shared.hol").c_str(), TRUE), S_OK);
+    shared.expect_kept();
+    ASSERT_EQ(file->Load(platform::utf8_to_utf16(shared.other_name()).c_str(), 0), S_OK);
+    EXPECT_EQ(names_of(lib.get()), (std::vector<std::string>{"w"}));
 }
 
 TEST_F(LibraryTest, FilesOfTheOtherKindOrDamagedFilesAreRefused)

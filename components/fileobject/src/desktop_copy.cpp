@@ -1,5 +1,6 @@
 #include "desktop_copy.h"
 
+#include <platform/storage/safe_save.h>
 #include <platform/ui/service.h>
 
 #include <QDir>
@@ -112,9 +113,11 @@ void DesktopCopy::check()
 {
     State* s = state_.get();
     if (s->asking) return;
-    QFile file(s->file);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > static_cast<qint64>(kMaxFileBytes)) return;
-    const QByteArray data = file.readAll();
+    // Read as every document is: only a regular file within the size kept (the desktop's program
+    // may have left anything under the copy's name).
+    std::string data;
+    if (FAILED(platform::storage::read_whole_file(QFile::encodeName(s->file).toStdString(), kMaxFileBytes, data)))
+        return;
     std::vector<std::uint8_t> bytes(data.begin(), data.end());
     if (bytes == s->known) return;
     s->asking = true;

@@ -2,9 +2,9 @@
 
 #include <common/text_convert.h>
 #include <platform/com/memory.h>
+#include <platform/storage/safe_save.h>
 #include <platform/ui/service.h>
 
-#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QTimer>
@@ -104,16 +104,23 @@ HRESULT CFileObject::get_Size(LONG* pVal)
 HRESULT CFileObject::LoadFile(BSTR path)
 {
     if (!path || !*path) return E_INVALIDARG;
-    QFile file(qstring(path));
-    if (!file.open(QIODevice::ReadOnly)) return STG_E_FILENOTFOUND;
-    if (file.size() > static_cast<qint64>(kMaxFileBytes)) return STG_E_MEDIUMFULL;
+    const std::u16string name16(path);
+    std::string native;
+    if (!platform::storage::path_from_utf16(name16.c_str(), native)) return STG_E_INVALIDNAME;
     FileRecord in;
-    in.name = u16(QFileInfo(file.fileName()).fileName());
+    in.name = u16(QFileInfo(qstring(name16)).fileName());
     if (!ValidName(in.name)) return E_INVALIDARG;
-    const QByteArray data = file.readAll();
-    if (data.size() != file.size()) return STG_E_READFAULT;
+    // Read as every document is: what is no regular file (a named pipe, whose opening would wait
+    // for a writer for ever; a device such as /dev/zero, which never ends; a folder) is refused
+    // before it is opened, and a file beyond the size kept is refused before it is read.
+    std::string data;
+    if (const HRESULT hr = platform::storage::read_whole_file(native, kMaxFileBytes, data); FAILED(hr)) return hr;
     in.bytes.assign(data.begin(), data.end());
-    in.mime = QMimeDatabase().mimeTypeForFileNameAndData(file.fileName(), data).name().toStdString();
+    in.mime = QMimeDatabase()
+                  .mimeTypeForFileNameAndData(QFileInfo(qstring(name16)).fileName(),
+                                              QByteArray::fromRawData(data.data(), static_cast<qsizetype>(data.size())))
+                  .name()
+                  .toStdString();
     if (!ValidMime(in.mime)) in.mime = "application/octet-stream";
     record_ = std::move(in);
     copy_.reset();
@@ -124,11 +131,12 @@ HRESULT CFileObject::LoadFile(BSTR path)
 HRESULT CFileObject::SaveFile(BSTR path)
 {
     if (!path || !*path) return E_INVALIDARG;
-    QFile file(qstring(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return STG_E_ACCESSDENIED;
-    const auto n = static_cast<qint64>(record_.bytes.size());
-    if (file.write(reinterpret_cast<const char*>(record_.bytes.data()), n) != n) return STG_E_WRITEFAULT;
-    return S_OK;
+    std::string native;
+    if (!platform::storage::path_from_utf16(path, native)) return STG_E_INVALIDNAME;
+    // Saved as every document is: a failed write leaves the file as it was, and a file that is
+    // there keeps its owner, group, permissions and other names.
+    return platform::storage::write_whole_file(
+        native, std::string_view(reinterpret_cast<const char*>(record_.bytes.data()), record_.bytes.size()));
 }
 
 // ---- stream form ----

@@ -6,8 +6,11 @@
 #include <platform/gdi/qt.h>
 #include <platform/registry.h>
 #include <platform/storage/ole_persist.h>
+#include <platform/storage/safe_save.h>
 #include <platform/testing/goldens.h>
 #include <platform/testing/paths.h>
+#include <platform/testing/save_faults.h>
+#include <platform/testing/shared_file.h>
 #include <platform/ui/screenshot.h>
 #include <platform/ui/service.h>
 
@@ -21,7 +24,9 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "file_object.h"
 #include "file_view.h"
@@ -145,10 +150,67 @@ TEST_F(FileObjectTest, ARefusedStorageOrFileLeavesTheObjectAsItWas)
         EXPECT_TRUE(FAILED(static_cast<IPersistStorage*>(object.get())->Load(bad)));
         EXPECT_EQ(object->record(), before);
     }
-    // A file that is not there.
+    // A file that is not there, in a folder that is not there either (answered as every open
+    // answers it), and a file missing from a folder that is.
     const std::u16string missing = u"/nonexistent/folder/b.txt";
-    EXPECT_EQ(object->LoadFile(platform::Bstr(missing).get()), STG_E_FILENOTFOUND);
+    EXPECT_EQ(object->LoadFile(platform::Bstr(missing).get()), STG_E_PATHNOTFOUND);
+    const QString gone = folder_.filePath(QStringLiteral("gone.txt"));
+    EXPECT_EQ(object->LoadFile(platform::Bstr(gone.toStdU16String()).get()), STG_E_FILENOTFOUND);
     EXPECT_EQ(object->record(), before);
+}
+
+// What is no regular file is refused at once, as every open of a document refuses it: a named
+// pipe (whose opening would wait for a writer for ever), a folder, a link to /dev/zero (which
+// never ends). The object keeps what it held; the pipe stays a pipe.
+TEST_F(FileObjectTest, WhatIsNoRegularFileIsRefusedAtOnce)
+{
+    namespace st = platform::storage;
+    const QString pipe = folder_.filePath(QStringLiteral("pipe.txt"));
+    const QString folder = folder_.filePath(QStringLiteral("folder.txt"));
+    const QString zero = folder_.filePath(QStringLiteral("zero.bin"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(zero).constData()), 0);
+    const struct {
+        QString path;
+        HRESULT refused;
+    } cases[] = {
+        {pipe, HRESULT_FROM_WIN32(st::ERROR_BAD_FILE_TYPE)},
+        {folder, HRESULT_FROM_WIN32(st::ERROR_DIRECTORY)},
+        {zero, HRESULT_FROM_WIN32(st::ERROR_BAD_FILE_TYPE)},
+    };
+    auto object = object_of(write_file(QStringLiteral("a.txt"), "kept"));
+    const fileobject::FileRecord before = object->record();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const std::u16string p(reinterpret_cast<const char16_t*>(c.path.utf16()), c.path.size());
+        EXPECT_EQ(object->LoadFile(platform::Bstr(p).get()), c.refused);
+        EXPECT_EQ(static_cast<IPersistFile*>(object.get())->Load(p.c_str(), STGM_READ), c.refused);
+        EXPECT_EQ(object->record(), before);
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(pipe).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// The kept file written over a file shared under a second name (another user's, as the
+// superuser) is saved as every document is: a save that fails on a full disk is answered and
+// leaves the old bytes under both names; one that succeeds leaves the one file under both
+// names, owner and permissions kept.
+TEST_F(FileObjectTest, SavingOverASharedFileKeepsItsOwnerPermissionsAndOtherNames)
+{
+    auto object = object_of(write_file(QStringLiteral("kept.txt"), "the kept bytes"));
+    const QString target = folder_.filePath(QStringLiteral("共有.txt"));
+    platform::testing::SharedFile shared(QFile::encodeName(target).toStdString(), "the old bytes");
+    const std::u16string p(reinterpret_cast<const char16_t*>(target.utf16()), target.size());
+    {
+        platform::testing::FailAtStep full(0, ENOSPC);
+        EXPECT_EQ(object->SaveFile(platform::Bstr(p).get()), STG_E_MEDIUMFULL);
+    }
+    EXPECT_EQ(read_all(target), "the old bytes");
+    EXPECT_EQ(platform::testing::SharedFile::bytes_of(shared.other_name()), "the old bytes");
+    ASSERT_EQ(object->SaveFile(platform::Bstr(p).get()), S_OK);
+    EXPECT_EQ(shared.expect_kept(), "the kept bytes");
 }
 
 TEST_F(FileObjectTest, ItDrawsAPictureAsAThumbnailAndOtherFilesAsTheirTypesIcon)
@@ -290,7 +352,7 @@ TEST_F(FileObjectTest, TheFileFaceTakesAFileInAndWritesItOut)
     CoTaskMemFree(current);
 
     const fileobject::FileRecord before = object->record();
-    EXPECT_EQ(file->Load(u"/nonexistent/folder/b.txt", STGM_READ), STG_E_FILENOTFOUND);
+    EXPECT_EQ(file->Load(u"/nonexistent/folder/b.txt", STGM_READ), STG_E_PATHNOTFOUND);
     EXPECT_EQ(object->record(), before);
     EXPECT_EQ(file->Load(nullptr, STGM_READ), E_INVALIDARG);
 }

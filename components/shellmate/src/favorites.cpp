@@ -1,5 +1,6 @@
 #include <shellmate/favorites.h>
 
+#include <platform/storage/safe_save.h>
 #include <platform/ui/imagelist.h>
 #include <platform/ui/qt.h>
 #include <platform/ui/window.h>
@@ -13,7 +14,6 @@
 #include <QMimeDatabase>
 #include <QPixmap>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <sys/stat.h>
@@ -208,10 +208,12 @@ bool favorites_one_line(std::u16string_view value)
 
 bool favorites_save(const std::u16string& path, const QByteArray& text)
 {
-    // Written whole or not at all: a failed write leaves any earlier file as it was.
-    QSaveFile file(favorites_q(path));
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    return file.write(text) == text.size() && file.commit();
+    // Saved as every document is: written whole or not at all (a failed write leaves any earlier
+    // file as it was), and a file that is there keeps its owner, group, permissions and other names.
+    std::string p;
+    if (!platform::storage::path_from_utf16(path.c_str(), p)) return false;
+    return SUCCEEDED(platform::storage::write_whole_file(
+        p, std::string_view(text.constData(), static_cast<std::size_t>(text.size()))));
 }
 
 }  // namespace

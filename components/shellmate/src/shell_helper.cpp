@@ -4,6 +4,7 @@
 #include <common/web_search.h>
 #include <platform/com/memory.h>
 #include <platform/registry/registry.h>
+#include <platform/storage/safe_save.h>
 #include <platform/ui/controls.h>
 #include <platform/ui/menu.h>
 #include <platform/ui/service.h>
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QString>
-#include <QSaveFile>
 
 #include <mutex>
 #include <unistd.h>
@@ -725,10 +725,11 @@ HRESULT CSLMShelHelper::CopyFavorites()
     CFavorit root;
     root.LoadFolder(favorites_folder_);
     const std::string html = FavoritesBookmarksHtml(root);
-    QSaveFile file(shel_q(chosen.front()));
-    const bool written = file.open(QIODevice::WriteOnly) &&
-                         file.write(html.data(), static_cast<qint64>(html.size())) == static_cast<qint64>(html.size()) &&
-                         file.commit();
+    // Saved as every document is: a file chosen over keeps its owner, group, permissions and
+    // other names, and a failed write leaves it as it was.
+    std::string path;
+    const bool written = platform::storage::path_from_utf16(chosen.front().c_str(), path) &&
+                         SUCCEEDED(platform::storage::write_whole_file(path, html));
     if (!written) {
         const std::u16string text =
             QString::fromUtf16(strings::kWriteFailed).arg(QFileInfo(shel_q(chosen.front())).fileName()).toStdU16String();

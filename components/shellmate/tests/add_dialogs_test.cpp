@@ -1,6 +1,7 @@
 // Adding a search or a tool through the helper's dialogs, the file-open dialog's filters and the
 // file-choice dialog with its history in the registry, driven as the user drives them.
 #include <platform/registry/registry.h>
+#include <platform/testing/shared_file.h>
 #include <platform/testing/when_shown.h>
 #include <platform/ui/ime.h>
 #include <platform/ui/service.h>
@@ -442,4 +443,13 @@ TEST_F(AddDialogsTest, TheFavouritesAreExportedAsABookmarksFileWhereTheUserChoos
     EXPECT_EQ(helper_->CopyFavorites(), E_FAIL);
     ASSERT_EQ(ui_->boxes.size(), 2u);
     EXPECT_EQ(ui_->boxes[1].text, u"「taken.htm」を書き込めませんでした。");
+
+    // Chosen over a file shared under a second name (another user's, as the superuser): the one
+    // file under both names, its owner and permissions kept.
+    const std::u16string shared_path = folders_.at("home/out/共有.htm");
+    platform::testing::SharedFile shared(QFile::encodeName(QString::fromStdU16String(shared_path)).toStdString(),
+                                         "<!DOCTYPE old>\n");
+    ui_->file_answers = {{shared_path}};
+    EXPECT_EQ(helper_->CopyFavorites(), S_OK);
+    EXPECT_EQ(shared.expect_kept(), file("home/out/bookmarks.htm").toStdString());
 }

@@ -1,6 +1,7 @@
 // The favourites manager: folder trees of internet shortcuts read from disk, with the command
 // numbering the shell helper's menus share.
 #include <platform/com/unknown.h>
+#include <platform/testing/shared_file.h>
 #include <platform/ui/controls.h>
 #include <platform/ui/imagelist.h>
 #include <platform/ui/window.h>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -206,3 +208,36 @@ TEST_F(FavoritesTest, ShortcutFilesAndAddressExtensions)
     };
     for (const auto& [address, ext] : extensions) EXPECT_EQ(shellmate::AddressExtension(address), ext);
 }
+
+namespace {
+
+// A shortcut or tool file shared under a second name (another user's, as the superuser) is
+// written over as every document is saved: the one file under both names, owner and permissions
+// kept.
+TEST_F(FavoritesTest, WritingOverASharedEntryFileKeepsItsOwnerPermissionsAndOtherNames)
+{
+    folder("s");
+    const struct {
+        QString file;
+        std::function<bool(const std::u16string&)> save;
+        const char* written;
+    } cases[] = {
+        {QStringLiteral("s/現場.url"),
+         [](const std::u16string& p) { return shellmate::WriteShortcutFile(p, u"example.org/new"); },
+         "URL=http://example.org/new\r\n"},
+        {QStringLiteral("s/edit.tool"),
+         [](const std::u16string& p) {
+             return shellmate::WriteToolFile(p, {u"/usr/bin/editor", u"-n", u""});
+         },
+         "Program=/usr/bin/editor\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        platform::testing::SharedFile shared(QFile::encodeName(QString::fromStdU16String(at(c.file))).toStdString(),
+                                             "[InternetShortcut]\r\nURL=https://example.org/old\r\n");
+        ASSERT_TRUE(c.save(at(c.file)));
+        EXPECT_NE(shared.expect_kept().find(c.written), std::string::npos);
+    }
+}
+
+}  // namespace

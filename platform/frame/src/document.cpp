@@ -3,6 +3,7 @@
 #include <platform/frame/app.h>
 #include <platform/frame/doc_template.h>
 #include <platform/frame/document.h>
+#include <platform/frame/file_messages.h>
 #include <platform/frame/frame_window.h>
 #include <platform/frame/recovery.h>
 #include <platform/frame/unfinished_saves.h>
@@ -88,25 +89,6 @@ std::string path_bytes(const std::u16string& path)
     std::string p;
     storage::path_from_utf16(path.c_str(), p);
     return p;
-}
-
-// The message for a path that names a folder, a named pipe, a device or a socket.
-std::u16string not_a_file_text(const std::u16string& path, HRESULT error, BOOL saving)
-{
-    const char16_t* kind = strings::kKindSpecial;
-    switch (storage::file_kind(path_bytes(path))) {
-    case storage::FileKind::folder: kind = strings::kKindFolder; break;
-    case storage::FileKind::pipe: kind = strings::kKindPipe; break;
-    case storage::FileKind::device: kind = strings::kKindDevice; break;
-    case storage::FileKind::socket: kind = strings::kKindSocket; break;
-    default:
-        if (error == HRESULT_FROM_WIN32(storage::ERROR_DIRECTORY)) kind = strings::kKindFolder;
-        break;
-    }
-    std::u16string out = saving ? strings::kSaveNotAFile : strings::kOpenNotAFile;
-    if (const auto at = out.find(u"%2"); at != std::u16string::npos) out.replace(at, 2, kind);
-    if (const auto at = out.find(u"%1"); at != std::u16string::npos) out.replace(at, 2, path);
-    return out;
 }
 
 }  // namespace
@@ -518,9 +500,8 @@ void Document::ReportSaveLoadException(LPCWSTR path, HRESULT error, BOOL saving)
         text = saving ? text : strings::kOpenBadFormat;
         break;
     default:
-        if (error == HRESULT_FROM_WIN32(storage::ERROR_DIRECTORY) ||
-            error == HRESULT_FROM_WIN32(storage::ERROR_BAD_FILE_TYPE)) {
-            AfxMessageBox(not_a_file_text(p, error, saving), MB_OK | MB_ICONEXCLAMATION);
+        if (IsNotAFileError(error)) {
+            AfxMessageBox(NotAFileMessage(p, error, saving != FALSE), MB_OK | MB_ICONEXCLAMATION);
             return;
         }
         break;

@@ -1,9 +1,11 @@
 // Printer device contexts: a document is drawn into a PDF file that goes to the printer when the
-// document ends; the built-in PDF printer moves it to the chosen output file instead. An
+// document ends; the built-in PDF printer saves it as the chosen output file instead. An
 // aborted document leaves no file behind.
 #include <platform/gdi/api.h>
 #include <platform/gdi/qt.h>
 #include <platform/print/print.h>
+#include <platform/storage/safe_save.h>
+#include <platform/storage/stream.h>
 #include <platform/ui/service.h>
 
 #include <QDir>
@@ -16,10 +18,9 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <mutex>
-#include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -60,6 +61,9 @@ struct Job {
     QFile file;
     std::unique_ptr<QPdfWriter> writer;
     std::u16string output;  // the PDF printer's file
+    std::string target;     // the same as the file system's bytes
+    std::string temp_path;  // the file beside it the PDF printer writes
+    platform::storage::UniqueFd temp_fd;
     std::u16string title;
     ABORTPROC abort = nullptr;
     bool finished = false;
@@ -99,8 +103,16 @@ bool Job::start(const DOCINFOW& di)
             if (chosen.empty()) return false;
             output = chosen.front();
         }
-        // Written beside the output and renamed over it when complete.
-        file.setFileName(qs(output + u".part-" + unique_suffix()));
+        // Saved as every document is: written to a file of ours beside the output, which takes its
+        // place when complete (an existing output keeping its owner, group, permissions and other
+        // names). What is no regular file (a folder, a named pipe) is refused at once.
+        if (!platform::storage::path_from_utf16(output.c_str(), target)) return false;
+        platform::storage::UniqueFd like;
+        if (::access(target.c_str(), F_OK) == 0 &&
+            FAILED(platform::storage::open_locked(target, STGM_READ | STGM_SHARE_DENY_NONE, false, like)))
+            return false;
+        if (FAILED(platform::storage::create_temp_beside(target, like, temp_fd, temp_path))) return false;
+        file.setFileName(QFile::decodeName(QByteArray::fromStdString(temp_path)));
     } else {
         file.setFileName(QDir::temp().filePath(qs(u"velta-print-" + unique_suffix() + u".pdf")));
     }
@@ -119,9 +131,9 @@ bool Job::end(bool aborted)
     }
     bool ok = false;
     if (printer.pdf) {
-        std::error_code ec;
-        std::filesystem::rename(std::filesystem::path(temp), std::filesystem::path(output), ec);
-        ok = !ec;
+        platform::storage::UniqueFd placed;
+        ok = SUCCEEDED(
+            platform::storage::install_temp(target, temp_path, temp_fd, STGM_READ | STGM_SHARE_DENY_NONE, placed));
     } else {
         std::u16string error;
         ok = platform::print::current_driver()->submit(printer, temp, title, media, copies, error);

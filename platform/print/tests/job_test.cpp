@@ -5,11 +5,16 @@
 #include <platform/gdi/api.h>
 #include <platform/print/print.h>
 #include <platform/testing/process.h>
+#include <platform/testing/shared_file.h>
 #include <platform/ui/service.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace platform::print;
 using platform::testing::run_process;
@@ -101,6 +106,33 @@ TEST_F(PrintJob, AnAbortedDocumentLeavesNoFile)
     EXPECT_GT(print_pages(dc, u(path("c.pdf")).c_str(), 1), 0);
     DeleteDC(dc);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+// The PDF printer's file is saved as every document is: an existing file shared under a second
+// name (another user's, as the superuser) stays the one file under both names, owner and
+// permissions kept; a named pipe or a folder given as the file is refused when the document
+// starts (the pipe would wait for a reader for ever) and stays what it was.
+TEST_F(PrintJob, ThePdfPrintersFileIsSavedAsEveryDocumentIs)
+{
+    const std::u16string pdf_name(kPdfPrinterName);
+    platform::testing::SharedFile shared(QFile::encodeName(path("shared.pdf")).toStdString(), "an older file");
+    HDC dc = CreateDCW(u"WINSPOOL", pdf_name.c_str(), nullptr, nullptr);
+    EXPECT_GT(print_pages(dc, u(path("shared.pdf")).c_str(), 1), 0);
+    DeleteDC(dc);
+    EXPECT_EQ(shared.expect_kept().substr(0, 5), "%PDF-");
+
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.pdf")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkdir(path("folder.pdf")));
+    for (const char* name : {"pipe.pdf", "folder.pdf"}) {
+        SCOPED_TRACE(name);
+        dc = CreateDCW(u"WINSPOOL", pdf_name.c_str(), nullptr, nullptr);
+        EXPECT_EQ(print_pages(dc, u(path(name)).c_str(), 1), -100);
+        DeleteDC(dc);
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path("pipe.pdf")).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(QFileInfo(path("folder.pdf")).isDir());
 }
 
 TEST_F(PrintJob, WithoutAnOutputFileThePdfPrinterAsksForOne)

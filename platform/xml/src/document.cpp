@@ -1,4 +1,5 @@
 // The document object: creation, loading, saving and the document-level members.
+#include <platform/storage/safe_save.h>
 #include <platform/storage/stream.h>
 
 #include <libxml/parser.h>
@@ -187,59 +188,22 @@ HRESULT read_file(const std::string& path, std::string& bytes)
     return S_OK;
 }
 
-HRESULT errno_result(int e)
-{
-    switch (e) {
-    case ENOENT:
-    case ENOTDIR:
-        return STG_E_PATHNOTFOUND;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return E_ACCESSDENIED;
-    case ENOSPC:
-        return STG_E_MEDIUMFULL;
-    default:
-        return E_FAIL;
-    }
-}
-
-// Replaces the file at path by bytes: written to a temporary file beside it, flushed, then
-// renamed over it, so that a failure never leaves a half-written file in its place. A new file
-// gets the permissions the umask allows; a replaced one keeps its own.
+// Replaces the file at path by bytes as every document is saved (the storage layer's
+// write_whole_file): a failure never leaves a half-written file in its place, and a file that is
+// there keeps its owner, group, permissions and other names. The storage layer's answers are
+// given as the document's: a missing folder is a path not found, a refused write an access denied.
 HRESULT write_file(const std::string& path, const std::string& bytes)
 {
-    std::string tmp;
-    Fd f;
-    for (int attempt = 0; attempt < 16 && f.fd < 0; ++attempt) {
-        GUID g{};
-        if (FAILED(CoCreateGuid(&g))) return E_FAIL;
-        tmp = path + "." + guid_to_string(g).substr(1, 8) + ".tmp";
-        f.fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (f.fd < 0 && errno != EEXIST) return errno_result(errno);
+    const HRESULT hr = storage::write_whole_file(path, bytes);
+    switch (hr) {
+    case STG_E_FILENOTFOUND:
+        return STG_E_PATHNOTFOUND;
+    case STG_E_ACCESSDENIED:
+    case STG_E_DISKISWRITEPROTECTED:
+        return E_ACCESSDENIED;
+    default:
+        return hr;
     }
-    if (f.fd < 0) return E_FAIL;
-    auto fail = [&](int e) {
-        ::unlink(tmp.c_str());
-        return errno_result(e);
-    };
-    struct stat old {};
-    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(f.fd, old.st_mode & 07777);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(f.fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return fail(errno);
-        }
-        done += static_cast<std::size_t>(put);
-    }
-    if (::fsync(f.fd) != 0) return fail(errno);
-    const int fd = f.fd;
-    f.fd = -1;
-    if (::close(fd) != 0) return fail(errno);
-    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail(errno);
-    return S_OK;
 }
 
 HRESULT read_stream(IUnknown* unk, std::string& bytes)

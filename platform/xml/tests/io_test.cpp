@@ -3,6 +3,7 @@
 #include <platform/com/ole.h>
 #include <platform/storage/stream.h>
 #include <platform/testing/process.h>
+#include <platform/testing/shared_file.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -294,6 +295,17 @@ TEST(XmlIo, SaveReplacesTheFileWhole)
     EXPECT_EQ(doc->save(Variant(u"http://example.com/x.xml")), E_ACCESSDENIED);
     EXPECT_EQ(doc->save(Variant(LONG(1))), E_INVALIDARG);
     EXPECT_EQ(read_bytes(path), "<dataRoot><Log>/var/log</Log></dataRoot>\n");
+}
+
+// A file shared under a second name (another user's, as the superuser) is saved over as every
+// document is: the one file under both names, owner and permissions kept.
+TEST(XmlIo, SavingOverASharedFileKeepsItsOwnerPermissionsAndOtherNames)
+{
+    TempDir dir;
+    platform::testing::SharedFile shared(dir.file("shared.xml"), "<old/>");
+    auto doc = parse(u"<dataRoot><Log>/var/log</Log></dataRoot>");
+    ASSERT_EQ(doc->save(Variant(u16(shared.path()))), S_OK);
+    EXPECT_EQ(shared.expect_kept(), "<dataRoot><Log>/var/log</Log></dataRoot>\n");
 }
 
 TEST(XmlIo, StreamsCarryTheDocumentsOwnBytes)

@@ -6,6 +6,7 @@
 #include <platform/com/memory.h>
 #include <platform/com/ole_control.h>
 #include <platform/com/runtime.h>
+#include <platform/frame/file_messages.h>
 #include <platform/ui/insert_object.h>
 #include <platform/ui/service.h>
 
@@ -30,8 +31,9 @@ enum class Inserted { none, new_object, file };
 // sited at `site`, answered in *out with how it was made in *how. `carried`, when given, tells
 // the classes the container can load back from its record: no other is offered, since its
 // object would be lost at the next load. S_FALSE with no object when the user cancelled; a file
-// that cannot be taken in is reported to the user and its failure answered, as is a class that
-// cannot be created. The storage is left to the caller to revert on anything but S_OK.
+// that cannot be taken in is reported to the user (a name that is no regular file, such as a
+// folder or a named pipe, with the framework's message for what it is) and its failure
+// answered, as is a class that cannot be created. The storage is left to the caller to revert on anything but S_OK.
 inline HRESULT InsertObject(IStorage* storage, IOleClientSite* site, IOleObject** out, Inserted* how = nullptr,
                             const std::function<bool(const CLSID&)>& carried = {})
 {
@@ -65,9 +67,12 @@ inline HRESULT InsertObject(IStorage* storage, IOleClientSite* site, IOleObject*
     if (answer == OLEUI_CANCEL) return S_FALSE;
     if (answer == OLEUI_IOERR_SCODEHASERROR) {
         if (from_file) {
-            std::u16string text(kCannotInsertBefore);
-            text += file.data();
-            text += kCannotInsertAfter;
+            // A name that is no regular file is told what it is, as every open tells it.
+            const std::u16string path(file.data());
+            const std::u16string text =
+                platform::frame::IsNotAFileError(io.sc)
+                    ? platform::frame::NotAFileMessage(path, io.sc, false)
+                    : std::u16string(kCannotInsertBefore) + path + std::u16string(kCannotInsertAfter);
             AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
         }
         return FAILED(io.sc) ? io.sc : E_FAIL;
