@@ -264,6 +264,9 @@ Document* CVeltaXDocTemplate::OpenConvertedDocument(LPCWSTR path, BOOL add_to_mr
     const std::u16string title = bare_name(p);
     SetDefaultTitle(doc);
     if (!title.empty()) doc->SetTitle(title);
+    std::error_code no_folder;
+    const std::filesystem::path read_from = std::filesystem::absolute(std::filesystem::path(p), no_folder);
+    if (!no_folder) doc->SetConvertedFolder(read_from.parent_path().u16string());
     doc_caption(with_path(doc_text::kCapConvertedOpening, p));
     if (add_to_mru)
         if (platform::frame::Application* app = platform::frame::Application::current()) app->AddToRecentFileList(p);

@@ -321,6 +321,7 @@ BOOL CVeltaXDoc::OnNewDocument()
 
 void CVeltaXDoc::DeleteContents()
 {
+    converted_folder_.clear();
     release_project(false);
 }
 
@@ -434,6 +435,8 @@ std::u16string CVeltaXDoc::ask_save_name()
         for (char16_t c : GetTitle())
             if (c != u'/' && c != u'\0') proposed += c;
         if (!proposed.empty() && proposed.find(u'.') == std::u16string::npos) proposed += u"." + req.default_ext;
+        // A converted project is offered beside the file it was read from.
+        if (!proposed.empty() && !converted_folder_.empty()) proposed = converted_folder_ + u"/" + proposed;
     }
     req.initial = proposed;
     const auto chosen = platform::ui::run_file_dialog(req);

@@ -71,6 +71,9 @@ public:
     void OnFileSaveAsJson();
     // Takes over a project document made elsewhere (the template's paths).
     void TakePlanwork(platform::ComPtr<IPlanwork> project);
+    // The folder of the file a converted project was read from (JSON or an older edition's
+    // file): the project has no file of its own, and its first save is offered there.
+    void SetConvertedFolder(std::u16string folder) { converted_folder_ = std::move(folder); }
     // Whether the last OnOpenDocument was refused by the in-use check.
     bool open_refused_in_use() const { return open_refused_in_use_; }
     // The whole-project commands and their update rules (doc_commands.cpp).
@@ -90,6 +93,7 @@ private:
     bool open_refused_in_use_ = false;
     // The file the last save wrote, which is the name the document takes.
     std::u16string written_;
+    std::u16string converted_folder_;
 
     BOOL save_as_json(const std::u16string& path);
     // The name a save to `name` writes: a ".json" name (or any name in the JSON export) as it

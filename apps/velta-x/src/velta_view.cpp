@@ -12,6 +12,7 @@
 #include <platform/ui/window.h>
 
 #include <arrowpane/ids.h>
+#include <common/saved_place.h>
 #include <arrowpane/iprojview.h>
 #include <presetta/iveltasystem.h>
 #include <revertix/revertix.h>
@@ -644,7 +645,12 @@ void CVeltaXView::undo_or_redo(bool undo)
     // locked view mode does not stop them: the step below runs in view mode 0.)
     if (!has_step(engine.get(), undo)) return;
     RefreshPending = TRUE;
+    bool back_at_saved = false;
     if (engine) {
+        // The history notes where the project stands if it is unchanged since its save, before
+        // anything below touches it (the guard opened and closed again records nothing).
+        engine->SetSemapho(1);
+        engine->SetSemapho(0);
         ViewPanes* p = panes();
         if (m_pProjView) m_pProjView->ResetSelection();
         if (p) p->FormViewDetach();
@@ -655,19 +661,22 @@ void CVeltaXView::undo_or_redo(bool undo)
             GlobalOperation operation;
             if (operation.entered()) {
                 const ViewSpot spot = TakeViewSpot(proj);
+                // Either step changes the project from what it is now, and the project takes a
+                // snapshot back as it stood, changed or not: it is marked changed first, and the
+                // history marks it unchanged when the step comes back to its saved state.
+                if (CVeltaXDoc* doc = document()) doc->SetModifiedFlag(TRUE);
                 if (undo) {
                     engine->Undo();
                     m_pSelection = nullptr;
                 } else {
                     engine->Redo();
                 }
+                // Unchanged now: the step came back to the state the project was saved in.
+                back_at_saved = common::DocumentClean(identity_of(proj).get());
                 // The snapshot's scroll position is that of an older moment: the view stays
                 // where the planner looks, unless what the step changed lies elsewhere.
                 ShowChangedObjects(proj, m_wndProjView.hwnd(), spot);
                 ForgetCurrentNodes(proj);
-                // Either step changes the project from what was saved; the project takes its
-                // snapshot back as an unmodified state, so the document says so itself.
-                if (CVeltaXDoc* doc = document()) doc->SetModifiedFlag(TRUE);
             }
             proj->put_ViewMode(mode);
             if (main_frame()) {
@@ -682,6 +691,10 @@ void CVeltaXView::undo_or_redo(bool undo)
             }
         }
     }
+    // Setting the view up again above wrote to the project: one that the step brought back to
+    // its saved state is unchanged all the same.
+    if (back_at_saved)
+        if (CVeltaXDoc* doc = document()) doc->SetModifiedFlag(FALSE);
     RefreshPending = FALSE;
 }
 

@@ -75,7 +75,8 @@ struct Shots {
     QImage bars, act, bar, edited, undone;
 };
 
-Shots run_with(const QTemporaryDir& home, const char* close_with)
+// `questions`: the save questions on quitting (1 when the project is left changed).
+Shots run_with(const QTemporaryDir& home, const char* close_with, int questions)
 {
     const QString file = home.filePath(QStringLiteral("現場.veltax"));
     EXPECT_TRUE(QFile::copy(
@@ -84,7 +85,7 @@ Shots run_with(const QTemporaryDir& home, const char* close_with)
     const veltax_test::ProgramRun run = veltax_test::run_program(home, script(close_with), {file});
     EXPECT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
     // Nothing was refused; the only question is the save question at the end, answered No.
-    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 1) << run.ui_log.toStdString();
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), questions) << run.ui_log.toStdString();
     const auto shot = [&](const char* name) { return QImage(home.filePath(QString::fromUtf8(name) + ".png")); };
     return {shot("bars"), shot("act"), shot("bar"), shot("edited"), shot("undone")};
 }
@@ -98,7 +99,7 @@ TEST(ActPagesInTheProgram, ARenamedBarWithAShadowAfterOkAndUndoPutsItBack)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const Shots s = run_with(home, "click left #1 5,5\n");
+    const Shots s = run_with(home, "click left #1 5,5\n", 1);
     ASSERT_FALSE(s.bars.isNull());
     ASSERT_FALSE(s.act.isNull());
     ASSERT_FALSE(s.bar.isNull());
@@ -117,7 +118,7 @@ TEST(ActPagesInTheProgram, CancelChangesNothing)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const Shots s = run_with(home, "click left #2 5,5\n");
+    const Shots s = run_with(home, "click left #2 5,5\n", 0);
     ASSERT_FALSE(s.bars.isNull());
     ASSERT_FALSE(s.edited.isNull());
     EXPECT_EQ(differing(s.bars, s.edited, kActivity), 0);

@@ -69,10 +69,11 @@ TEST(ActivityFontInTheProgram, BoldFromThePaneIsDrawnSavedReopenedAndUndone)
                                                 "quit\n",
                                                 {file});
     ASSERT_EQ(first.exit_code, 0) << first.output.toStdString() << first.ui_log.toStdString();
-    // The bold name alone is an unsaved change (the quit asks and Cancel keeps the program), and
-    // so is the state after Undo and Redo; what Ctrl+S wrote is the bold name.
+    // The bold name alone is an unsaved change (the quit asks and Cancel keeps the program); the
+    // state after Undo and Redo is the one Ctrl+S wrote, the bold name, so the last quit asks
+    // nothing.
     const QString question = QStringLiteral("box\tVelta-X\t「") + file + QStringLiteral("」への変更を保存しますか?\t");
-    EXPECT_EQ(first.ui_log.count(question), 2) << first.ui_log.toStdString();
+    EXPECT_EQ(first.ui_log.count(question), 1) << first.ui_log.toStdString();
     EXPECT_NE(file_bytes(file), original);
 
     const QImage opened(home.filePath(QStringLiteral("opened.png")));

@@ -85,8 +85,9 @@ TEST(DrawSheetInTheProgram, TheRuleSetToOneAndAHalfMillimetresIsDrawnAndOneUndoT
     QFile::setPermissions(project, QFile::ReadOwner | QFile::WriteOwner);
     const auto run = veltax_test::run_program(home, script(home, "click left #1 5,5\n"), {project});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
-    // The one message box is the question whether to save the changed project, on quitting.
-    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 1) << run.ui_log.toStdString();
+    // No message box: the undo took the project back to the state it was opened in, so quitting
+    // asks nothing.
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 0) << run.ui_log.toStdString();
 
     const auto form = [&](const char* name) { return form_of(home.filePath(QString::fromUtf8(name) + ".json")); };
     const QJsonObject first = form("first"), edited = form("edited"), undone = form("undone");

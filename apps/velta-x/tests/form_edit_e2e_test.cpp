@@ -64,8 +64,9 @@ TEST(FormEditInTheProgram, AlignedAndGroupedThenTwiceUndone)
                                                                      "quit\n",
                                                                  {project});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
-    // The one message box is the question whether to save the changed project, on quitting.
-    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 1) << run.ui_log.toStdString();
+    // No message box: the undos took the project back to the state it was opened in, so quitting
+    // asks nothing.
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 0) << run.ui_log.toStdString();
 
     const QImage first(home.filePath(QStringLiteral("first.png")));
     const QImage grouped(home.filePath(QStringLiteral("grouped.png")));

@@ -166,8 +166,9 @@ TEST(FormLibraryE2E, AFormFromTheLibraryBecomesTheSamplesFormAsOneUndoStep)
     ASSERT_FALSE(applied.is_null());
     EXPECT_NE(applied["objs"], before["objs"]) << "the library's form was not applied";
     EXPECT_EQ(undone, before) << "one undo did not give the sample's form back";
-    // Only the offer to show the form pane and the question about saving at the end were asked.
-    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 2) << run.ui_log.toStdString();
+    // Only the offer to show the form pane was asked: the undo took the project back to the state
+    // it was opened in, so quitting asks nothing.
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 1) << run.ui_log.toStdString();
     EXPECT_TRUE(run.ui_log.contains(QStringLiteral("フォームビューを表示しますか"))) << run.ui_log.toStdString();
     EXPECT_TRUE(QFile::exists(project));
 }

@@ -171,8 +171,9 @@ TEST(FormMouseEditInTheProgram, TheCopiedSchedulePastesIntoTheFormAsAPictureThat
                               "quit\n";
     const veltax_test::ProgramRun run = veltax_test::run_program(home, script, {project});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
-    // The only message is the question whether to save the project on leaving.
-    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 1) << run.ui_log.toStdString();
+    // No message: the undo took the project back to the state it was opened in, so leaving asks
+    // nothing.
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 0) << run.ui_log.toStdString();
 
     const auto before = form_objects(path("before.json"));
     const auto pasted = form_objects(path("pasted.json"));

@@ -77,8 +77,9 @@ TEST(HomeCommandsInTheProgram, ThreeActivitiesTakeTheArcAndTwoUndoStepsTakeItBac
                                               "quit\n",
                                               {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
-    // The only question is the save question at the end, answered No.
-    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 1) << run.ui_log.toStdString();
+    // No question: the undos took the project back to the state it was opened in, so quitting
+    // asks nothing.
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 0) << run.ui_log.toStdString();
 
     const QImage before(home.filePath(QStringLiteral("before.png")));
     const QImage arc(home.filePath(QStringLiteral("arc.png")));

@@ -65,8 +65,9 @@ TEST(PrintRangesPageInTheProgram, ANewRangeShadesTheNetworkAndUndoTakesItAway)
                                                                  "quit\n",
                                                                  {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
-    // Nothing was refused; the only question is the save question at the end, answered No.
-    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 1) << run.ui_log.toStdString();
+    // Nothing was refused, and nothing was asked: the undo took the project back to the state it
+    // was opened in, so quitting asks nothing.
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 0) << run.ui_log.toStdString();
 
     const QImage opened(home.filePath(QStringLiteral("opened.png")));
     const QImage page(home.filePath(QStringLiteral("page.png")));

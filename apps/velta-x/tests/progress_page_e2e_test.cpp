@@ -54,9 +54,10 @@ TEST(ProgressPageInTheProgram, TheSpinMovesTheLineAndUndoPutsItBack)
                                               "quit\n",
                                               {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
-    // The question whether to show the hidden line, and the save question at the end.
+    // The question whether to show the hidden line only: the undo took the project back to the
+    // state it was opened in, so quitting asks nothing.
     EXPECT_TRUE(run.ui_log.contains(QStringLiteral("進捗線を表示しますか"))) << run.ui_log.toStdString();
-    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 2) << run.ui_log.toStdString();
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 1) << run.ui_log.toStdString();
 
     const QImage before(home.filePath(QStringLiteral("before.png")));
     const QImage page(home.filePath(QStringLiteral("page.png")));

@@ -1,7 +1,7 @@
 // A project's term and holidays in the real program, started as the README starts it (the build's
 // registry store, the shipped defaults): the new-project page says what its moved-holiday box
 // covers, the yearly holiday editor puts each month's label beside its row, and the project's own
-// term page opens without a message.
+// term page says that nothing was changed as it opens, and then opens.
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -55,25 +55,24 @@ TEST(ProjectTermInTheProgram, TheYearlyHolidayEditorsMonthLabelsStandBesideTheir
     veltax_test::expect_golden(yearly, "project_term_yearly_editor", yearly.width() * yearly.height() / 400);
 }
 
-// The project's own frame (プロジェクトプロパティ, command 32992) opens on its term page with no
-// message: nothing has been changed yet, so there is nothing to say.
-TEST(ProjectTermInTheProgram, TheProjectFrameOpensWithoutAMessage)
+// The project's own frame (プロジェクトプロパティ, command 32992) applies its term page once as it
+// opens, with nothing changed yet: "修正はありませんでした" comes, and then the frame is shown on its
+// page, each of the three times it is opened.
+TEST(ProjectTermInTheProgram, TheProjectFrameSaysNothingWasChangedAndOpensEachTime)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString file = network_run::project_copy(home);
-    const auto run = veltax_test::run_program(home,
-                                              "size 1600,1000\n"
-                                              "waitfor \"現場.veltax - Velta-X\"\n"
-                                              "command 32992\n"
-                                              "waitfor \"プロジェクトのプロパティ\"\n"
-                                              "shot dialog frame\n"
-                                              "click left #2 5,5\n"
-                                              "idle\n"
-                                              "answer IDNO\n"
-                                              "quit\n",
-                                              {file});
+    QByteArray script = "size 1600,1000\nwaitfor \"現場.veltax - Velta-X\"\n";
+    for (const char* name : {"frame1", "frame2", "frame3"})
+        script += QByteArray("command 32992\nwaitfor \"プロジェクトのプロパティ\"\nshot dialog ") + name +
+                  "\nclick left #2 5,5\nidle\n";
+    const auto run = veltax_test::run_program(home, script + "answer IDNO\nquit\n", {file});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
-    EXPECT_FALSE(run.ui_log.contains(QStringLiteral("修正はありませんでした"))) << run.ui_log.toStdString();
-    EXPECT_FALSE(project_term::shot(home, "frame").isNull());
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("\t修正はありませんでした\t")), 3) << run.ui_log.toStdString();
+    for (const char* name : {"frame1", "frame2", "frame3"}) {
+        const QImage frame = project_term::shot(home, name);
+        ASSERT_FALSE(frame.isNull()) << name;
+        EXPECT_GT(veltax_test::ink(frame, frame.rect()), 500) << name << ": the page is drawn";
+    }
 }

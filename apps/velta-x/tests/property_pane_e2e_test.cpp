@@ -94,9 +94,10 @@ TEST(PropertyPaneInTheProgram, ANameAndALaterEndTypedIntoThePaneAreShownAndTwoUn
                                    "quit\n",
                                    file);
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
-    // Nothing was refused; the only question is the save question at the end, answered No.
+    // Nothing was refused, and nothing was asked: the undos took the project back to the state it
+    // was opened in, so quitting asks nothing.
     EXPECT_FALSE(run.ui_log.contains(QStringLiteral("変更できません"))) << run.ui_log.toStdString();
-    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 1) << run.ui_log.toStdString();
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 0) << run.ui_log.toStdString();
 
     const QImage opened(home.filePath(QStringLiteral("opened.png")));
     const QImage edited(home.filePath(QStringLiteral("edited.png")));

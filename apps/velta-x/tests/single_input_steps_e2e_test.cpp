@@ -45,3 +45,35 @@ TEST(SingleInputStepsInTheProgram, StartingOrEndingAChainOnANodeIsNoStep)
     EXPECT_EQ(network_run::node_cells(network_run::exported_layer(home, "redone")), clicked);
     EXPECT_EQ(network_run::act_count(network_run::exported_layer(home, "redone")), 2u);
 }
+
+// Escape in the name box of an activity just made ends the chain, as it does with no box open:
+// the next click starts a new chain at a new node instead of drawing an activity back to it.
+TEST(SingleInputStepsInTheProgram, EscapeInTheNameBoxEndsTheChain)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = network_run::project_copy(home);
+    // 単入力 (a right click beside the network); a node at x 900, a second at x 1000 with the
+    // activity between them and its name box, left with Escape; then a click at x 800.
+    network_run::run_on(home, file,
+                        "click right 800,450\n"
+                        "idle\n"
+                        "click left 900,400\n"
+                        "idle\n"
+                        "click left 1000,400\n"
+                        "idle\n"
+                        "key escape\n"
+                        "idle\n"
+                        "click left 800,400\n"
+                        "idle\n" +
+                            network_run::export_json(home, "clicked"));
+    const auto layer = network_run::exported_layer(home, "clicked");
+    ASSERT_TRUE(layer.is_object());
+    EXPECT_EQ(network_run::node_cells(layer).size(), 6u) << "three nodes were made";
+    EXPECT_EQ(network_run::act_count(layer), 3u) << "one activity was made, none after the Escape";
+    for (const auto& act : layer["acts"]) {
+        const auto& nodes = layer["nodes"];
+        EXPECT_LE(nodes[act.value("n1", 0)].value("x", 0), nodes[act.value("n2", 0)].value("x", 0))
+            << "an activity runs backwards: " << act.dump();
+    }
+}

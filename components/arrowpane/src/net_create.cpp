@@ -31,24 +31,25 @@ POINT create_cursor(HWND hwnd)
 }
 
 // A new activity: its property pages when the document computes critical paths, else its name
-// box at the pointer unless it is a dummy.
-void create_name_new_act(CProjView& view, IUnknown* act, UINT flags)
+// box at the pointer unless it is a dummy. False when the user left the name box with Escape.
+bool create_name_new_act(CProjView& view, IUnknown* act, UINT flags)
 {
     LONG pages = 0;
     view.get_IsActivatePropertyPage(&pages);
-    if (!pages) return;
+    if (!pages) return true;
     LONG critical = 0;
     if (auto plan = NetPlan(view)) plan->get_IsCritical(&critical);
     if (critical) {
         NetShowActProperty(view, act);
-        return;
+        return true;
     }
     SHORT line = 0;
     if (auto a = ComPtr<IUnknown>(act).query<IProjAct>()) a->get_LineStyle(&line);
-    if (line == 1 || line == 2) return;
+    if (line == 1 || line == 2) return true;
     const POINT at = create_cursor(NetWindow(view));
-    EditActName(view, RECT{0, at.y, at.x, at.y}, flags);
+    const bool named = EditActName(view, RECT{0, at.y, at.x, at.y}, flags);
     NetNotify(view, 1);
+    return named;
 }
 
 // An event node at the press, inside the drawn sheet; null elsewhere.
@@ -99,7 +100,10 @@ bool ConnectNode(CProjView& view, IProjLayer* layer, IUnknown* node, bool made)
         return false;
     }
     NetNotify(view, 1);
-    create_name_new_act(view, act.get(), 0);
+    // Escape takes the name box away before the view sees the key: it ends the chain all the
+    // same, as it does with no box open, so the next click starts afresh instead of drawing on
+    // from this node.
+    if (!create_name_new_act(view, act.get(), 0)) layer->put_CurrentNode(nullptr);
     return true;
 }
 

@@ -74,6 +74,7 @@ CQCmdProc::~CQCmdProc()
 {
     history_.clear();
     category_history_.clear();
+    entry_ids_.clear();
 }
 
 HRESULT CQCmdProc::Init(SHORT nMaxCommands, ULONG, ULONG)
@@ -160,6 +161,9 @@ HRESULT CQCmdProc::ClearCommands()
 {
     history_.clear();
     category_history_.clear();
+    entry_ids_.clear();
+    // The states of the history gone are no place to come back to.
+    saved_place_.forget();
     pointer_ = -1;
     return S_OK;
 }
@@ -186,6 +190,9 @@ HRESULT CQCmdProc::IsSemapho(LONG* pVal)
 
 HRESULT CQCmdProc::SetSemapho(LONG bRef)
 {
+    // An action opens here, before it changes the document (not one the document runs while an
+    // undo or redo hands it a snapshot back).
+    if (bRef && guard_ == 0 && !reference_) note_saved_place();
     if (bRef)
         ++guard_;
     else if (guard_ > 0)
@@ -203,6 +210,7 @@ HRESULT CQCmdProc::DiscardAfter()
     const auto keep = static_cast<std::size_t>(pointer_ + 1 > 0 ? pointer_ + 1 : 0);
     history_.truncate(keep);
     if (category_history_.size() > keep) category_history_.resize(keep);
+    if (entry_ids_.size() > keep) entry_ids_.resize(keep);
     return S_OK;
 }
 
@@ -372,16 +380,21 @@ HRESULT CQCmdProc::commit_snapshot(const std::string& category)
     // throughout. Room for the category comes first, so a failure leaves the two histories as
     // they were and of equal length.
     make_room(category_history_);
+    make_room(entry_ids_);
     const bool alike = !category_history_.empty() && category_history_.back().view() == current_category_.view();
     history_.push(std::move(current_json_), alike);
     category_history_.push_back(std::move(current_category_));
+    entry_ids_.push_back(saved_place_.next_id());
     drop_snapshot();
     // One entry leaves per commit, so a lowered bound keeps the present length.
     if (count() > undo_max_) {
         history_.pop_front();
         category_history_.erase(category_history_.begin());
+        entry_ids_.erase(entry_ids_.begin());
     }
     pointer_ = count() - 1;
+    // A document saved before this commit with nothing changed since stands at the new entry.
+    note_saved_place();
     return S_OK;
 }
 
@@ -420,13 +433,28 @@ HRESULT CQCmdProc::restore_at_pointer()
     if (const HRESULT hr = face->Post(category.get(), json.get(), status.address()); FAILED(hr)) return hr;
     // The document stands at this entry now: its text is the one held whole.
     history_.move_to(static_cast<std::size_t>(pointer_), std::move(json));
+    // Back at the state the document was saved in: it has nothing to save.
+    if (saved_place_.at(place())) common::MarkDocumentClean(document_);
     const std::u16string_view key = category.view();
     return key == u"all" || key == u"form" ? S_FALSE : S_OK;
+}
+
+std::uint64_t CQCmdProc::place() const
+{
+    return pointer_ >= 0 && static_cast<std::size_t>(pointer_) < entry_ids_.size()
+               ? entry_ids_[static_cast<std::size_t>(pointer_)]
+               : 0;
+}
+
+void CQCmdProc::note_saved_place()
+{
+    if (pointer_ >= 0) saved_place_.note(place(), common::DocumentClean(document_));
 }
 
 HRESULT CQCmdProc::undo_step()
 {
     if (pointer_ <= 0) return S_FALSE;
+    note_saved_place();
     std::lock_guard<std::recursive_mutex> hold(engine_lock());
     --pointer_;
     const HRESULT hr = restore_at_pointer();
@@ -441,6 +469,7 @@ HRESULT CQCmdProc::undo_step()
 HRESULT CQCmdProc::redo_step()
 {
     if (pointer_ >= count() - 1) return S_FALSE;
+    note_saved_place();
     ++pointer_;
     std::lock_guard<std::recursive_mutex> hold(engine_lock());
     drop_snapshot();

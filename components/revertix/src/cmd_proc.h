@@ -8,6 +8,8 @@
 #include <platform/com/memory.h>
 #include <platform/com/object.h>
 
+#include <common/saved_place.h>
+#include <cstdint>
 #include <revertix/revertix.h>
 #include <string>
 #include <vector>
@@ -88,9 +90,17 @@ private:
     HRESULT undo_step();
     HRESULT redo_step();
     int count() const { return static_cast<int>(history_.size()); }
+    // The id of the entry the pointer stands at (0 while the history is empty).
+    std::uint64_t place() const;
+    // Notes the entry the pointer stands at as the saved one when the document holds no change.
+    void note_saved_place();
 
     TextHistory history_;
     std::vector<platform::Bstr> category_history_;  // entry i belongs to JSON entry i
+    std::vector<std::uint64_t> entry_ids_;           // entry i's own id, never given twice
+    // The entry whose state the document was last saved in: an undo or redo that comes back to
+    // it leaves the document with nothing to save.
+    common::SavedPlace saved_place_;
     int pointer_ = -1;                              // the entry matching the document's state
     int undo_max_ = 26;                             // 0 switches recording off
     int file_backup_count_ = 25;

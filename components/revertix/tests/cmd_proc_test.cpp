@@ -582,6 +582,73 @@ TEST_F(Engine, AnEditAfterAFailedUndoIsUndoneToTheStateItWasMadeFrom)
     EXPECT_EQ(doc->state, state(1));
 }
 
+// An action changes the document between the guard going up and its commit. The entry the
+// document was saved at is found again by undo and redo: standing there, the document is as saved
+// and has nothing to save; anywhere else it has.
+class SavedEntry : public Engine {
+protected:
+    void opened()
+    {
+        doc->state = state(0);
+        ASSERT_EQ(engine->FullCommit(), S_OK);
+        doc->dirty = false;
+    }
+    void action(int v)
+    {
+        engine->SetSemapho(1);
+        doc->state = state(v);
+        doc->dirty = true;
+        engine->SetSemapho(0);
+        ASSERT_EQ(engine->Commit(), S_OK);
+    }
+    void save() { doc->dirty = false; }
+};
+
+TEST_F(SavedEntry, UndoBackToTheOpenedStateLeavesNothingToSave)
+{
+    opened();
+    action(1);
+    action(2);
+    ASSERT_EQ(engine->Undo(), S_OK);
+    EXPECT_TRUE(doc->dirty) << "one action still differs from the file";
+    ASSERT_EQ(engine->Undo(), S_FALSE);
+    EXPECT_EQ(doc->state, state(0));
+    EXPECT_FALSE(doc->dirty) << "as opened";
+    EXPECT_EQ(doc->saved_with_clear_dirty, TRUE);
+    ASSERT_EQ(engine->Redo(), S_OK);
+    EXPECT_TRUE(doc->dirty);
+}
+
+TEST_F(SavedEntry, RedoBackToTheSavedStateLeavesNothingToSave)
+{
+    opened();
+    action(1);
+    save();
+    ASSERT_EQ(engine->Undo(), S_FALSE);
+    EXPECT_TRUE(doc->dirty) << "the opened state is no longer the file's";
+    ASSERT_EQ(engine->Redo(), S_OK);
+    EXPECT_FALSE(doc->dirty) << "as saved";
+}
+
+TEST_F(SavedEntry, TheSavedEntryDiscardedOrClearedIsNoPlaceToComeBackTo)
+{
+    opened();
+    action(1);
+    save();
+    ASSERT_EQ(engine->Undo(), S_FALSE);
+    action(3);  // the saved entry goes with the redo entries
+    ASSERT_EQ(engine->Undo(), S_FALSE);
+    EXPECT_TRUE(doc->dirty);
+    ASSERT_EQ(engine->Redo(), S_OK);
+    EXPECT_TRUE(doc->dirty);
+
+    engine->ClearCommands();
+    engine->FullCommit();
+    action(4);
+    ASSERT_EQ(engine->Undo(), S_FALSE);
+    EXPECT_TRUE(doc->dirty) << "the document was never clean at any entry kept";
+}
+
 TEST_F(Engine, ClearCommandsEmptiesTheHistory)
 {
     engine->FullCommit();

@@ -27,12 +27,13 @@ public:
         *id = GUID_NULL;
         return S_OK;
     }
-    HRESULT IsDirty() override { return S_FALSE; }
+    HRESULT IsDirty() override { return dirty ? S_OK : S_FALSE; }
     HRESULT Load(IStream*) override { return E_NOTIMPL; }
     HRESULT Save(IStream* stream, BOOL clear_dirty) override
     {
         saved_with_clear_dirty = clear_dirty;
         if (FAILED(save_result)) return save_result;
+        if (clear_dirty) dirty = false;
         std::string bytes;
         for (char16_t c : state) {
             bytes += static_cast<char>(c & 0xFF);
@@ -72,6 +73,7 @@ public:
         if (on_post) on_post();
         if (FAILED(post_result)) return post_result;
         state = platform::bstr_view(json);
+        dirty = true;  // rebuilt: changed, as far as the document knows
         if (status) {
             SysFreeString(*status);
             *status = platform::bstr_from(u"done");
@@ -90,6 +92,7 @@ public:
     HRESULT post_result = S_OK;
     HRESULT save_result = S_OK;
     BOOL saved_with_clear_dirty = -1;
+    bool dirty = false;  // changed since the last save (IsDirty)
     bool answer_empty = false;    // Get succeeds with an empty text
     bool answer_nothing = false;  // Get succeeds without a text
     bool status_was_empty = true;  // every request so far came with an empty status text

@@ -108,10 +108,9 @@ BOOL CProjNewProp::OnInitDialog()
         for (int id : {kYearMaster, kWeekMaster, kUnit, kSlotSize})
             EnableDlgItem(id, false);
     show_fields();
-    // An existing project's page is applied once as it opens. Unless opening itself corrected a
-    // value, nothing has been changed by then: that Apply would write nothing and only answer
-    // "修正はありませんでした" before the user saw the page, so it is left out.
-    if (apply_now && calc_.changed()) Apply();
+    // An existing project's page is applied once as it opens; nothing has been changed by then,
+    // so that Apply only answers "修正はありませんでした".
+    if (apply_now) Apply();
     calc_.finish_open();
     if (IsDirty()) SetDirty(false);
     return TRUE;

@@ -225,7 +225,7 @@ TEST_F(PageTest, AnExistingProjectRefusesATermShorterThanItsData)
     t->put_IsNew(0);
     t->put_DataMaxID(500);
     auto page = open(t->controlling_unknown(), made.get());
-    EXPECT_TRUE(messages().empty()) << "opening has nothing to apply and says nothing";
+    ASSERT_EQ(messages(), std::vector<std::u16string>{u"修正はありませんでした"});
     for (int id : {CProjNewProp::kUnit, CProjNewProp::kSlotSize, CProjNewProp::kYearMaster, CProjNewProp::kWeekMaster})
         EXPECT_FALSE(IsWindowEnabled(page->GetDlgItem(id))) << id;
     pick(CProjNewProp::kEnd, monday_ + 399);

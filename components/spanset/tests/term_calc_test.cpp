@@ -18,8 +18,7 @@ protected:
         auto calc = std::make_unique<TermCalculator>();
         IUnknown* objects[] = {t, project_scale};
         EXPECT_TRUE(calc->load(objects));
-        // As the page opens: an existing project is applied once when opening changed something.
-        if (calc->start() && calc->changed()) calc->apply();
+        if (calc->start()) calc->apply();
         calc->finish_open();
         return calc;
     }
@@ -221,8 +220,8 @@ TEST_F(CalcTest, AnExistingProjectKeepsItsDataSlots)
     t->put_TimeUnit(1);  // an hour unit: the working time scale still counts days
     t->put_TimeScale(12);
     auto calc = open(t->controlling_unknown(), made.get());
-    // Opening an existing project has nothing to apply and says nothing.
-    EXPECT_TRUE(messages().empty());
+    // Opening an existing project runs Apply once, with nothing to write.
+    ASSERT_EQ(messages(), std::vector<std::u16string>{u"修正はありませんでした"});
     EXPECT_FALSE(calc->boxes_enabled());
     ASSERT_TRUE(calc->working_scale());
     SHORT unit = -1;

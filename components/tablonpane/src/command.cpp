@@ -524,7 +524,7 @@ void CCommandProcessor::Commit()
     pending_.clear();
     Push();
     chains_[static_cast<std::size_t>(top_)] = head;
-    chain_ids_[static_cast<std::size_t>(top_)] = ++next_id_;
+    chain_ids_[static_cast<std::size_t>(top_)] = saved_place_.next_id();
     shared_change();
 }
 
@@ -580,7 +580,7 @@ std::uint64_t CCommandProcessor::place() const
 void CCommandProcessor::NoteCleanPlace()
 {
     if (engine_ || replaying_ || sharers_.empty()) return;
-    if (sharers_.front()->command_document_clean()) clean_place_ = place();
+    saved_place_.note(place(), sharers_.front()->command_document_clean());
 }
 
 bool CCommandProcessor::Undo()
@@ -631,8 +631,8 @@ void CCommandProcessor::ClearCommands()
     chains_.assign(kMaximum, nullptr);
     chain_ids_.assign(kMaximum, 0);
     // The states of the history gone are no place to come back to.
-    base_id_ = ++next_id_;
-    clean_place_.reset();
+    base_id_ = saved_place_.next_id();
+    saved_place_.forget();
     nesting_ = 0;
     locked_ = false;
     replay_reset_ = false;

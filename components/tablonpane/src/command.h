@@ -6,9 +6,10 @@
 #include <platform/com/com_ptr.h>
 #include <platform/storage/storage.h>
 
+#include <common/saved_place.h>
+
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <revertix/revertix.h>
 #include <string>
 #include <tablonstore/iqdrawobj.h>
@@ -218,7 +219,7 @@ public:
     // before each action and each undo or redo while the document is clean. AtCleanPlace is true
     // when the history stands there again, so that the document is as it was saved.
     void NoteCleanPlace();
-    bool AtCleanPlace() const { return clean_place_ && *clean_place_ == place(); }
+    bool AtCleanPlace() const { return saved_place_.at(place()); }
     int top() const { return top_; }
     std::size_t pending() const { return pending_.size(); }
 
@@ -257,9 +258,8 @@ private:
     int top_ = -1;
     std::vector<CCommand*> chains_;
     std::vector<std::uint64_t> chain_ids_;  // beside chains_: each committed chain's own id
-    std::uint64_t next_id_ = 0;
     std::uint64_t base_id_ = 0;  // the state before chains_[0]
-    std::optional<std::uint64_t> clean_place_;
+    common::SavedPlace saved_place_;
     std::u16string current_name_;
     std::vector<std::unique_ptr<CCommand>> pending_;  // oldest first; the newest is at the back
     platform::ComPtr<IQCmdProc> engine_;

@@ -517,22 +517,13 @@ HRESULT CTablonView::Redo()
 
 bool CTablonView::command_document_clean()
 {
-    platform::ComPtr<IPersistStreamInit> persist;
-    return document_tablon_ &&
-           SUCCEEDED(document_tablon_->QueryInterface(IID_IPersistStreamInit, persist.put_void())) && persist &&
-           persist->IsDirty() == S_FALSE;
+    return common::DocumentClean(document_tablon_.get());
 }
 
 void CTablonView::mark_clean_when_back()
 {
-    if (!history_->AtCleanPlace() || command_document_clean()) return;
-    // The form and its objects take back their saved state's flag the one way they have: a save
-    // that clears it, here into memory.
-    platform::ComPtr<IPersistStreamInit> persist;
-    platform::ComPtr<IStream> scratch;
-    if (document_tablon_ && SUCCEEDED(document_tablon_->QueryInterface(IID_IPersistStreamInit, persist.put_void())) &&
-        persist && SUCCEEDED(platform::create_memory_stream(nullptr, 0, scratch.put())) && scratch)
-        persist->Save(scratch.get(), TRUE);
+    // The form and its objects take back their saved state's flag.
+    if (history_->AtCleanPlace()) common::MarkDocumentClean(document_tablon_.get());
 }
 
 HRESULT CTablonView::get_CanUndo(LONG* pVal)
