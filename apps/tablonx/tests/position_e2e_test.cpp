@@ -155,3 +155,34 @@ TEST(TablonXPositionInTheProgram, EverySheetButTheLinesRefusesALeftPastTheRight)
 }
 
 }  // namespace
+
+namespace {
+
+// The cursor-position tip follows the pointer over the paper and goes when a drag ends: it stayed
+// on the screen after a rectangle was moved, over the 用紙/表示 tab clicked next and after. A
+// rectangle drawn, the pointer over the paper (the tip shows), the rectangle dragged aside and
+// the tab clicked.
+TEST(TablonXPositionInTheProgram, TheCursorPositionTipGoesWhenADragEnds)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\n"
+                              "command 32787\ndrag left 700,507 to 900,607 steps 6\nidle\n"
+                              "move 760,530\nmove 780,540\nidle\ntips hovering\n"
+                              "drag left 800,557 to 840,577 steps 6\nidle\ntips dragged\n"
+                              "click left 392,14\nidle\ntips tab\n" +
+                              tablonx_test::save_json_lines(home, "moved") + "answer IDNO\nquit\n";
+    const auto run = tablonx_test::run_tablonx(home, script);
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    const auto tips = [&](const char* name) {
+        QFile f(home.filePath(QString::fromLatin1(name) + QStringLiteral(".txt")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("(none)");
+    };
+    EXPECT_TRUE(tips("hovering").startsWith(QStringLiteral("[0.1mm単位]=("))) << tips("hovering").toStdString();
+    EXPECT_EQ(tips("dragged"), QString());
+    EXPECT_EQ(tips("tab"), QString());
+    // The drag moved the rectangle.
+    EXPECT_GT(last_object(home, "moved").value(QStringLiteral("pos_x1")).toInt(), 0);
+}
+
+}  // namespace
