@@ -21,10 +21,12 @@ struct Program {
     const char* sample;  // the shipped sample of its files, in data/samples
     // The command that asks for a file to open (0: none; the form editor's open shows its library).
     QByteArray open_command;
+    const char* title;  // the program's name in its window's caption
 };
 
-inline const Program kPrograms[] = {
-    {"velta-x", "sample.veltax", "40064"}, {"tablonx", "sample.lytx", {}}, {"rostelx", "sample.itm", "57601"}};
+inline const Program kPrograms[] = {{"velta-x", "sample.veltax", "40064", "Velta-X"},
+                                    {"tablonx", "sample.lytx", {}, "Tablon-X"},
+                                    {"rostelx", "sample.itm", "57601", "Rostel-X"}};
 
 class EditorFiles : public ::testing::TestWithParam<Program> {
 protected:

@@ -111,7 +111,8 @@ TEST_P(EditorFiles, AReadOnlyFileOrFolderIsNeverTriedAndANewNameIsOffered)
 }
 
 // A file name is the file system's bytes: a name with a byte of no UTF-8 text opens from the
-// command line and saves back under the same name.
+// command line and saves back under the same name. The window's caption shows those bytes as a
+// file manager does, "\xFF\xFE" (it showed "??").
 TEST_P(EditorFiles, AFileNameWithBytesOfNoUtf8TextOpensAndSaves)
 {
     const QString file = sample_copy(QStringLiteral("plan"));
@@ -121,8 +122,12 @@ TEST_P(EditorFiles, AFileNameWithBytesOfNoUtf8TextOpensAndSaves)
     ASSERT_EQ(::rename(QFile::encodeName(file).constData(), bytes_path.constData()), 0);
     struct stat before {};
     ASSERT_EQ(::stat(bytes_path.constData(), &before), 0);
+    // The caption waited for; a quoted word of the script takes two backslashes for one.
+    const QByteArray caption = "plan-\\\\xFF\\\\xFE." + extension().toLatin1() + " - " + GetParam().title;
     // Given by its bytes, relative to the start folder, as a shell gives it.
-    const auto r = apps_test::run_scripted(home_, "size 1200,800\nidle\n" + kSaveCommand.toByteArray() + "quit\n",
+    const auto r = apps_test::run_scripted(home_,
+                                           "size 1200,800\nwaitfor \"" + caption + "\"\n" +
+                                               kSaveCommand.toByteArray() + "quit\n",
                                            {.binary = QString::fromLatin1(GetParam().binary),
                                             .working_dir = home_.path(),
                                             .home_is_test_dir = true,

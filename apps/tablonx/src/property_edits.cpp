@@ -6,6 +6,7 @@
 #include <platform/ui/service.h>
 
 #include <optional>
+#include <tablonstore/draw_position.h>
 #include <tablonstore/iqdrawobj.h>
 
 #include "main_frame.h"
@@ -26,8 +27,6 @@ namespace {
 constexpr char16_t kResizeFont[] = u"フォントの大きさを変更しますか";
 constexpr char16_t kOutOfRange[] = u"指定できる大きさの範囲を超えています";
 constexpr char16_t kPositionOutOfRange[] = u"指定できる位置の範囲を超えています（用紙の中の座標を 0.1mm 単位で指定してください）";
-constexpr char16_t kPositionInverted[] =
-    u"指定できる位置の範囲を超えています（左端は右端以下、上端は下端以下の座標を指定してください）";
 // Paper sizes a form takes, in 0.1 mm (10 mm to 3200 mm).
 constexpr LONG kPaperMin = 100, kPaperMax = 32000;
 
@@ -123,13 +122,15 @@ void CPropertiesWnd::apply_object_edit(PropertyGridProperty* prop, int item_id, 
         SHORT kind = 0;
         o.GetPosition(&at);
         o.get_Type(&kind);
-        const bool inverted = side && kind > 3 &&
-                              (item_id == id::kLeft    ? *side > at.right
-                               : item_id == id::kRight ? *side < at.left
-                               : item_id == id::kTop   ? *side > at.bottom
-                                                       : *side < at.top);
-        if (inverted) {
-            AfxMessageBox(kPositionInverted, MB_OK);
+        if (side) (item_id == id::kLeft    ? at.left
+                   : item_id == id::kRight ? at.right
+                   : item_id == id::kTop   ? at.top
+                                           : at.bottom) = *side;
+        // Only the axis of the side typed: a box saved inside out along the other one can still
+        // be mended a side at a time.
+        const bool across = item_id == id::kLeft || item_id == id::kRight;
+        if (side && tablonstore::SidesInverted(kind, across ? at.left : at.top, across ? at.right : at.bottom)) {
+            AfxMessageBox(tablonstore::kPositionInverted, MB_OK);
             prop->ResetOriginalValue();
             return;
         }

@@ -608,6 +608,9 @@ template <typename Change> void CTablonXView::edit_step(Change&& change, bool up
         if (update_cache) object->UpdateCache();
     }
     refresh();
+    // The form sends no notice for a change of its objects' properties: the pane shows the
+    // values the ribbon wrote.
+    if (CMainFrame* main = MainFrame()) main->m_wndProperties.RebuildPropertyList();
 }
 
 ComPtr<IFontDisp> NewTextFont(ITablonView* control)

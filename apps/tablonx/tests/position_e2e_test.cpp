@@ -106,3 +106,83 @@ TEST(TablonXPositionInTheProgram, ThePaneRefusesALeftPastTheRight)
 }
 
 }  // namespace
+
+namespace {
+
+// A box's sheet refuses 左 past 右 with the pane's message and stays open, whatever page the
+// element shows (a picture's object page, a sector's page); a line, which runs either way, takes
+// it. Each element is drawn with its tool, its sheet opened by a double click, 左 2050 and 右
+// 2000 typed (208 and 210) and OK (1) clicked; Escape closes a sheet that stayed. The picture was
+// saved as a 5 mm sliver with pos_x1 > pos_x2.
+TEST(TablonXPositionInTheProgram, EverySheetButTheLinesRefusesALeftPastTheRight)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray inverted = "click left #208 5,5\nkey ctrl+a\ntype \"2050\"\n"
+                                "click left #210 5,5\nkey ctrl+a\ntype \"2000\"\nclick left #1 5,5\nidle\n";
+    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\n"
+                              "command 32794\ndrag left 580,560 to 700,640 steps 4\nidle\n"
+                              "command 32790\ndrag left 300,380 to 420,460 steps 4\nidle\n"
+                              "command 32786\ndrag left 300,600 to 420,660 steps 4\nidle\n" +
+                              tablonx_test::save_json_lines(home, "drawn") + "dblclick left 640,600\nidle\n" + inverted +
+                              "shot dialog refused\nkey escape\nidle\ndblclick left 360,420\nidle\n" + inverted +
+                              "key escape\nidle\ndblclick left 360,630\nidle\n" + inverted +
+                              tablonx_test::save_json_lines(home, "edited") + "answer IDNO\nquit\n";
+    const auto run = tablonx_test::run_tablonx(home, script);
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("左端は右端以下、上端は下端以下の座標を指定してください")), 2)
+        << run.ui_log.toStdString();
+    EXPECT_FALSE(QImage(home.filePath(QStringLiteral("refused.png"))).isNull());
+    const auto objects = [&](const char* name) {
+        QFile f(home.filePath(QString::fromLatin1(name) + QStringLiteral(".json")));
+        if (!f.open(QIODevice::ReadOnly)) return QJsonArray();
+        return QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("objs")).toArray();
+    };
+    const QJsonArray drawn = objects("drawn");
+    const QJsonArray edited = objects("edited");
+    ASSERT_GE(drawn.size(), 3);
+    ASSERT_EQ(edited.size(), drawn.size());
+    const auto n = drawn.size();
+    const QJsonObject picture = edited.at(n - 3).toObject(), sector = edited.at(n - 2).toObject(),
+                      line = edited.at(n - 1).toObject();
+    EXPECT_EQ(picture.value(QStringLiteral("type")).toInt(), 11);
+    EXPECT_EQ(sector.value(QStringLiteral("type")).toInt(), 7);
+    EXPECT_EQ(line.value(QStringLiteral("type")).toInt(), 3);
+    EXPECT_EQ(picture, drawn.at(n - 3).toObject());
+    EXPECT_EQ(sector, drawn.at(n - 2).toObject());
+    EXPECT_EQ(line.value(QStringLiteral("pos_x1")).toInt(), 2050);
+    EXPECT_EQ(line.value(QStringLiteral("pos_x2")).toInt(), 2000);
+}
+
+}  // namespace
+
+namespace {
+
+// The cursor-position tip follows the pointer over the paper and goes when a drag ends: it stayed
+// on the screen after a rectangle was moved, over the 用紙/表示 tab clicked next and after. A
+// rectangle drawn, the pointer over the paper (the tip shows), the rectangle dragged aside and
+// the tab clicked.
+TEST(TablonXPositionInTheProgram, TheCursorPositionTipGoesWhenADragEnds)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\n"
+                              "command 32787\ndrag left 700,507 to 900,607 steps 6\nidle\n"
+                              "move 760,530\nmove 780,540\nidle\ntips hovering\n"
+                              "drag left 800,557 to 840,577 steps 6\nidle\ntips dragged\n"
+                              "click left 392,14\nidle\ntips tab\n" +
+                              tablonx_test::save_json_lines(home, "moved") + "answer IDNO\nquit\n";
+    const auto run = tablonx_test::run_tablonx(home, script);
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    const auto tips = [&](const char* name) {
+        QFile f(home.filePath(QString::fromLatin1(name) + QStringLiteral(".txt")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("(none)");
+    };
+    EXPECT_TRUE(tips("hovering").startsWith(QStringLiteral("[0.1mm単位]=("))) << tips("hovering").toStdString();
+    EXPECT_EQ(tips("dragged"), QString());
+    EXPECT_EQ(tips("tab"), QString());
+    // The drag moved the rectangle.
+    EXPECT_GT(last_object(home, "moved").value(QStringLiteral("pos_x1")).toInt(), 0);
+}
+
+}  // namespace

@@ -247,3 +247,40 @@ TEST(TablonXInTheProgram, TheDateRowsPickerShowsTheWholeWeek)
 }
 
 }  // namespace
+
+namespace {
+
+// The pane follows a change made in the command bar: the title 工程表 of a new form selected, the
+// size 110 typed into the bar's size box and its 斜体 button clicked, the pane shows サイズ 110
+// and 斜体 はい at once, as it shows them when the title is selected again. It showed 72 and いいえ
+// until then.
+TEST(TablonXInTheProgram, ThePaneFollowsAFontChangeMadeInTheBar)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    // The pane in front; the bar's size box at (170, 42), its 斜体 button at (241, 42); a click on
+    // the paper's empty corner clears the selection.
+    const QByteArray script = "size 1200,800\nwaitfor ライブラリ\nclick left 1040,760\nidle\n"
+                              "click left 600,240\nidle\nshot before\n"
+                              "dblclick left 170,42\ntype \"110\"\nkey return\nidle\nshot sized\n"
+                              "click left 241,42\nidle\nshot italic\n"
+                              "click left 230,214\nidle\nclick left 600,240\nidle\nshot reselected\n"
+                              "answer IDNO\nquit\n";
+    const auto run = tablonx_test::run_tablonx(home, script);
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    const auto shot = [&](const char* name) {
+        return QImage(home.filePath(QString::fromLatin1(name) + QStringLiteral(".png"))).convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage before = shot("before"), sized = shot("sized"), italic = shot("italic"),
+                 reselected = shot("reselected");
+    ASSERT_FALSE(before.isNull() || sized.isNull() || italic.isNull() || reselected.isNull());
+    // The values of the サイズ row (y = 466) and the 斜体 row (y = 502).
+    const QRect size_value(1100, 458, 80, 16), italic_value(1100, 494, 80, 16);
+    EXPECT_GT(apps_test::differing(before, sized, size_value), 20);
+    EXPECT_EQ(apps_test::differing(before, sized, italic_value), 0);
+    EXPECT_GT(apps_test::differing(sized, italic, italic_value), 20);
+    // The whole grid as a fresh selection shows it.
+    EXPECT_EQ(apps_test::differing(italic, reselected, QRect(1000, 186, 200, 380)), 0);
+}
+
+}  // namespace

@@ -19,11 +19,27 @@ namespace {
 constexpr DWORD kSnapshotMode = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 constexpr DWORD kRestoreMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 
-// The form's objects in their order, as held by the form (without a reference).
+// The form's objects in their order, as held by the form (without a reference), each group
+// followed by the members it holds out of the form's list (a grouping's members leave the list;
+// the steps recorded before the grouping still name them).
+void collect_objects(IUnknown* list, std::vector<IUnknown*>& objects)
+{
+    for_each_object(list, [&objects](IUnknown* object) {
+        objects.push_back(object);
+        platform::ComPtr<IQDrawObj> draw;
+        SHORT kind = 0;
+        LONG members_out = 0;
+        if (SUCCEEDED(object->QueryInterface(IID_IQDrawObj, draw.put_void())) && draw &&
+            SUCCEEDED(draw->get_Type(&kind)) && kind == kKindGroup && SUCCEEDED(draw->get_RemoveDoc(&members_out)) &&
+            members_out != 0)
+            collect_objects(object, objects);
+    });
+}
+
 std::vector<IUnknown*> objects_of(ITablonDocument* doc)
 {
     std::vector<IUnknown*> objects;
-    for_each_object(doc, [&objects](IUnknown* object) { objects.push_back(object); });
+    collect_objects(doc, objects);
     return objects;
 }
 
@@ -445,8 +461,7 @@ bool CCommandTablonstore::LoadState(IStorage* storage)
     // The steps recorded before and after this one name the objects they change: they go on
     // naming the same objects, now the loaded ones. The form holds the same objects in the same
     // order on both sides of this step (a paper or grid change adds and removes none).
-    const std::vector<IUnknown*> after = objects_of(doc);
-    if (before.size() == after.size()) view_->command_history().ReplaceObjects(before, after);
+    view_->command_history().ReplaceObjects(before, objects_of(doc));
     return true;
 }
 
@@ -541,6 +556,7 @@ void CCommandProcessor::RollBack()
     for (auto it = pending_.rbegin(); it != pending_.rend(); ++it)
         (*it)->Undo();
     DiscardPending();
+    forget_if_unmapped();
 }
 
 void CCommandProcessor::Push()
@@ -592,6 +608,7 @@ bool CCommandProcessor::Undo()
         step->Undo();
     replaying_ = was;
     current_ = std::max(current_ - 1, -1);
+    forget_if_unmapped();
     prune_selections();
     shared_change();
     return true;
@@ -609,6 +626,7 @@ bool CCommandProcessor::Redo()
         step->Redo();
     replaying_ = was;
     current_ = std::min(current_ + 1, top_);
+    forget_if_unmapped();
     prune_selections();
     shared_change();
     return true;
@@ -663,7 +681,16 @@ bool CCommandProcessor::Recover()
 {
     if (engine_) return false;
     CCommand* head = current_ >= 0 && current_ < kMaximum ? chains_[static_cast<std::size_t>(current_)] : nullptr;
-    return head && head->Restore();
+    const bool restored = head && head->Restore();
+    forget_if_unmapped();
+    return restored;
+}
+
+void CCommandProcessor::forget_if_unmapped()
+{
+    if (!forget_after_replay_) return;
+    forget_after_replay_ = false;
+    ClearCommands();
 }
 
 void CCommandProcessor::SetCmdProc(IUnknown* document)
@@ -714,8 +741,15 @@ void CCommandProcessor::Unshare(CommandView* view)
 
 void CCommandProcessor::ReplaceObjects(const std::vector<IUnknown*>& from, const std::vector<IUnknown*>& to)
 {
+    // Forms that differ in their objects (the form was changed outside the history, or a step
+    // failed to replay) give no replacement for some of them: steps naming those would act on
+    // released objects. The history is forgotten once the replay that loaded the form is over.
+    if (from.size() != to.size()) {
+        forget_after_replay_ = true;
+        return;
+    }
     std::unordered_map<IUnknown*, IUnknown*> replaced;
-    for (std::size_t i = 0; i < from.size() && i < to.size(); ++i)
+    for (std::size_t i = 0; i < from.size(); ++i)
         if (from[i] != to[i]) replaced.emplace(from[i], to[i]);
     if (replaced.empty()) return;
     for (CCommand* head : chains_)

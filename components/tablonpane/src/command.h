@@ -232,7 +232,8 @@ public:
     // Every sharing view lets go of its selection: the form's objects are about to be replaced.
     void ForgetSelections();
     // The form replaced its objects from[i] by to[i] (a whole-form step reloaded it): every step
-    // of the history names the replacements from now on.
+    // of the history names the replacements from now on. Lists of different lengths cannot be
+    // paired: the history is then cleared when the replay that reloaded the form ends.
     void ReplaceObjects(const std::vector<IUnknown*>& from, const std::vector<IUnknown*>& to);
 
 private:
@@ -265,6 +266,9 @@ private:
     platform::ComPtr<IQCmdProc> engine_;
     bool engine_selection_ = false;
     bool engine_change_ = false;
+    // Set when a reload left objects without replacement; see ReplaceObjects.
+    bool forget_after_replay_ = false;
+    void forget_if_unmapped();
 };
 
 }  // namespace tablonpane

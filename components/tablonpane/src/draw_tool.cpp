@@ -84,6 +84,9 @@ bool CDrawTool::menu_active()
 
 void CDrawTool::finish()
 {
+    // The moves of the drag showed the cursor-position tip; the pointer may leave the window
+    // now, where no move hides it any more.
+    view_.show_cursor_tip(false);
     if (view_.document_tablon_) view_.document_tablon_->OnUpdateTablonObject(5, nullptr);
     if (HWND w = view_.control_window(); w && IsWindow(w))
         if (HWND parent = GetParent(w)) SetFocus(parent);

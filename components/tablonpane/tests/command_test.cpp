@@ -13,6 +13,7 @@
 
 #include "command.h"
 #include "counting_engine.h"
+#include "draw_objects.h"
 #include "draw_object.h"
 #include "tablon_document.h"
 
@@ -322,3 +323,117 @@ TEST_F(CommandTest, SelectionStepsTouchOnlyEditableObjects)
 }
 
 }  // namespace
+
+namespace {
+
+// One paper step, as the view records it: the form's aspect changed inside it.
+void change_paper(TestView& view, LONG width, LONG height)
+{
+    view.history.Nest(true);
+    view.history.Add(std::make_unique<CCommandTablonstore>(&view));
+    view.doc->SetAspect(width, height, 0);
+    view.history.Nest(false);
+    view.history.Commit();
+}
+
+LONG left_of(IUnknown* object)
+{
+    ComPtr<IQDrawObj> draw;
+    RECT r{-1, -1, -1, -1};
+    if (object && SUCCEEDED(object->QueryInterface(IID_IQDrawObj, draw.put_void()))) draw->GetPosition(&r);
+    return r.left;
+}
+
+// The form's object at a place of its list, as held by the form.
+IUnknown* object_at(TestView& view, int index)
+{
+    IUnknown* found = nullptr;
+    int at = 0;
+    for_each_object(view.doc.get(), [&](IUnknown* object) {
+        if (at++ == index) found = object;
+    });
+    return found;
+}
+
+}  // namespace
+
+// The members of a group held out of the form's list are reloaded with the form by a paper step:
+// the steps recorded before the grouping go on naming them. A move of the first box, a grouping
+// of both boxes and a paper change, undone in turn, give the box its place back.
+TEST_F(CommandTest, UndoingAPaperStepKeepsTheStepsOfAGroupsMembers)
+{
+    TestView view;
+    IUnknown* a = view.add(4, 0);
+    IUnknown* b = view.add(4, 200);
+    ComPtr<IQDrawObj> draw_a;
+    ASSERT_EQ(a->QueryInterface(IID_IQDrawObj, draw_a.put_void()), S_OK);
+    view.history.Nest(true);
+    view.history.Add(std::make_unique<CCommandDrawObj>(40006, kChanged, a, &view));
+    RECT moved{500, 0, 600, 100};
+    draw_a->SetPosition(&moved);
+    view.history.Nest(false);
+    view.history.Commit();
+
+    // The grouping as the view makes it: the group takes both boxes, which leave the list.
+    auto made = tablonstore::CQDrawObj::make();
+    ComPtr<IQDrawObj> group;
+    ASSERT_EQ(made->QueryInterface(IID_IQDrawObj, group.put_void()), S_OK);
+    group->put_Type(15);
+    RECT bounds{200, 0, 600, 100};
+    group->SetPosition(&bounds);
+    group->put_RemoveDoc(1);
+    group->AddGroupMember(a);
+    group->AddGroupMember(b);
+    ComPtr<IUnknown> group_unknown;
+    group->QueryInterface(IID_IUnknown, group_unknown.put_void());
+    view.history.Nest(true);
+    ASSERT_EQ(view.doc->Add(ComPtr<IUnknown>(group_unknown).detach()), S_OK);
+    view.history.Add(std::make_unique<CCommandDrawObj>(40004, kGrouped, group_unknown.get(), &view));
+    view.doc->RemoveGroup(group_unknown.get());
+    view.history.Nest(false);
+    view.history.Commit();
+    group.reset();
+    group_unknown.reset();
+    ASSERT_EQ(view.count(), 1);
+
+    change_paper(view, 2970, 2100);
+    ASSERT_TRUE(view.history.Undo());  // the paper
+    ASSERT_TRUE(view.history.Undo());  // the grouping: the reloaded boxes back in the list
+    ASSERT_EQ(view.count(), 2);
+    ASSERT_TRUE(view.history.Undo());  // the move, on the reloaded first box
+    EXPECT_EQ(left_of(object_at(view, 0)), 0);
+    EXPECT_EQ(left_of(object_at(view, 1)), 200);
+    // And forward again: the move, the grouping and the paper.
+    ASSERT_TRUE(view.history.Redo());
+    EXPECT_EQ(left_of(object_at(view, 0)), 500);
+    ASSERT_TRUE(view.history.Redo());
+    ASSERT_TRUE(view.history.Redo());
+    EXPECT_EQ(view.count(), 1);
+    EXPECT_FALSE(view.history.CanRedo());
+}
+
+// A form that changed outside the history has objects the reloaded form cannot pair: undoing
+// the paper step gives the old paper back and clears the history, whose steps would name objects
+// that are gone.
+TEST_F(CommandTest, APaperStepReloadingAFormOfOtherObjectsClearsTheHistory)
+{
+    TestView view;
+    IUnknown* a = view.add(4, 0);
+    delete_object(view, view.add(4, 200));
+    view.doc->put_PaperWidth(2970);
+    view.doc->put_PaperHeight(2100);
+    change_paper(view, 2100, 2970);
+    IUnknown* taken = a;
+    ASSERT_EQ(view.doc->Remove(taken), S_OK);
+    taken->Release();
+    ASSERT_EQ(view.count(), 0);
+
+    ASSERT_TRUE(view.history.Undo());
+    LONG w = 0;
+    view.doc->get_PaperWidth(&w);
+    EXPECT_EQ(w, 2970);
+    EXPECT_EQ(view.count(), 1);
+    EXPECT_FALSE(view.history.CanUndo());
+    EXPECT_FALSE(view.history.CanRedo());
+    EXPECT_EQ(view.history.GetUndoMenuText(), u"元に戻せません(&U)\tCtrl+Z");
+}

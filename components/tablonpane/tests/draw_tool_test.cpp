@@ -183,8 +183,9 @@ TEST_F(DrawToolTest, ABandPassesBySystemObjectsTheirHostHides)
 }
 
 // With the cursor position on, the tip keeps following the mouse through a drag: a band, a
-// rectangle and a line drawn with their tools each end with the tip shown at the last point.
-TEST_F(DrawToolTest, TheCursorTipFollowsTheMouseThroughADrag)
+// rectangle and a line drawn with their tools each leave the tip's text at the last point. The
+// tip goes when the drag ends: the pointer may leave the window then, where no move hides it.
+TEST_F(DrawToolTest, TheCursorTipFollowsTheMouseThroughADragAndGoesAtItsEnd)
 {
     ASSERT_EQ(view_->put_CursorPosition(1), S_OK);
     const POINT from = device(POINT{600, 600}), to = device(POINT{1500, 1300});
@@ -198,7 +199,7 @@ TEST_F(DrawToolTest, TheCursorTipFollowsTheMouseThroughADrag)
         tip_at(from);
         view_->put_Tool(tool);
         play("drag left " + at(from) + " to " + at(to) + " steps 6");
-        EXPECT_TRUE(impl_->cursor_tip_shown()) << tool;
+        EXPECT_FALSE(impl_->cursor_tip_shown()) << tool;
         EXPECT_EQ(impl_->cursor_tip_text(), at_end) << tool;
     }
     EXPECT_EQ(count(), 2);

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <tablonpreset/ids.h>
 #include <tablonpreset/itablonsystem.h>
+#include <tablonstore/draw_position.h>
 #include <tablonstore/itablondocument.h>
 
 #include "draw_prop_strings.h"
@@ -443,6 +444,13 @@ template <typename Derived> bool DrawPropPage<Derived>::read_checked_position(RE
             return false;
         }
         rect.*f.side = *value;
+    }
+    SHORT kind = static_cast<SHORT>(work_.kind);
+    if (element_) element_->get_Type(&kind);
+    if (PositionInverted(kind, rect)) {
+        MessageBox(this->hwnd(), kPositionInverted, S::kPositionCaption, MB_OK | MB_ICONEXCLAMATION);
+        if (HWND field = this->GetDlgItem(rect.left > rect.right ? ids::kLeft : ids::kTop)) SetFocus(field);
+        return false;
     }
     return true;
 }

@@ -76,7 +76,8 @@ protected:
     void show_position();
     // The four fields as a rectangle on the element's paper: false, after a message that names
     // the range and with the first wrong field focused, when one holds no whole number or a
-    // coordinate off the paper (an element there could be neither seen nor clicked).
+    // coordinate off the paper (an element there could be neither seen nor clicked), or when
+    // the rectangle of a box is inside out (PositionInverted).
     bool read_checked_position(RECT& rect);
     // The frame rule: the fill, corner and list controls follow "枠線".
     void frame_rule(bool with_fill, bool with_corner);

@@ -707,11 +707,11 @@ TEST_F(StockFrameSheet, CancelAfterApplyInTheStockFrameRestoresTheBox)
         title = d->windowTitle();
         auto* left = d->findChild<QLineEdit*>(QString::number(page_ids::kLeft));
         ASSERT_NE(left, nullptr);
-        left->setText("555");
+        left->setText("55");
         auto* apply = frame_button(d, "適用");
         ASSERT_NE(apply, nullptr);
         apply->click();
-        applied_moved = position_of(box.get()).left == 555;
+        applied_moved = position_of(box.get()).left == 55;
         frame_button(d, "キャンセル")->click();
     });
     EXPECT_EQ(box->ShowProperty(nullptr), S_FALSE);

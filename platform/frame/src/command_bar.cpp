@@ -338,6 +338,7 @@ void CommandElement::send(UINT id) const
     // sends while it is dragged and leaves it open).
     if (kind_ != Kind::slider) bar_->close_drop_downs();
     if (IsWindow(bar_->owner())) SendMessage(bar_->owner(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    if (kind_ != Kind::slider) bar_->GiveKeysBack();
 }
 
 QWidget* CommandElement::build(QWidget* parent)
@@ -903,6 +904,27 @@ void MenuButtonElement::refresh()
 
 // Combo box
 
+namespace {
+
+// Runs an action for Escape pressed in the watched widget (the key goes no further).
+class EscapeWatch : public QObject {
+public:
+    EscapeWatch(QObject* parent, std::function<void()> pressed) : QObject(parent), pressed_(std::move(pressed)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) return false;
+        pressed_();
+        return true;
+    }
+
+private:
+    std::function<void()> pressed_;
+};
+
+}  // namespace
+
 ComboBoxElement::ComboBoxElement(UINT id, std::u16string text, bool editable, int width)
     : CommandElement(Kind::combo_box, id, std::move(text)), editable_(editable), width_(width)
 {}
@@ -957,38 +979,35 @@ QWidget* ComboBoxElement::build(QWidget* parent)
     // Enter in the edit of an editable list also picks the item of that text: one command, not
     // one for the pick and another for the key.
     auto picked_now = std::make_shared<bool>(false);
-    // A value confirmed in an editable box (Return, or a pick from its list) hands the keys back
-    // to the window that had them before the box was clicked, as a ribbon's edit box does: the
-    // document's keys (Delete, Ctrl+Z) then act on the document again, while the box keeps its
-    // own editing keys only as long as it is being typed in.
-    auto before = std::make_shared<QPointer<QWidget>>();
-    const auto inside = [c](QWidget* w) { return w && (w == c || c->isAncestorOf(w)); };
-    if (editable_)
-        QObject::connect(qApp, &QApplication::focusChanged, c, [inside, before](QWidget* old, QWidget* now) {
-            if (inside(now) && !inside(old)) *before = old;
-        });
-    const auto hand_back = [inside, before] {
-        if (*before && (*before)->isVisible() && inside(QApplication::focusWidget()))
-            (*before)->setFocus(Qt::OtherFocusReason);
-    };
-    QObject::connect(c, &QComboBox::activated, c, [this, c, picked_now, hand_back](int i) {
+    // A value confirmed in an editable box (Return, or a pick from its list) is sent as a command,
+    // which hands the keys back to the window the user works in (CommandBar::GiveKeysBack), as a
+    // ribbon's edit box does: the document's keys (Delete, Ctrl+Z) then act on the document
+    // again, while the box keeps its own editing keys only as long as it is being typed in.
+    QObject::connect(c, &QComboBox::activated, c, [this, c, picked_now](int i) {
         sel_ = i;
         edit_ = detail::u16(c->itemText(i));
         *picked_now = true;
         QTimer::singleShot(0, c, [picked_now] { *picked_now = false; });
         send(id_);
-        hand_back();
     });
-    if (editable_)
-        QObject::connect(c->lineEdit(), &QLineEdit::returnPressed, c, [this, c, picked_now, hand_back] {
+    if (editable_) {
+        QObject::connect(c->lineEdit(), &QLineEdit::returnPressed, c, [this, c, picked_now] {
             if (*picked_now) {
                 *picked_now = false;
                 return;
             }
             SetEditText(detail::u16(c->currentText()));
             send(id_);
-            hand_back();
         });
+        // Escape drops what was typed: the box shows its value again and hands the keys back. The
+        // keys come to the box (its edit is its inner part) or, once clicked, to the edit itself.
+        auto* escape = new EscapeWatch(c, [this] {
+            refresh();
+            if (bar_) bar_->GiveKeysBack();
+        });
+        c->installEventFilter(escape);
+        c->lineEdit()->installEventFilter(escape);
+    }
     return c;
 }
 
@@ -1396,6 +1415,21 @@ std::vector<std::u16string> CommandBar::ShownKeyTips() const
     return keytips_ ? keytips_->shown_tips() : std::vector<std::u16string>{};
 }
 
+bool CommandBar::holds(const QWidget* w) const
+{
+    // A panel's drop-down is a window of its own whose parent chain still leads to the bar.
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (p == tabs_) return true;
+    return false;
+}
+
+void CommandBar::GiveKeysBack() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!tabs_ || !holds(focus) || !keys_owner_ || !keys_owner_->isVisible() || !keys_owner_->isEnabled()) return;
+    keys_owner_->setFocus(Qt::OtherFocusReason);
+}
+
 BOOL CommandBar::Create(FrameWindow* frame)
 {
     if (!frame || !frame->top_area()) return FALSE;
@@ -1407,8 +1441,17 @@ BOOL CommandBar::Create(FrameWindow* frame)
     frame->top_area()->layout()->addWidget(tabs_);
     // A double click on a tab collapses the bar to its tabs or opens it again.
     QObject::connect(tabs_, &QTabWidget::tabBarDoubleClicked, tabs_, [this](int) { SetMinimized(!minimized_); });
-    QObject::connect(tabs_, &QTabWidget::currentChanged, tabs_, [this](int) {
+    QObject::connect(tabs_, &QTabWidget::currentChanged, tabs_, [this, alive = alive_](int) {
+        if (!*alive) return;
         if (minimized_) SetMinimized(true);
+        // A page leaving the front passes the focus it held to the first box of the page that
+        // comes (a tab brought forward by the program as well as by a click): not the user's
+        // typing, so the keys go back.
+        GiveKeysBack();
+    });
+    // The widget outside the bar that has the keys, in the bar's own window.
+    QObject::connect(qApp, &QApplication::focusChanged, tabs_, [this, alive = alive_](QWidget*, QWidget* now) {
+        if (*alive && now && !holds(now) && now->window() == tabs_->window()) keys_owner_ = now;
     });
     frame->add_command_ui_client(this);
     keytips_ = std::make_unique<KeyTips>(this);

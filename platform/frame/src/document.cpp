@@ -412,12 +412,37 @@ void Document::release_file()
     held_.reset();
 }
 
+std::u16string DisplayName(std::u16string_view name)
+{
+    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    std::u16string shown;
+    shown.reserve(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i];
+        // A high surrogate with its low one is a character; a lone low one in this range is a byte.
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] <= 0xDFFF) {
+            shown += c;
+            shown += name[++i];
+        } else if (c >= 0xDC80 && c <= 0xDCFF) {
+            const unsigned byte = c - 0xDC00;
+            shown += u"\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 0xF];
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            shown += u'\uFFFD';
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 // ---- saving with questions ----
 
 BOOL Document::SaveModified()
 {
     if (!IsModified()) return TRUE;
-    const std::u16string name = path_.empty() ? title_ : path_;
+    const std::u16string name = DisplayName(path_.empty() ? title_ : path_);
     switch (AfxMessageBox(detail::format1(strings::kSaveChanges, name), MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
     case IDCANCEL:
         return FALSE;

@@ -625,9 +625,9 @@ std::u16string FrameWindow::window_title(const Document& doc) const
 {
     const Application* app = Application::current();
     const std::u16string mark = app && app->m_bShowModifiedMark && document_modified(doc) ? u"*" : u"";
-    if (m_nWindow <= 0) return mark + doc.GetTitle();
+    if (m_nWindow <= 0) return mark + DisplayName(doc.GetTitle());
     const std::string n = std::to_string(m_nWindow);
-    return mark + doc.GetTitle() + u":" + std::u16string(n.begin(), n.end());
+    return mark + DisplayName(doc.GetTitle()) + u":" + std::u16string(n.begin(), n.end());
 }
 
 }  // namespace platform::frame

@@ -285,3 +285,22 @@ TEST_F(FrameTest, OpeningABrokenFileReportsItAndKeepsAnEmptyDocument)
         EXPECT_EQ(tmpl_->GetDocument()->GetPathName(), u"");
     }
 }
+
+// A name as the user reads it: a byte of no UTF-8 text (held as a lone U+DC80-U+DCFF) shows as
+// "\xNN"; characters beyond the basic plane stay; a surrogate that stands for no byte shows as
+// U+FFFD. The name itself is left as it was.
+TEST(DisplayName, ShowsTheBytesOfNoUtf8TextAsAFileManagerDoes)
+{
+    const struct {
+        std::u16string name;
+        std::u16string shown;
+    } cases[] = {
+        {u"工程表.lytx", u"工程表.lytx"},
+        {u"\xDCFF\xDCFE-bad.lytx", u"\\xFF\\xFE-bad.lytx"},
+        {u"plan-\xDC80", u"plan-\\x80"},
+        {u"\U0001F600.itm", u"\U0001F600.itm"},
+        {u"a\xD800" u"b\xDC10", u"a\uFFFDb\uFFFD"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::frame::DisplayName(c.name), c.shown);
+}

@@ -330,8 +330,8 @@ public:
             }
             return push(s);
         }
-        if (verb == "shot" || verb == "clipboard") {
-            InputStep s = base(verb == "shot" ? Kind::Shot : Kind::Clipboard);
+        if (verb == "shot" || verb == "clipboard" || verb == "tips") {
+            InputStep s = base(verb == "shot" ? Kind::Shot : verb == "tips" ? Kind::Tips : Kind::Clipboard);
             // "shot dialog <name>" takes the modal dialog open now instead of the main window.
             if (s.kind == Kind::Shot && pos_ + 1 < w_.size() && w_[pos_] == "dialog") {
                 s.value = 1;
@@ -933,6 +933,9 @@ private:
         case Kind::Clipboard:
             save_clipboard(s);
             return;
+        case Kind::Tips:
+            save_tips(s);
+            return;
         case Kind::Drop:
             drop_saved(s);
             return;
@@ -1033,6 +1036,21 @@ private:
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || !taken->save(&file, "PNG") || !file.commit())
             fail(s, "cannot write " + path.toStdString());
+    }
+
+    // The texts of the tool-tip windows shown now, one a line, as <shots>/<name>.txt.
+    void save_tips(const InputStep& s)
+    {
+        if (shot_folder_.empty()) return fail(s, "no folder for shots");
+        QByteArray lines;
+        for (QWidget* w : QApplication::allWidgets()) {
+            if (!w->isVisible() || w->windowType() != Qt::ToolTip) continue;
+            const QVariant text = w->property("text");
+            lines += (text.isValid() ? text.toString() : w->windowTitle()).toUtf8() + '\n';
+        }
+        QSaveFile file(QString::fromStdString(shot_folder_) + QLatin1Char('/') + qstr(s.text) + ".txt");
+        if (!file.open(QIODevice::WriteOnly) || file.write(lines) != lines.size() || !file.commit())
+            fail(s, "cannot write " + file.fileName().toStdString());
     }
 
     // Every format on the clipboard as a file of its own in the folder <shots>/<name>: the

@@ -565,8 +565,17 @@ public:
     };
     CategoryHeight category_height(int index) const;
 
+    // The keyboard stays with the window the user works in: a command of the bar, a pick or a
+    // value confirmed (Enter) or dropped (Escape) in one of its boxes, and a tab brought forward
+    // hand the keys back from the bar to the last widget outside it that had them. A box of the
+    // bar keeps them only while it is typed in.
+    void GiveKeysBack() const;
+
 private:
     void add_recent_files(QMenu* menu, const QString& title);
+    // Whether the widget is part of the bar (its tabs, its pages, a panel's drop-down).
+    bool holds(const QWidget* w) const;
+    QPointer<QWidget> keys_owner_;
 
     FrameWindow* frame_ = nullptr;
     HWND owner_ = nullptr;

@@ -35,6 +35,11 @@ private:
 };
 [[noreturn]] void AfxThrowOleException(HRESULT hr);
 
+// A document's name or path as the user reads it: a byte of the file name that is no UTF-8
+// text (held as a lone U+DC80-U+DCFF so that the name keeps its bytes) shows as "\xFF", as a
+// file manager shows it. Only for showing: the name itself stays as it is.
+std::u16string DisplayName(std::u16string_view name);
+
 class Document : public CommandTarget {
 public:
     Document();

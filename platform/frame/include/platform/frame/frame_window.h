@@ -111,8 +111,8 @@ public:
     // The number of this window among the windows of its document (1, 2, ...), 0 while the
     // document has this window only. Titles show it after the document's name as ":n".
     int m_nWindow = 0;
-    // The document's title as this window shows it: with ":n" while the document has more
-    // windows than one.
+    // The document's title as this window shows it (DisplayName): with ":n" while the document
+    // has more windows than one.
     std::u16string window_title(const Document& doc) const;
 
 protected:

@@ -19,7 +19,7 @@
 //   command <command id>                  size [dialog] <width>,<height>  shot [dialog] <name>
 //   grab [dialog]
 //   answer <IDOK|IDCANCEL|IDYES|IDNO|...> file "<path>"              quit
-//   insert "<entry>"                     clipboard <name>
+//   insert "<entry>"                     clipboard <name>           tips <name>
 //   font "<face>" <points>                drop "<folder>" <point>
 //   paste "<entry>"                       copyimage "<path>"
 //
@@ -47,7 +47,9 @@
 // `shot` and keeps nothing, for a script that only has to see the window drawn (a timed start
 // that should not include encoding a file) and needs no folder; `clipboard` saves every format on the
 // clipboard as a file of its own in the folder <name> there (the suite's formats by their names,
-// others by their MIME type with '/' as '_'). `answer` and `file` queue the
+// others by their MIME type with '/' as '_'); `tips` saves the texts of the tool tips shown now
+// (windows of their own, which no `shot` takes), one a line, as <name>.txt there. `answer` and
+// `file` queue the
 // answer of the next message box and the next file dialog (an empty path cancels) for the
 // scripted UI service (script_run.h), `insert` the entry the next chooser of insertable
 // classes picks, by its text (an empty or unknown entry cancels), `paste` the format the next
@@ -93,7 +95,7 @@ struct InputStep {
     enum class Kind {
         Move, Press, Release, Wheel, KeyDown, KeyUp, Hold, Free, Wait, Choose,
         Ime, Preedit, Command, Size, Shot, Answer, File, Quit, Insert, Clipboard, Font, WaitFor, Grab, Drop,
-        Paste, CopyImage, WaitFile, Idle
+        Paste, CopyImage, WaitFile, Idle, Tips
     };
     Kind kind = Kind::Move;
     int line = 0;               // the script line it came from
