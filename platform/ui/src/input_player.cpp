@@ -350,9 +350,10 @@ public:
         if (verb == "answer") {
             InputStep s = base(Kind::Answer);
             if (pos_ >= w_.size()) return "answer needs a button";
+            // "shown" (0) has the next box shown for real, to be answered by the steps that follow.
             static const std::map<std::string, int> answers{
-                {"idok", 1}, {"idcancel", 2}, {"idabort", 3}, {"idretry", 4}, {"idignore", 5},
-                {"idyes", 6}, {"idno", 7}, {"idclose", 8}, {"idhelp", 9}, {"idtryagain", 10}, {"idcontinue", 11}};
+                {"shown", 0}, {"idok", 1}, {"idcancel", 2}, {"idabort", 3}, {"idretry", 4},     {"idignore", 5},
+                {"idyes", 6}, {"idno", 7}, {"idclose", 8},  {"idhelp", 9},  {"idtryagain", 10}, {"idcontinue", 11}};
             auto it = answers.find(lower(w_[pos_++]));
             if (it == answers.end()) return "unknown answer '" + w_[pos_ - 1] + "'";
             s.value = it->second;

@@ -55,7 +55,7 @@ public:
     ScriptedUiService(const ScriptedUiService&) = delete;
     ScriptedUiService& operator=(const ScriptedUiService&) = delete;
 
-    int message_box(HWND, std::u16string_view text, std::u16string_view caption, UINT type) override
+    int message_box(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type) override
     {
         auto& queued = detail::scripted_answers().boxes;
         int answer = default_answer(type);
@@ -67,6 +67,9 @@ public:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
                 log("covered\t" + w->windowTitle().toStdString());
+        // `answer shown`: the box is shown as to a user, with its own message loop, and the
+        // script's next steps answer it (its button clicked, a key pressed).
+        if (answer == 0) answer = DesktopUiService::message_box(owner, text, caption, type);
         log("box\t" + one_line(caption) + "\t" + one_line(text) + "\t" + std::to_string(answer));
         return answer;
     }

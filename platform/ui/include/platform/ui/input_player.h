@@ -18,7 +18,7 @@
 //   ime "<text>"                          preedit "<text>"
 //   command <command id>                  size [dialog] <width>,<height>  shot [dialog] <name>
 //   grab [dialog]
-//   answer <IDOK|IDCANCEL|IDYES|IDNO|...> file "<path>"              quit
+//   answer <IDOK|IDCANCEL|IDYES|IDNO|...|shown>  file "<path>"      quit
 //   insert "<entry>"                     clipboard <name>           tips <name>
 //   font "<face>" <points>                drop "<folder>" <point>
 //   paste "<entry>"                       copyimage "<path>"
@@ -49,9 +49,9 @@
 // clipboard as a file of its own in the folder <name> there (the suite's formats by their names,
 // others by their MIME type with '/' as '_'); `tips` saves the texts of the tool tips shown now
 // (windows of their own, which no `shot` takes), one a line, as <name>.txt there. `answer` and
-// `file` queue the
-// answer of the next message box and the next file dialog (an empty path cancels) for the
-// scripted UI service (script_run.h), `insert` the entry the next chooser of insertable
+// `file` queue the answer of the next message box (`answer shown` has it shown as to a user, in
+// its own message loop, for the steps that follow to answer) and the next file dialog (an empty
+// path cancels) for the scripted UI service (script_run.h), `insert` the entry the next chooser of insertable
 // classes picks, by its text (an empty or unknown entry cancels), `paste` the format the next
 // Paste Special dialog picks, by its name (an empty or unknown name cancels), and `font` the face and size
 // (1 to 500 points, on a screen of 96 pixels to the inch) the next font dialog chooses; `quit`

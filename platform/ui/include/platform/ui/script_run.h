@@ -2,7 +2,8 @@
 // A program driven by an input script, for end-to-end tests of the real program: when the
 // environment names a script, the program asks nothing of a person. Message boxes, file
 // dialogs and the chooser of insertable classes are answered from what the script queued
-// (`answer`, `file`, `insert`), else by the default button and by cancelling; addresses are not
+// (`answer`, `file`, `insert`; a box queued as `answer shown` is shown for the script's next
+// steps to answer), else by the default button and by cancelling; addresses are not
 // handed to the desktop. Each of these is logged, a line each, to the file SUITE_UI_LOG names
 // (else standard error):
 //
