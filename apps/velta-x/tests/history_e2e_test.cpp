@@ -36,40 +36,54 @@ QByteArray caption(bool marked)
 }  // namespace history
 
 // The node ending 仮囲い is dragged two days right (仮囲い grows, what follows moves), 仮設電気 is
-// clicked and deleted. Each undo takes back one of the two actions, each redo does one again,
-// and the project is each time the one seen after that action.
+// picked and deleted. Each undo takes back one of the two actions, each redo does one again,
+// and the project is each time the one seen after that action. 仮設電気 is picked by its name,
+// or by the mark on its line, which picks it up with its nodes to be moved as a group: the
+// Delete pressed while the group waits for its place asks first, in a box shown as to a user
+// (its own message loop), and deletes the three as a step of its own, not inside the move's.
 TEST(HistoryInTheProgram, AMoveThenADeleteAreTwoStepsEachUndoneAndRedone)
 {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QString file = veltax_test::sample_copy(home);
-    const auto save = [&home](const char* name) { return network_run::export_json(home, name); };
-    const QByteArray script = QByteArray("size 1600,1000\nwaitfor \"") + history::kCaption + "\"\nidle\n" +
-                              save("opened") + history::kDragNode + save("moved") +
-                              "click left 676,249\nidle\nkey delete\nidle\n" + save("deleted") +
-                              history::keys({"ctrl+z"}) + save("undo1") + history::keys({"ctrl+z"}) + save("undo2") +
-                              history::keys({"ctrl+y"}) + save("redo1") + history::keys({"ctrl+y"}) + save("redo2") +
-                              history::keys({"ctrl+y"}) + save("redo3") + "answer IDNO\nquit\n";
-    const auto run = veltax_test::run_editor(home, script, file);
-    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
-    const auto layer = [&home](const char* name) {
-        nlohmann::json l = network_run::exported_layer(home, name);
-        EXPECT_TRUE(l.is_object()) << name;
-        // Where the selection and the current objects are is the view's, not the project's.
-        if (l.is_object())
-            for (const char* view : {"cur_act", "cur_cmt", "cur_node"})
-                l.erase(view);
-        return l;
-    };
-    const auto opened = layer("opened"), moved = layer("moved"), deleted = layer("deleted");
-    ASSERT_NE(network_run::node_cells(moved), network_run::node_cells(opened)) << "the drag moved the node";
-    ASSERT_EQ(network_run::act_count(deleted) + 1, network_run::act_count(moved)) << "仮設電気 was deleted";
     const struct {
-        const char* name;
-        const nlohmann::json& expected;
-    } steps[] = {{"undo1", moved}, {"undo2", opened}, {"redo1", moved}, {"redo2", deleted}, {"redo3", deleted}};
-    for (const auto& step : steps)
-        EXPECT_TRUE(common::JsonSameValue(layer(step.name), step.expected)) << step.name;
+        const char* how;
+        QByteArray delete_lines;
+    } cases[] = {
+        {"by its name", "click left 676,249\nidle\nkey delete\nidle\n"},
+        {"by the mark on its line",
+         "click left 672,254\nidle\nanswer shown\nkey delete\nwaitfor Velta-X\nclick left @はい\nidle\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        const QString file = veltax_test::sample_copy(home);
+        const auto save = [&home](const char* name) { return network_run::export_json(home, name); };
+        const QByteArray script = QByteArray("size 1600,1000\nwaitfor \"") + history::kCaption + "\"\nidle\n" +
+                                  save("opened") + history::kDragNode + save("moved") + c.delete_lines +
+                                  save("deleted") + history::keys({"ctrl+z"}) + save("undo1") +
+                                  history::keys({"ctrl+z"}) + save("undo2") + history::keys({"ctrl+y"}) +
+                                  save("redo1") + history::keys({"ctrl+y"}) + save("redo2") +
+                                  history::keys({"ctrl+y"}) + save("redo3") + "answer IDNO\nquit\n";
+        const auto run = veltax_test::run_editor(home, script, file);
+        ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+        const auto layer = [&home](const char* name) {
+            nlohmann::json l = network_run::exported_layer(home, name);
+            EXPECT_TRUE(l.is_object()) << name;
+            // Where the selection and the current objects are is the view's, not the project's.
+            if (l.is_object())
+                for (const char* view : {"cur_act", "cur_cmt", "cur_node"})
+                    l.erase(view);
+            return l;
+        };
+        const auto opened = layer("opened"), moved = layer("moved"), deleted = layer("deleted");
+        ASSERT_NE(network_run::node_cells(moved), network_run::node_cells(opened)) << "the drag moved the node";
+        ASSERT_EQ(network_run::act_count(deleted) + 1, network_run::act_count(moved)) << "仮設電気 was deleted";
+        const struct {
+            const char* name;
+            const nlohmann::json& expected;
+        } steps[] = {{"undo1", moved}, {"undo2", opened}, {"redo1", moved}, {"redo2", deleted}, {"redo3", deleted}};
+        for (const auto& step : steps)
+            EXPECT_TRUE(common::JsonSameValue(layer(step.name), step.expected)) << step.name;
+    }
 }
 
 // Undo and redo that come back to the state the project was opened or last saved in take the

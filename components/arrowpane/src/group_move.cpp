@@ -35,6 +35,12 @@ namespace {
 // The program's Undo command (the framework's ID_EDIT_UNDO), sent to the top-level window.
 constexpr UINT kUndoCommand = 57643;
 
+// Shift, Ctrl and Alt: held for the click or the key that follows, they do not end the move.
+bool modifier_key(WPARAM key)
+{
+    return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU;
+}
+
 template <typename I> ComPtr<I> group_list(IProjLayer* layer, HRESULT (STDMETHODCALLTYPE IProjLayer::*get)(IUnknown**))
 {
     ComPtr<IUnknown> list;
@@ -175,6 +181,18 @@ BOOL CProjTracker::run(HWND hwnd, POINT start, HWND clip, bool paste)
                 m_final_erase = true;
             else
                 m_pt = start;
+            break;
+        }
+        // Any other key ends the move as Escape does and is then handled as pressed after it.
+        // Dispatched here, an edit it starts (Delete of the group) ran inside the move's open
+        // step: its own commit was held back, and a move without a placement revoked the step,
+        // leaving the project changed with no undo step for the change.
+        if (!paste && (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && !modifier_key(msg.wParam)) {
+            if (placed)
+                m_final_erase = true;
+            else
+                m_pt = start;
+            PostMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
             break;
         }
         if (msg.message == WM_MOUSEMOVE) {
