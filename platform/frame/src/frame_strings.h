@@ -50,5 +50,8 @@ inline constexpr char16_t kSettingsDamaged[] =
 inline constexpr char16_t kSettingsEmptied[] = u"設定ファイル「%s」は空になっていたため、既定の設定で作り直しました。";
 inline constexpr char16_t kSettingsUnwritable[] =
     u"設定ファイル「%s」またはそのフォルダーに書き込めません。\n今回は既定の設定で起動し、設定は保存しません。";
+// Taken locked by another program while this one ran: the settings so far stay for this run.
+inline constexpr char16_t kSettingsTakenWhileRunning[] =
+    u"設定ファイル「%s」は他のプログラムで使用中になりました。\nこれ以降の設定の変更は今回だけ有効で、保存しません。";
 
 }  // namespace platform::frame::strings
