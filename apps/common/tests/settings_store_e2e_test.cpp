@@ -1,14 +1,17 @@
 // The schedule editor and the item-master editor started as a user starts them when their settings
-// store cannot be used: held locked by another process, damaged, cut short, emptied, or in a
-// folder that cannot be made. Each starts at once, says so once, goes on with the shipped
-// defaults, and leaves the store exactly as it was.
+// store cannot be used: held locked by another process, damaged, cut short, emptied, no file at
+// all (a named pipe), or in a folder that cannot be made. Each starts at once, says so once, goes
+// on with the shipped defaults, and leaves the store exactly as it was. A lock another process
+// takes while the program runs is told once too, and the program still ends at once.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <functional>
+#include <sys/stat.h>
 
 #include "program_script_run.h"
 
@@ -102,6 +105,61 @@ TEST_P(SettingsStore, AnEmptiedStoreIsToldOnceAndMadeAfresh)
     const auto next = run();
     ASSERT_EQ(next.exit_code, 0);
     EXPECT_FALSE(next.ui_log.contains(QStringLiteral("設定ファイル"))) << next.ui_log.toStdString();
+}
+
+// A named pipe stands where the store would be: the program used to hang before its window
+// showed, SQLite waiting to read from the pipe.
+TEST_P(SettingsStore, ANamedPipeForTheStoreIsToldOnceAndTheProgramStartsAndEnds)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(store()).constData(), 0600), 0);
+    expect_started_and_told(run(), store(), QStringLiteral("は壊れているため読み込めません"));
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(store()).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe was replaced";
+}
+
+// Another process takes the store with an exclusive transaction once the program shows its window
+// and keeps it until the program has ended. Ending writes the window's layout: the program used
+// to wait 30 s on each such write, with nothing shown; it now gives up within a short wait, tells
+// the user once, and ends.
+TEST_P(SettingsStore, ALockTakenWhileRunningIsToldOnceAndTheProgramEndsAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(first_start());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(store()).constData(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 10000);  // past a settings write the program may be making then
+    QByteArray store_at_lock, log_at_lock;
+    std::chrono::steady_clock::time_point locked;
+    const auto r = apps_test::run_scripted(
+        home_,
+        "size 1200,800\nidle\nshot running\nwaitfile \"" + home_.filePath(QStringLiteral("locked")).toUtf8() +
+            "\" 30000\nquit\n",
+        {.binary = QString::fromLatin1(GetParam().binary),
+         .working_dir = home_.path(),
+         .home_is_test_dir = true,
+         .fresh_log = true,
+         .signal_after_file = QStringLiteral("running.png"),
+         .meanwhile =
+             [&] {
+                 ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+                 store_at_lock = bytes_of(store());
+                 log_at_lock = bytes_of(store() + QStringLiteral("-wal"));
+                 locked = std::chrono::steady_clock::now();
+             },
+         .meanwhile_done_file = QStringLiteral("locked")});
+    const auto ended = std::chrono::steady_clock::now();
+    EXPECT_TRUE(bytes_of(store()) == store_at_lock) << "the store was written after the lock";
+    EXPECT_TRUE(bytes_of(store() + QStringLiteral("-wal")) == log_at_lock)
+        << "the store's log was written after the lock";
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_EQ(r.exit_code, 0) << r.output.toStdString() << r.ui_log.toStdString();
+    EXPECT_LT(ended - locked, std::chrono::seconds(20)) << "the program waited out the lock as it ended";
+    EXPECT_EQ(r.ui_log.count(QStringLiteral("設定ファイル「") + store() +
+                             QStringLiteral("」は他のプログラムで使用中になりました")),
+              1)
+        << r.ui_log.toStdString();
+    EXPECT_EQ(r.ui_log.count(QStringLiteral("設定ファイル")), 1) << r.ui_log.toStdString();
 }
 
 // The settings folder cannot be made: a file stands where it would be.

@@ -1,6 +1,7 @@
 // The editor document's files: the native file and its record, names, the in-use refusal, the
 // older revision, the signed JSON export and its reopening, the log and the CSV text.
 #include <common/base64.h>
+#include <common/testing/json_same.h>
 #include <common/testing/mem_stream.h>
 #include <platform/storage/stream.h>
 #include <platform/testing/paths.h>
@@ -23,6 +24,8 @@
 #include "signed_json_pdf.h"
 #include "velta_doc_strings.h"
 #include "velta_strings.h"
+
+using common::testing::same_json;
 
 namespace {
 
@@ -341,8 +344,8 @@ TEST_F(DocFile, JsonExportSignsTheProjectWithItsPdfAndKeepsTheDocumentsPath)
     EXPECT_EQ(content[128], '{');
     EXPECT_EQ(veltax::VerifySignedJson(content), veltax::SignedJsonCheck::genuine);
     const auto value = nlohmann::json::parse(content.substr(128));
-    EXPECT_EQ(value["version"], "1.1");
-    EXPECT_EQ(value["view"]["type"], "pdf");
+    EXPECT_TRUE(same_json(value["version"], "1.1"));
+    EXPECT_TRUE(same_json(value["view"]["type"], "pdf"));
     const auto pdf = common::Base64Decode(value["view"]["data"].get<std::string>());
     const fs::path pdf_file = scratch_.path() / "view.pdf";
     std::ofstream(pdf_file, std::ios::binary).write(reinterpret_cast<const char*>(pdf.data()), static_cast<std::streamsize>(pdf.size()));
@@ -361,7 +364,7 @@ TEST_F(DocFile, JsonExportSignsTheProjectWithItsPdfAndKeepsTheDocumentsPath)
         v.erase("version");
         return v;
     };
-    EXPECT_EQ(strip(project_json(back->m_pPlanwork.get())), strip(before));
+    EXPECT_TRUE(same_json(strip(project_json(back->m_pPlanwork.get())), strip(before)));
     EXPECT_EQ(back->GetPathName(), u"");
     EXPECT_EQ(back->GetTitle(), u"plan");
     EXPECT_FALSE(back->IsModified());

@@ -4,6 +4,7 @@
 // command registers the form as a library file that a compound-file reader opens, and the saved
 // project carries the sixteen elements of the default form into a second run. A form from the
 // library, double-clicked on the library page, becomes a project's form as one undo step.
+#include <common/testing/json_same.h>
 #include <platform/testing/paths.h>
 #include <platform/testing/process.h>
 #include <platform/testing/shared_file.h>
@@ -17,6 +18,8 @@
 #include <string>
 
 #include "program_run.h"
+
+using common::testing::same_json;
 
 namespace {
 
@@ -113,7 +116,7 @@ TEST(FormLibraryE2E, ANewProjectsFormIsShownRegisteredSavedAndReopened)
     EXPECT_FALSE(second.ui_log.contains(QStringLiteral("box\t"))) << second.ui_log.toStdString();
     const nlohmann::json reopened = form_objects(again_json);
     EXPECT_EQ(reopened.size(), 16u) << reopened.dump();
-    EXPECT_EQ(reopened, saved);
+    EXPECT_TRUE(same_json(reopened, saved));
 }
 
 TEST(FormLibraryE2E, AFormFromTheLibraryBecomesTheSamplesFormAsOneUndoStep)
@@ -165,7 +168,7 @@ TEST(FormLibraryE2E, AFormFromTheLibraryBecomesTheSamplesFormAsOneUndoStep)
     ASSERT_FALSE(before.is_null());
     ASSERT_FALSE(applied.is_null());
     EXPECT_NE(applied["objs"], before["objs"]) << "the library's form was not applied";
-    EXPECT_EQ(undone, before) << "one undo did not give the sample's form back";
+    EXPECT_TRUE(same_json(undone, before)) << "one undo did not give the sample's form back";
     // Only the offer to show the form pane was asked: the undo took the project back to the state
     // it was opened in, so quitting asks nothing.
     EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 1) << run.ui_log.toStdString();
@@ -229,8 +232,8 @@ TEST(FormLibraryE2E, WithoutItsDefaultsFileANewProjectsFormReadsBackAsSaved)
     EXPECT_EQ(meta["sysquote"]["member"].size(), 18u) << meta["sysquote"].dump();
     EXPECT_FALSE(meta["fieldset"].is_null());
     EXPECT_FALSE(meta["calset"].is_null());
-    EXPECT_EQ(reopened["meta"], meta);
-    EXPECT_EQ(reopened["objs"], saved["objs"]);
+    EXPECT_TRUE(same_json(reopened["meta"], meta));
+    EXPECT_TRUE(same_json(reopened["objs"], saved["objs"]));
 }
 
 // Registered over a library file shared under a second name (another user's, as the superuser),

@@ -1,12 +1,16 @@
 // The new-project dialog's dates typed in the real program, started as the README starts it (the
 // build's registry store, the shipped defaults): a click into a date's year and four digits typed
 // make the project of that year.
+#include <common/testing/json_same.h>
+
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "program_run.h"
+
+using common::testing::same_json;
 
 // The dialog's start date is control 256 and its end date 257, the year the first field of each;
 // 40185 writes the project made as JSON.
@@ -45,7 +49,7 @@ TEST(NewProjectDatesInTheProgram, YearsTypedIntoTheClickedDatesMakeTheProject)
     ASSERT_TRUE(project.is_object());
     // The project's term as the dialog made it: the years typed, the day of the run kept.
     const nlohmann::json& term = project["proj_temp"];
-    EXPECT_EQ(term["start"]["year"], 2027) << term.dump();
-    EXPECT_EQ(term["end"]["year"], 2028) << term.dump();
-    EXPECT_EQ(term["start"]["month"], term["end"]["month"]) << term.dump();
+    EXPECT_TRUE(same_json(term["start"]["year"], 2027u)) << term.dump();
+    EXPECT_TRUE(same_json(term["end"]["year"], 2028u)) << term.dump();
+    EXPECT_TRUE(same_json(term["start"]["month"], term["end"]["month"])) << term.dump();
 }

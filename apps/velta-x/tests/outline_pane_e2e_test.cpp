@@ -7,6 +7,7 @@
 // from its context menu and takes both changes back with Ctrl+Z twice; the saved project's
 // outlines are those of the sample again (both read back as the editor opens them).
 #include <common/json_face.h>
+#include <common/testing/json_same.h>
 #include <common/text_convert.h>
 #include <platform/testing/goldens.h>
 #include <platform/testing/paths.h>
@@ -25,6 +26,8 @@
 #include "program_run.h"
 #include "velta_doc_env.h"
 #include "velta_view.h"
+
+using common::testing::same_json;
 
 namespace {
 
@@ -145,5 +148,5 @@ TEST_F(OutlinePaneInTheProgram, TheSamplesOutlinesAreRenamedScrolledDeletedAndTa
     const nlohmann::json before = outlines_of(sample);
     ASSERT_TRUE(before.is_object());
     ASSERT_EQ(before["outlines"].size(), 3u);
-    EXPECT_EQ(outlines_of(file), before);
+    EXPECT_TRUE(same_json(outlines_of(file), before));
 }

@@ -1,6 +1,7 @@
 // A planner's walk through the real program, started as the README starts it (the build's
 // registry store, the shipped defaults, nothing registered by the test), where an earlier walk
 // found the program failing its user.
+#include <common/testing/json_same.h>
 #include <platform/storage/storage.h>
 #include <platform/storage/stream.h>
 #include <platform/testing/paths.h>
@@ -18,6 +19,8 @@
 #include <unistd.h>
 
 #include "program_run.h"
+
+using common::testing::same_json;
 
 // A named namespace: in a unity unit the other tests' file-wide helpers share the file.
 namespace planner_walk {
@@ -560,10 +563,10 @@ TEST(PlannerWalk, AClickOnTheNetworkEndsTheEditingOfTheItemCells)
     nlohmann::json items = exported_items(after);
     ASSERT_TRUE(old_items.is_array() && old_items.size() > 3) << run.ui_log.toStdString();
     ASSERT_TRUE(items.is_array() && items.size() == old_items.size()) << run.ui_log.toStdString();
-    EXPECT_EQ(items[0]["strdata"][0]["str"], "5");
+    EXPECT_TRUE(same_json(items[0]["strdata"][0]["str"], "5"));
     items[0]["strdata"][0]["str"] = old_items[0]["strdata"][0]["str"];
     for (std::size_t i = 0; i < items.size(); ++i)
-        EXPECT_EQ(items[i]["strdata"], old_items[i]["strdata"]) << "the cells of item " << i << " changed";
+        EXPECT_TRUE(same_json(items[i]["strdata"], old_items[i]["strdata"])) << "the cells of item " << i << " changed";
 }
 
 // With 根切り selected the property pane shows the activity's groups; Ctrl+A then selects every

@@ -4,6 +4,7 @@
 // two pages of the form's paper, the first as the form draws it; the JSON export's view is a PDF
 // of all the sample's pages. None of them leaves the project modified: the program quits without
 // asking to save.
+#include <common/testing/json_same.h>
 #include <platform/testing/paths.h>
 #include <platform/testing/process.h>
 
@@ -23,6 +24,8 @@
 
 #include "doc_test_support.h"
 #include "program_run.h"
+
+using common::testing::same_json;
 
 namespace {
 
@@ -368,7 +371,7 @@ TEST(PrintInTheProgram, TheJsonExportsViewIsThePdfOfTheSamplesPages)
     // The signature (128 hexadecimal digits), then the project's JSON with its view.
     ASSERT_GT(content.size(), 129);
     const auto value = nlohmann::json::parse(content.mid(128).toStdString());
-    ASSERT_EQ(value["view"]["type"], "pdf");
+    ASSERT_TRUE(same_json(value["view"]["type"], "pdf"));
     const QByteArray pdf = QByteArray::fromBase64(QByteArray::fromStdString(value["view"]["data"].get<std::string>()));
     const QString pdf_file = home.filePath(QStringLiteral("view.pdf"));
     QFile out(pdf_file);

@@ -4,6 +4,7 @@
 // every path, and POST on a real project (its JSON before and after) and on stand-in documents.
 #include <common/base64.h>
 #include <common/json_face.h>
+#include <common/testing/json_same.h>
 #include <platform/frame/docking.h>
 #include <platform/testing/paths.h>
 #include <platform/text/convert.h>
@@ -28,6 +29,8 @@
 #include "web_test_support.h"
 #include "web_view.h"
 #include "webview2_exports.h"
+
+using common::testing::same_json;
 
 using namespace veltax_test;
 using Json = nlohmann::json;
@@ -415,12 +418,12 @@ TEST_F(WebMessagesTest, GetAndPdfOfARealProject)
     const auto pdf = send(request("GET", "pdf"));
     ASSERT_EQ(pdf.size(), 1u);
     const Json answer = Json::parse(pdf[0]);
-    EXPECT_EQ(answer["class"], "pdf");
-    EXPECT_EQ(answer["type"], "Return");
-    EXPECT_EQ(answer["data"]["view"]["type"], "pdf");
+    EXPECT_TRUE(same_json(answer["class"], "pdf"));
+    EXPECT_TRUE(same_json(answer["type"], "Return"));
+    EXPECT_TRUE(same_json(answer["data"]["view"]["type"], "pdf"));
     Json without_view = answer["data"];
     without_view.erase("view");
-    EXPECT_EQ(without_view, Json::parse(got[0])["data"]);
+    EXPECT_TRUE(same_json(without_view, Json::parse(got[0])["data"]));
     const auto bytes = common::Base64Decode(answer["data"]["view"]["data"].get<std::string>());
     ASSERT_FALSE(bytes.empty());
     QTemporaryDir dir;
@@ -456,8 +459,8 @@ TEST_F(WebMessagesTest, PostChangesTheProjectOrLeavesItAsItWas)
     send(request("POST", "all", "{\"layers\":"));
     const auto refused = browser_.posted_utf8();
     ASSERT_EQ(refused.size(), 1u);
-    EXPECT_EQ(Json::parse(refused[0])["type"], "Error");
-    EXPECT_EQ(Json::parse(refused[0])["class"], "all");
+    EXPECT_TRUE(same_json(Json::parse(refused[0])["type"], "Error"));
+    EXPECT_TRUE(same_json(Json::parse(refused[0])["class"], "all"));
     EXPECT_TRUE(project_json(project) == before);
     LONG can_undo = 0;
     engine->CanUndo(&can_undo);
@@ -482,7 +485,7 @@ TEST_F(WebMessagesTest, PostOfTheFormAndWithoutAProject)
     send(request("ReqSLM", "all"));
     host_->calls.clear();
     EXPECT_EQ(send(request("POST", "form", "no form")).size(), 1u);
-    EXPECT_EQ(Json::parse(browser_.posted_utf8().at(0))["class"], "form");
+    EXPECT_TRUE(same_json(Json::parse(browser_.posted_utf8().at(0))["class"], "form"));
     EXPECT_EQ(host_->calls, (std::vector<std::string>{"form detach", "form attach"}));
     EXPECT_TRUE(fake_->notices.empty());
 
@@ -527,8 +530,8 @@ TEST_F(WebMessagesTest, PostOfTheFormOnARealProjectIsOneUndoStep)
     EXPECT_TRUE(boxes().empty());
 
     EXPECT_TRUE(SUCCEEDED(engine->Undo()));
-    EXPECT_EQ(form_json(), before);
-    EXPECT_EQ(form_json()["objs"].back()["pos_y2"], 250);
+    EXPECT_TRUE(same_json(form_json(), before));
+    EXPECT_TRUE(same_json(form_json()["objs"].back()["pos_y2"], 250u));
 }
 
 // A page that hands over a whole project while none is open (the small project with activities):
@@ -565,11 +568,11 @@ TEST_F(WebMessagesTest, APostWithoutAProjectOpensItInTheProgram)
     ASSERT_TRUE(doc->m_pPlanwork);
     EXPECT_EQ(doc->GetTitle(), u"ウェブからの工程");
     const Json opened = Json::parse(project_json(doc->m_pPlanwork.get()));
-    EXPECT_EQ(opened["property"]["name"], "ウェブからの工程");
+    EXPECT_TRUE(same_json(opened["property"]["name"], "ウェブからの工程"));
     ASSERT_EQ(opened["layers"].size(), posted["layers"].size());
-    EXPECT_EQ(opened["layers"][0]["name"], posted["layers"][0]["name"]);
+    EXPECT_TRUE(same_json(opened["layers"][0]["name"], posted["layers"][0]["name"]));
     EXPECT_EQ(opened["layers"][0]["acts"].size(), posted["layers"][0]["acts"].size());
-    EXPECT_EQ(opened["layers"][0]["acts"][0]["name"], "基礎");
+    EXPECT_TRUE(same_json(opened["layers"][0]["acts"][0]["name"], "基礎"));
 }
 
 bool web_wait_until(const std::function<bool()>& done, int ms = 20000)

@@ -1,8 +1,12 @@
 // The stored forms of the time scale: stream (golden bytes, round trip, refused input), storage,
 // JSON with the request protocol, and the calendar text.
+#include <common/testing/json_same.h>
+
 #include <nlohmann/json.hpp>
 
 #include "test_util.h"
+
+using common::testing::same_json;
 
 namespace chrono_test {
 namespace {
@@ -192,18 +196,20 @@ TEST_F(PersistTest, WriteErrorsArePassedOn)
 TEST_F(PersistTest, JsonForm)
 {
     Json j = Json::parse(json_text(ts_.get()));
-    EXPECT_EQ(j["is_happy"], false);
-    EXPECT_EQ(j["timeunit"], 0);
-    EXPECT_EQ(j["scale"], 1);
-    EXPECT_EQ(j["days"], 3);
-    EXPECT_EQ(j["units"], 3);
-    EXPECT_EQ(j["start"], (Json{{"year", 2024}, {"month", 1}, {"day", 1}, {"hour", 0}, {"min", 0}, {"sec", 0}}));
-    EXPECT_EQ(j["prj_end"]["day"], 3);
+    EXPECT_TRUE(same_json(j["is_happy"], false));
+    EXPECT_TRUE(same_json(j["timeunit"], 0u));
+    EXPECT_TRUE(same_json(j["scale"], 1u));
+    EXPECT_TRUE(same_json(j["days"], 3u));
+    EXPECT_TRUE(same_json(j["units"], 3u));
+    EXPECT_TRUE(same_json(j["start"],
+                          (Json{{"year", 2024u}, {"month", 1u}, {"day", 1u}, {"hour", 0u}, {"min", 0u}, {"sec", 0u}})));
+    EXPECT_TRUE(same_json(j["prj_end"]["day"], 3u));
     EXPECT_TRUE(j["ymaster"].is_null());
     EXPECT_TRUE(j["wmaster"].is_null());
-    EXPECT_EQ(j["holidaylist"], Json::parse(R"([{"id":2}])"));
-    EXPECT_EQ(j["hourlist"], Json::parse(R"([{"id":0,"worktimes":[{"hour":8,"min":0,"timespan":0.16666666666666666},
-                                             {"hour":13,"min":0,"timespan":0.16666666666666666}]}])"));
+    EXPECT_TRUE(same_json(j["holidaylist"], Json::parse(R"([{"id":2}])")));
+    EXPECT_TRUE(
+        same_json(j["hourlist"], Json::parse(R"([{"id":0,"worktimes":[{"hour":8,"min":0,"timespan":0.16666666666666666},
+                                             {"hour":13,"min":0,"timespan":0.16666666666666666}]}])")));
     // An empty list is written as null.
     ts_->put_IsHoliday(2, 0);
     ts_->holiday_list().clear();
@@ -297,7 +303,7 @@ TEST_F(PersistTest, RequestProtocol)
         posted.erase(key);
         sent.erase(key);
     }
-    EXPECT_EQ(posted, sent);
+    EXPECT_TRUE(same_json(posted, sent));
     EXPECT_EQ(other->Post(bstr("draw_attr").get(), json.get(), status.put()), E_FAIL);
     EXPECT_EQ(common::BstrToUtf8(status.get()), "POST処理で定義されていないクラスが指定されました(Velta-X64)");
     EXPECT_EQ(other->Post(bstr("timescale").get(), bstr("{}").get(), status.put()), E_FAIL);

@@ -1,7 +1,11 @@
 #include <common/json_forms.h>
+#include <common/testing/json_same.h>
 #include <platform/storage/font.h>
 
 #include <gtest/gtest.h>
+
+using common::testing::as_read;
+using common::testing::same_json;
 
 namespace {
 
@@ -56,15 +60,15 @@ TEST(FontJson, BoldComesFromTheWeightAlone)
 
 TEST(FontJson, HeightRoundsHalvesToEven)
 {
-    EXPECT_EQ(common::FontToJson(make_font(u"A", 105000, 700).get())["height"], 10);
-    EXPECT_EQ(common::FontToJson(make_font(u"A", 115000, 700).get())["height"], 12);
+    EXPECT_TRUE(same_json(common::FontToJson(make_font(u"A", 105000, 700).get())["height"], 10));
+    EXPECT_TRUE(same_json(common::FontToJson(make_font(u"A", 115000, 700).get())["height"], 12));
     const Json j = common::FontToJson(make_font(u"游ゴシック", 90000, 700).get());
-    EXPECT_EQ(j["face"], "游ゴシック");
-    EXPECT_EQ(j["weight"], 700);
-    EXPECT_EQ(j["chset"], 128);
-    EXPECT_EQ(j["italic"], true);
-    EXPECT_EQ(j["under"], false);
-    EXPECT_EQ(j["strike"], true);
+    EXPECT_TRUE(same_json(j["face"], "游ゴシック"));
+    EXPECT_TRUE(same_json(j["weight"], 700));
+    EXPECT_TRUE(same_json(j["chset"], 128));
+    EXPECT_TRUE(same_json(j["italic"], true));
+    EXPECT_TRUE(same_json(j["under"], false));
+    EXPECT_TRUE(same_json(j["strike"], true));
     EXPECT_TRUE(j["bold"].is_boolean());
     EXPECT_TRUE(common::FontToJson(nullptr).is_null());
 }
@@ -77,7 +81,7 @@ TEST(FontJson, RoundTrip)
     ASSERT_TRUE(font);
     Json back = common::FontToJson(font.get());
     back.erase("bold");
-    EXPECT_EQ(back, j);
+    EXPECT_TRUE(same_json(as_read(back), j));
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include <common/json_helpers.h>
 #include <common/json_same.h>
+#include <common/testing/json_same.h>
 #include <platform/com/com_ptr.h>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+
+using common::testing::same_json;
 
 namespace {
 
@@ -81,7 +84,7 @@ TEST(JsonRead, BoolStringAndValue)
     EXPECT_TRUE(common::JsonGetBool(j, "yes", false));
     EXPECT_EQ(common::JsonGetString(j, "nul", "d"), "d");
     EXPECT_EQ(common::JsonGetString(j, "txt", "d"), "工程");
-    EXPECT_EQ(common::JsonGetValue(j, "obj"), Json::parse(R"({"k": [1,2]})"));
+    EXPECT_TRUE(same_json(common::JsonGetValue(j, "obj"), Json::parse(R"({"k": [1,2]})")));
 }
 
 TEST(JsonRead, SourceThatIsNoObject)
@@ -99,7 +102,7 @@ TEST(JsonRead, SourceThatIsNoObject)
 TEST(JsonSubObject, ThroughTheJsonFace)
 {
     Scale s;
-    EXPECT_EQ(common::JsonFromSubObject(&s), Json::parse(R"({"unit":1})"));
+    EXPECT_TRUE(same_json(common::JsonFromSubObject(&s), Json::parse(R"({"unit":1})")));
     EXPECT_EQ(common::SubObjectFromJson(&s, Json::parse(R"({"b": 2, "a": "工"})")), 1);
     EXPECT_EQ(s.text, u"{\"a\":\"工\",\"b\":2}");  // compact, members sorted
     s.fail = true;
@@ -301,7 +304,7 @@ TEST(JsonParse16, DeferredArraysAreCheckedWholeAndReadElementByElement)
     ASSERT_FALSE(deferred.is_discarded());
     // Only the arrays at the path stand deferred; the rest is the plain value.
     EXPECT_TRUE(common::JsonSameValue(deferred["acts"], plain["acts"]));
-    EXPECT_EQ(deferred["layers"][0]["name"], "L");
+    EXPECT_TRUE(same_json(deferred["layers"][0]["name"], "L"));
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         const Json& list = deferred["layers"][i]["acts"];
@@ -589,6 +592,21 @@ TEST(JsonSameValue, TellsNumbersApartByKindAndText)
     EXPECT_FALSE(same(R"({"a":1})", R"({"b":1})") || same("[1]", "[1,1]") || same("{}", "[]"));
     Json signed_one = 1, unsigned_one = 1u;
     EXPECT_FALSE(common::JsonSameValue(signed_one, unsigned_one));
+}
+
+// The tests' check names the first place where two values part, and the kind of each number there
+// (their texts alone may be alike).
+TEST(JsonSameValue, TheTestsCheckNamesWhereAndHowTwoValuesDiffer)
+{
+    const Json read = Json::parse(R"({"a/b":[1,{"n":5}],"c":2})");
+    EXPECT_TRUE(same_json(read, Json::parse(R"({"c":2,"a/b":[1,{"n":5}]})")));
+    const auto message = [&](const Json& other) { return std::string(same_json(read, other).message()); };
+    EXPECT_NE(message(Json::parse(R"({"a/b":[1,{"n":5.0}],"c":2})")).find(R"(at "/a~1b/1/n": 5 (unsigned) vs 5.0)"),
+              std::string::npos);
+    EXPECT_NE(message(Json{{"a/b", {1u, {{"n", 5}}}}, {"c", 2u}}).find("5 (unsigned) vs 5 (signed)"),
+              std::string::npos);
+    EXPECT_NE(message(Json::parse(R"({"a/b":[1]})")).find(R"(at "/a~1b/1": {"n":5} vs (nothing))"), std::string::npos);
+    EXPECT_EQ(common::testing::as_read(Json(7)).type(), Json::value_t::number_unsigned);
 }
 
 TEST(JsonParse16, MembersFindTheirPlacesByNameInAnyOrder)

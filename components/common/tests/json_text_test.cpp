@@ -1,6 +1,7 @@
 #include <common/json_helpers.h>
 #include <common/json_text.h>
 #include <common/object_json.h>
+#include <common/testing/json_same.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/memory.h>
 #include <platform/com/object.h>
@@ -15,6 +16,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+using common::testing::same_json;
 
 namespace {
 
@@ -400,9 +403,9 @@ TEST(JsonTextWriter, LiteralNamesAndTheirMembersAsDumpWritesThem)
     EXPECT_EQ(tree[0].size(), 17u);
     EXPECT_TRUE(tree[0]["f"].is_number_unsigned());
     EXPECT_TRUE(tree[0]["c"].is_number_integer() && !tree[0]["c"].is_number_unsigned());
-    EXPECT_EQ(tree[0]["q\"uote"], 1);
-    EXPECT_EQ(tree[0]["c"], -7);
-    EXPECT_EQ(tree[2]["cut"], 5);
+    EXPECT_TRUE(same_json(tree[0]["q\"uote"], 1));
+    EXPECT_TRUE(same_json(tree[0]["c"], -7));
+    EXPECT_TRUE(same_json(tree[2]["cut"], 5));
     EXPECT_TRUE(tree[2]["n"].is_null());
     std::string text;
     common::JsonTextWriter out(text);
@@ -451,8 +454,8 @@ TEST(JsonTextWriter, RunsOfMembersAsDumpWritesThem)
     EXPECT_TRUE(tree[0]["c"].is_number_integer() && !tree[0]["c"].is_number_unsigned());
     EXPECT_TRUE(tree[0]["d"].is_number_unsigned());
     EXPECT_EQ(tree[1].size(), 22u);
-    EXPECT_EQ(tree[1]["run_02_aaaaaaaaaaaaaaaaaaaaaaaaa"], std::uint64_t{18446744073709551615ULL});
-    EXPECT_EQ(tree[1]["run_00_aaaaaaaaaaaaaaaaaaaaaaaaa"], std::int64_t{-9223372036854775807LL - 1});
+    EXPECT_TRUE(same_json(tree[1]["run_02_aaaaaaaaaaaaaaaaaaaaaaaaa"], std::uint64_t{18446744073709551615ULL}));
+    EXPECT_TRUE(same_json(tree[1]["run_00_aaaaaaaaaaaaaaaaaaaaaaaaa"], std::int64_t{-9223372036854775807LL - 1}));
     std::string text;
     common::JsonTextWriter out(text);
     json_text_describe_runs(out);
@@ -535,9 +538,9 @@ TEST(JsonTextWriter, OneDescriptionWritesTheTreeAndItsText)
     const Json tree = common::JsonTreeOf(json_text_describe);
     EXPECT_TRUE(tree["items"][1].is_number_unsigned());
     EXPECT_TRUE(tree["items"][2].is_number_float());
-    EXPECT_EQ(tree["items"][4], "作業 \"1\"");
-    EXPECT_EQ(tree["items"][5], "\xEF\xBF\xBD lone");
-    EXPECT_EQ(tree["size"], std::uint64_t{1} << 40);
+    EXPECT_TRUE(same_json(tree["items"][4], "作業 \"1\""));
+    EXPECT_TRUE(same_json(tree["items"][5], "\xEF\xBF\xBD lone"));
+    EXPECT_TRUE(same_json(tree["size"], std::uint64_t{1} << 40));
 
     std::string text;
     common::JsonTextWriter out(text);

@@ -1,5 +1,6 @@
 #include <common/json_helpers.h>
 #include <common/object_json.h>
+#include <common/testing/json_same.h>
 #include <platform/com/com_ptr.h>
 #include <platform/com/memory.h>
 
@@ -7,6 +8,8 @@
 
 #include <string>
 #include <vector>
+
+using common::testing::same_json;
 
 namespace {
 
@@ -85,7 +88,7 @@ TEST(ObjectJson, RgbFromColorJson)
 TEST(ObjectJson, MemberJsonPassesThroughTheMembersFace)
 {
     Member m;
-    EXPECT_EQ(common::GetObjectJson(&m), Json::parse(R"({"a":1})"));
+    EXPECT_TRUE(same_json(common::GetObjectJson(&m), Json::parse(R"({"a":1})")));
     m.text = u"not json";
     EXPECT_TRUE(common::GetObjectJson(&m).is_null());
     m.text = u"{}";
@@ -112,7 +115,7 @@ TEST(ObjectJson, MemberJsonPassesThroughTheMembersFace)
 TEST(ObjectJson, BackupGoesUnderJsonbackup)
 {
     Member m;
-    EXPECT_EQ(common::GetJsonBackup(&m), Json::parse(R"({"a":1})"));
+    EXPECT_TRUE(same_json(common::GetJsonBackup(&m), Json::parse(R"({"a":1})")));
     EXPECT_TRUE(common::SetJsonBackup(&m, Json{{"b", 2}}));
     EXPECT_EQ(m.calls, (std::vector<std::string>{"get jsonbackup", R"(post jsonbackup {"b":2})"}));
     m.fail = true;

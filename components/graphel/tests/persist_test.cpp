@@ -1,15 +1,18 @@
 // The graph's stream in the current and the old layout, and its JSON object.
 #include <common/json_helpers.h>
 #include <common/record_forms.h>
+#include <common/testing/json_same.h>
 #include <common/testing/mem_stream.h>
-#include <penline/ids.h>
-#include <penline/iqline.h>
 #include <platform/storage/font.h>
 #include <platform/storage/storage.h>
 
 #include <algorithm>
+#include <penline/ids.h>
+#include <penline/iqline.h>
 
 #include "test_util.h"
+
+using common::testing::same_json;
 
 namespace graphel_test {
 namespace {
@@ -332,14 +335,14 @@ TEST_F(GraphPersistTest, TheJsonObjectHasExactlyItsKeys)
         "lowercolor",  "num_layers",   "packedpat",    "resname",           "sumunit",         "titlefont",
         "upper",       "uppercolor"};
     EXPECT_EQ(keys, expected);
-    EXPECT_EQ(j["resname"], "<未設定>");
-    EXPECT_EQ(j["packedpat"], "AAA=");
-    EXPECT_EQ(j["dispstyle"], 1);
+    EXPECT_TRUE(same_json(j["resname"], "<未設定>"));
+    EXPECT_TRUE(same_json(j["packedpat"], "AAA="));
+    EXPECT_TRUE(same_json(j["dispstyle"], 1u));
     // The old layout writes the derived code and no data gauges or pattern.
     g->put_DocVersion(0);
     ASSERT_EQ(g.query<IQJson>()->GetJson(text.put()), S_OK);
     const nlohmann::json old = nlohmann::json::parse(platform::utf16_to_utf8(text.view()));
-    EXPECT_EQ(old["curveid"], 14);
+    EXPECT_TRUE(same_json(old["curveid"], 14u));
     EXPECT_FALSE(old.contains("gagedata"));
     EXPECT_FALSE(old.contains("packedpat"));
 }

@@ -1,4 +1,6 @@
 // The attribute values without COM: ranges, records, JSON forms, pen tables, conversions.
+#include <common/testing/json_same.h>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,6 +10,8 @@
 #include "line2_model.h"
 #include "pen_spec.h"
 #include "rect2_model.h"
+
+using common::testing::same_json;
 
 using namespace penline;
 
@@ -253,7 +257,7 @@ TEST(Rect2Model, JsonReading)
 {
     const auto only_frame = rect2::from_json(Json::parse(R"({"frame":{"style":0,"width":1}})"));
     ASSERT_TRUE(only_frame);
-    EXPECT_EQ(only_frame->frame, Json::parse(R"({"style":0,"width":1})"));
+    EXPECT_TRUE(same_json(only_frame->frame, Json::parse(R"({"style":0,"width":1})")));
     EXPECT_EQ(only_frame->values.fore_color, 0u);
     EXPECT_EQ(only_frame->values.back_color, 0xFFFFFFu);
     EXPECT_EQ(only_frame->values.shadow_color, 0x404040u);

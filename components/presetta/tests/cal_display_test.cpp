@@ -1,5 +1,6 @@
 // The calendar display: its lists, values, font, stream, registry and defaults-document forms
 // and JSON.
+#include <common/testing/json_same.h>
 #include <platform/storage/font.h>
 #include <platform/testing/paths.h>
 #include <platform/testing/process.h>
@@ -13,6 +14,8 @@
 #include "cal_display.h"
 #include "registry_values.h"
 #include "test_util.h"
+
+using common::testing::same_json;
 
 namespace presetta_test {
 namespace {
@@ -446,16 +449,16 @@ TEST_F(DisplayTest, TheJsonFormHasExactlyItsKeys)
     EXPECT_EQ(keys, (std::set<std::string>{"font", "is_viewHoliday", "is_holidayFill", "timeGrid", "default",
                                            "QCalSetCount01", "QCalSetCount02", "QCalSetCount03", "QCalSetCount04",
                                            "QCalSetCount05", "QCalSetCount06", "QCalSetCount07"}));
-    EXPECT_EQ(j["is_viewHoliday"], true);
-    EXPECT_EQ(j["is_holidayFill"], false);
-    EXPECT_EQ(j["QCalSetCount02"], Json::parse(R"([{"id": 21, "name": "週の暦"}])"));
-    EXPECT_EQ(j["QCalSetCount01"], Json::array());
-    EXPECT_EQ(j["font"]["face"], "ゴシック");
+    EXPECT_TRUE(same_json(j["is_viewHoliday"], true));
+    EXPECT_TRUE(same_json(j["is_holidayFill"], false));
+    EXPECT_TRUE(same_json(j["QCalSetCount02"], Json::parse(R"([{"id": 21, "name": "週の暦"}])")));
+    EXPECT_TRUE(same_json(j["QCalSetCount01"], Json::array()));
+    EXPECT_TRUE(same_json(j["font"]["face"], "ゴシック"));
 
     auto other = CQCalDisplay::make();
     other->put_TimeGrid(2);
     ASSERT_EQ(other->SetJson(bstr(j.dump()).get()), S_OK);
-    EXPECT_EQ(Json::parse(json_of(static_cast<IQJson*>(other.get()))), j);
+    EXPECT_TRUE(same_json(Json::parse(json_of(static_cast<IQJson*>(other.get()))), j));
     EXPECT_EQ(other->IsDirty(), S_FALSE);
 }
 

@@ -1,9 +1,13 @@
 // The calendar set's JSON form.
+#include <common/testing/json_same.h>
+
 #include <nlohmann/json.hpp>
 
 #include <set>
 
 #include "test_util.h"
+
+using common::testing::same_json;
 
 namespace presetta_test {
 namespace {
@@ -37,21 +41,21 @@ TEST_F(SetJsonTest, TheJsonFormHasExactlyItsKeys)
     const Json j = json_value_of(*set);
     EXPECT_EQ(keys_of(j), (std::set<std::string>{"dm_proj", "list", "dline1", "dline2", "line1_color", "line2_color",
                                                  "line1", "line2", "line1_base", "line1_date", "line2_base"}));
-    EXPECT_EQ(j["dm_proj"], 3);
-    EXPECT_EQ(j["dline1"], 9);
-    EXPECT_EQ(j["dline2"], -1);
-    EXPECT_EQ(j["line2_color"], Json({{"r", 255}, {"g", 0}, {"b", 0}}));
-    EXPECT_EQ(j["line1_date"]["year"], 2023);
+    EXPECT_TRUE(same_json(j["dm_proj"], 3u));
+    EXPECT_TRUE(same_json(j["dline1"], 9u));
+    EXPECT_TRUE(same_json(j["dline2"], -1));
+    EXPECT_TRUE(same_json(j["line2_color"], Json({{"r", 255u}, {"g", 0u}, {"b", 0u}})));
+    EXPECT_TRUE(same_json(j["line1_date"]["year"], 2023u));
     ASSERT_EQ(j["list"].size(), 2u);
     EXPECT_EQ(keys_of(j["list"][0]), (std::set<std::string>{"id", "name", "format", "mode", "date"}));
     EXPECT_EQ(keys_of(j["list"][1]), (std::set<std::string>{"id", "name", "format", "mode"}));
-    EXPECT_EQ(j["list"][0]["name"], "累積日");
-    EXPECT_EQ(j["line2"]["width"], 5);
+    EXPECT_TRUE(same_json(j["list"][0]["name"], "累積日"));
+    EXPECT_TRUE(same_json(j["line2"]["width"], 5u));
 
     // Read back into another set, the text is the same.
     auto other = make_set();
     ASSERT_EQ(other->SetJson(bstr(j.dump()).get()), S_OK);
-    EXPECT_EQ(json_value_of(*other), j);
+    EXPECT_TRUE(same_json(json_value_of(*other), j));
     EXPECT_EQ(other->IsDirty(), S_FALSE);
 }
 

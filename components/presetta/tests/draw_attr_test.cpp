@@ -1,7 +1,10 @@
 // The drawing attributes: the built-in set, the members, copying, and the stream and JSON forms.
 #include <common/json_helpers.h>
+#include <common/testing/json_same.h>
 
 #include "draw_attr_util.h"
+
+using common::testing::same_json;
 
 namespace presetta_test {
 namespace {
@@ -401,8 +404,8 @@ TEST_F(DrawAttrTest, JsonHasTheExactKeysAndReadsItsDefaults)
     EXPECT_EQ(keys, (std::vector<std::string>{"arrow", "barheight", "barleft", "barright", "calarea", "dateline1",
                                               "dateline2", "holiday", "is_rad", "is_slant", "itemarea", "lines",
                                               "rad", "rects"}));
-    EXPECT_EQ(j["calarea"], common::Json::parse(R"({"b":0,"g":0,"r":255})"));
-    EXPECT_EQ(j["is_slant"], true);
+    EXPECT_TRUE(same_json(j["calarea"], common::Json::parse(R"({"b":0,"g":0,"r":255})")));
+    EXPECT_TRUE(same_json(j["is_slant"], true));
 
     auto full = builtin_set();
     ASSERT_EQ(full->SetJson(bstr("{}").get()), S_OK);

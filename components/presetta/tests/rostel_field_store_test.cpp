@@ -1,5 +1,6 @@
 // The item column set's registry image, its XML defaults form and the JSON forms.
 #include <common/json_helpers.h>
+#include <common/testing/json_same.h>
 #include <common/xml_dom.h>
 #include <platform/testing/process.h>
 #include <platform/text/convert.h>
@@ -9,6 +10,8 @@
 #include "registry_values.h"
 #include "rostel_field_util.h"
 #include "xml_nodes.h"
+
+using common::testing::same_json;
 
 namespace presetta_test {
 namespace {
@@ -184,9 +187,9 @@ TEST_F(FieldStoreTest, JsonHasTheExactKeysAndRefusesIncompleteColumns)
     for (auto it = j["items"][1].begin(); it != j["items"][1].end(); ++it)
         keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"font", "id", "line", "textcolor", "width"}));
-    EXPECT_EQ(j["items"][1]["line"]["style"], 1);
-    EXPECT_EQ(common::Json::parse(json_of(static_cast<IQJson*>(CRostelFieldSet::make().get())))["items"],
-              common::Json::array());
+    EXPECT_TRUE(same_json(j["items"][1]["line"]["style"], 1u));
+    EXPECT_TRUE(same_json(common::Json::parse(json_of(static_cast<IQJson*>(CRostelFieldSet::make().get())))["items"],
+                          common::Json::array()));
 
     struct Case {
         const char* json;

@@ -1,5 +1,6 @@
 // The system object's stream, storage, file and JSON forms and Clone.
 #include <common/json_forms.h>
+#include <common/testing/json_same.h>
 #include <platform/storage/ole_persist.h>
 #include <platform/testing/process.h>
 
@@ -7,6 +8,9 @@
 #include <cstring>
 
 #include "velta_system_util.h"
+
+using common::testing::as_read;
+using common::testing::same_json;
 
 namespace presetta_test {
 namespace {
@@ -274,8 +278,8 @@ TEST_F(SystemPersist, JsonCopiesEveryPartToAnotherObject)
     auto want = common::Json::parse(text);
     ASSERT_TRUE(want["itmFont"].is_null());
     EXPECT_EQ(face_of(target->stored_item_font()), u"ＭＳ Ｐ明朝");
-    want["itmFont"] = common::FontToJson(target->stored_item_font());
-    EXPECT_EQ(common::Json::parse(json_of(static_cast<IQJson*>(target.get()))), want);
+    want["itmFont"] = as_read(common::FontToJson(target->stored_item_font()));
+    EXPECT_TRUE(same_json(common::Json::parse(json_of(static_cast<IQJson*>(target.get()))), want));
     EXPECT_FALSE(target->changed());
     ComPtr<IUnknown> week;
     target->get_WeekMaster(week.put());

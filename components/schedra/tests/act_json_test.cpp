@@ -1,10 +1,12 @@
 // The activity's JSON form: its text, the round trip through a layer, the reads that are refused
 // (leaving the activity as it was), the defaults of each member, and the "cur_act" requests.
 #include <common/json_forms.h>
-
-#include "proj_leader.h"
+#include <common/testing/json_same.h>
 
 #include "fake_network.h"
+#include "proj_leader.h"
+
+using common::testing::same_json;
 
 namespace schedra_test {
 namespace {
@@ -52,9 +54,9 @@ TEST_F(ActJsonTest, RoundTripThroughALayerLinksTheNodesAndLeavesTheActivityClean
     auto leader = schedra::CProjLeader::make();
     ASSERT_EQ(act->put_Leader(leader->controlling_unknown()), S_OK);
     Json j = json_of(act);
-    EXPECT_EQ(j["n1"], 0);
-    EXPECT_EQ(j["n2"], 1);
-    EXPECT_EQ(j["is_leader"], true);
+    EXPECT_TRUE(same_json(j["n1"], 0u));
+    EXPECT_TRUE(same_json(j["n2"], 1u));
+    EXPECT_TRUE(same_json(j["is_leader"], true));
     EXPECT_TRUE(j["leader"].is_object());
     // Every drawing attribute, the font and the extension text travel too.
     j["renderdata"] = Json::parse(R"({"is_net1":true,"is_net2":true,"is_bar1":true,"is_bar2":true,"barheight1":7,)"
@@ -81,8 +83,8 @@ TEST_F(ActJsonTest, RoundTripThroughALayerLinksTheNodesAndLeavesTheActivityClean
     EXPECT_EQ(attrs.bar_height2, 9);
     EXPECT_EQ(back->values().ext_json, std::u16string(u"{\"a\":1}"));
     Json again = json_of(back);
-    EXPECT_EQ(again["font"]["height"], 11);
-    EXPECT_EQ(again["font"]["weight"], 700);
+    EXPECT_TRUE(same_json(again["font"]["height"], 11u));
+    EXPECT_TRUE(same_json(again["font"]["weight"], 700u));
 }
 
 TEST_F(ActJsonTest, RefusedReadsLeaveTheActivityAsItWas)
@@ -132,9 +134,15 @@ TEST_F(ActJsonTest, MembersReadWithTheirDefaults)
     } cases[] = {
         {"textcolor missing gives 0", [](Json& j) { j.erase("textcolor"); },
          [](CProjAct* a) { EXPECT_EQ(a->values().text_color, 0u); }},
-        {"red 300 is cut to 44", [](Json& j) { j["textcolor"] = {{"r", 300}, {"g", 0}, {"b", 0}}; },
+        {"red 300 is cut to 44",
+         [](Json& j) {
+             j["textcolor"] = {{"r", 300}, {"g", 0}, {"b", 0}};
+         },
          [](CProjAct* a) { EXPECT_EQ(a->values().text_color, 44u); }},
-        {"a red that is no number gives 0", [](Json& j) { j["textcolor"] = {{"r", "x"}, {"g", 1}, {"b", 1}}; },
+        {"a red that is no number gives 0",
+         [](Json& j) {
+             j["textcolor"] = {{"r", "x"}, {"g", 1}, {"b", 1}};
+         },
          [](CProjAct* a) { EXPECT_EQ(a->values().text_color, 0u); }},
         {"is_font with a null font", [](Json& j) { j["is_font"] = true, j["font"] = nullptr; },
          [](CProjAct* a) {
@@ -144,23 +152,38 @@ TEST_F(ActJsonTest, MembersReadWithTheirDefaults)
          }},
         {"font members default", [](Json& j) { j["is_font"] = true, j["font"] = Json::object(); },
          [](CProjAct* a) {
-             EXPECT_EQ(json_of(a)["font"], Json::parse(R"({"bold":false,"chset":931,"face":"ＭＳ Ｐ明朝",)"
-                                                       R"("height":18,"italic":false,"strike":false,)"
-                                                       R"("under":false,"weight":400})"));
+             EXPECT_TRUE(same_json(json_of(a)["font"], Json::parse(R"({"bold":false,"chset":931,"face":"ＭＳ Ｐ明朝",)"
+                                                                   R"("height":18,"italic":false,"strike":false,)"
+                                                                   R"("under":false,"weight":400})")));
          }},
-        {"extjson is kept as its compact text", [](Json& j) { j["is_extjson"] = true, j["extjson"] = {{"a", 1}}; },
+        {"extjson is kept as its compact text",
+         [](Json& j) {
+             j["is_extjson"] = true, j["extjson"] = {{"a", 1}};
+         },
          [](CProjAct* a) { EXPECT_EQ(a->values().ext_json, std::u16string(u"{\"a\":1}")); }},
-        {"is_extjson false frees the text", [](Json& j) { j["extjson"] = {{"a", 1}}; },
-         [](CProjAct* a) { EXPECT_EQ(json_of(a)["is_extjson"], false); }},
-        {"bar1 without sizes", [](Json& j) { j["renderdata"] = {{"is_bar1", true}}; },
+        {"is_extjson false frees the text",
+         [](Json& j) {
+             j["extjson"] = {{"a", 1}};
+         },
+         [](CProjAct* a) { EXPECT_TRUE(same_json(json_of(a)["is_extjson"], false)); }},
+        {"bar1 without sizes",
+         [](Json& j) {
+             j["renderdata"] = {{"is_bar1", true}};
+         },
          [](CProjAct* a) {
              EXPECT_EQ(a->draw_attributes().bar_height1, 50);
              EXPECT_TRUE(a->draw_attributes().box1);
              EXPECT_FALSE(a->draw_attributes().box2);
          }},
-        {"net1 with a null member", [](Json& j) { j["renderdata"] = {{"is_net1", true}, {"net1", nullptr}}; },
+        {"net1 with a null member",
+         [](Json& j) {
+             j["renderdata"] = {{"is_net1", true}, {"net1", nullptr}};
+         },
          [](CProjAct* a) { EXPECT_TRUE(a->draw_attributes().line1); }},
-        {"missing members", [](Json& j) { j = {{"shape", 1}, {"style", 2}, {"id", 3}, {"n1", 0}, {"n2", 1}}; },
+        {"missing members",
+         [](Json& j) {
+             j = {{"shape", 1}, {"style", 2}, {"id", 3}, {"n1", 0}, {"n2", 1}};
+         },
          [](CProjAct* a) {
              const auto& v = a->values();
              EXPECT_EQ(v.heading_position_y, 1);
@@ -214,7 +237,7 @@ TEST_F(ActJsonTest, CurActRequests)
     });
     platform::Bstr out, status;
     ASSERT_EQ(face->Get(bstr("cur_act").get(), out.put(), status.put()), S_OK);
-    EXPECT_EQ(Json::parse(common::ToUtf8(out.str()))["n2"], 1);
+    EXPECT_TRUE(same_json(Json::parse(common::ToUtf8(out.str()))["n2"], 1u));
     EXPECT_EQ(face->Post(bstr("cur_act").get(), bstr("{}").get(), status.put()), E_FAIL);
     EXPECT_EQ(status.view(), u"POST-[cur_act]処理を実行中にエラーが発生しました(Velta-X64)");
 }

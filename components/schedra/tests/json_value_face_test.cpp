@@ -3,6 +3,7 @@
 // text restores.
 #include <common/json_value_face.h>
 #include <common/object_json.h>
+#include <common/testing/json_same.h>
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +15,8 @@
 #include "proj_comment.h"
 #include "proj_item.h"
 #include "proj_layers.h"
+
+using common::testing::same_json;
 
 namespace schedra_test {
 namespace {
@@ -153,7 +156,7 @@ TEST_F(JsonValueFaceTest, ALayerListBackupRoundTripsAlikeThroughValueAndText)
     json answered;
     ASSERT_EQ(values_of(list_unk)->GetBackupValue(&answered), S_OK);  // no fall back to the text
     const json value = common::GetJsonBackup(list_unk);
-    EXPECT_EQ(answered, value);
+    EXPECT_TRUE(same_json(answered, value));
     EXPECT_EQ(value.dump(), text);
     ASSERT_EQ(value.size(), 2u);
 

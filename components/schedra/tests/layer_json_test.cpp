@@ -1,9 +1,13 @@
 // The layer's JSON form and requests, and the layer list's JSON face.
+#include <common/testing/json_same.h>
+
 #include <nlohmann/json.hpp>
 
 #include "layer_fixture.h"
 #include "member_access.h"
 #include "proj_layers.h"
+
+using common::testing::same_json;
 
 namespace schedra_test {
 namespace {
@@ -68,19 +72,19 @@ TEST_F(LayerJsonTest, LayerObjectHoldsItsSettingsMembersAndCurrentIndices)
 {
     auto layer = filled_layer();
     const json j = json_of(layer.get());
-    EXPECT_EQ(j["id"], 4);
-    EXPECT_EQ(j["name"], "工区Ａ");
-    EXPECT_EQ(j["offset"], -3);
-    EXPECT_EQ(j["color"], (json{{"r", 0x30}, {"g", 0x20}, {"b", 0x10}}));
-    EXPECT_EQ(j["is_lock"], true);
+    EXPECT_TRUE(same_json(j["id"], 4u));
+    EXPECT_TRUE(same_json(j["name"], "工区Ａ"));
+    EXPECT_TRUE(same_json(j["offset"], -3));
+    EXPECT_TRUE(same_json(j["color"], (json{{"r", 0x30u}, {"g", 0x20u}, {"b", 0x10u}})));
+    EXPECT_TRUE(same_json(j["is_lock"], true));
     EXPECT_EQ(j["nodes"].size(), 2u);
     EXPECT_EQ(j["acts"].size(), 1u);
-    EXPECT_EQ(j["cur_node"], 1);
-    EXPECT_EQ(j["cur_act"], 0);
-    EXPECT_EQ(j["cur_cmt"], -1);
-    EXPECT_EQ(j["start_node"], 0);
+    EXPECT_TRUE(same_json(j["cur_node"], 1u));
+    EXPECT_TRUE(same_json(j["cur_act"], 0u));
+    EXPECT_TRUE(same_json(j["cur_cmt"], -1));
+    EXPECT_TRUE(same_json(j["start_node"], 0u));
     // Without bars the draw attributes carry no bar sizes.
-    EXPECT_EQ(j["renderdata"]["is_bar1"], false);
+    EXPECT_TRUE(same_json(j["renderdata"]["is_bar1"], false));
     EXPECT_FALSE(j["renderdata"].contains("barheight1"));
     EXPECT_FALSE(j.contains("revision"));
 
@@ -104,7 +108,7 @@ TEST_F(LayerJsonTest, EmptyLayerWritesNoNumberAndNoCurrentObjects)
     auto layer = new_layer();
     const json j = json_of(layer.get());
     for (const char* key : {"id", "cur_node", "cur_act", "cur_cmt", "start_node"})
-        EXPECT_EQ(j[key], -1) << key;
+        EXPECT_TRUE(same_json(j[key], -1)) << key;
     // Missing members read as their defaults; a progress line without a day is not shown.
     auto other = filled_layer();
     ASSERT_EQ(set_json(other.get(), R"({"tline": {"id": -1}, "is_actualline": true, "arrowtype": 1.9})"), S_OK);
@@ -166,7 +170,7 @@ TEST_F(LayerJsonTest, TheProgressLineShowsOnlyWithADay)
         else
             text["tline"].erase("id");
         ASSERT_EQ(set_json(layer.get(), text.dump()), S_OK);
-        EXPECT_EQ(json_of(layer.get())["is_actualline"], c.shown);
+        EXPECT_TRUE(same_json(json_of(layer.get())["is_actualline"], c.shown));
         const std::string written = json_text(unk(layer.get()));
         auto again = new_layer();
         ASSERT_EQ(set_json(again.get(), written), S_OK);
@@ -210,7 +214,7 @@ TEST_F(LayerJsonTest, RequestsAnswerTheirStatusTexts)
     ASSERT_EQ(json_face(layer.get())->Get(bstr("selected").get(), out.put(), status.put()), S_OK);
     const json selected = json::parse(common::ToUtf8(out.view()));
     EXPECT_EQ(selected.size(), 4u);
-    EXPECT_EQ(selected["start_node"], 0);
+    EXPECT_TRUE(same_json(selected["start_node"], 0u));
 }
 
 TEST_F(LayerJsonTest, LayerListGivesItsLayersInOrderAndTakesThemBack)
@@ -229,7 +233,7 @@ TEST_F(LayerJsonTest, LayerListGivesItsLayersInOrderAndTakesThemBack)
     EXPECT_EQ(status.view(), get_ok(u"layers"));
     const json layers = json::parse(common::ToUtf8(text.view()));
     ASSERT_EQ(layers.size(), 3u);
-    EXPECT_EQ(layers[2]["name"], "丙");
+    EXPECT_TRUE(same_json(layers[2]["name"], "丙"));
 
     for (const char* key : {"layers", "jsonbackup"}) {
         SCOPED_TRACE(key);

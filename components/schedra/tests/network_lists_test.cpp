@@ -1,7 +1,11 @@
 // The activity and node lists of a layer: what they take, their owner, NodeIDs and node
 // references, and a layer's stream (nodes, then activities) read back with its links.
+#include <common/testing/json_same.h>
+
 #include "fake_network.h"
 #include "node_ref.h"
+
+using common::testing::same_json;
 
 namespace schedra_test {
 namespace {
@@ -165,7 +169,7 @@ TEST_F(NetworkListsTest, NodeReferences)
     auto short_ref = MemStream::make(Bytes{1, 0});
     EXPECT_TRUE(FAILED(schedra::ReadNodeRef(short_ref.get(), doc_unk, &read)));
 
-    EXPECT_EQ(schedra::NodeRefToJson(node), (common::Json{{"layer", 1}, {"node", 0}}));
+    EXPECT_TRUE(same_json(schedra::NodeRefToJson(node), (common::Json{{"layer", 1}, {"node", 0}})));
     EXPECT_TRUE(schedra::NodeRefToJson(nullptr).is_null());
     EXPECT_TRUE(schedra::NodeRefToJson(loose.get()).is_null());
 
@@ -182,7 +186,7 @@ TEST_F(NetworkListsTest, NodeReferences)
     const common::Json entry_json = {{"id", 4}, {"name", "工区"}, {"start", {{"layer", 1}, {"node", 0}}},
                                      {"end", {{"layer", 1}, {"node", 0}}}};
     ASSERT_TRUE(schedra::OutlineRefFromJson(entry, entry_json, doc_unk));
-    EXPECT_EQ(schedra::OutlineRefToJson(entry), entry_json);
+    EXPECT_TRUE(same_json(schedra::OutlineRefToJson(entry), entry_json));
     node->AddOutlineRef();
     node->AddOutlineRef();
     schedra::FreeOutlineRef(entry);

@@ -2,6 +2,8 @@
 // references on the nodes, the bar boxes falling back to the document's defaults, the record
 // (golden bytes, an entry whose node left its layer, a write that fails) and the JSON form with
 // its "outlines" requests.
+#include <common/testing/json_same.h>
+
 #include <penline/ids.h>
 #include <penline/iqrect2.h>
 #include <presetta/ids.h>
@@ -9,6 +11,8 @@
 
 #include "fake_network.h"
 #include "proj_outlines.h"
+
+using common::testing::same_json;
 
 namespace schedra_test {
 namespace {
@@ -354,12 +358,12 @@ TEST_F(OutlinesTest, JsonFormAndRequests)
     l->put_DateFormat(5);
     l->Add(n(0), n(3), bstr("工区").get());
     const Json form = Json::parse(json_text(json_face(l.get())));
-    EXPECT_EQ(form, (Json{{"dateformat", 5},
-                          {"textstyle", 0},
-                          {"outlines", Json::array({Json{{"id", 0},
-                                                         {"name", "工区"},
-                                                         {"start", {{"layer", 0}, {"node", 0}}},
-                                                         {"end", {{"layer", 1}, {"node", 0}}}}})}}));
+    EXPECT_TRUE(same_json(form, (Json{{"dateformat", 5u},
+                                      {"textstyle", 0u},
+                                      {"outlines", Json::array({Json{{"id", 0u},
+                                                                     {"name", "工区"},
+                                                                     {"start", {{"layer", 0u}, {"node", 0u}}},
+                                                                     {"end", {{"layer", 1u}, {"node", 0u}}}}})}})));
 
     auto back = outlines();
     expect_requests(json_face(back.get()), form.dump(),
@@ -369,7 +373,7 @@ TEST_F(OutlinesTest, JsonFormAndRequests)
                         {"outlines", false, S_OK, u"GET-[outlines]処理が正常に実行されました(Velta-X64)"},
                         {"Outlines", false, E_FAIL, u"GET処理で定義されていないクラスが指定されました(Velta-X64)"},
                     });
-    EXPECT_EQ(Json::parse(json_text(json_face(back.get()))), form);
+    EXPECT_TRUE(same_json(Json::parse(json_text(json_face(back.get()))), form));
     EXPECT_EQ(referred(3), 1);
     expect_requests(json_face(back.get()), "{\"outlines\": [",
                     {{"outlines", true, E_FAIL, u"POST-[outlines]処理を実行中にエラーが発生しました(Velta-X64)"}});

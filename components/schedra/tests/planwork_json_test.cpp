@@ -1,15 +1,15 @@
 // The project document's JSON face: its whole form read back, the readings that fail and leave the
 // project as it was, the requests with their status texts under the request lock, and the backup
 // snapshots the undo engine keeps.
-#include <algorithm>
-#include <memory>
-#include <stdexcept>
 #include <common/json_forms.h>
 #include <common/json_text.h>
 #include <common/json_value_face.h>
+#include <common/testing/json_same.h>
 
+#include <algorithm>
 #include <chronoruler/iqtimescale.h>
 #include <future>
+#include <memory>
 #include <presetta/ids.h>
 #include <presetta/irostelfieldset.h>
 #include <presetta/iveltadrawattr.h>
@@ -20,6 +20,7 @@
 #include <rostelstore/irosteldocument.h>
 #include <schedra/iprojlayer.h>
 #include <schedra/iprojlayers.h>
+#include <stdexcept>
 
 #include "common_node.h"
 #include "module_state.h"
@@ -32,6 +33,8 @@
 #include "real_form.h"
 #include "sheet_rows.h"
 #include "test_util.h"
+
+using common::testing::same_json;
 
 namespace schedra_test {
 namespace {
@@ -202,10 +205,10 @@ TEST_F(PlanworkJsonTest, TheWrittenProjectReadsBackToTheSameText)
     const Json j = Json::parse(first);
     EXPECT_FALSE(j.contains("sysquote"));
     for (const char* flag : {"is_object", "is_sysquote", "is_extjson"})
-        EXPECT_EQ(j.at(flag), false) << flag;
-    EXPECT_EQ(j.at("version"), "1.0");
+        EXPECT_TRUE(same_json(j.at(flag), false)) << flag;
+    EXPECT_TRUE(same_json(j.at("version"), "1.0"));
     EXPECT_EQ(j.at("layers").size(), 2u);
-    EXPECT_EQ(j.at("curLayer"), 0);
+    EXPECT_TRUE(same_json(j.at("curLayer"), 0u));
     EXPECT_EQ(j.at("sheetDC").at("recItems").size(), 3u);
 
     const auto old_form = part(doc.get(), schedra::kIidTablonDocument);
@@ -560,7 +563,7 @@ TEST_F(PlanworkJsonTest, InlineRequestsChangeOnlyTheirMember)
     doc->get_ActivityFontColor(&colour);
     EXPECT_EQ(colour, 0u);
     ASSERT_EQ(post(doc.get(), "itmFont", R"({"face":"ＭＳ ゴシック","height":10.6})").first, S_OK);
-    EXPECT_EQ(Json::parse(get(doc.get(), "itmFont").second)["height"], 10);
+    EXPECT_TRUE(same_json(Json::parse(get(doc.get(), "itmFont").second)["height"], 10u));
     ASSERT_EQ(post(doc.get(), "extjson", "not JSON {").first, S_OK);
     EXPECT_EQ(get(doc.get(), "extjson").second, "not JSON {");
 
@@ -574,7 +577,7 @@ TEST_F(PlanworkJsonTest, InlineRequestsChangeOnlyTheirMember)
     Json after = json_of(doc.get());
     EXPECT_NE(after["itmFont"], before["itmFont"]);
     after["itmFont"] = before["itmFont"];
-    EXPECT_EQ(after, before);
+    EXPECT_TRUE(same_json(after, before));
     EXPECT_FALSE(impl(doc.get())->modified());
 }
 
@@ -854,7 +857,7 @@ TEST(PlanworkJsonText, ALongTextIsReadBesideTheKeepingByWhicheverSideTakesIt)
         bool kept = false;
         const Json j = schedra::PlanworkJson::parse_text_while(text.get(), [&] { kept = true; });
         EXPECT_TRUE(kept);
-        EXPECT_EQ(j, expected);
+        EXPECT_TRUE(same_json(j, expected));
     }
     // A project's text of many layers' lists: a worker still reading when the keeping is done
     // leaves the reading to this thread, which reads the same value.

@@ -1,10 +1,14 @@
 // The project document's snapshots: the snapshot stream's layout (every field whatever the
 // format version, the print form's own snapshot, the extension JSON text), restoring it into
 // fresh parts, and the numbered messages of writing and reading with the document kept as it was.
+#include <common/testing/json_same.h>
+
 #include <atomic>
 #include <ctime>
 
 #include "snapshot_project_fixture.h"
+
+using common::testing::same_json;
 
 namespace {
 
@@ -64,7 +68,7 @@ TEST_F(PlanworkSnapshot, ASnapshotRestoresTheProjectWithItsExtensionJsonUnmodifi
     EXPECT_TRUE(ui_->boxes.empty());
     EXPECT_EQ(persist(other.get())->IsDirty(), S_FALSE);
     EXPECT_EQ(impl(other.get())->ext_json(), u"{\"plugin\":1}");
-    EXPECT_EQ(project_json(other.get()), project_json(doc.get()));
+    EXPECT_TRUE(same_json(project_json(other.get()), project_json(doc.get())));
     auto reread = expected_fields(other.get(), 13, true);
     ASSERT_EQ(reread.size(), fields.size());
     for (std::size_t i = 0; i < fields.size(); ++i)

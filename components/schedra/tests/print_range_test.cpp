@@ -2,12 +2,15 @@
 // management range on a real time scale and item document, its sheet rectangle, copies, range
 // tests and JSON form; and the print-range list with its requests and CleanUp.
 #include <common/json_forms.h>
+#include <common/testing/json_same.h>
 
 #include "fake_network.h"
 #include "item_helpers.h"
 #include "print_range.h"
 #include "print_ranges.h"
 #include "test_dates.h"
+
+using common::testing::same_json;
 
 namespace schedra_test {
 namespace {
@@ -496,9 +499,9 @@ TEST_F(PrintRangeTest, JsonFormListsItsKeysInOrder)
         keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"end", "end_M", "from", "is_sync", "name", "start", "start_M", "to", "x1",
                                               "x1_M", "x2", "x2_M"}));
-    EXPECT_EQ(back["start"], common::DateToJson(day(3)));
-    EXPECT_EQ(back["x2_M"], 10);
-    EXPECT_EQ(back["is_sync"], true);
+    EXPECT_TRUE(same_json(back["start"], common::DateToJson(day(3))));
+    EXPECT_TRUE(same_json(back["x2_M"], 10u));
+    EXPECT_TRUE(same_json(back["is_sync"], true));
 }
 
 TEST_F(PrintRangeTest, RangeRequests)

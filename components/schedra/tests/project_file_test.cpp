@@ -5,6 +5,7 @@
 #include <common/contents_image.h>
 #include <common/memory_storage.h>
 #include <common/stream_io.h>
+#include <common/testing/json_same.h>
 #include <platform/archive/archive.h>
 #include <platform/testing/process.h>
 
@@ -448,6 +449,8 @@ TEST_F(ProjectFileTest, ASaveCutShortByAFailingWriteLeavesThePreviousFileIntact)
 
 #include "snapshot_project_fixture.h"
 
+using common::testing::same_json;
+
 namespace schedra_test {
 namespace {
 
@@ -482,7 +485,7 @@ protected:
         ASSERT_EQ(written.size(), reread.size());
         for (std::size_t i = 0; i < written.size(); ++i)
             if (written[i].name != "template") expect_stream(reread[i].bytes, {written[i]});
-        EXPECT_EQ(project_json(reloaded), project_json(original));
+        EXPECT_TRUE(same_json(project_json(reloaded), project_json(original)));
     }
     fs::path dir_;
 };

@@ -2,31 +2,34 @@
 // caption and alias texts; Cancel putting back the object, its nodes, the layer's start node, the
 // sub-item choice and nodes moved by linked moves without an undo step; OK as one undo step with
 // the leader and first box tidied; the early end without a dialog.
+#include <common/testing/json_same.h>
 #include <platform/gdi/devices.h>
 #include <platform/testing/when_shown.h>
 #include <platform/ui.h>
 #include <platform/ui/propertypage.h>
-#include <rostelstore/rostelstore.h>
 
 #include <QAbstractButton>
 #include <QDialog>
 #include <QPushButton>
 #include <QTabBar>
+#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <map>
-#include <nlohmann/json.hpp>
+#include <rostelstore/rostelstore.h>
 
+#include "act_bar_prop.h"
+#include "act_prop.h"
+#include "dialog_press.h"
 #include "fake_network.h"
+#include "leader_prop.h"
+#include "node_prop.h"
 #include "proj_leader.h"
 #include "property_dialog.h"
 #include "sub_items.h"
 #include "test_dates.h"
-#include "dialog_press.h"
-#include "act_bar_prop.h"
-#include "act_prop.h"
-#include "leader_prop.h"
-#include "node_prop.h"
+
+using common::testing::same_json;
 
 namespace schedra_test {
 namespace {
@@ -604,15 +607,15 @@ TEST_F(DialogTest, NodeSnapshotNamesTheStartNodeAndTheSubItemChoice)
     layer->start_node = ComPtr<IUnknown>(unknown(n3));
     common::Json snapshot;
     schedra::TakeNodeDialogSnapshot(n1, snapshot);
-    EXPECT_EQ(snapshot["start_node"], 2);
-    EXPECT_EQ(snapshot["subid"], 1);
-    EXPECT_EQ(snapshot["x"], 0);
+    EXPECT_TRUE(same_json(snapshot["start_node"], 2));
+    EXPECT_TRUE(same_json(snapshot["subid"], 1));
+    EXPECT_TRUE(same_json(snapshot["x"], 0));
 
     doc->sub_items = nullptr;
     layer->start_node = nullptr;
     schedra::TakeNodeDialogSnapshot(n1, snapshot);
-    EXPECT_EQ(snapshot["start_node"], -1);
-    EXPECT_EQ(snapshot["subid"], -1) << "a project document without a sub-item list";
+    EXPECT_TRUE(same_json(snapshot["start_node"], -1));
+    EXPECT_TRUE(same_json(snapshot["subid"], -1)) << "a project document without a sub-item list";
 
     snapshot["start_node"] = 7;
     layer->start_node = ComPtr<IUnknown>(unknown(n2));

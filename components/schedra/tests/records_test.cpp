@@ -1,10 +1,14 @@
 // The stream records of activities and nodes (golden bytes, revisions, refusals, fonts), the
 // node's JSON form and its "cur_node" requests.
+#include <common/testing/json_same.h>
 #include <common/testing/text.h>
-#include <penline/ids.h>
 #include <platform/storage/font.h>
 
+#include <penline/ids.h>
+
 #include "fake_network.h"
+
+using common::testing::same_json;
 
 namespace schedra_test {
 namespace {
@@ -363,9 +367,9 @@ TEST_F(RecordsTest, NodeJsonRepairsARowOfMinusOne)
     node->put_Name(bstr("A").get());
     auto j = common::Json::parse(json_text(node->controlling_unknown()));
     EXPECT_FALSE(j.contains("kid_error"));
-    EXPECT_EQ(j["align"], 8);
-    EXPECT_EQ(j["is_obj"], false);
-    EXPECT_EQ(j["is_sysquote"], 0);
+    EXPECT_TRUE(same_json(j["align"], 8u));
+    EXPECT_TRUE(same_json(j["is_obj"], false));
+    EXPECT_TRUE(same_json(j["is_sysquote"], 0u));
 
     // A row of -1 is repaired in the node itself.
     auto broken = common::Json::parse(json_text(node->controlling_unknown()));
@@ -374,10 +378,10 @@ TEST_F(RecordsTest, NodeJsonRepairsARowOfMinusOne)
     broken["y"] = 0;
     ASSERT_EQ(node->SetJson(bstr(broken.dump()).get()), S_OK);
     j = common::Json::parse(json_text(node->controlling_unknown()));
-    EXPECT_EQ(j["kid_error"], "illegal kid position");
-    EXPECT_EQ(j["kid"], 0);
-    EXPECT_EQ(j["y"], 1);
-    EXPECT_EQ(j["x"], 3);
+    EXPECT_TRUE(same_json(j["kid_error"], "illegal kid position"));
+    EXPECT_TRUE(same_json(j["kid"], 0u));
+    EXPECT_TRUE(same_json(j["y"], 1u));
+    EXPECT_TRUE(same_json(j["x"], 3u));
     EXPECT_EQ(node->values().heading_position, 0);
     EXPECT_EQ(node->values().vert_id, 1);
 }

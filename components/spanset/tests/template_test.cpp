@@ -1,6 +1,7 @@
 // The term template: its setters, its stream, storage and JSON forms, Clone, the library faces
 // and the time scale it makes or updates.
 #include <common/json_face.h>
+#include <common/testing/json_same.h>
 #include <common/testing/mem_stream.h>
 #include <platform/storage/hglobal.h>
 #include <platform/storage/ole_persist.h>
@@ -9,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "test_util.h"
+
+using common::testing::same_json;
 
 using namespace spanset_test;
 using common::testing::Bytes;
@@ -305,20 +308,20 @@ TEST_F(TemplateTest, JsonHasTheExactKeys)
 {
     auto t = sample_template();
     const auto j = nlohmann::json::parse(common::testing::json_of(t.query<IQJson>().get()));
-    const auto day = [](int y, int m, int d) {
-        return nlohmann::json{{"year", y}, {"month", m}, {"day", d}, {"hour", 0}, {"min", 0}, {"sec", 0}};
+    const auto day = [](unsigned y, unsigned m, unsigned d) {
+        return nlohmann::json{{"year", y}, {"month", m}, {"day", d}, {"hour", 0u}, {"min", 0u}, {"sec", 0u}};
     };
-    EXPECT_EQ(j, (nlohmann::json{{"name", "工事A"},
-                                 {"start", day(2024, 4, 1)},
-                                 {"end", day(2024, 6, 30)},
-                                 {"timeunit", 1},
-                                 {"timescale", 8},
-                                 {"wid", 1},
-                                 {"yid", 2}}));
+    EXPECT_TRUE(same_json(j, (nlohmann::json{{"name", "工事A"},
+                                             {"start", day(2024u, 4u, 1u)},
+                                             {"end", day(2024u, 6u, 30u)},
+                                             {"timeunit", 1u},
+                                             {"timescale", 8u},
+                                             {"wid", 1u},
+                                             {"yid", 2u}})));
     // Read back into a fresh template, everything but the flags comes along.
     auto copy = CProjTemplate::make();
     ASSERT_EQ(copy.query<IQJson>()->SetJson(bstr(j.dump()).get()), S_OK);
-    EXPECT_EQ(nlohmann::json::parse(common::testing::json_of(copy.query<IQJson>().get())), j);
+    EXPECT_TRUE(same_json(nlohmann::json::parse(common::testing::json_of(copy.query<IQJson>().get())), j));
 }
 
 TEST_F(TemplateTest, IncompleteJsonFailsAfterStoringWhatCameFirst)

@@ -3,6 +3,7 @@
 // notices, letting go, and the kept storage of another program's object.
 #include <common/json_helpers.h>
 #include <common/memory_storage.h>
+#include <common/testing/json_same.h>
 #include <common/text_convert.h>
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
@@ -15,6 +16,8 @@
 #include <memory>
 
 #include "test_util.h"
+
+using common::testing::same_json;
 
 namespace tablon_test {
 namespace {
@@ -426,7 +429,7 @@ TEST_F(EmbedTest, AnEmbeddedObjectTravelsThroughTheJsonForm)
     ASSERT_EQ(face->GetJson(text.put()), S_OK);
     const auto j = nlohmann::json::parse(common::BstrToUtf8(text.get()));
     ASSERT_TRUE(j["is_object"].get<bool>());
-    EXPECT_EQ(j["object"]["version"], "1.0");
+    EXPECT_TRUE(same_json(j["object"]["version"], "1.0"));
     EXPECT_GT(j["object"]["size"].get<int>(), 0);
 
     auto copy = object_in_form();

@@ -4,6 +4,7 @@
 #include <common/base64.h>
 #include <common/json_forms.h>
 #include <common/memory_storage.h>
+#include <common/testing/json_same.h>
 #include <platform/gdi/api.h>
 #include <platform/storage/picture.h>
 
@@ -12,6 +13,8 @@
 #include "embedded_data.h"
 #include "form_json.h"
 #include "test_util.h"
+
+using common::testing::same_json;
 
 namespace tablon_test {
 namespace {
@@ -104,12 +107,12 @@ TEST_F(FormJsonTest, EachKindWritesTheKeysOfItsGroupsAndReadsBackTheSame)
         std::set<std::string> expected = always;
         expected.insert(c.extra.begin(), c.extra.end());
         EXPECT_EQ(keys_of(j), expected) << j.dump();
-        EXPECT_EQ(j["name"], "部品");
-        EXPECT_EQ(j["pos_x2"], 300);
+        EXPECT_TRUE(same_json(j["name"], "部品"));
+        EXPECT_TRUE(same_json(j["pos_x2"], 300u));
 
         auto copy = make_obj(kKindRect);
         ASSERT_EQ(set_json(copy.get(), j.dump()), S_OK);
-        EXPECT_EQ(value_of(copy.get()), j);
+        EXPECT_TRUE(same_json(value_of(copy.get()), j));
         EXPECT_FALSE(is_dirty(copy.get()));
     }
 }
@@ -145,8 +148,8 @@ TEST_F(FormJsonTest, MissingKeysReadAsTheirDefaults)
     obj->get_URL(url.put());
     EXPECT_EQ(common::BstrToUtf8(url.get()), "");
     const Json j = value_of(obj.get());
-    EXPECT_EQ(j["date"], common::DateToJson(common::JsonToDate(Json())));
-    EXPECT_EQ(j["date"]["year"], 1900);
+    EXPECT_TRUE(same_json(j["date"], common::DateToJson(common::JsonToDate(Json()))));
+    EXPECT_TRUE(same_json(j["date"]["year"], 1900u));
 }
 
 TEST_F(FormJsonTest, RefusedTextsLeaveTheObjectAsItWasAndAreDroppedFromTheList)
@@ -170,7 +173,7 @@ TEST_F(FormJsonTest, RefusedTextsLeaveTheObjectAsItWasAndAreDroppedFromTheList)
         auto obj = make_obj(kKindText, rect(1, 2, 3, 4), "before");
         const Json before = value_of(obj.get());
         EXPECT_EQ(set_json(obj.get(), text), E_FAIL);
-        EXPECT_EQ(value_of(obj.get()), before);
+        EXPECT_TRUE(same_json(value_of(obj.get()), before));
         if (Json::accept(text)) {
             SetUp();
             ASSERT_EQ(set_json(doc.get(), "{\"objs\":[" + good + "," + text + "," + good + "],\"is_meta\":false}"), S_OK);
@@ -203,7 +206,7 @@ TEST_F(FormJsonTest, ASystemColourIsWrittenAsItsPresentValueAndReadsBackFixed)
     const OLE_COLOR system_colour = 0x80000005;
     obj->put_FrameColor(system_colour);
     const Json j = value_of(obj.get());
-    EXPECT_EQ(j["frm_attr"]["color"], common::ColorToJson(system_colour));
+    EXPECT_TRUE(same_json(j["frm_attr"]["color"], common::ColorToJson(system_colour)));
     auto copy = make_obj(kKindRect);
     ASSERT_EQ(set_json(copy.get(), j.dump()), S_OK);
     OLE_COLOR read = 0;
@@ -216,7 +219,7 @@ TEST_F(FormJsonTest, PicturesAndEmbeddedObjectsWithoutContentTravelAsEmptyRecord
 {
     auto picture = make_obj(kKindPicture, rect(0, 0, 10, 10));
     const Json j = value_of(picture.get());
-    EXPECT_EQ(j["pic"], Json({{"pictype", -1}}));
+    EXPECT_TRUE(same_json(j["pic"], Json({{"pictype", -1}})));
     ASSERT_EQ(set_json(picture.get(), j.dump()), S_OK);
     ComPtr<IPictureDisp> none;
     picture->get_Picture(none.put());
@@ -224,7 +227,7 @@ TEST_F(FormJsonTest, PicturesAndEmbeddedObjectsWithoutContentTravelAsEmptyRecord
 
     auto object = make_obj(kKindObject, rect(0, 0, 10, 10));
     ASSERT_EQ(set_json(object.get(), R"({"type":10,"pos_x2":10,"is_object":true,"object":{"size":0}})"), S_OK);
-    EXPECT_EQ(value_of(object.get())["is_object"], false);
+    EXPECT_TRUE(same_json(value_of(object.get())["is_object"], false));
 }
 
 TEST_F(FormJsonTest, APictureTravelsAsItsSavedBytesAndLoadsBack)
@@ -244,8 +247,8 @@ TEST_F(FormJsonTest, APictureTravelsAsItsSavedBytesAndLoadsBack)
 
     const Json j = value_of(obj.get());
     const Json& pic = j["pic"];
-    EXPECT_EQ(pic["pictype"], PICTYPE_ENHMETAFILE);
-    EXPECT_EQ(pic["version"], "1.0");
+    EXPECT_TRUE(same_json(pic["pictype"], static_cast<unsigned>(PICTYPE_ENHMETAFILE)));
+    EXPECT_TRUE(same_json(pic["version"], "1.0"));
     EXPECT_TRUE(pic["is_compressed"].get<bool>());
     EXPECT_GT(pic["size"].get<int>(), 0);
 
@@ -254,7 +257,7 @@ TEST_F(FormJsonTest, APictureTravelsAsItsSavedBytesAndLoadsBack)
     ComPtr<IPictureDisp> loaded;
     copy->get_Picture(loaded.put());
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(value_of(copy.get())["pic"], pic);
+    EXPECT_TRUE(same_json(value_of(copy.get())["pic"], pic));
 
     // Data that does not load leaves the element without a picture; the read itself succeeds.
     Json damaged = j;
@@ -302,13 +305,13 @@ TEST_F(FormJsonTest, AnotherProgramsStorageGoesBackByteForByteAndASystemObjectNe
 TEST_F(FormJsonTest, AGroupReadsItsMembersAndNeedsItsList)
 {
     auto group = make_obj(kKindGroup, rect(0, 0, 10, 10));
-    EXPECT_EQ(value_of(group.get())["group"], Json::array());
+    EXPECT_TRUE(same_json(value_of(group.get())["group"], Json::array()));
     const std::string text = R"({"type":15,"pos_x2":10,"is_remdoc":true,"group":[
         {"type":4,"name":"A","pos_x2":5},{"type":-1,"name":"B"},{"type":4,"name":"C","pos_x2":5}]})";
     ASSERT_EQ(set_json(group.get(), text), S_OK);
     const Json j = value_of(group.get());
     ASSERT_EQ(j["group"].size(), 3u);  // the member that did not read stays as far as it read
-    EXPECT_EQ(j["group"][2]["name"], "C");
+    EXPECT_TRUE(same_json(j["group"][2]["name"], "C"));
     EXPECT_TRUE(j["is_remdoc"].get<bool>());
 }
 
@@ -319,7 +322,7 @@ TEST_F(FormJsonTest, TheFormRoundTripsAndARefusedTextLeavesItAsItWas)
     doc->put_PaperWidth(4200);
     add_named("XYZ");
     const Json j = value_of(doc.get());
-    EXPECT_EQ(j["clsid"], platform::guid_to_string(kFormMetaClassId));
+    EXPECT_TRUE(same_json(j["clsid"], platform::guid_to_string(kFormMetaClassId)));
     EXPECT_TRUE(j["is_meta"].get<bool>());
     EXPECT_FALSE(j.contains("meta"));  // the stand-in meta class has no JSON face
     ASSERT_EQ(j["objs"].size(), 3u);
@@ -332,7 +335,7 @@ TEST_F(FormJsonTest, TheFormRoundTripsAndARefusedTextLeavesItAsItWas)
     plain["is_meta"] = false;
     plain.erase("clsid");
     ASSERT_EQ(set_json(doc.get(), plain.dump()), S_OK);
-    EXPECT_EQ(value_of(doc.get()), plain);
+    EXPECT_TRUE(same_json(value_of(doc.get()), plain));
     for (const char* text : refused) {
         SCOPED_TRACE(text);
         EXPECT_EQ(set_json(doc.get(), text), E_FAIL);
@@ -405,7 +408,7 @@ TEST_F(FormJsonTest, TheSnapshotCarriesTheHostsStateAndPutsItBack)
     auto objs = add_named("S");
     objs[0]->put_System(1);
     const Json snapshot = WriteDrawObjectSnapshot(objs[0].get());
-    EXPECT_EQ(snapshot["doc"], Json({{"rows", 3}}));
+    EXPECT_TRUE(same_json(snapshot["doc"], Json({{"rows", 3u}})));
 
     objs[0]->put_Name(bstr("changed").get());
     ASSERT_TRUE(ReadDrawObjectSnapshot(objs[0].get(), snapshot));

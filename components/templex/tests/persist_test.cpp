@@ -3,6 +3,7 @@
 // "jsonbackup" with their status texts.
 #include <common/first_start.h>
 #include <common/memory_storage.h>
+#include <common/testing/json_same.h>
 #include <common/text_convert.h>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +11,8 @@
 #include <functional>
 
 #include "test_util.h"
+
+using common::testing::same_json;
 
 namespace templex_test {
 namespace {
@@ -298,8 +301,8 @@ TEST_F(PersistTest, TheJsonFormHasExactKeys)
     EXPECT_EQ(keys, (std::vector<std::string>{"actfont", "calfont", "calset", "fieldset", "is_actfont", "is_calfont",
                                               "sysquote"}));
     EXPECT_TRUE(value["sysquote"].is_object() || value["sysquote"].is_array());
-    EXPECT_EQ(value["actfont"]["face"], "Arial");
-    EXPECT_EQ(value["actfont"]["height"], 12);
+    EXPECT_TRUE(same_json(value["actfont"]["face"], "Arial"));
+    EXPECT_TRUE(same_json(value["actfont"]["height"], 12u));
 
     // Read back into a new meta form: the same text, and a clean object.
     auto copy = new_meta();

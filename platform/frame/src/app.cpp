@@ -70,6 +70,14 @@ public:
         if (!pending_ || running_) return;
         pending_ = false;
         running_ = true;
+        if (!tell_scheduled_) {
+            // The box runs from the event loop, not from inside its wait.
+            tell_scheduled_ = true;
+            QTimer::singleShot(0, this, [this] {
+                tell_scheduled_ = false;
+                app_->tell_settings_store_taken();
+            });
+        }
         for (LONG count = 0; app_->OnIdle(count) && count < 8; ++count) {
         }
         running_ = false;
@@ -99,6 +107,7 @@ private:
     Application* app_;
     bool pending_ = true;
     bool running_ = false;
+    bool tell_scheduled_ = false;
     bool scheduled_ = false;
     int last_wait_level_ = 0;  // the loop level of the last wait
 };
@@ -191,6 +200,7 @@ BOOL Application::InitInstance()
     // A settings store that cannot be used is told once, as the program starts; the program goes
     // on with the shipped defaults and keeps what the user changes for this run only.
     const char16_t* told = nullptr;
+    settings_store_seen_ = true;
     switch (platform::registry_user_store_state()) {
     case platform::UserStoreState::usable:
         break;
@@ -206,6 +216,10 @@ BOOL Application::InitInstance()
     case platform::UserStoreState::unwritable:
         told = strings::kSettingsUnwritable;
         break;
+    case platform::UserStoreState::locked_while_running:
+        told = strings::kSettingsTakenWhileRunning;
+        settings_store_taken_told_ = true;
+        break;
     }
     if (told)
         AfxMessageBox(detail::format1(told, detail::u16(QString::fromStdString(platform::registry_user_store_path()))),
@@ -218,7 +232,20 @@ int Application::ExitInstance()
     if (recovery_) recovery_->Shutdown();
     for (auto& t : templates_)
         t->close_all();
+    // The settings written as the program ends may have been the first to meet the lock.
+    tell_settings_store_taken();
     return 0;
+}
+
+void Application::tell_settings_store_taken()
+{
+    if (!settings_store_seen_ || settings_store_taken_told_ ||
+        platform::registry_user_store_state() != platform::UserStoreState::locked_while_running)
+        return;
+    settings_store_taken_told_ = true;
+    AfxMessageBox(detail::format1(strings::kSettingsTakenWhileRunning,
+                                  detail::u16(QString::fromStdString(platform::registry_user_store_path()))),
+                  MB_OK | MB_ICONEXCLAMATION);
 }
 
 // ---- profile ----

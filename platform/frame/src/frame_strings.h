@@ -63,5 +63,8 @@ inline constexpr char16_t kUnfinishedSave[] =
 // A save failed and its file's content could not be put back either (%1 the file, %2 the copy).
 inline constexpr char16_t kSaveFailedCopyKept[] =
     u"ファイル「%1」を保存できず、元の内容に戻すこともできませんでした。\n保存前の内容は「%2」に残っています。";
+// Taken locked by another program while this one ran: the settings so far stay for this run.
+inline constexpr char16_t kSettingsTakenWhileRunning[] =
+    u"設定ファイル「%s」は他のプログラムで使用中になりました。\nこれ以降の設定の変更は今回だけ有効で、保存しません。";
 
 }  // namespace platform::frame::strings

@@ -3,10 +3,13 @@
 #include <platform/registry/generation.h>
 #include <platform/registry/registry.h>
 
+#include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -50,7 +53,10 @@ struct State {
     KeyId classes = 0;  // HKEY_LOCAL_MACHINE\Software\Classes
     // Handles are numbers that are never reused, so a closed or stale handle is always refused.
     std::unordered_map<std::uintptr_t, Handle> handles;
-    UserStoreState user_state = UserStoreState::usable;  // as the user store was found when opened
+    // How the user store was found when opened, or how it stands since. Read without the mutex
+    // once user_open_in names this process.
+    std::atomic<UserStoreState> user_state = UserStoreState::usable;
+    std::atomic<pid_t> user_open_in = 0;  // the process whose user store is open (0: none)
     std::uintptr_t next_handle = 0x10000;
     // The machine store's generation: bumped whenever its change count moves or another store
     // object takes its place, and never reset, so that a number once answered is never reused.
@@ -108,41 +114,69 @@ std::string open_path(Hive h)
     return h == Hive::machine ? platform::registry_machine_store_path() : platform::registry_user_store_path();
 }
 
-bool empty_file(const std::string& path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
-}
+// What stands at the user store's path, found before SQLite opens it.
+enum class StoreFile {
+    absent,
+    empty,       // a regular file of no bytes
+    store,       // a regular file of the user's that may hold a store
+    not_store,   // a file of the user's too short for a store's first page, or not starting as one
+    not_a_file,  // a named pipe, a device, a socket or a folder: SQLite's first read of a pipe
+                 // would wait for a writer that never comes
+    foreign      // a file that cannot be read, or another user's (a run as root with the user's
+                 // HOME would otherwise leave files of root's beside it)
+};
 
-// A file that holds something, but not even a store's first page with its header: SQLite would
-// take it for a new store and write one over it.
-bool no_store_file(const std::string& path)
+StoreFile examine(const std::string& path)
 {
     static constexpr char header[] = "SQLite format 3";  // with its NUL, the first 16 bytes
     static constexpr off_t smallest_page = 512;
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return false;
-    if (st.st_size < smallest_page) return true;
+    if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? StoreFile::absent : StoreFile::foreign;
+    if (!S_ISREG(st.st_mode)) return StoreFile::not_a_file;  // never opened: opening a device may act
+    // Opened without waiting (a pipe put there since the look above does not hold it up), and
+    // judged by what was opened.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? StoreFile::absent : StoreFile::foreign;
+    StoreFile what = StoreFile::store;
     char first[sizeof header] = {};
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    const bool read = f && std::fread(first, 1, sizeof first, f) == sizeof first;
-    if (f) std::fclose(f);
-    return read && std::memcmp(first, header, sizeof header) != 0;
+    if (::fstat(fd, &st) != 0)
+        what = StoreFile::foreign;
+    else if (!S_ISREG(st.st_mode))
+        what = StoreFile::not_a_file;
+    else if (st.st_uid != ::geteuid())
+        what = StoreFile::foreign;
+    else if (st.st_size == 0)
+        what = StoreFile::empty;
+    else if (st.st_size < smallest_page)
+        what = StoreFile::not_store;  // SQLite would take it for a new store and write one over it
+    else if (::pread(fd, first, sizeof first, 0) == static_cast<ssize_t>(sizeof first) &&
+             std::memcmp(first, header, sizeof header) != 0)
+        what = StoreFile::not_store;
+    ::close(fd);
+    return what;
 }
 
 // The user's store, and how it was found. One that cannot be used (held locked by another
-// process, damaged, in a folder that cannot be written) is left exactly as it is: the process
-// keeps the user's settings in memory instead, starting from none.
+// process, damaged, not a file, another user's, in a folder that cannot be written) is left
+// exactly as it is: the process keeps the user's settings in memory instead, starting from none.
 std::unique_ptr<Store> open_user_store(const std::string& path, UserStoreState& state)
 {
     const std::string folder = parent_dir(path);
     make_directories(folder, 0700);
-    const bool emptied = empty_file(path);
+    // SQLite opens its log and index beside the store too: each must be a file of the user's.
+    StoreFile worst = StoreFile::absent;
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const StoreFile f = examine(path + suffix);
+        if (f == StoreFile::not_a_file || f == StoreFile::foreign) worst = f;
+    }
+    const StoreFile file = worst != StoreFile::absent ? worst : examine(path);
     try {
-        if (no_store_file(path)) throw StoreError{static_cast<LONG>(ERROR_CANTREAD)};
+        if (file == StoreFile::not_store || file == StoreFile::not_a_file)
+            throw StoreError{static_cast<LONG>(ERROR_CANTREAD)};
+        if (file == StoreFile::foreign) throw StoreError{static_cast<LONG>(ERROR_ACCESS_DENIED)};
         auto s = std::make_unique<Store>(path, Store::Open::checked);
         if (!s->read_only()) {
-            state = emptied ? UserStoreState::emptied : UserStoreState::usable;
+            state = file == StoreFile::empty ? UserStoreState::emptied : UserStoreState::usable;
             return s;
         }
         state = UserStoreState::unwritable;
@@ -152,6 +186,21 @@ std::unique_ptr<Store> open_user_store(const std::string& path, UserStoreState& 
                                                               : UserStoreState::unwritable;
     }
     return std::make_unique<Store>(":memory:");
+}
+
+// Another process took the user's store and held it locked past the wait, after the store was
+// found usable: the rest of the run goes on with a copy in memory of what the store held (the
+// settings changed so far in the run among them), and the store is not written again. Answers
+// whether the store was given up now (so that the call that met the lock runs again).
+bool give_up_user_store()
+{
+    State& st = state();
+    const UserStoreState was = st.user_state;
+    if (!st.user || !st.user->lock_refused() || (was != UserStoreState::usable && was != UserStoreState::emptied))
+        return false;
+    st.user = st.user->copy_in_memory();
+    st.user_state = UserStoreState::locked_while_running;
+    return true;
 }
 
 Store& store(Hive h)
@@ -172,7 +221,10 @@ Store& store(Hive h)
         if (h == Hive::machine) st.counted_store = nullptr;
         const std::string path = open_path(h);
         if (h == Hive::user) {
-            slot = open_user_store(path, st.user_state);
+            UserStoreState found = UserStoreState::usable;
+            slot = open_user_store(path, found);
+            st.user_state = found;
+            st.user_open_in = st.pid;
         } else {
             make_directories(parent_dir(path), 0755);
             slot = std::make_unique<Store>(path);
@@ -319,6 +371,12 @@ template <typename Body> LSTATUS guarded(Body body)
     if (state_gone) return status(ERROR_INVALID_HANDLE);
     try {
         std::lock_guard lock(state().mutex);
+        try {
+            return body();
+        } catch (const StoreError& e) {
+            // The call's transaction is rolled back: it runs again, whole, on the copy in memory.
+            if (e.code != store_busy || !give_up_user_store()) throw;
+        }
         return body();
     } catch (const StoreError& e) {
         return e.code;
@@ -645,6 +703,7 @@ void registry_reset_for_tests()
     }
     st.classes = 0;
     st.counted_store = nullptr;
+    st.user_open_in = 0;
 }
 
 std::uint64_t registry_machine_generation()
@@ -689,6 +748,7 @@ UserStoreState registry_user_store_state()
 {
     using namespace registry_detail;
     if (state_gone) return UserStoreState::unwritable;
+    if (state().user_open_in == ::getpid()) return state().user_state;
     try {
         std::lock_guard lock(state().mutex);
         store(Hive::user);

@@ -195,7 +195,7 @@ Store::Store(const std::string& path, Open how)
              " PRIMARY KEY(key, fold))");
         exec("INSERT OR IGNORE INTO keys(id, parent, name, fold) VALUES(1, 0, x'', x'')");
         t.commit();
-        sqlite3_busy_timeout(db_, busy_timeout_ms);
+        if (how == Open::ordinary) sqlite3_busy_timeout(db_, busy_timeout_ms);
     } catch (...) {
         for (auto& [sql, s] : statements_)
             sqlite3_finalize(s);
@@ -215,7 +215,21 @@ Store::~Store()
 
 void Store::fail(int rc)
 {
-    throw StoreError{error_of(rc)};
+    const LONG code = error_of(rc);
+    if (code == store_busy) lock_refused_ = true;
+    throw StoreError{code};
+}
+
+std::unique_ptr<Store> Store::copy_in_memory()
+{
+    auto copy = std::make_unique<Store>(":memory:");
+    // The copy is read in one go under a read transaction of its own, which in WAL mode a writer
+    // elsewhere does not hold up.
+    sqlite3_backup* b = sqlite3_backup_init(copy->db_, "main", db_, "main");
+    const int rc = b ? sqlite3_backup_step(b, -1) : SQLITE_ERROR;
+    const int finished = sqlite3_backup_finish(b);
+    if (rc == SQLITE_DONE && finished == SQLITE_OK) return copy;
+    return std::make_unique<Store>(":memory:");
 }
 
 void Store::enable_wal(int wait_ms)

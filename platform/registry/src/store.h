@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,7 +56,9 @@ class Store {
 public:
     // How a store is opened: with the wait every call has for a lock another process holds, or,
     // for the user's store, with a short wait and its whole content checked, so that a store
-    // held locked elsewhere or damaged is found at once (store_busy, ERROR_CANTREAD).
+    // held locked elsewhere or damaged is found at once (store_busy, ERROR_CANTREAD). The short
+    // wait stays for every later call too: a lock another process takes while the program runs
+    // is found within it, never after the long wait at each call.
     enum class Open { ordinary, checked };
     // Opens (creating when needed) the database at path; ":memory:" makes one that lives in the
     // process only. Throws StoreError.
@@ -65,6 +68,12 @@ public:
     Store& operator=(const Store&) = delete;
 
     bool read_only() const { return read_only_; }
+    // Whether a call has failed on a lock another process held past the wait.
+    bool lock_refused() const { return lock_refused_; }
+
+    // A store in memory that holds what this one holds now, read under the same wait; an empty
+    // one when this one cannot be read.
+    std::unique_ptr<Store> copy_in_memory();
 
     // Changes whenever the database may have changed since it was last asked: a write committed
     // through this connection, or a commit by any other connection (which SQLite's data version
@@ -118,6 +127,7 @@ private:
 
     sqlite3* db_ = nullptr;
     bool read_only_ = false;
+    bool lock_refused_ = false;
     std::uint64_t changes_ = 0;
     std::int64_t data_version_ = -1;                   // as last read; no answer of SQLite is negative
     std::map<const char*, sqlite3_stmt*> statements_;  // keyed by the address of the SQL text

@@ -1,7 +1,7 @@
-// The user's settings store when it cannot be used: held locked by another process, damaged, cut
-// short, emptied, or in a folder that cannot be written. The process finds out at once, keeps its
-// settings in memory, and never writes or removes the store; and the home folder a program
-// without HOME uses.
+// The user's settings store when it cannot be used: held locked by another process (at the start
+// or later), damaged, cut short, emptied, no file at all, or in a folder that cannot be written.
+// The process finds out at once, keeps its settings in memory, and never writes or removes the
+// store; and the home folder a program without HOME uses.
 #include <platform/registry.h>
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include <optional>
 #include <pwd.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -55,21 +56,20 @@ protected:
         set_setting(7);
         platform::registry_reset_for_tests();
     }
-    static LSTATUS set_setting(DWORD value)
+    static LSTATUS set_setting(DWORD value, const char16_t* name = u"Setting")
     {
         platform::RegKey key;
         const LSTATUS rc = RegCreateKeyEx(HKEY_CURRENT_USER, u"Software\\Test", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                                           key.put(), nullptr);
         if (rc != ERROR_SUCCESS) return rc;
-        return RegSetValueEx(key.get(), u"Setting", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+        return RegSetValueEx(key.get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
     }
-    static DWORD setting()
+    static DWORD setting(const char16_t* name = u"Setting")
     {
         platform::RegKey key;
         DWORD value = 0, size = sizeof value, type = 0;
         if (RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\Test", 0, KEY_READ, key.put()) != ERROR_SUCCESS ||
-            RegQueryValueEx(key.get(), u"Setting", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
-                ERROR_SUCCESS)
+            RegQueryValueEx(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS)
             return 0;
         return value;
     }
@@ -114,6 +114,88 @@ TEST_F(UserStore, AStoreHeldLockedElsewhereIsFoundAtOnceAndLeftAlone)
     platform::registry_reset_for_tests();
     EXPECT_EQ(platform::registry_user_store_state(), UserStoreState::usable);
     EXPECT_EQ(setting(), 7u) << "the store's settings are back once the lock is gone";
+}
+
+// Another process takes the store and keeps it locked after this one found it usable (as a second
+// program's long write or a tool's exclusive transaction does): the first call that meets the lock
+// gives up within the short wait, where each call used to wait 30 s and fail, and the rest of the
+// run goes on in memory with every setting the store held, those changed in the run included. The
+// store is not written again.
+TEST_F(UserStore, ALockTakenWhileRunningIsFoundAtOnceAndTheRunGoesOnInMemory)
+{
+    make_store_with_a_setting();
+    ASSERT_EQ(platform::registry_user_store_state(), UserStoreState::usable);
+    ASSERT_EQ(set_setting(8, u"Earlier"), ERROR_SUCCESS);  // changed in the run before the lock
+    platform::RegKey opened;                               // a key the program holds open across the lock
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\Test", 0, KEY_ALL_ACCESS, opened.put()), ERROR_SUCCESS);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(user_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::string store_before = bytes_of_file(user_);
+    const std::string log_before = bytes_of_file(user_.string() + "-wal");
+
+    const auto started = std::chrono::steady_clock::now();
+    const DWORD nine = 9;
+    EXPECT_EQ(RegSetValueEx(opened.get(), u"Setting", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&nine), sizeof nine),
+              ERROR_SUCCESS);
+    EXPECT_EQ(set_setting(10, u"Later"), ERROR_SUCCESS);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20)) << "the full lock wait was taken";
+    EXPECT_EQ(platform::registry_user_store_state(), UserStoreState::locked_while_running);
+    EXPECT_EQ(setting(), 9u);
+    EXPECT_EQ(setting(u"Later"), 10u);
+    EXPECT_EQ(setting(u"Earlier"), 8u) << "a setting changed earlier in the run was lost";
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    EXPECT_EQ(set_setting(11), ERROR_SUCCESS);
+    EXPECT_EQ(platform::registry_user_store_state(), UserStoreState::locked_while_running)
+        << "the run stays in memory once it went there";
+    opened.reset();
+    platform::registry_reset_for_tests();
+    // (Compared as a whole: a difference in pages of binary is no help to read.)
+    EXPECT_TRUE(bytes_of_file(user_) == store_before) << "the store was written after the lock";
+    EXPECT_TRUE(bytes_of_file(user_.string() + "-wal") == log_before) << "the store's log was written after the lock";
+    sqlite3_close(other);
+
+    EXPECT_EQ(platform::registry_user_store_state(), UserStoreState::usable);
+    EXPECT_EQ(setting(), 7u);
+    EXPECT_EQ(setting(u"Earlier"), 8u);
+    EXPECT_EQ(setting(u"Later"), 0u);
+}
+
+// Something other than a file of the user's stands where the store or SQLite's log beside it
+// would be. A named pipe used to hang the program before its window showed, SQLite waiting to
+// read from it; each is now told as a store that cannot be read, and left as it is.
+TEST_F(UserStore, WhatIsNoFileAtTheStoresPathIsReportedAndLeftAsItIs)
+{
+    struct Case {
+        const char* what;
+        std::string path;
+        bool pipe;  // else a folder
+    };
+    const Case cases[] = {
+        {"a named pipe for the store", user_.string(), true},
+        {"a folder for the store", user_.string(), false},
+        {"a named pipe for the store's log", user_.string() + "-wal", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::registry_reset_for_tests();
+        std::error_code ec;
+        fs::remove_all(user_, ec);
+        fs::remove_all(user_.string() + "-wal", ec);
+        ASSERT_EQ(c.pipe ? ::mkfifo(c.path.c_str(), 0600) : ::mkdir(c.path.c_str(), 0700), 0);
+        EXPECT_EQ(platform::registry_user_store_state(), UserStoreState::damaged);
+        EXPECT_EQ(set_setting(4), ERROR_SUCCESS);
+        EXPECT_EQ(setting(), 4u);
+        platform::registry_reset_for_tests();
+        struct stat st {};
+        ASSERT_EQ(::lstat(c.path.c_str(), &st), 0);
+        EXPECT_TRUE(c.pipe ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode)) << "it was replaced";
+        if (c.path != user_.string()) {
+            EXPECT_FALSE(fs::exists(user_)) << "a store was made beside the log";
+        }
+    }
 }
 
 TEST_F(UserStore, ADamagedOrCutShortStoreIsReportedAndKeptAsItIs)

@@ -114,6 +114,9 @@ public:
     virtual BOOL OnIdle(LONG count);
     // Asks for an idle update at the next idle moment.
     void request_idle();
+    // Tells the user once when another process took the settings store locked while the program
+    // ran (the rest of the run keeps the settings in memory); asked at idle moments and at the end.
+    void tell_settings_store_taken();
 
     // ---- data recovery ----
     DWORD m_dwRestartManagerSupportFlags = 0;
@@ -173,6 +176,8 @@ private:
     std::vector<std::unique_ptr<DocTemplate>> templates_;
     int wait_depth_ = 0;
     bool idle_pending_ = false;
+    bool settings_store_seen_ = false;  // InitInstance has asked how the store stands
+    bool settings_store_taken_told_ = false;
     std::unique_ptr<QObject> idle_hook_;
     std::map<std::u16string, std::function<HMENU()>, std::less<>> context_menus_;
     ToolTipLook tooltip_look_;

@@ -149,12 +149,17 @@ std::string user_home_folder();
 // defaults apply), and the program tells the user once.
 enum class UserStoreState {
     usable,
-    emptied,    // it was an empty file (its settings lost): it is used, made afresh
-    in_use,     // another process holds it locked beyond a short wait
-    damaged,    // it is no settings store (damaged, cut short)
-    unwritable  // its folder, or the store, cannot be written (or made)
+    emptied,     // it was an empty file (its settings lost): it is used, made afresh
+    in_use,      // another process holds it locked beyond a short wait
+    damaged,     // it is no settings store (damaged, cut short, not a file at all)
+    unwritable,  // its folder, or the store, cannot be written (or made), or it is another user's
+    // Usable at the start, then held locked by another process beyond the short wait: the rest of
+    // the run keeps the settings in memory, starting from those the store held (the ones changed
+    // earlier in the run included), and the store is not written again.
+    locked_while_running
 };
-// Opens the user store when it is not open yet, and answers how it stands.
+// Opens the user store when it is not open yet, and answers how it stands. Once it is open the
+// answer takes no lock, so that it can be asked at every idle moment.
 UserStoreState registry_user_store_state();
 
 // Owns an open key; closes it when it goes.
