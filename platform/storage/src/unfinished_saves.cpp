@@ -3,6 +3,7 @@
 // target is whole again. What a killed save leaves there is answered at the next start.
 #include "file_io.h"
 
+#include <platform/registry/registry.h>
 #include <platform/storage/safe_save.h>
 
 #include <cerrno>
@@ -23,11 +24,13 @@ constexpr std::string_view kRecordMark = "unfinished save 1";
 
 std::string records_folder()
 {
+    // As the backups' folder: $XDG_STATE_HOME, else the home's .local/state, the home taken from
+    // the password file where HOME is not set (cron, a service, `env -i`).
     std::string root;
     if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg == '/') {
         root = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && *home == '/') {
-        root = std::string(home) + "/.local/state";
+    } else if (const std::string home = platform::user_home_folder(); !home.empty() && home[0] == '/') {
+        root = home + "/.local/state";
     } else {
         return {};
     }
