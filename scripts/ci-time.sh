@@ -67,3 +67,7 @@ fuzz_build() {
 run_stage fuzz-build fuzz_build
 run_stage fuzz-runs env FUZZ_BUILD_DIR="$fuzz_dir" "$here/scripts/fuzz-ci.sh"
 awk 'NR > 1 { w += $2; c += $3 } END { printf "%-12s %10.1f %10.1f %10.1f\n", "all", w, c, c / 120 }' "$table" | tee -a "$table"
+# CI runs as root, and so runs CTest and the fuzz runs a second time as an ordinary user on the
+# same build (scripts/test-two-users.sh): its estimate counts those two stages twice.
+awk 'NR > 1 && $1 != "all" { w += $2; c += $3 } $1 == "ctest" || $1 == "fuzz-runs" { w += $2; c += $3 }
+  END { printf "%-12s %10.1f %10.1f %10.1f\n", "CI as root", w, c, c / 120 }' "$table" | tee -a "$table"
