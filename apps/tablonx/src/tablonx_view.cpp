@@ -539,8 +539,9 @@ void CTablonXView::OnEdit(UINT id)
             m_MultiSel->MarkDirty();
             m_MultiSel->UpdateSelection();
             refresh();
-            // A step taken back changes the objects without a notice from the form: the pane
-            // shows their values again (the idle check sees only a new selection or position).
+            // The pane shows the objects' values again, also while it is hidden (the form's own
+            // notice of the step rebuilds only a shown pane; the idle check sees only a new
+            // selection or position).
             if (CMainFrame* main = MainFrame()) main->m_wndProperties.RebuildPropertyList();
         }
         break;

@@ -84,3 +84,26 @@ TEST(FormEditInTheProgram, AlignedAndGroupedThenTwiceUndone)
     ASSERT_FALSE(before.isEmpty());
     EXPECT_EQ(before, after) << "the form as it was";
 }
+
+// A font command on the print form marks the project as an edit does, and undo and redo take the
+// mark away exactly where the project is as saved: the form's title (工程表, at 961, 682 in the
+// フォーム pane) made italic by the デザイン tab's 斜体 (35157). The font change alone once left
+// the caption unmarked and the saved place on the new state. Each wait is on the caption, so a
+// caption that never shows the state fails the script; the last state is the saved one, and
+// quitting asks nothing.
+TEST(FormEditInTheProgram, AFontCommandMarksTheProjectAndUndoAndRedoMarkItWhereItDiffersFromTheFile)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString project = sample_copy(home, QStringLiteral("project.veltax"));
+    const QByteArray marked = "idle\nwaitfor \"*project.veltax - Velta-X\"\n";
+    const QByteArray clean = "idle\nwaitfor \"project.veltax - Velta-X\"\n";
+    const QByteArray script = "size 1920,900\nwaitfor \"project.veltax - Velta-X\"\ncommand 32950\n"
+                              "waitfor \"フォーム\"\nclick left 25,622\nidle\nclick left 961,682\nidle\n"
+                              "command 35157\n" +
+                              marked + "key ctrl+z\n" + clean + "key ctrl+y\n" + marked + "key ctrl+s\n" + clean +
+                              "key ctrl+z\n" + marked + "key ctrl+y\n" + clean + "quit\n";
+    const veltax_test::ProgramRun run = veltax_test::run_program(home, script, {project});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
+    EXPECT_EQ(run.ui_log.count(QStringLiteral("box\t")), 0) << run.ui_log.toStdString();
+}

@@ -504,15 +504,25 @@ HRESULT CTablonView::OnLogPaperSize()
 HRESULT CTablonView::Undo()
 {
     if (!can_edit_ || !history_->Undo()) return S_FALSE;
-    mark_clean_when_back();
+    after_replay();
     return S_OK;
 }
 
 HRESULT CTablonView::Redo()
 {
     if (!can_edit_ || !history_->Redo()) return S_FALSE;
-    mark_clean_when_back();
+    after_replay();
     return S_OK;
+}
+
+void CTablonView::after_replay()
+{
+    mark_clean_when_back();
+    // A step taken back or done again may have changed any object of the form, and the objects
+    // send no notice of their own: the form's listeners (its host's property pane among them) are
+    // told that the form changed, whichever way the undo or redo came (the control's own keys,
+    // its menu or the host's command).
+    if (document_tablon_) document_tablon_->OnUpdateTablonObject(static_cast<ULONG>(-1), nullptr);
 }
 
 bool CTablonView::command_document_clean()

@@ -234,6 +234,9 @@ public:
     bool command_document_clean() override;
     // After an undo or a redo: back where the form was saved, the form is unchanged again.
     void mark_clean_when_back();
+    // After an undo or a redo of this control: the clean mark as above, then the form's notice
+    // that it changed.
+    void after_replay();
 
     // ---- the window (tablon_window.cpp) ----
     static CLSID control_class_id();

@@ -685,6 +685,8 @@ HRESULT CQDrawObj::put_NewObject(IUnknown*)
 }
 
 // ---- the text font's accessors ------------------------------------------------------------
+// A setter that reaches the object's font changes what the form saves: the object counts as
+// changed, as with every other property setter, so that the form is offered for saving.
 
 platform::ComPtr<IFont> CQDrawObj::gated_font() const
 {
@@ -706,6 +708,7 @@ HRESULT CQDrawObj::put__fontName(BSTR newVal)
     if (const auto font = gated_font()) {
         font->put_Name(newVal);
         CreateCache();
+        changed();
     }
     return S_OK;
 }
@@ -736,6 +739,7 @@ HRESULT CQDrawObj::put__fontSize(SHORT newVal)
         size.int64 = static_cast<LONGLONG>(newVal) * 10000;
         font->put_Size(size);
         CreateCache();
+        changed();
     }
     return S_OK;
 }
@@ -758,6 +762,7 @@ HRESULT CQDrawObj::font_flag_put(HRESULT (IFont::*put)(BOOL), LONG newVal)
     if (const auto font = gated_font()) {
         (font.get()->*put)(newVal);
         CreateCache();
+        changed();
     }
     return S_OK;
 }

@@ -2,6 +2,7 @@
 // resizing, system-object lookup, the font accessors and the dirty rules.
 #include <platform/ui/service.h>
 
+#include <functional>
 #include <memory>
 
 #include "test_util.h"
@@ -227,11 +228,25 @@ TEST(DrawObject, FontAccessorsReadAndWriteTheHeldCopy)
     ComPtr<IFontDisp> held;
     text->get_TextFont(held.put());
     EXPECT_NE(held.get(), given.get());  // a copy of its own
-    clean(text.get());
-    EXPECT_EQ(text->put__fontSize(14), S_OK);
-    EXPECT_EQ(text->put__fontBold(1), S_OK);
-    EXPECT_EQ(text->put__fontName(bstr("Serif").get()), S_OK);
-    EXPECT_FALSE(is_dirty(text.get()));
+    // Each setter changes what the form saves: the object counts as changed (the editor asks to
+    // save it).
+    const struct {
+        const char* name;
+        std::function<HRESULT(IQDrawObj*)> put;
+    } setters[] = {
+        {"size", [](IQDrawObj* o) { return o->put__fontSize(14); }},
+        {"bold", [](IQDrawObj* o) { return o->put__fontBold(1); }},
+        {"name", [](IQDrawObj* o) { return o->put__fontName(bstr("Serif").get()); }},
+        {"italic", [](IQDrawObj* o) { return o->put__fontItalic(0); }},
+        {"underline", [](IQDrawObj* o) { return o->put__fontUnderline(0); }},
+        {"strike", [](IQDrawObj* o) { return o->put__fontStrike(0); }},
+    };
+    for (const auto& s : setters) {
+        SCOPED_TRACE(s.name);
+        clean(text.get());
+        EXPECT_EQ(s.put(text.get()), S_OK);
+        EXPECT_TRUE(is_dirty(text.get()));
+    }
     EXPECT_EQ(text->get__fontSize(&size), S_OK);
     EXPECT_EQ(size, 14);
     LONG bold = 0, italic = 1;
