@@ -118,6 +118,37 @@ TEST_P(SettingsStore, ANamedPipeForTheStoreIsToldOnceAndTheProgramStartsAndEnds)
     EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe was replaced";
 }
 
+// A pipe or a folder stands where SQLite keeps its log or index beside a good store: the message
+// names that file, not the store, which the user might otherwise delete; both are left as they are.
+TEST_P(SettingsStore, WhatIsNoFileBesideTheStoreIsToldByItsOwnName)
+{
+    ASSERT_NO_FATAL_FAILURE(first_start());
+    const QByteArray good = bytes_of(store());
+    const struct {
+        const char* what;
+        const char* suffix;
+        bool pipe;  // else a folder
+    } cases[] = {{"a named pipe for the log", "-wal", true}, {"a folder for the index", "-shm", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* beside : {"-wal", "-shm", "-journal"}) {
+            const QString left = store() + QLatin1String(beside);
+            QDir(left).removeRecursively();
+            QFile::remove(left);
+        }
+        const QString wrong = store() + QLatin1String(c.suffix);
+        const QByteArray native = QFile::encodeName(wrong);
+        ASSERT_EQ(c.pipe ? ::mkfifo(native.constData(), 0600) : ::mkdir(native.constData(), 0700), 0);
+        const auto r = run();
+        expect_started_and_told(r, wrong, QStringLiteral("は壊れているため読み込めません"));
+        EXPECT_EQ(r.ui_log.count(QStringLiteral("設定ファイル")), 1) << r.ui_log.toStdString();
+        EXPECT_EQ(bytes_of(store()), good) << "the store was changed";
+        struct stat st {};
+        ASSERT_EQ(::lstat(native.constData(), &st), 0);
+        EXPECT_TRUE(c.pipe ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode)) << "it was replaced";
+    }
+}
+
 // Another process takes the store with an exclusive transaction once the program shows its window
 // and keeps it until the program has ended. Ending writes the window's layout: the program used
 // to wait 30 s on each such write, with nothing shown; it now gives up within a short wait, tells

@@ -19,6 +19,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -243,7 +244,9 @@ TEST(BackupSafety, AStateFolderThatIsALinkOrAnotherUsersIsRefusedOnceAndLeftAsIt
         ASSERT_TRUE(QFile::exists(home.filePath(QStringLiteral("edited.png")))) << ended.output.toStdString();
         EXPECT_EQ(ended.ui_log.count(QString::fromUtf8(kFolderRefused)), 1) << ended.ui_log.toStdString();
         EXPECT_EQ(mode_of(looked_at), 0775u);
-        if (c.link) EXPECT_TRUE(QFileInfo(folder).isSymLink());
+        if (c.link) {
+            EXPECT_TRUE(QFileInfo(folder).isSymLink());
+        }
         for (const QString& place :
              {elsewhere, elsewhere + QStringLiteral("/autosave"), home.filePath(QStringLiteral("velta-x/autosave"))})
             EXPECT_TRUE(QDir(place).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty())
@@ -388,12 +391,15 @@ TEST(RestoreAtStart, ASaveThenACrashOffersNothingOlderThanTheFile)
 }
 
 // The project's file changed after its backup was written (saved by another program): the offer
-// says so and names both times.
+// says so and names both times. The project's folder is named with a "%s", which the question
+// shows as it is (the times used to be filled into it).
 TEST(RestoreAtStart, AFileChangedAfterItsBackupIsOfferedSayingSoWithBothTimes)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QString file = sample_copy(home);
+    const QString folder = home.filePath(QStringLiteral("工事 100%s"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = sample_copy(folder);
     ASSERT_NO_FATAL_FAILURE(back_up_by_signal(home, file));
     ASSERT_EQ(backups(home).size(), 1);
     const QString backup = autosave_folder(home).filePath(backups(home)[0]);
@@ -413,6 +419,43 @@ TEST(RestoreAtStart, AFileChangedAfterItsBackupIsOfferedSayingSoWithBothTimes)
                                       QStringLiteral("」は、自動保存 (2026/03/02 10:00:00) のあとに変更されています "
                                                      "(2026/03/02 10:05:30)。")))
         << again.ui_log.toStdString();
+}
+
+// Two editors started together after a crash, as a user may start two by a double click: only one
+// asks about the backup (both used to, and the No of one deleted the file the other had just
+// taken back). Each has its own script, log and settings; they share the state folder.
+TEST(RestoreAtStart, TwoEditorsStartedTogetherAskAboutTheBackupOnce)
+{
+    QTemporaryDir home, other;
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(other.isValid());
+    const QString file = sample_copy(home);
+    ASSERT_NO_FATAL_FAILURE(back_up_by_signal(home, file));
+    ASSERT_EQ(backups(home).size(), 1);
+
+    const QByteArray script = "size 1600,1000\nidle\nquit\n";
+    const QString declined = QStringLiteral("SUITE_START_ANSWERS=7");
+    ProgramRun first;
+    std::thread together([&] {
+        first = apps_test::run_scripted(home, script,
+                                        {.binary = QStringLiteral("velta-x"),
+                                         .env_overrides = {declined},
+                                         .fresh_log = true});
+    });
+    const ProgramRun second = apps_test::run_scripted(
+        other, script,
+        {.binary = QStringLiteral("velta-x"),
+         .env_overrides = {declined, QStringLiteral("XDG_STATE_HOME=") + home.path()},
+         .fresh_log = true});
+    together.join();
+    ASSERT_EQ(first.exit_code, 0) << first.output.toStdString() << first.ui_log.toStdString();
+    ASSERT_EQ(second.exit_code, 0) << second.output.toStdString() << second.ui_log.toStdString();
+    EXPECT_EQ(first.ui_log.count(QString::fromUtf8(kRestoreQuestion)) +
+                  second.ui_log.count(QString::fromUtf8(kRestoreQuestion)),
+              1)
+        << first.ui_log.toStdString() << "\n--\n"
+        << second.ui_log.toStdString();
+    EXPECT_TRUE(backups(home).isEmpty()) << backups(home).join(u',').toStdString();
 }
 
 // A project whose file name holds bytes of no UTF-8 text is backed up once under those bytes,

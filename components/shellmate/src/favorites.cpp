@@ -35,8 +35,8 @@ namespace {
 // Deeper folders than this are not read: a tree no one can browse, and no loop can hang the pane.
 constexpr int kFavoritesMaxDepth = 16;
 constexpr std::size_t kShortcutAddressMax = 2048;
-// A shortcut is a few lines: reading stops after this many bytes, so a huge file costs nothing.
-constexpr qint64 kShortcutReadMax = 64 * 1024;
+// A shortcut is a few lines: a larger file is no entry's, and is refused before anything is read.
+constexpr std::uint64_t kShortcutReadMax = 64 * 1024;
 constexpr std::size_t kAddressExtensionMax = 256;
 constexpr int kFavoritesIconSize = 16;
 constexpr qsizetype kShortcutNameBytesMax = 255 - 4;
@@ -161,19 +161,23 @@ std::u16string FavoritesFolder(int kind)
 namespace {
 
 // The values of one section of an INI text file, by key (keys and the section compared without
-// case, the first of a repeated key kept, each value cut at 2048 characters). Reading stops
-// after the first few kilobytes: an entry is a few lines.
+// case, the first of a repeated key kept, each value cut at 2048 characters). The file is read
+// as every document is (the storage layer's checked read): what is no regular file (a named pipe,
+// a folder, a device or a link to one) is refused before it is opened, so that a pipe put among
+// the entries never holds up the pane, and so is a file larger than an entry can be.
 std::map<QString, std::u16string> favorites_read_section(const std::u16string& path, QStringView section)
 {
     std::map<QString, std::u16string> values;
-    QFile file(favorites_q(path));
-    if (!file.open(QIODevice::ReadOnly)) return values;
+    std::string native, bytes;
+    if (!platform::storage::path_from_utf16(path.c_str(), native) ||
+        FAILED(platform::storage::read_whole_file(native, kShortcutReadMax, bytes)))
+        return values;
     const QString header = QLatin1Char('[') + section.toString() + QLatin1Char(']');
     bool in_section = false;
-    // One read of the head of the file, split into lines (a line buffer per line of the reading
-    // limit's size would cost more than the entry).
-    const QByteArray head = file.read(kShortcutReadMax);
-    for (const QByteArray& raw : head.split('\n')) {
+    // One read of the file, split into lines (a line buffer per line of the reading limit's size
+    // would cost more than the entry).
+    const QByteArray text = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    for (const QByteArray& raw : text.split('\n')) {
         const QString line = QString::fromUtf8(raw).trimmed();
         if (line.startsWith(QLatin1Char('['))) {
             in_section = line.compare(header, Qt::CaseInsensitive) == 0;

@@ -1,6 +1,7 @@
 // The favourites manager: folder trees of internet shortcuts read from disk, with the command
 // numbering the shell helper's menus share.
 #include <platform/com/unknown.h>
+#include <platform/testing/process.h>
 #include <platform/testing/shared_file.h>
 #include <platform/ui/controls.h>
 #include <platform/ui/imagelist.h>
@@ -16,6 +17,8 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -207,6 +210,34 @@ TEST_F(FavoritesTest, ShortcutFilesAndAddressExtensions)
         {u"file:///c:\\data\\plan.veltax", u".veltax"},
     };
     for (const auto& [address, ext] : extensions) EXPECT_EQ(shellmate::AddressExtension(address), ext);
+}
+
+// What is no regular file at an entry file's name (a named pipe whose other end no one opens, a
+// folder, a link to a device) reads as no entry, at once; the pipe used to hold the pane up for
+// good. Each read runs in a child of its own, so that a read that blocks fails the test instead of
+// hanging it.
+TEST_F(FavoritesTest, WhatIsNoFileAtAnEntrysNameReadsAsNoEntryAtOnce)
+{
+    folder("s");
+    const QByteArray pipe = QFile::encodeName(QString::fromStdU16String(at("s/pipe")));
+    ASSERT_EQ(::mkfifo((pipe + ".url").constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo((pipe + ".tool").constData(), 0600), 0);
+    folder("s/folder.url");
+    folder("s/folder.tool");
+    const QByteArray zero = QFile::encodeName(QString::fromStdU16String(at("s/zero")));
+    ASSERT_EQ(::symlink("/dev/zero", (zero + ".url").constData()), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (zero + ".tool").constData()), 0);
+    for (const char* name : {"pipe", "folder", "zero"}) {
+        SCOPED_TRACE(name);
+        const QString stem = QStringLiteral("s/") + QLatin1String(name);
+        EXPECT_EQ(platform::testing::run_in_child([&] {
+                      return shellmate::ReadShortcutAddress(at(stem + QStringLiteral(".url"))).empty() &&
+                                     !shellmate::ReadToolFile(at(stem + QStringLiteral(".tool")))
+                                 ? 0
+                                 : 1;
+                  }),
+                  0);
+    }
 }
 
 namespace {

@@ -221,9 +221,12 @@ BOOL Application::InitInstance()
         settings_store_taken_told_ = true;
         break;
     }
+    // The message names the file that is wrong: the store, or the file SQLite keeps beside it
+    // (a folder or a pipe at user.db-wal says nothing against the store itself).
     if (told)
-        AfxMessageBox(detail::format1(told, detail::u16(QString::fromStdString(platform::registry_user_store_path()))),
-                      MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(
+            detail::format1(told, detail::u16(QString::fromStdString(platform::registry_user_store_fault_path()))),
+            MB_OK | MB_ICONEXCLAMATION);
     return TRUE;
 }
 

@@ -5,6 +5,7 @@
 #include <platform/registry/registry.h>
 #include <platform/storage/safe_save.h>
 #include <platform/storage/storage.h>
+#include <platform/text/format.h>
 #include <platform/ui/service.h>
 
 #include <QDateTime>
@@ -170,6 +171,48 @@ struct RunRecord {
     std::vector<AutosavedFile> files;
 };
 
+// A run's record is named after its process (`run-<pid>.list`), and its first line tells the run
+// (the process and its start time). A start that offers a dead run's backups first claims its
+// record: it renames the record to a name of its own run, `run-<pid>-<start>-<n>.list`, so that
+// only one start can take it (a rename is atomic: the other finds the name gone). A claimed
+// record keeps its first line; its name tells the run that holds it, and when that run is dead
+// too (it died while offering) the record is a dead run's again, offered at a later start.
+std::string claim_name(const std::string& folder, long pid, const std::string& start, const std::string& tag)
+{
+    return folder + "/" + kRecordPrefix + std::to_string(pid) + "-" + start + "-" + tag + kRecordSuffix;
+}
+
+bool all_digits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The run that holds a claimed record, read from its name; false for a run's own record.
+bool claimed_by(std::string_view name, long& pid, std::string& start)
+{
+    name.remove_prefix(std::string_view(kRecordPrefix).size());
+    name.remove_suffix(std::string_view(kRecordSuffix).size());
+    const auto first = name.find('-');
+    if (first == std::string_view::npos) return false;
+    const auto second = name.find('-', first + 1);
+    if (second == std::string_view::npos) return false;
+    const std::string_view p = name.substr(0, first), s = name.substr(first + 1, second - first - 1);
+    if (!all_digits(p) || !all_digits(s) || p.size() > 18) return false;
+    pid = std::stol(std::string(p));
+    start = std::string(s);
+    return pid > 0;
+}
+
+// Renames without replacing what stands at `to`: false when something does.
+bool rename_no_replace(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the flag: a second name made (refused when the name is taken), then
+    // the first removed.
+    return ::link(from.c_str(), to.c_str()) == 0 && ::unlink(from.c_str()) == 0;
+}
+
 // The record's fields are separated by tabs and its entries by line feeds; a name holding
 // either (or a backslash) is written with backslash escapes, so any path survives. The record
 // holds the names' bytes as they are.
@@ -299,6 +342,18 @@ bool run_is_alive(const RunRecord& r)
 {
     if (::kill(static_cast<pid_t>(r.pid), 0) != 0 && errno == ESRCH) return false;
     return start_time_of(r.pid) == r.start;
+}
+
+// The run that holds a record: the one its name tells for a claimed record, else the one its
+// first line tells.
+bool holder_is_alive(const RunRecord& r)
+{
+    const auto slash = r.path.rfind('/');
+    RunRecord holder;
+    if (!claimed_by(std::string_view(r.path).substr(slash == std::string::npos ? 0 : slash + 1), holder.pid,
+                    holder.start))
+        return run_is_alive(r);
+    return run_is_alive(holder);
 }
 
 bool same_name(std::u16string_view a, std::u16string_view b)
@@ -543,10 +598,48 @@ std::vector<RunRecord> dead_runs(const std::string& folder, const std::string& o
     for (const std::string& n : names) {
         RunRecord r;
         const std::string path = folder + "/" + n;
-        if (path == own_record || !read_record(path, r) || run_is_alive(r)) continue;
+        if (path == own_record || !read_record(path, r) || holder_is_alive(r)) continue;
         out.push_back(std::move(r));
     }
     return out;
+}
+
+// Claims a dead run's record for this run before its backups are offered, so that two starts
+// never offer one backup (one answering No would delete the file the other has just taken
+// back). False when another start claimed it first. `r` then holds the record as claimed, under
+// its new name; `released_as` is the name it goes back to when backups are left in it.
+bool claim(RunRecord& r, std::string& released_as)
+{
+    static unsigned claims = 0;
+    const long self = ::getpid();
+    const std::string folder = r.path.substr(0, r.path.rfind('/'));
+    const std::string claimed = claim_name(folder, self, start_time_of(self), std::to_string(++claims));
+    if (::rename(r.path.c_str(), claimed.c_str()) != 0) return false;
+    // What was renamed is what stood at the name at that moment: read it again.
+    RunRecord taken;
+    if (!read_record(claimed, taken)) return false;
+    if (run_is_alive(taken)) {
+        // A new process given the dead run's id wrote its own record at that name since it was
+        // read: it goes back, unless that process has written a newer one there already.
+        if (!rename_no_replace(claimed, r.path)) ::unlink(claimed.c_str());
+        return false;
+    }
+    released_as = r.path;
+    r = std::move(taken);
+    return true;
+}
+
+// Gives a claimed record back as a dead run's, holding only `kept`, for a later start: under the
+// name it had, or, when a record has taken that name since, under a name of its own run's.
+void release(const RunRecord& r, const std::vector<AutosavedFile>& kept, const std::string& released_as)
+{
+    if (!write_record_file(r.path, record_text(r.pid, r.start, kept), true)) return;
+    if (rename_no_replace(r.path, released_as)) return;
+    const std::string folder = r.path.substr(0, r.path.rfind('/'));
+    const std::string tag = std::to_string(::getpid()) + ".";
+    for (unsigned n = 1; n < 1000; ++n)
+        if (rename_no_replace(r.path, claim_name(folder, r.pid, r.start, tag + std::to_string(n))) || errno != EEXIST)
+            return;
 }
 
 // Only backups inside the folder that are still there, and are the user's own files, are offered.
@@ -584,10 +677,10 @@ std::u16string offer_text(const AutosavedFile& f, const std::u16string& shown, b
     timespec backup_time{}, file_time{};
     if (has_path && modified_at(bytes_of(f.file), false, backup_time) &&
         modified_at(bytes_of(f.name), true, file_time) && later(file_time, backup_time)) {
-        std::u16string text = strings::kRestoreOfferFileNewer;
-        for (const std::u16string& arg : {shown, shown_time(backup_time), shown_time(file_time)})
-            if (const auto at = text.find(u"%s"); at != std::u16string::npos) text.replace(at, 2, arg);
-        return text;
+        // Filled in one pass: a name holding "%s" is shown as it is, and the times go where
+        // the text has them.
+        return platform::format_checked(strings::kRestoreOfferFileNewer,
+                                        {shown, shown_time(backup_time), shown_time(file_time)});
     }
     return detail::format1(strings::kRestoreOffer, shown);
 }
@@ -668,6 +761,10 @@ int DataRecoveryHandler::RestoreAutosavedDocuments()
     // once.
     std::set<std::string> seen;
     for (RunRecord& r : dead_runs(folder_, record_)) {
+        // A program that cannot take a restored document now leaves the record as it is.
+        if (native && !native->takes_restored_document()) continue;
+        std::string released_as;
+        if (!claim(r, released_as)) continue;
         // What could not be opened, or cannot be opened here now, stays with its run's record
         // for the next start; it is not offered in this run.
         std::vector<AutosavedFile> kept;
@@ -707,7 +804,7 @@ int DataRecoveryHandler::RestoreAutosavedDocuments()
         if (kept.empty())
             ::unlink(r.path.c_str());
         else
-            write_record_file(r.path, record_text(r.pid, r.start, kept), true);
+            release(r, kept, released_as);
     }
     return restored;
 }

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -498,7 +499,9 @@ TEST_F(RecoveryTest, AStateFolderThatIsALinkOrAnotherUsersIsRefusedAndLeftAsItIs
         std::string looked_at = c.folder;
         if (c.link) {
             ASSERT_TRUE(QDir().mkpath(QString::fromStdString(elsewhere + "/autosave")));
-            if (c.folder == program) ASSERT_EQ(::rmdir(program.c_str()), 0);
+            if (c.folder == program) {
+                ASSERT_EQ(::rmdir(program.c_str()), 0);
+            }
             ASSERT_EQ(::symlink(elsewhere.c_str(), c.folder.c_str()), 0);
             looked_at = elsewhere;
         } else {
@@ -513,7 +516,9 @@ TEST_F(RecoveryTest, AStateFolderThatIsALinkOrAnotherUsersIsRefusedAndLeftAsItIs
         EXPECT_NE(ui_->boxes[0].text.find(u"ほかのユーザーのものか"), std::u16string::npos) << utf8(ui_->boxes[0].text);
         EXPECT_TRUE(handler.state_folder().empty());
         EXPECT_EQ(mode_of(u16(looked_at)) & 07777, 0775u);
-        if (c.link) EXPECT_TRUE(S_ISLNK(mode_of(u16(c.folder))));
+        if (c.link) {
+            EXPECT_TRUE(S_ISLNK(mode_of(u16(c.folder))));
+        }
         doc->SetModifiedFlag();
         handler.AutosaveDocumentInfo(doc);
         EXPECT_TRUE(handler.autosave_file_of(doc).empty());
@@ -558,9 +563,11 @@ TEST_F(RecoveryTest, ASaveRemovesTheBackupAndItsRecordEntry)
 }
 
 // A backup whose project file was changed after it was written is offered with both times named.
+// The file's name holds "%s": the question shows it as it is, with the times where the text has
+// them (they used to be filled into the name).
 TEST_F(RecoveryTest, ABackupOlderThanItsFileIsOfferedSayingSoWithBothTimes)
 {
-    const std::u16string file = upath("a.veltax");
+    const std::u16string file = upath("a %s.veltax");
     ASSERT_EQ(dead_run_with_backup([&] {
                   TestDoc* doc = new_doc();
                   doc->number = 10;
@@ -586,7 +593,7 @@ TEST_F(RecoveryTest, ABackupOlderThanItsFileIsOfferedSayingSoWithBothTimes)
         return ::utimensat(AT_FDCWD, p.c_str(), times, 0) == 0;
     };
     ASSERT_TRUE(set_time(utf8(backup), backup_time));
-    ASSERT_TRUE(set_time(path("a.veltax"), file_time));
+    ASSERT_TRUE(set_time(path("a %s.veltax"), file_time));
 
     app_->m_dwRestartManagerSupportFlags = kFlags;
     ui_->answers = {IDNO};
@@ -616,6 +623,112 @@ TEST_F(RecoveryTest, ABackupOlderThanItsFileIsOfferedSayingSoWithBothTimes)
     EXPECT_EQ(ui_->boxes[0].text, u"前回正常に終了しなかったときの自動保存ファイルがあります。\n「" +
                                       upath("b.veltax") + u"」を復元しますか?");
     next.Shutdown();
+}
+
+// A user who leaves a question open: each box says that it is shown, then waits until the test
+// lets it be answered No.
+class HeldQuestion : public RecordingUiService {
+public:
+    HeldQuestion(int shown, int answer) : shown_(shown), answer_(answer) {}
+    int message_box(HWND, std::u16string_view, std::u16string_view, UINT) override
+    {
+        const char asked = 'A';
+        if (::write(shown_, &asked, 1) != 1) ::_exit(3);
+        char go = 0;
+        while (::read(answer_, &go, 1) < 0 && errno == EINTR) {
+        }
+        return IDNO;
+    }
+
+private:
+    int shown_, answer_;
+};
+
+// Two starts after a crash, together: while one start's question about a dead run's backup is
+// open, the other has ended its restore without asking (both used to offer it, and the No of one
+// deleted the file the other had just taken back). Each start waits on the state of the other
+// only: a question shown, or a restore ended.
+TEST_F(RecoveryTest, TwoStartsTogetherOfferADeadRunsBackupOnce)
+{
+    ASSERT_EQ(dead_run_with_backup([&] {
+                  TestDoc* doc = new_doc();
+                  doc->number = 5;
+                  doc->SetModifiedFlag();
+                  return doc;
+              }),
+              0);
+    int report[2], answer[2];
+    ASSERT_EQ(::pipe(report), 0);
+    ASSERT_EQ(::pipe(answer), 0);
+    std::fflush(nullptr);
+    pid_t starts[2];
+    for (pid_t& pid : starts) {
+        pid = ::fork();
+        if (pid != 0) continue;
+        ::alarm(60);  // a start that hangs ends, so that the test ends
+        ::close(report[0]);
+        ::close(answer[1]);
+        platform::ui::ScopedUiService held(std::make_shared<HeldQuestion>(report[1], answer[0]));
+        DataRecoveryHandler start(kFlags, 0);
+        if (!start.Initialize()) ::_exit(2);
+        start.RestoreAutosavedDocuments();
+        start.Shutdown();
+        const char ended = 'E';
+        ::_exit(::write(report[1], &ended, 1) == 1 ? 0 : 3);
+    }
+    ::close(report[1]);
+    ::close(answer[0]);
+    int asked = 0, ended = 0;
+    char what = 0;
+    while (asked + ended < 2 && ::read(report[0], &what, 1) == 1)
+        ++(what == 'A' ? asked : ended);
+    ::close(answer[1]);  // the open question is answered No
+    for (const pid_t pid : starts) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    ::close(report[0]);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(ended, 1);
+
+    // Declined: the backup is gone, and nothing of the dead run is offered again.
+    DataRecoveryHandler later(kFlags, 0);
+    ASSERT_TRUE(later.Initialize());
+    EXPECT_TRUE(later.FindAutosavedFiles().empty());
+    EXPECT_TRUE(QDir(QString::fromStdString(later.state_folder())).entryList({QStringLiteral("*.veltax")}).isEmpty());
+    later.Shutdown();
+}
+
+// A start that dies while its question is open leaves the dead run's record claimed by a run that
+// is dead in turn: a later start offers the backup again.
+TEST_F(RecoveryTest, ABackupClaimedByAStartThatDiedIsOfferedAgain)
+{
+    ASSERT_EQ(dead_run_with_backup([&] {
+                  TestDoc* doc = new_doc();
+                  doc->number = 6;
+                  doc->SetModifiedFlag();
+                  return doc;
+              }),
+              0);
+    class DiesAtTheQuestion : public RecordingUiService {
+    public:
+        int message_box(HWND, std::u16string_view, std::u16string_view, UINT) override { ::_exit(0); }
+    };
+    ASSERT_EQ(in_child([] {
+                  platform::ui::ScopedUiService dies(std::make_shared<DiesAtTheQuestion>());
+                  DataRecoveryHandler start(kFlags, 0);
+                  if (!start.Initialize()) return 2;
+                  start.RestoreAutosavedDocuments();
+                  return 1;  // no question was shown
+              }),
+              0);
+
+    app_->m_dwRestartManagerSupportFlags = kFlags;
+    ui_->answers = {IDYES};
+    ASSERT_TRUE(app_->ProcessShellCommand(Application::ParseCommandLine({})));
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_EQ(static_cast<TestDoc*>(tmpl_->GetDocument())->number, 6);
 }
 
 // A restored backup stays this run's until a save, a newer backup or a normal end: a second crash

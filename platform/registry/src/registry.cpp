@@ -57,6 +57,9 @@ struct State {
     // once user_open_in names this process.
     std::atomic<UserStoreState> user_state = UserStoreState::usable;
     std::atomic<pid_t> user_open_in = 0;  // the process whose user store is open (0: none)
+    // The file beside the user store that made it unusable when it was opened (empty: the store
+    // itself, or none).
+    std::string user_fault_path;
     std::uintptr_t next_handle = 0x10000;
     // The machine store's generation: bumped whenever its change count moves or another store
     // object takes its place, and never reset, so that a number once answered is never reused.
@@ -159,15 +162,22 @@ StoreFile examine(const std::string& path)
 // The user's store, and how it was found. One that cannot be used (held locked by another
 // process, damaged, not a file, another user's, in a folder that cannot be written) is left
 // exactly as it is: the process keeps the user's settings in memory instead, starting from none.
-std::unique_ptr<Store> open_user_store(const std::string& path, UserStoreState& state)
+// `fault_path` names the file beside the store that made it unusable, if one did.
+std::unique_ptr<Store> open_user_store(const std::string& path, UserStoreState& state, std::string& fault_path)
 {
     const std::string folder = parent_dir(path);
     make_directories(folder, 0700);
     // SQLite opens its log and index beside the store too: each must be a file of the user's.
+    // The first that is not, when something stands at its name, is the one the user is told of
+    // (one that cannot even be looked at, its folder being no folder, says nothing against it).
     StoreFile worst = StoreFile::absent;
+    fault_path.clear();
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         const StoreFile f = examine(path + suffix);
-        if (f == StoreFile::not_a_file || f == StoreFile::foreign) worst = f;
+        if (f != StoreFile::not_a_file && f != StoreFile::foreign) continue;
+        struct stat there {};
+        if (fault_path.empty() && ::lstat((path + suffix).c_str(), &there) == 0) fault_path = path + suffix;
+        worst = f;
     }
     const StoreFile file = worst != StoreFile::absent ? worst : examine(path);
     try {
@@ -222,7 +232,7 @@ Store& store(Hive h)
         const std::string path = open_path(h);
         if (h == Hive::user) {
             UserStoreState found = UserStoreState::usable;
-            slot = open_user_store(path, found);
+            slot = open_user_store(path, found, st.user_fault_path);
             st.user_state = found;
             st.user_open_in = st.pid;
         } else {
@@ -756,6 +766,20 @@ UserStoreState registry_user_store_state()
     } catch (...) {
         return UserStoreState::unwritable;
     }
+}
+
+std::string registry_user_store_fault_path()
+{
+    using namespace registry_detail;
+    if (!state_gone) {
+        try {
+            std::lock_guard lock(state().mutex);
+            store(Hive::user);
+            if (!state().user_fault_path.empty()) return state().user_fault_path;
+        } catch (...) {
+        }
+    }
+    return registry_user_store_path();
 }
 
 std::string user_home_folder()

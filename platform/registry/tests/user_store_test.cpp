@@ -163,39 +163,60 @@ TEST_F(UserStore, ALockTakenWhileRunningIsFoundAtOnceAndTheRunGoesOnInMemory)
     EXPECT_EQ(setting(u"Later"), 0u);
 }
 
-// Something other than a file of the user's stands where the store or SQLite's log beside it
-// would be. A named pipe used to hang the program before its window showed, SQLite waiting to
-// read from it; each is now told as a store that cannot be read, and left as it is.
+// Something other than a file of the user's stands where the store or one of SQLite's files
+// beside it would be. A named pipe used to hang the program before its window showed, SQLite
+// waiting to read from it; each is now told as a store that cannot be read, naming the file that
+// is wrong (a pipe at the log was told as the store itself, which a user might then delete), and
+// left as it is.
 TEST_F(UserStore, WhatIsNoFileAtTheStoresPathIsReportedAndLeftAsItIs)
 {
+    enum Kind { pipe, folder, device_link };
     struct Case {
         const char* what;
-        std::string path;
-        bool pipe;  // else a folder
+        std::string suffix;  // the store's path and this
+        Kind kind;
     };
     const Case cases[] = {
-        {"a named pipe for the store", user_.string(), true},
-        {"a folder for the store", user_.string(), false},
-        {"a named pipe for the store's log", user_.string() + "-wal", true},
+        {"a named pipe for the store", "", pipe},
+        {"a folder for the store", "", folder},
+        {"a named pipe for the store's log", "-wal", pipe},
+        {"a folder for the store's index", "-shm", folder},
+        {"a link to a device for the store's journal", "-journal", device_link},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const std::string path = user_.string() + c.suffix;
         platform::registry_reset_for_tests();
         std::error_code ec;
         fs::remove_all(user_, ec);
-        fs::remove_all(user_.string() + "-wal", ec);
-        ASSERT_EQ(c.pipe ? ::mkfifo(c.path.c_str(), 0600) : ::mkdir(c.path.c_str(), 0700), 0);
+        for (const char* beside : {"-wal", "-shm", "-journal"})
+            fs::remove_all(user_.string() + beside, ec);
+        ASSERT_EQ(c.kind == pipe     ? ::mkfifo(path.c_str(), 0600)
+                  : c.kind == folder ? ::mkdir(path.c_str(), 0700)
+                                     : ::symlink("/dev/zero", path.c_str()),
+                  0);
         EXPECT_EQ(platform::registry_user_store_state(), UserStoreState::damaged);
+        EXPECT_EQ(platform::registry_user_store_fault_path(), path);
         EXPECT_EQ(set_setting(4), ERROR_SUCCESS);
         EXPECT_EQ(setting(), 4u);
         platform::registry_reset_for_tests();
         struct stat st {};
-        ASSERT_EQ(::lstat(c.path.c_str(), &st), 0);
-        EXPECT_TRUE(c.pipe ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode)) << "it was replaced";
-        if (c.path != user_.string()) {
+        ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+        EXPECT_TRUE(c.kind == pipe     ? S_ISFIFO(st.st_mode)
+                    : c.kind == folder ? S_ISDIR(st.st_mode)
+                                       : S_ISLNK(st.st_mode))
+            << "it was replaced";
+        if (!c.suffix.empty()) {
             EXPECT_FALSE(fs::exists(user_)) << "a store was made beside the log";
         }
     }
+    // A usable store is its own name.
+    platform::registry_reset_for_tests();
+    std::error_code ec;
+    for (const char* beside : {"-wal", "-shm", "-journal"})
+        fs::remove_all(user_.string() + beside, ec);
+    EXPECT_EQ(platform::registry_user_store_state(), UserStoreState::usable);
+    EXPECT_EQ(platform::registry_user_store_fault_path(), user_.string());
 }
 
 TEST_F(UserStore, ADamagedOrCutShortStoreIsReportedAndKeptAsItIs)

@@ -156,36 +156,15 @@ HRESULT local_path(std::u16string_view address, std::string& path)
     return S_OK;
 }
 
-struct Fd {
-    int fd = -1;
-    ~Fd()
-    {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
-// Reads a regular file of at most kMaxInputBytes.
+// Reads a regular file of at most kMaxInputBytes as every document is read (the storage layer's
+// read_whole_file): what is no regular file (a folder, a named pipe, a device, a link to one) is
+// refused before it is opened, so a pipe whose other end no one opens answers at once. A file too
+// large is the document's own error; every other refusal is a file that cannot be opened.
 HRESULT read_file(const std::string& path, std::string& bytes)
 {
-    Fd f;
-    f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (f.fd < 0) return XML_E_RESOURCE_NOT_FOUND;
-    struct stat st {};
-    if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return XML_E_RESOURCE_NOT_FOUND;
-    if (static_cast<unsigned long long>(st.st_size) > kMaxInputBytes) return XML_E_TOO_LARGE;
-    bytes.clear();
-    char buf[65536];
-    for (;;) {
-        const ssize_t got = ::read(f.fd, buf, sizeof buf);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return XML_E_RESOURCE_NOT_FOUND;
-        }
-        if (got == 0) break;
-        if (bytes.size() + static_cast<std::size_t>(got) > kMaxInputBytes) return XML_E_TOO_LARGE;
-        bytes.append(buf, static_cast<std::size_t>(got));
-    }
-    return S_OK;
+    const HRESULT hr = storage::read_whole_file(path, kMaxInputBytes, bytes);
+    if (hr == STG_E_MEDIUMFULL) return XML_E_TOO_LARGE;
+    return SUCCEEDED(hr) ? S_OK : XML_E_RESOURCE_NOT_FOUND;
 }
 
 // Replaces the file at path by bytes as every document is saved (the storage layer's

@@ -258,15 +258,31 @@ TEST(XmlIo, LoadsOnlyLocalFiles)
     EXPECT_EQ(doc->load(Variant(LONG(3)), nullptr), E_INVALIDARG);
 }
 
+// What is no regular file at the path is refused before it is opened: a named pipe whose other end
+// no one opens, a folder, a link to a device. Each load runs in a child of its own, so that a load
+// that blocks fails the test instead of hanging it.
 TEST(XmlIo, RefusesSpecialAndOversizedFiles)
 {
     TempDir dir;
-    const std::string fifo = dir.file("pipe.xml");
+    const std::string fifo = dir.file("pipe.xml"), folder = dir.file("folder.xml"), device = dir.file("zero.xml");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::symlink("/dev/zero", device.c_str()), 0);
+    for (const std::string& path : {fifo, folder, device}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(platform::testing::run_in_child([&] {
+                      auto doc = new_document();
+                      VARIANT_BOOL ok = VARIANT_TRUE;
+                      LONG code = 0;
+                      IXMLDOMParseErrorPtr err;
+                      if (doc->load(Variant(u16(path)), &ok) != S_FALSE || ok != VARIANT_FALSE) return 1;
+                      if (doc->get_parseError(err.put()) != S_OK || err->get_errorCode(&code) != S_OK) return 2;
+                      return code == XML_E_RESOURCE_NOT_FOUND ? 0 : 3;
+                  }),
+                  0);
+    }
     auto doc = new_document();
     LONG code = 0;
-    EXPECT_EQ(load(doc.get(), u16(fifo), &code), S_FALSE);  // answers at once, never blocks
-    EXPECT_EQ(code, XML_E_RESOURCE_NOT_FOUND);
 
     const std::string big = dir.file("big.xml");
     {

@@ -81,8 +81,10 @@ public:
     // question says so with both times); Yes opens it and gives the document its old name again,
     // marked modified. A backup declined goes; one reopened becomes this run's backup of the
     // document (until a save, a newer backup or a normal end replaces it); one that could not be
-    // opened is kept and offered again at the next start. Answers the number of documents
-    // reopened.
+    // opened is kept and offered again at the next start. A dead run's record is claimed for
+    // this run before its backups are offered, so that two starts never offer one backup; a
+    // claim whose run dies in turn is offered again at a later start. Answers the number of
+    // documents reopened.
     virtual int RestoreAutosavedDocuments();
     // Opens a backup by what it holds, not by its name: a compound file opens as the first
     // template's native document whatever its extension; anything else through the

@@ -161,6 +161,11 @@ enum class UserStoreState {
 // Opens the user store when it is not open yet, and answers how it stands. Once it is open the
 // answer takes no lock, so that it can be asked at every idle moment.
 UserStoreState registry_user_store_state();
+// The file the user store's state is about, for the message that tells it: the store's path, or,
+// when a file SQLite keeps beside it (its log, index or journal: `-wal`, `-shm`, `-journal`) is
+// what cannot be used (no file, or another user's), that file's path. Opens the store when it is
+// not open yet.
+std::string registry_user_store_fault_path();
 
 // Owns an open key; closes it when it goes.
 class RegKey {

@@ -1,7 +1,9 @@
 #pragma once
 // Test support: runs another program (an independent reader such as python3-olefile or
-// xmllint) and collects what it writes. The arguments go to the program as they are, with no
+// xmllint) and collects what it writes; runs a call in a child process of its own, bounded. The arguments go to the program as they are, with no
 // shell between, so a path needs no quoting.
+#include <cerrno>
+#include <cstdio>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -58,6 +60,25 @@ inline ProcessResult run_process(const std::vector<std::string>& argv, bool with
     }
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+// Runs fn in a forked child and answers what it returns as its exit code; -1 when the child did
+// not exit normally. The child's alarm ends it after `bound_seconds`: a call that regresses into
+// blocking for ever (a read of a pipe whose other end no one opens) then fails the test instead
+// of hanging it. The bound only guards against a hang; it measures nothing.
+template <typename F> int run_in_child(F&& fn, unsigned bound_seconds = 60)
+{
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        ::alarm(bound_seconds);
+        ::_exit(fn());
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace platform::testing
