@@ -150,7 +150,7 @@ TEST(TablonXWindowsInTheProgram, SaveAsAndPrintSayWhatTheyDidInTheStatusBar)
     const QString pdf = home.filePath(QStringLiteral("出力.pdf"));
     const QByteArray script = "size 1200,800\nwaitfor ライブラリ\nshot created\nfile \"" + saved.toUtf8() +
                               "\"\ncommand 57604\nidle\nshot saved\nfile \"" + pdf.toUtf8() +
-                              "\"\ncommand 57608\nidle\nshot printed\nquit\n";
+                              "\"\ncommand 57608\nwaitfile \"" + pdf.toUtf8() + "\" 30000\nidle\nshot printed\nquit\n";
     const auto run = tablonx_test::run_tablonx(home, script);
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString() << run.ui_log.toStdString();
     EXPECT_TRUE(QFile::exists(saved));
