@@ -740,8 +740,8 @@ HRESULT write_in_place(const std::string& target, const struct stat& at, const s
     // saves (with the whole new content) before the target is touched. It is written as an
     // ordinary temporary file (which the sweep of leftovers takes should the save be killed now)
     // and takes its kept name, which no sweep removes, only once whole and recorded. It is made
-    // the saver's alone, then given the file's group and permissions (never write) as far as they
-    // let in no one the file keeps out, before any of the content is written into it.
+    // the saver's alone, then given the file's group and permissions (without the group's and
+    // others' write) as far as they let in no one the file keeps out, before any content goes in.
     UniqueFd keep;
     std::string copy_path;
     if (HRESULT hr = create_owned_temp(parent_dir(target), "copy", keep, copy_path, 0600); FAILED(hr)) return hr;

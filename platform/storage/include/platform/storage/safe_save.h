@@ -117,7 +117,8 @@ HRESULT write_whole_file(const std::string& path, std::string_view bytes);
 //   ".~<kind>.<host>.<pid>.<nonce>.<check>.tmp"
 // create_owned_temp first removes from the folder the leftovers of killed saves and exports:
 // files with such a name, of the same user, whose making process ran on this machine and has
-// ended, that no save holds locked. Nothing else in the folder is ever touched. The new file
+// ended (a zombie has), that no save holds locked and that no record of an unfinished save names.
+// Nothing else in the folder is ever touched. The new file
 // (created exclusively, never through a link) is locked as being written until it is renamed
 // into place or removed.
 struct TempMaker {
