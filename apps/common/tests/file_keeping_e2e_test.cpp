@@ -409,18 +409,20 @@ exit $rc
 }
 
 // A save in place killed part-way (a process of the test, saving through the storage layer as the
-// programs do, killed between two writes into the file) leaves the file torn and a whole copy of
-// its old content beside it. The next start of each program tells where that copy is, and the copy
-// stays; nothing of it was swept.
+// programs do, killed between two writes into the file) leaves the file torn, a whole copy of its
+// old content and the whole new content beside it. The next start of each program tells where
+// both are (the file's name holding "%2" as it stands), and both stay: a save of another file in
+// the folder sweeps neither.
 int g_writes_in_place = 0;
 
 TEST_P(EditorFiles, ASaveKilledPartWayIsToldAtTheNextStartWithTheWholeCopy)
 {
     const QString shared = path(QStringLiteral("共有"));
     ASSERT_TRUE(QDir().mkpath(shared));
-    const std::string file = path(QStringLiteral("工程表.json")).toStdString();
+    const std::string file = path(QStringLiteral("工程表%2.json")).toStdString();
     const std::string other = (shared + QStringLiteral("/工程表.json")).toStdString();
     const QByteArray old_bytes(700 << 10, 'o');
+    const std::string new_bytes(900 << 10, 'n');
     {
         QFile f(QString::fromStdString(file));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -434,7 +436,7 @@ TEST_P(EditorFiles, ASaveKilledPartWayIsToldAtTheNextStartWithTheWholeCopy)
             if (op == platform::storage::FileOp::write_in_place && ++g_writes_in_place == 2) ::raise(SIGKILL);
             return 0;
         });
-        platform::storage::write_whole_file(file, std::string(900 << 10, 'n'));
+        platform::storage::write_whole_file(file, new_bytes);
         ::_exit(0);
     }
     int status = 0;
@@ -442,23 +444,58 @@ TEST_P(EditorFiles, ASaveKilledPartWayIsToldAtTheNextStartWithTheWholeCopy)
     ASSERT_TRUE(WIFSIGNALED(status)) << "killed part-way";
     const QByteArray torn = bytes_of(QString::fromStdString(file));
     ASSERT_NE(torn, old_bytes);
-    QString copy;
-    for (const QString& name : QDir(home_.path()).entryList(QDir::Files | QDir::Hidden))
+    QString copy, saved;
+    for (const QString& name : QDir(home_.path()).entryList(QDir::Files | QDir::Hidden)) {
         if (name.startsWith(QStringLiteral(".~keep."))) copy = path(name);
+        if (name.startsWith(QStringLiteral(".~save."))) saved = path(name);
+    }
     ASSERT_FALSE(copy.isEmpty()) << "the whole copy is beside the file";
+    ASSERT_FALSE(saved.isEmpty()) << "the whole new content is beside the file";
 
+    const QString plan = sample_copy(QStringLiteral("plan"));
+    ASSERT_FALSE(plan.isEmpty());
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start);
-        const auto r = run("size 1200,800\nidle\nquit\n");
+        // The first start saves another file of the folder.
+        const auto r = start == 0 ? run("size 1200,800\nidle\n" + kSaveCommand.toByteArray() + "quit\n", {plan})
+                                  : run("size 1200,800\nidle\nquit\n");
         ASSERT_EQ(r.exit_code, 0) << r.output.toStdString() << r.ui_log.toStdString();
         EXPECT_TRUE(r.ui_log.contains(QStringLiteral("前回、ファイル「") + QString::fromStdString(file) +
                                       QStringLiteral("」の保存が途中で終了したため、内容が壊れているおそれがあります。\\n"
                                                      "保存前の内容は「") +
-                                      copy + QStringLiteral("」に残っています。")))
+                                      copy + QStringLiteral("」に残っています。\\n保存しようとした内容は「") + saved +
+                                      QStringLiteral("」に残っています。")))
             << r.ui_log.toStdString();
         EXPECT_TRUE(bytes_of(copy) == old_bytes) << "the copy stays whole";
+        EXPECT_EQ(bytes_of(saved).toStdString(), new_bytes) << "the new content stays whole";
     }
     EXPECT_EQ(bytes_of(QString::fromStdString(other)), torn);
+}
+
+// Where no record of a save in place can be kept (a file where the records' folder should be),
+// the save of a file with two names is refused before the file is touched, naming that folder.
+TEST_P(EditorFiles, ASaveInPlaceThatCannotBeRecordedIsRefusedNamingTheFolder)
+{
+    const QString file = sample_copy(QStringLiteral("plan"));
+    ASSERT_FALSE(file.isEmpty());
+    const QString other = path(QStringLiteral("other-name.") + extension());
+    ASSERT_EQ(::link(file.toUtf8().constData(), other.toUtf8().constData()), 0);
+    {
+        QFile blocker(path(QStringLiteral("planning-suite")));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    const QByteArray before = bytes_of(file);
+    const auto r = run("size 1200,800\nidle\n" + kSaveCommand.toByteArray() + "quit\n", {file});
+    ASSERT_EQ(r.exit_code, 0) << r.output.toStdString() << r.ui_log.toStdString();
+    EXPECT_TRUE(r.ui_log.contains(QStringLiteral("ファイル「") + file +
+                                  QStringLiteral("」を保存できませんでした。\\n保存が途中で終了したときに備える記録を、フォルダー「") +
+                                  path(QStringLiteral("planning-suite/unfinished-saves")) +
+                                  QStringLiteral("」に残せません。ファイルは変更されていません。")))
+        << r.ui_log.toStdString();
+    EXPECT_EQ(bytes_of(file), before);
+    EXPECT_EQ(bytes_of(other), before);
+    for (const QString& name : QDir(home_.path()).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_FALSE(name.startsWith(QStringLiteral(".~"))) << name.toStdString();
 }
 
 }  // namespace

@@ -154,6 +154,7 @@ SignedJsonCheck VerifySignedJson(std::string_view content, std::string_view* tex
 
 HRESULT WriteSignedJsonFile(const std::u16string& path, std::string_view content)
 {
+    platform::storage::clear_save_outcome();
     if (content.size() > kMaxSignedJsonBytes) return kSignedJsonTooLarge;
     std::string p;
     if (!platform::storage::path_from_utf16(path.c_str(), p)) return STG_E_INVALIDNAME;

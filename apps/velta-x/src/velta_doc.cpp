@@ -539,6 +539,7 @@ BOOL CVeltaXDoc::save_as_json(const std::u16string& path)
     const std::string pdf = BuildViewPdfBase64(unknown.get());
     const std::string content = SignedJsonContent(std::move(project), pdf);
     if (const HRESULT hr = WriteSignedJsonFile(path, content); FAILED(hr)) {
+        note_failed_save(path);
         doc_caption(doc_text::kCapJsonFailedCreating);
         std::u16string cause = doc_text::kCauseOther;
         switch (hr) {
@@ -566,6 +567,10 @@ BOOL CVeltaXDoc::save_as_json(const std::u16string& path)
         default:
             if (hr == HRESULT_FROM_WIN32(platform::storage::ERROR_FILENAME_EXCED_RANGE))
                 cause = doc_text::kCauseNameTooLong;
+            else if (hr == platform::storage::kSaveNotRecorded)
+                cause = platform::format_checked(
+                    doc_text::kCauseNotRecorded,
+                    {platform::storage::path_to_utf16(platform::storage::unfinished_saves_folder())});
             break;
         }
         if (const std::string kept = platform::storage::take_kept_copy(); !kept.empty())

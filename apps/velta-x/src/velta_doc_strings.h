@@ -41,6 +41,10 @@ inline constexpr char16_t kCauseOther[] = u"ファイルを書き込めません
 // The save failed part-way and the file's old content could not be put back: %s the copy of it.
 inline constexpr char16_t kCauseCopyKept[] =
     u"ファイルを書き込めず、元の内容に戻すこともできませんでした。保存前の内容は「%s」に残っています。";
+// A save in place refused, the file untouched, as no record of it could be kept: %s the records'
+// folder.
+inline constexpr char16_t kCauseNotRecorded[] =
+    u"保存が途中で終了したときに備える記録を、フォルダー「%s」に残せません。ファイルは変更されていません。";
 // %s: the size the file would have, in MB.
 inline constexpr char16_t kCauseTooLarge[] =
     u"Velta-JSON ファイルは 64 MB までのため、このプロジェクト (%s MB) は書き込めません。"

@@ -103,6 +103,14 @@ void Document::remember_file(const std::u16string& path)
     seen_ = std::make_unique<SeenFile>(SeenFile{absolute_path(path), stamp});
 }
 
+void Document::note_failed_save(const std::u16string& path)
+{
+    // The failed save wrote the file and put its old content back: it holds what this document
+    // saw, only its modification time is new. The next save asks no question about it.
+    if (storage::take_old_content_put_back() && seen_ && seen_->path == absolute_path(path))
+        seen_->stamp = storage::stamp_of_path(path_bytes(path));
+}
+
 bool Document::may_overwrite(const std::u16string& path)
 {
     // Only the file this document read or wrote, changed or replaced by someone else since
@@ -301,6 +309,9 @@ HRESULT Document::serialize_compound(std::vector<std::uint8_t>& image)
 
 HRESULT Document::store_to(const std::u16string& path, bool keep_open)
 {
+    // What an earlier save left to tell (a copy it kept) is not this save's, which may fail
+    // before the storage layer starts afresh (a refused probe).
+    storage::clear_save_outcome();
     std::string p;
     if (!storage::path_from_utf16(path.c_str(), p)) return STG_E_INVALIDNAME;
     std::vector<std::uint8_t> image;
@@ -373,6 +384,7 @@ BOOL Document::OnSaveDocument(LPCWSTR path)
     if (!may_overwrite(p)) return FALSE;
     const HRESULT hr = store_to(p, true);
     if (FAILED(hr)) {
+        note_failed_save(p);
         // Building the image may have marked the contents clean, but no file holds them: the
         // document stays modified, so that closing it still asks.
         if (was_modified) SetModifiedFlag(TRUE);
@@ -500,6 +512,10 @@ void Document::ReportSaveLoadException(LPCWSTR path, HRESULT error, BOOL saving)
     // A save in place whose old content could not go back either names the copy that holds it.
     if (const std::string kept = saving ? storage::take_kept_copy() : std::string(); !kept.empty()) {
         AfxMessageBox(save_failed_copy_kept(p, kept), MB_OK | MB_ICONERROR);
+        return;
+    }
+    if (saving && error == storage::kSaveNotRecorded) {
+        AfxMessageBox(save_not_recorded(p), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     const char16_t* text = saving ? strings::kSaveFailed : strings::kOpenFailed;

@@ -60,6 +60,13 @@ inline constexpr char16_t kSettingsUnwritable[] =
 inline constexpr char16_t kUnfinishedSave[] =
     u"前回、ファイル「%1」の保存が途中で終了したため、内容が壊れているおそれがあります。\n"
     u"保存前の内容は「%2」に残っています。";
+// Added to it when the whole new content that save was writing is still there (%1 that file).
+inline constexpr char16_t kUnfinishedSaveNewContent[] = u"保存しようとした内容は「%1」に残っています。";
+// A save in place refused, the file untouched, because the record that would tell of it had the
+// save not ended could not be kept (%1 the file, %2 the records' folder).
+inline constexpr char16_t kSaveNotRecorded[] =
+    u"ファイル「%1」を保存できませんでした。\n"
+    u"保存が途中で終了したときに備える記録を、フォルダー「%2」に残せません。ファイルは変更されていません。";
 // A save failed and its file's content could not be put back either (%1 the file, %2 the copy).
 inline constexpr char16_t kSaveFailedCopyKept[] =
     u"ファイル「%1」を保存できず、元の内容に戻すこともできませんでした。\n保存前の内容は「%2」に残っています。";

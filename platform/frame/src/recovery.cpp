@@ -3,6 +3,7 @@
 #include <platform/frame/document.h>
 #include <platform/frame/recovery.h>
 #include <platform/registry/registry.h>
+#include <platform/registry/user_state.h>
 #include <platform/storage/safe_save.h>
 #include <platform/storage/storage.h>
 #include <platform/text/format.h>
@@ -34,24 +35,6 @@ namespace {
 constexpr char kRecordPrefix[] = "run-";
 constexpr char kRecordSuffix[] = ".list";
 
-// The start time of a process (clock ticks since boot), to tell a live run from a new process
-// that was given a dead run's id; empty when the process does not exist.
-std::string start_time_of(long pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    if (!std::getline(in, stat)) return {};
-    // The command name may hold blanks and parentheses: the fields start after the last ')'.
-    const auto close = stat.rfind(')');
-    if (close == std::string::npos) return {};
-    std::istringstream fields(stat.substr(close + 2));
-    std::string f;
-    // Field 22 of the whole line is the 20th after the name.
-    for (int i = 0; i < 20 && fields >> f; ++i) {
-    }
-    return f;
-}
-
 std::string folder_name(std::u16string_view title)
 {
     std::string out;
@@ -62,16 +45,6 @@ std::string folder_name(std::u16string_view title)
             out += static_cast<char>(c);
     }
     return out.empty() ? std::string("program") : out;
-}
-
-// $XDG_STATE_HOME, else the home's .local/state (the home from the password file when HOME is
-// unset, as the settings store finds it); empty when there is no home.
-std::string state_root()
-{
-    const char* xdg = std::getenv("XDG_STATE_HOME");
-    if (xdg && *xdg == '/') return xdg;
-    const std::string home = platform::user_home_folder();
-    return home.empty() ? std::string() : home + "/.local/state";
 }
 
 // Paths are kept as the file system's bytes. As UTF-16 (the documents' names, the record's and
@@ -91,49 +64,6 @@ std::string bytes_of(std::u16string_view text)
 std::u16string text_of(const std::string& bytes)
 {
     return platform::storage::path_to_utf16(bytes);
-}
-
-enum class FolderCheck { ok, unwritable, not_private };
-
-// One folder of the state path, inside the folder `parent_fd` (AT_FDCWD for an absolute path):
-// made when it is missing, with no access for anyone else whatever the umask. An existing folder
-// is looked at before anything is done to it: a link (to a folder or not) or a folder of another
-// user is refused and left exactly as it is; a folder of the user's own that others may reach is
-// made the user's alone and used. `out` then holds it open, so that what is checked is what the
-// next step works in.
-FolderCheck private_folder_at(int parent_fd, const std::string& name, int& out)
-{
-    out = -1;
-    if (::mkdirat(parent_fd, name.c_str(), 0700) != 0 && errno != EEXIST) return FolderCheck::unwritable;
-    struct stat st {};
-    if (::fstatat(parent_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return FolderCheck::unwritable;
-    if (S_ISLNK(st.st_mode)) return FolderCheck::not_private;
-    if (!S_ISDIR(st.st_mode)) return FolderCheck::unwritable;
-    if (st.st_uid != ::getuid()) return FolderCheck::not_private;
-    const int fd = ::openat(parent_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return errno == ELOOP || errno == ENOTDIR ? FolderCheck::not_private : FolderCheck::unwritable;
-    // What was opened is what was looked at (nothing swapped a link in between).
-    struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino ||
-        opened.st_uid != ::getuid()) {
-        ::close(fd);
-        return FolderCheck::not_private;
-    }
-    if ((opened.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0) {
-        ::close(fd);
-        return FolderCheck::not_private;
-    }
-    out = fd;
-    return FolderCheck::ok;
-}
-
-// The folders above the program's state folder that are missing, made as the XDG rules ask
-// (0700); folders that exist are left as they are.
-void make_parents(const std::string& path)
-{
-    for (std::size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1))
-        ::mkdir(path.substr(0, at).c_str(), 0700);
-    ::mkdir(path.c_str(), 0700);
 }
 
 // A file of the user's own: a regular file itself (not a link), that the user owns.
@@ -338,10 +268,11 @@ bool write_record_file(const std::string& path, const std::string& bytes, bool n
     return true;
 }
 
+// A run is told from a later process given its id by its start time; a killed run that its
+// parent has not reaped yet (a zombie) is dead.
 bool run_is_alive(const RunRecord& r)
 {
-    if (::kill(static_cast<pid_t>(r.pid), 0) != 0 && errno == ESRCH) return false;
-    return start_time_of(r.pid) == r.start;
+    return platform::process_runs(r.pid, r.start);
 }
 
 // The run that holds a record: the one its name tells for a claimed record, else the one its
@@ -372,7 +303,7 @@ DataRecoveryHandler::~DataRecoveryHandler() = default;
 BOOL DataRecoveryHandler::Initialize()
 {
     Application* app = Application::current();
-    const std::string root = state_root();
+    const std::string root = platform::user_state_folder();
     const std::string program_name = folder_name(app ? app->title() : u"");
     const std::string folder = root + "/" + program_name + "/autosave";
     // Backups hold the user's work: they are kept only in folders of the user's own that no one
@@ -384,16 +315,11 @@ BOOL DataRecoveryHandler::Initialize()
         return FALSE;
     };
     if (root.empty()) return refuse(strings::kAutosaveFolderUnwritable);
-    make_parents(root);
-    int program_fd = -1, folder_fd = -1;
-    FolderCheck check = private_folder_at(AT_FDCWD, root + "/" + program_name, program_fd);
-    if (check == FolderCheck::ok) {
-        check = private_folder_at(program_fd, "autosave", folder_fd);
-        ::close(program_fd);
-        if (folder_fd >= 0) ::close(folder_fd);
-    }
-    if (check == FolderCheck::unwritable) return refuse(strings::kAutosaveFolderUnwritable);
-    if (check == FolderCheck::not_private) return refuse(strings::kAutosaveFolderNotPrivate);
+    int folder_fd = -1;
+    const platform::PrivateFolder check = platform::open_private_folder(root, {program_name, "autosave"}, folder_fd);
+    if (folder_fd >= 0) ::close(folder_fd);
+    if (check == platform::PrivateFolder::unwritable) return refuse(strings::kAutosaveFolderUnwritable);
+    if (check == platform::PrivateFolder::not_private) return refuse(strings::kAutosaveFolderNotPrivate);
     folder_ = folder;
     record_ = folder_ + "/" + kRecordPrefix + std::to_string(::getpid()) + kRecordSuffix;
     if (!write_record()) return refuse(strings::kAutosaveFolderUnwritable);
@@ -577,7 +503,7 @@ bool DataRecoveryHandler::write_record() const
     std::vector<AutosavedFile> files;
     for (const auto& [doc, b] : backups_)
         files.push_back({b.name, b.title, b.file});
-    return write_record_file(record_, record_text(::getpid(), start_time_of(::getpid()), files), !files.empty());
+    return write_record_file(record_, record_text(::getpid(), platform::process_start_time(::getpid()), files), !files.empty());
 }
 
 namespace {

@@ -30,6 +30,13 @@ std::string olefile_contents_hex(const std::string& path)
     return lines.size() >= 2 && lines[0] == QLatin1String("[['Contents']]") ? lines[1].toStdString() : std::string();
 }
 
+void write_file(const std::string& path, const char* text)
+{
+    QFile f(QString::fromStdString(path));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+}
+
 int exclusive_open_in_child(const std::u16string& path)
 {
     return in_child([&] {
@@ -129,6 +136,80 @@ TEST_F(FrameTest, ASaveInPlaceThatCannotPutTheOldContentBackNamesTheCopy)
     EXPECT_EQ(ui_->boxes[0].text, u"ファイル「" + upath("plan.veltax") +
                                       u"」を保存できず、元の内容に戻すこともできませんでした。\n保存前の内容は「" +
                                       copy.toStdU16String() + u"」に残っています。");
+}
+
+// What a failed save leaves to tell belongs to that save only, and a save that put the file's old
+// content back leaves no doubt about the file: the next save asks nothing.
+TEST_F(FrameTest, AFailedSaveInPlaceLeavesNoFalseQuestionOrStaleCopyForTheNextSave)
+{
+    const QByteArray state = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(path("")));
+    TestDoc* doc = new_doc();
+    doc->number = 7;
+    ASSERT_TRUE(doc->DoSave(upath("plan.veltax").c_str()));
+    ASSERT_EQ(::link(path("plan.veltax").c_str(), path("other.veltax").c_str()), 0);
+    const auto before = file_bytes(path("plan.veltax"));
+
+    // Written in place, failing part-way: the old content goes back.
+    doc->number = 8;
+    doc->SetModifiedFlag();
+    platform::storage::set_fault_hook(
+        [](platform::storage::FileOp op) { return op == platform::storage::FileOp::write_in_place ? EIO : 0; });
+    EXPECT_FALSE(doc->DoFileSave());
+    platform::storage::set_fault_hook(nullptr);
+    EXPECT_EQ(file_bytes(path("plan.veltax")), before);
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_EQ(ui_->boxes[0].text, u"ファイル「" + upath("plan.veltax") + u"」を保存できませんでした。");
+
+    // Another file's save keeps a copy nobody asks about; this document's next save fails before
+    // its temporary file is in place, and names no copy.
+    write_file(path("notes.txt"), "old notes");
+    ASSERT_EQ(::link(path("notes.txt").c_str(), path("notes-2.txt").c_str()), 0);
+    platform::storage::set_fault_hook([](platform::storage::FileOp op) {
+        return op == platform::storage::FileOp::write_in_place || op == platform::storage::FileOp::restore ? EIO : 0;
+    });
+    EXPECT_EQ(platform::storage::write_whole_file(path("notes.txt"), "new notes"), STG_E_WRITEFAULT);
+    platform::storage::set_fault_hook(
+        [](platform::storage::FileOp op) { return op == platform::storage::FileOp::create_temp ? ENOSPC : 0; });
+    EXPECT_FALSE(doc->DoFileSave());
+    platform::storage::set_fault_hook(nullptr);
+    ASSERT_EQ(ui_->boxes.size(), 2u);
+    EXPECT_EQ(ui_->boxes[1].text, u"ディスクの空き容量が足りないため、ファイル「" + upath("plan.veltax") + u"」を保存できませんでした。");
+
+    // The file holds what the document saw: saved with no question.
+    EXPECT_TRUE(doc->DoFileSave());
+    EXPECT_EQ(ui_->boxes.size(), 2u);
+    EXPECT_NE(file_bytes(path("plan.veltax")), before);
+    EXPECT_EQ(file_bytes(path("other.veltax")), file_bytes(path("plan.veltax")));
+    qputenv("XDG_STATE_HOME", state);
+}
+
+// Where no record of a save in place can be kept, the save is refused, the file untouched, and
+// the message names the folder the record needs.
+TEST_F(FrameTest, ASaveInPlaceThatCannotBeRecordedIsRefusedNamingTheFolder)
+{
+    const QByteArray state = qgetenv("XDG_STATE_HOME");
+    write_file(path("state"), "a file, not a folder");
+    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(path("state")));
+    TestDoc* doc = new_doc();
+    doc->number = 7;
+    ASSERT_TRUE(doc->DoSave(upath("plan.veltax").c_str()));
+    ASSERT_EQ(::link(path("plan.veltax").c_str(), path("other.veltax").c_str()), 0);
+    const auto before = file_bytes(path("plan.veltax"));
+    doc->number = 8;
+    doc->SetModifiedFlag();
+    EXPECT_FALSE(doc->DoFileSave());
+    qputenv("XDG_STATE_HOME", state);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(file_bytes(path("plan.veltax")), before);
+    ASSERT_EQ(ui_->boxes.size(), 1u);
+    EXPECT_EQ(ui_->boxes[0].text, u"ファイル「" + upath("plan.veltax") +
+                                      u"」を保存できませんでした。\n保存が途中で終了したときに備える記録を、フォルダー「" +
+                                      upath("state") +
+                                      u"/planning-suite/unfinished-saves」に残せません。ファイルは変更されていません。");
+    EXPECT_EQ(QDir(QString::fromStdString(path(""))).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("other.veltax"), QStringLiteral("plan.veltax"), QStringLiteral("state")}))
+        << "no copy or temporary file left";
 }
 
 TEST_F(FrameTest, ASaveIntoAMissingFolderKeepsTheDocumentModified)

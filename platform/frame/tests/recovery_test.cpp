@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "frame_test_support.h"
@@ -261,6 +263,42 @@ TEST_F(RecoveryTest, ADocumentWhosePathHoldsATabOrALineFeedIsOfferedAndRestoredB
     auto* restored = static_cast<TestDoc*>(tmpl_->GetDocument());
     EXPECT_EQ(restored->number, 5);
     EXPECT_EQ(restored->GetPathName(), odd);
+}
+
+// A run killed with its backup written is dead from the moment of the kill, before its parent
+// has reaped it: a start at once after the kill finds its backup.
+TEST_F(RecoveryTest, AKilledRunNotYetReapedIsDeadAndItsBackupOffered)
+{
+    TestDoc* doc = new_doc();
+    doc->number = 31;
+    doc->SetModifiedFlag();
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        DataRecoveryHandler run(kFlags, 0);
+        const char ok = run.Initialize() && run.AutosaveDocumentInfo(doc) ? 'y' : 'n';
+        (void)!::write(ready[1], &ok, 1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(ok, 'y');
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    siginfo_t info {};
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT), 0);  // a zombie now
+    {
+        DataRecoveryHandler look(kFlags, 0);
+        ASSERT_TRUE(look.Initialize());
+        const auto left = look.FindAutosavedFiles();
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_TRUE(is_file(left[0].file));
+        look.Shutdown();
+    }
+    ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
 }
 
 TEST_F(RecoveryTest, ABackupThatDoesNotOpenIsKeptAndOfferedAgain)

@@ -1,5 +1,6 @@
 #include "file_io.h"
 
+#include <platform/registry/user_state.h>
 #include <platform/storage/stream.h>
 
 #include <algorithm>
@@ -170,26 +171,22 @@ std::uint32_t this_host()
     return host;
 }
 
-bool process_alive(long pid)
-{
-    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return true;
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
-}
-
 namespace {
 
 // Removes the leftovers of killed saves and exports from a folder: our own temporary files
-// (by their sealed name and our user) whose making process on this machine has ended and that
-// no save holds.
+// (by their sealed name and our user) whose making process on this machine has ended (a zombie
+// included), that no save holds and that no record of an unfinished save names.
 void remove_dead_temps(const std::string& dir)
 {
     DIR* d = ::opendir(dir.c_str());
     if (!d) return;
     const int dfd = ::dirfd(d);
+    bool looked_up = false;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> recorded;
     while (const dirent* e = ::readdir(d)) {
         const std::string name = e->d_name;
         TempMaker maker;
-        if (!parse_temp_name(name, &maker) || maker.host != this_host() || process_alive(maker.pid)) continue;
+        if (!parse_temp_name(name, &maker) || maker.host != this_host() || platform::process_runs(maker.pid)) continue;
         // The copy of a file's old content kept by a save in place that did not end is the only
         // whole copy there may be: it is never swept (unfinished_saves() tells of it).
         if (name.starts_with(kKeptCopyPrefix)) continue;
@@ -199,6 +196,11 @@ void remove_dead_temps(const std::string& dir)
         struct stat st {};
         if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
         if (held_by_other(fd, kWriting)) continue;
+        // The whole new content of a save in place that did not end stays with its record.
+        if (!std::exchange(looked_up, true)) recorded = recorded_files();
+        if (std::find(recorded.begin(), recorded.end(), std::pair<std::uint64_t, std::uint64_t>(st.st_dev, st.st_ino)) !=
+            recorded.end())
+            continue;
         ::unlinkat(dfd, name.c_str(), 0);
     }
     ::closedir(d);
@@ -527,13 +529,15 @@ std::string new_temp_name(std::string_view kind, std::uint32_t nonce)
     return ".~" + body + "." + hex8(seal_of(body)) + ".tmp";
 }
 
-HRESULT create_owned_temp(const std::string& dir, std::string_view kind, UniqueFd& out, std::string& temp_path)
+HRESULT create_owned_temp(const std::string& dir, std::string_view kind, UniqueFd& out, std::string& temp_path,
+                          unsigned mode)
 {
     remove_dead_temps(dir);
     std::random_device rd;
     for (int attempt = 0; attempt < 16; ++attempt) {
         temp_path = (dir.empty() || dir.back() != '/' ? dir + "/" : dir) + new_temp_name(kind, rd());
-        const int fd = ::open(temp_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        const int fd =
+            ::open(temp_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, static_cast<mode_t>(mode & 0777));
         if (fd >= 0) {
             out.reset(fd);
             lock_byte(fd, kWriting, F_WRLCK);
@@ -544,26 +548,58 @@ HRESULT create_owned_temp(const std::string& dir, std::string_view kind, UniqueF
     return STG_E_WRITEFAULT;
 }
 
+namespace {
+
+thread_local std::string g_kept_copy;
+thread_local bool g_put_back = false;
+
+// Whether a file's permissions are told by its mode alone: with an access list, the mode's group
+// bits are the list's mask, not what the file's group may do.
+bool has_access_list(int fd)
+{
+    return ::fgetxattr(fd, "system.posix_acl_access", nullptr, 0) >= 0;
+}
+
+// Gives a new file beside the file `old_fd` (made 0600, nothing written yet) that file's owner,
+// group and permissions, as far as this process may give them: the superuser keeps another user's
+// file theirs, a member of the file's group keeps that group. The new file lets its group in only
+// when it has the file's group and both permissions are told by the mode alone (with an access
+// list the mode's group bits are the list's mask, not what the group may do); others are let in
+// as the file lets them. The permissions come last (a change of owner may clear set-id bits).
+void take_owner_and_mode(int fd, int old_fd, const struct stat& old, mode_t keep_bits)
+{
+    if (old.st_uid != ::geteuid()) (void)!::fchown(fd, old.st_uid, old.st_gid);
+    struct stat made {};
+    if (::fstat(fd, &made) == 0 && made.st_gid != old.st_gid) (void)!::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    mode_t mode = old.st_mode & keep_bits;
+    if (::fstat(fd, &made) != 0 || made.st_gid != old.st_gid || has_access_list(fd) || has_access_list(old_fd))
+        mode &= ~static_cast<mode_t>(S_IRWXG | S_ISGID);
+    ::fchmod(fd, mode);
+}
+
+}  // namespace
+
+void clear_save_outcome()
+{
+    g_kept_copy.clear();
+    g_put_back = false;
+}
+
 HRESULT create_temp_beside(const std::string& path, const UniqueFd& like, UniqueFd& out, std::string& temp_path)
 {
+    clear_save_outcome();
     const std::string dir = parent_dir(save_target(path));
     if (const int err = fault_at(FileOp::create_temp)) return hr_from_errno(err);
-    if (HRESULT hr = create_owned_temp(dir, "save", out, temp_path); FAILED(hr)) return hr;
-    // The new file keeps the owner, group and permissions of the one it replaces, as far as
-    // this process may give them: the superuser keeps another user's file theirs, an owner keeps
-    // a group they belong to. The permissions come last (a change of owner may clear set-id bits).
     struct stat old {};
-    if (like && fstat(like.get(), &old) == 0) {
-        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(out.get(), old.st_uid, old.st_gid) != 0)
-            (void)!::fchown(out.get(), static_cast<uid_t>(-1), old.st_gid);
-        fchmod(out.get(), old.st_mode & 07777);
-    }
+    const bool replacing = like && fstat(like.get(), &old) == 0;
+    // A file that replaces another is the owner's alone until it has the other's owner, group
+    // and permissions: nothing of it can be read by anyone the old file keeps out.
+    if (HRESULT hr = create_owned_temp(dir, "save", out, temp_path, replacing ? 0600 : 0666); FAILED(hr)) return hr;
+    if (replacing) take_owner_and_mode(out.get(), like.get(), old, 07777);
     return S_OK;
 }
 
 namespace {
-
-thread_local std::string g_kept_copy;
 
 // Bytes are copied between files in pieces of this size; each piece is one write (and one point
 // a test may stop a save at).
@@ -701,18 +737,20 @@ HRESULT write_in_place(const std::string& target, const struct stat& at, const s
         return STG_E_MEDIUMFULL;
 
     // A whole copy of the old content beside it, on disk and named in the record of unfinished
-    // saves before the target is touched. It is written as an ordinary temporary file (which the
-    // sweep of leftovers takes should the save be killed now) and takes its kept name, which no
-    // sweep removes, only once whole and recorded.
+    // saves (with the whole new content) before the target is touched. It is written as an
+    // ordinary temporary file (which the sweep of leftovers takes should the save be killed now)
+    // and takes its kept name, which no sweep removes, only once whole and recorded. It is made
+    // the saver's alone, then given the file's group and permissions (without the group's and
+    // others' write) as far as they let in no one the file keeps out, before any content goes in.
     UniqueFd keep;
     std::string copy_path;
-    if (HRESULT hr = create_owned_temp(parent_dir(target), "copy", keep, copy_path); FAILED(hr)) return hr;
+    if (HRESULT hr = create_owned_temp(parent_dir(target), "copy", keep, copy_path, 0600); FAILED(hr)) return hr;
     std::string keep_path = copy_path;
     auto drop_copy = [&] {
         keep.reset();
         ::unlink(keep_path.c_str());
     };
-    ::fchmod(keep.get(), now.st_mode & 0777 & ~static_cast<mode_t>(S_IWGRP | S_IWOTH));
+    take_owner_and_mode(keep.get(), fd.get(), now, 0777 & ~static_cast<mode_t>(S_IWGRP | S_IWOTH));
     HRESULT hr = copy_bytes(fd.get(), keep.get(), old_size, FileOp::keep_copy);
     if (SUCCEEDED(hr)) hr = sync_fd(keep.get(), FileOp::sync_copy);
     if (FAILED(hr)) {
@@ -721,7 +759,13 @@ HRESULT write_in_place(const std::string& target, const struct stat& at, const s
     }
     std::random_device rd;
     keep_path = parent_dir(target) + "/" + new_temp_name(kKeptCopyKind, rd());
+    // Without a record a save killed now would be told to no one: the file is not touched.
     const std::string record = write_save_record(target, keep_path, temp_path);
+    if (record.empty()) {
+        keep_path = copy_path;
+        drop_copy();
+        return kSaveNotRecorded;
+    }
     if (::link(copy_path.c_str(), keep_path.c_str()) != 0) {
         const int err = errno;
         remove_save_record(record);
@@ -751,6 +795,7 @@ HRESULT write_in_place(const std::string& target, const struct stat& at, const s
         if (SUCCEEDED(back)) {
             drop_copy();
             remove_save_record(record);
+            g_put_back = true;
         } else {
             // The copy is the only whole old content left: it stays, and is told.
             g_kept_copy = keep_path;
@@ -781,10 +826,15 @@ std::string take_kept_copy()
     return std::exchange(g_kept_copy, {});
 }
 
+bool take_old_content_put_back()
+{
+    return std::exchange(g_put_back, false);
+}
+
 HRESULT install_temp(const std::string& path, const std::string& temp_path, UniqueFd& temp_fd, DWORD grfMode,
                      UniqueFd& lock_fd, bool keep_links)
 {
-    g_kept_copy.clear();
+    clear_save_outcome();
     if (const int err = fault_at(FileOp::sync_file)) return hr_from_errno(err);
     if (::fsync(temp_fd.get()) != 0) return hr_from_errno(errno);
     const std::string target = save_target(path);
@@ -843,6 +893,7 @@ HRESULT read_whole_file(const std::string& path, std::uint64_t max_bytes, std::s
 
 HRESULT write_whole_file(const std::string& path, std::string_view bytes)
 {
+    clear_save_outcome();
     // An existing file must be free: nobody may hold it while a new one takes its place.
     UniqueFd probe;
     if (::access(path.c_str(), F_OK) == 0)

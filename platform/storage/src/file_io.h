@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform::storage_detail {
@@ -50,18 +51,19 @@ inline constexpr std::string_view kKeptCopyPrefix = ".~keep.";
 
 // The check over this machine's name that temporary names carry.
 std::uint32_t this_host();
-// A process of this machine that still runs (or may: one we may not signal is someone else's
-// and alive).
-bool process_alive(long pid);
 
 // A name for a temporary file of ours (see create_owned_temp).
 std::string new_temp_name(std::string_view kind, std::uint32_t nonce);
 
 // Notes in the user's record of unfinished saves that `target` is about to be written in place,
-// its old content whole in `copy` and the new in `temp`; answers the record's path (empty when
-// no record could be written: the copy is then kept all the same, untold).
+// its old content whole in `copy` and the new in `temp` (each path made absolute), with this
+// process's start time and boot; answers the record's path, empty when no record could be kept
+// (no private records folder, say): the save in place is then refused.
 std::string write_save_record(const std::string& target, const std::string& copy, const std::string& temp);
 // Removes a record once its save has ended (its target whole, its copy gone).
 void remove_save_record(const std::string& record);
+// The files (device and inode) that the user's records name as a copy of old content or as the
+// whole new content of a save: no sweep of leftovers removes them while their record stands.
+std::vector<std::pair<std::uint64_t, std::uint64_t>> recorded_files();
 
 }  // namespace platform::storage_detail

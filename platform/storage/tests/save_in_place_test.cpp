@@ -7,11 +7,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "../src/file_io.h"
 #include "storage_test_util.h"
 
 using namespace storage_test;
@@ -64,6 +67,31 @@ std::vector<std::string> names_in(const fs::path& dir, std::string_view starting
     for (const auto& e : fs::directory_iterator(dir))
         if (e.path().filename().string().starts_with(starting)) out.push_back(e.path().filename());
     return out;
+}
+
+// Waits for a child to end and leaves it unreaped (a zombie, as a killed program is until its
+// parent looks); true when a signal ended it.
+bool wait_unreaped(pid_t pid)
+{
+    siginfo_t info {};
+    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) == 0 && info.si_code == CLD_KILLED;
+}
+
+// An access list giving user `uid` read and write (and the file's group nothing): the kernel's
+// binary form of it.
+std::string access_list_for(std::uint32_t uid)
+{
+    const auto entry = [](std::uint16_t tag, std::uint16_t perm, std::uint32_t id) {
+        std::string e(8, '\0');
+        std::memcpy(e.data(), &tag, 2);
+        std::memcpy(e.data() + 2, &perm, 2);
+        std::memcpy(e.data() + 4, &id, 4);
+        return e;
+    };
+    const std::uint32_t version = 2;
+    std::string acl(reinterpret_cast<const char*>(&version), 4);
+    return acl + entry(0x01, 6, 0xFFFFFFFF) + entry(0x02, 6, uid) + entry(0x04, 0, 0xFFFFFFFF) +
+           entry(0x10, 6, 0xFFFFFFFF) + entry(0x20, 0, 0xFFFFFFFF);
 }
 
 class SaveInPlace : public ::testing::Test {
@@ -215,9 +243,9 @@ TEST_F(SaveInPlace, AKillAtAnyStepLeavesBothNamesWholeOrTheCopyTold)
                 save_with({point.op, nth, 0}, file_, new_bytes);
                 ::_exit(3);
             }
-            int status = 0;
-            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-            ASSERT_TRUE(WIFSIGNALED(status)) << "killed at the step";
+            // Looked at while the killed process is still a zombie, as a program started at once
+            // after the kill finds it.
+            ASSERT_TRUE(wait_unreaped(pid)) << "killed at the step";
             const Bytes now = file_bytes(file_);
             EXPECT_TRUE(file_bytes(other_) == now);
             const auto unfinished = st::unfinished_saves();
@@ -229,12 +257,18 @@ TEST_F(SaveInPlace, AKillAtAnyStepLeavesBothNamesWholeOrTheCopyTold)
                 ASSERT_EQ(unfinished.size(), 1u) << "a torn file is told";
                 EXPECT_EQ(unfinished[0].target, file_.string());
                 EXPECT_TRUE(file_bytes(unfinished[0].copy) == old_bytes) << "the copy is whole";
-                // Swept by no save.
+                EXPECT_TRUE(file_bytes(unfinished[0].new_content) == new_bytes) << "the new content is whole";
+                // Swept by no save in the folder while the record stands.
                 ASSERT_EQ(st::write_whole_file(tmp_.path("work/another.json"), "x"), S_OK);
                 EXPECT_TRUE(fs::exists(unfinished[0].copy));
-                fs::remove(unfinished[0].copy);
+                EXPECT_TRUE(file_bytes(unfinished[0].new_content) == new_bytes);
+                EXPECT_EQ(st::unfinished_saves().size(), 1u);
+                // Once the user has put the new content in place, the record goes with both.
+                fs::copy_file(unfinished[0].new_content, file_, fs::copy_options::overwrite_existing);
                 EXPECT_TRUE(st::unfinished_saves().empty());
+                EXPECT_TRUE(names_in(tmp_.path("work"), ".~").empty());
             }
+            ::waitpid(pid, nullptr, 0);
         }
     EXPECT_GT(torn, 0) << "the writes in place were reached";
 }
@@ -290,9 +324,10 @@ TEST_F(SaveInPlace, AFileWhoseOwnerCannotBeKeptIsWrittenInPlaceAndStaysItsOwners
     ASSERT_EQ(::chmod(tmp_.path("work").c_str(), 0777), 0);
     ASSERT_EQ(::chmod(state_.c_str(), 0777), 0);
     ASSERT_EQ(::stat(theirs.c_str(), &before), 0);
+    const std::string colleague_state = (state_ / "colleague").string();
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::setenv("XDG_STATE_HOME", "/nonexistent", 1);
+        ::setenv("XDG_STATE_HOME", colleague_state.c_str(), 1);
         if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
         ::_exit(st::write_whole_file(theirs, "saved by a colleague") == S_OK ? 0 : 1);
     }
@@ -307,6 +342,249 @@ TEST_F(SaveInPlace, AFileWhoseOwnerCannotBeKeptIsWrittenInPlaceAndStaysItsOwners
     const Bytes now = file_bytes(theirs);
     EXPECT_EQ(std::string(now.begin(), now.end()), "saved by a colleague");
     EXPECT_TRUE(names_in(tmp_.path("work"), ".~").empty());
+}
+
+// A save in place killed part-way by a child process; answers false when it was not killed.
+bool kill_save_part_way(const fs::path& file, const Bytes& bytes)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        save_with({st::FileOp::write_in_place, 2, 0}, file, bytes);
+        ::_exit(3);
+    }
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFSIGNALED(status);
+}
+
+// The records of a killed save are told by every start that can see them, whatever folder it
+// starts in, whatever process took the id since, and however long the file's folder was away.
+TEST_F(SaveInPlace, ARecordIsToldWhereverAndWheneverTheSaveCanBeSeen)
+{
+    const Bytes old_bytes = pattern(600 << 10, 11), new_bytes = pattern(700 << 10, 12);
+    make_linked_file(old_bytes);
+
+    // Given by a path relative to the folder the save ran in: the record holds it absolute.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(tmp_.path("work").c_str()) != 0) ::_exit(2);
+        save_with({st::FileOp::write_in_place, 2, 0}, "plan.json", new_bytes);
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    auto unfinished = st::unfinished_saves();
+    ASSERT_EQ(unfinished.size(), 1u);
+    EXPECT_EQ(unfinished[0].target, file_.string());
+    EXPECT_EQ(fs::path(unfinished[0].copy).parent_path(), tmp_.path("work"));
+    EXPECT_TRUE(file_bytes(unfinished[0].copy) == old_bytes);
+    EXPECT_TRUE(file_bytes(unfinished[0].new_content) == new_bytes);
+
+    // The folder away (a stick pulled out, a share not mounted): nothing is told and the record
+    // stays; back, it is told again.
+    ASSERT_EQ(::rename(tmp_.path("work").c_str(), tmp_.path("away").c_str()), 0);
+    EXPECT_TRUE(st::unfinished_saves().empty());
+    EXPECT_EQ(names_in(records(), ".~record.").size(), 1u);
+    // An empty folder where it was, as an unmounted share leaves, is not it either.
+    fs::create_directories(tmp_.path("work"));
+    EXPECT_TRUE(st::unfinished_saves().empty());
+    EXPECT_EQ(names_in(records(), ".~record.").size(), 1u);
+    fs::remove(tmp_.path("work"));
+    ASSERT_EQ(::rename(tmp_.path("away").c_str(), tmp_.path("work").c_str()), 0);
+    EXPECT_EQ(st::unfinished_saves().size(), 1u);
+
+    // A record naming a process that runs now, with another start time or in another boot, is
+    // a dead one's (the id was given again); with its own, the save is under way.
+    const std::string keep = unfinished[0].copy, temp = unfinished[0].new_content;
+    std::string record = platform::storage_detail::write_save_record(file_.string(), keep, temp);
+    ASSERT_FALSE(record.empty());
+    const auto own = names_in(records(), ".~record.");
+    const auto rewrite = [&](std::size_t field, const std::string& value) {
+        std::ifstream in(record, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        std::vector<std::string> fields;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = text.find('\0', at);
+            fields.push_back(text.substr(at, end - at));
+            at = end + 1;
+        }
+        ASSERT_EQ(fields.size(), 7u);
+        fields[field] = value;
+        std::ofstream out(record, std::ios::binary | std::ios::trunc);
+        for (const auto& f : fields) out << f << '\0';
+    };
+    for (const auto& [field, value] : {std::pair<std::size_t, std::string>{4, "1"}, {5, "another-boot"}}) {
+        SCOPED_TRACE(field);
+        // The first record (of the killed child) is told; this process's own is not, until it
+        // says it belongs to another start.
+        EXPECT_EQ(st::unfinished_saves().size(), 1u);
+        rewrite(field, value);
+        EXPECT_EQ(st::unfinished_saves().size(), 2u);
+        ::unlink(record.c_str());
+        record = platform::storage_detail::write_save_record(file_.string(), keep, temp);
+        ASSERT_FALSE(record.empty());
+    }
+    ::unlink(record.c_str());
+}
+
+// Every copy and temporary file a save in place leaves beside a file of another user lets in
+// no one the file keeps out: the file's group where the saver may give it and the file's mode
+// tells its group's access, else no group access; others as the file lets them.
+TEST_F(SaveInPlace, WhatAKilledSaveLeavesBesideAFileLetsInNoOneTheFileKeepsOut)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make other users' files and groups";
+    constexpr gid_t kTeam = 23101, kSecret = 23102;
+    constexpr uid_t kColleague = 23103, kSaver = 65534;
+    const struct {
+        const char* what;
+        std::vector<gid_t> groups;  // the saver's
+        bool access_list;  // the file lets the saver write by an access list (its group nothing)
+        mode_t mode;
+    } cases[] = {
+        {"a member of the file's group, in a setgid folder of another", {kTeam, kSecret}, false, 0660},
+        {"a writer by an access list", {kTeam}, true, 0600},
+    };
+    ASSERT_EQ(::chmod(tmp_.dir().c_str(), 0755), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = tmp_.path(std::string("team-") + (c.access_list ? "acl" : "group"));
+        fs::create_directories(folder);
+        ASSERT_EQ(::chown(folder.c_str(), 0, kTeam), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), 02770), 0);
+        const fs::path file = folder / "plan.json", second = folder / "plan-2.json";
+        write_file(file, pattern(600 << 10, 13));
+        ASSERT_EQ(::link(file.c_str(), second.c_str()), 0);
+        ASSERT_EQ(::chown(file.c_str(), kColleague, kSecret), 0);
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+        if (c.access_list) {
+            const std::string acl = access_list_for(kSaver);
+            if (::setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+                GTEST_SKIP() << "this file system takes no access lists: " << std::strerror(errno);
+        }
+        const fs::path saver_state = tmp_.path("saver-state");
+        fs::create_directories(saver_state);
+        ASSERT_EQ(::chown(saver_state.c_str(), kSaver, kSaver), 0);
+        const std::string state_text = saver_state.string();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setenv("XDG_STATE_HOME", state_text.c_str(), 1);
+            ::umask(002);
+            if (::setgroups(c.groups.size(), c.groups.data()) != 0 || ::setgid(kTeam) != 0 || ::setuid(kSaver) != 0)
+                ::_exit(2);
+            if (::access(file.c_str(), W_OK) != 0) ::_exit(77);
+            save_with({st::FileOp::write_in_place, 2, 0}, file, pattern(800 << 10, 14));
+            ::_exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "the test's folder is out of the saver's reach";
+        ASSERT_TRUE(WIFSIGNALED(status)) << "killed part-way: " << status;
+        const auto keeps = names_in(folder, ".~keep."), saves = names_in(folder, ".~save.");
+        ASSERT_EQ(keeps.size(), 1u);
+        ASSERT_EQ(saves.size(), 1u);
+        for (const std::string& name : {keeps[0], saves[0]}) {
+            SCOPED_TRACE(name);
+            struct stat st {};
+            ASSERT_EQ(::stat((folder / name).c_str(), &st), 0);
+            EXPECT_EQ(st.st_uid, kSaver);
+            EXPECT_EQ(st.st_mode & 07, 0u) << std::oct << st.st_mode;
+            if (c.access_list) {
+                EXPECT_EQ(st.st_mode & 070, 0u) << std::oct << st.st_mode;
+            } else {
+                EXPECT_EQ(st.st_gid, kSecret);
+                EXPECT_EQ(st.st_mode & 070 & ~c.mode, 0u) << std::oct << st.st_mode;
+            }
+        }
+    }
+}
+
+// Where no record of a save in place can be kept, the save is refused before the file is
+// touched; a folder of the user's own that others could reach is made theirs alone and used.
+TEST_F(SaveInPlace, WithoutARecordTheSaveInPlaceIsRefusedAndTheFileUntouched)
+{
+    const Bytes old_bytes = pattern(300 << 10, 15), new_bytes = pattern(400 << 10, 16);
+    const fs::path suite = state_ / "planning-suite";
+    const fs::path elsewhere = tmp_.path("elsewhere");
+    const struct {
+        const char* what;
+        std::function<std::string()> set_up;  // answers XDG_STATE_HOME
+        bool refused;
+    } cases[] = {
+        {"a state folder under a file",
+         [&] {
+             write_file(tmp_.path("a-file"), {1});
+             return tmp_.path("a-file/state").string();
+         },
+         true},
+        {"a file where the suite's folder should be",
+         [&] {
+             write_file(suite, {1});
+             return state_.string();
+         },
+         true},
+        {"the records' folder a link",
+         [&] {
+             fs::create_directories(suite);
+             fs::create_directories(elsewhere);
+             fs::create_directory_symlink(elsewhere, suite / "unfinished-saves");
+             return state_.string();
+         },
+         true},
+        {"the suite's folder another user's",
+         [&] {
+             fs::create_directories(suite);
+             if (::chown(suite.c_str(), ::geteuid() == 65534 ? 0 : 65534, static_cast<gid_t>(-1)) != 0) return std::string();
+             return state_.string();
+         },
+         true},
+        {"the records' folder the user's and writable by the group",
+         [&] {
+             fs::create_directories(suite / "unfinished-saves");
+             ::chmod((suite / "unfinished-saves").c_str(), 0775);
+             return state_.string();
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(state_);
+        fs::remove_all(elsewhere);
+        fs::create_directories(state_);
+        const std::string state = c.set_up();
+        if (state.empty()) {
+            ADD_FAILURE() << "not set up (another user's folder needs the superuser)";
+            continue;
+        }
+        ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+        make_linked_file(old_bytes);
+        if (c.refused) {
+            EXPECT_EQ(save_with({st::FileOp::room, 99, 0}, file_, new_bytes), st::kSaveNotRecorded);
+            expect_one_of(old_bytes, old_bytes, "untouched");
+            EXPECT_TRUE(names_in(tmp_.path("work"), ".~").empty());
+            EXPECT_TRUE(!fs::exists(elsewhere) || fs::is_empty(elsewhere)) << "nothing through the link";
+            EXPECT_EQ(st::unfinished_saves_folder(), state + "/planning-suite/unfinished-saves");
+        } else {
+            // Killed part-way, the save was recorded in the folder, now the user's alone.
+            ASSERT_TRUE(kill_save_part_way(file_, new_bytes));
+            struct stat st {};
+            ASSERT_EQ(::lstat(records().c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0700u);
+            EXPECT_EQ(st::unfinished_saves().size(), 1u);
+        }
+    }
+    ::setenv("XDG_STATE_HOME", state_.c_str(), 1);
+}
+
+// A save in place that fails and puts the old content back says so, once.
+TEST_F(SaveInPlace, APutBackIsToldOnce)
+{
+    make_linked_file(pattern(300 << 10, 17));
+    EXPECT_EQ(save_with({st::FileOp::write_in_place, 1, EIO}, file_, pattern(400 << 10, 18)), STG_E_WRITEFAULT);
+    EXPECT_TRUE(st::take_old_content_put_back());
+    EXPECT_FALSE(st::take_old_content_put_back());
+    // A failure before the file is touched puts nothing back.
+    EXPECT_EQ(save_with({st::FileOp::room, 1, ENOSPC}, file_, pattern(400 << 10, 18)), STG_E_MEDIUMFULL);
+    EXPECT_FALSE(st::take_old_content_put_back());
 }
 
 }  // namespace

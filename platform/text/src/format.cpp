@@ -245,4 +245,28 @@ std::u16string format_checked(std::u16string_view pattern, std::u16string_view v
     return format_checked(pattern, std::span<const FormatArg>(a));
 }
 
+std::u16string fill_message(std::u16string_view pattern, std::initializer_list<std::u16string_view> args)
+{
+    std::u16string out;
+    out.reserve(pattern.size() + 64);
+    std::size_t next = 0;  // the argument of the next "%s"
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char16_t c = pattern[i];
+        const char16_t n = i + 1 < pattern.size() ? pattern[i + 1] : u'\0';
+        std::size_t arg = args.size();
+        if (c == u'%' && n >= u'1' && n <= u'9') arg = static_cast<std::size_t>(n - u'1');
+        else if (c == u'%' && n == u's') arg = next++;
+        if (c == u'%' && n == u'%') {
+            out += u'%';
+            ++i;
+        } else if (arg < args.size()) {
+            out += args.begin()[arg];
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace platform

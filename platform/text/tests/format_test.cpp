@@ -140,4 +140,23 @@ TEST(FormatChecked, ReportsWhetherThePatternWasWellFormed)
     }
 }
 
+// A message's placeholders are filled in one pass: what an argument brings, a path holding "%2"
+// or "%s" among it, comes out as it went in.
+TEST(FillMessage, FillsEachPlaceholderOnceWhateverTheArgumentsHold)
+{
+    const struct {
+        const char16_t* pattern;
+        std::initializer_list<std::u16string_view> args;
+        const char16_t* expected;
+    } cases[] = {
+        {u"「%1」は「%2」に", {u"/tmp/100%2/a", u"/x/%1%s"}, u"「/tmp/100%2/a」は「/x/%1%s」に"},
+        {u"%2 before %1", {u"one", u"two"}, u"two before one"},
+        {u"%s, %s and %s", {u"%s", u"b%%"}, u"%s, b%% and %s"},
+        {u"100%% of %1; %3 and %x stay", {u"it"}, u"100% of it; %3 and %x stay"},
+        {u"ends with %", {}, u"ends with %"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::fill_message(c.pattern, c.args), c.expected) << platform::utf16_to_utf8(c.pattern);
+}
+
 }  // namespace

@@ -92,6 +92,10 @@ public:
     // changed or replaced by another program since, and the user answers No to overwriting it.
     // Yes holds for the file as it is now (OnSaveDocument asks this first).
     bool may_overwrite(const std::u16string& path);
+    // After a failed save of path: when the save put the file's old content back, the file holds
+    // what this document last saw of it (only its modification time is new), and may_overwrite
+    // asks nothing on its account. OnSaveDocument calls it; so does a save of another form.
+    void note_failed_save(const std::u16string& path);
 
     // Reports a failed open or save through the UI service (our own texts).
     virtual void ReportSaveLoadException(LPCWSTR path, HRESULT error, BOOL saving);

@@ -78,9 +78,11 @@ HRESULT open_locked(const std::string& path, DWORD grfMode, bool create, UniqueF
 // (so that a save writes through the link and keeps it).
 std::string save_target(const std::string& path);
 
-// A new empty file beside the save target of path (with the owner, group and permissions of
-// `like`, when open, as far as the process may give them)
-// for a save that replaces it: a temporary file of ours (create_owned_temp, kind "save").
+// A new empty file beside the save target of path for a save that replaces it: a temporary file
+// of ours (create_owned_temp, kind "save"). When `like` is open (the file it replaces) the new
+// file is made the saver's alone, then given the owner, group and permissions of `like` as far as
+// the process may give them and as far as they let in no one that file keeps out: without that
+// file's group, or where an access list tells the permissions, its group is not let in.
 HRESULT create_temp_beside(const std::string& path, const UniqueFd& like, UniqueFd& out, std::string& temp_path);
 // Flushes the temporary file, takes grfMode's locks on it, renames it over the save target of
 // path and flushes the folder; lock_fd then holds it. The new file takes the extended attributes
@@ -89,12 +91,15 @@ HRESULT create_temp_beside(const std::string& path, const UniqueFd& like, Unique
 // or an extended attribute of which could not be carried over, is written in place instead when
 // keep_links is set, and lock_fd holds the target: after checking that the file system holds both
 // the new content and a copy of the old (STG_E_MEDIUMFULL at once otherwise), a whole copy of the
-// old content is made beside it, synced and named in the user's record of unfinished saves; only
-// then is the target written and synced, and the copy and its record go. A failure once the target
-// was touched puts the old content back (the target holds, under every name, its old bytes or the
-// whole new ones, never a mix); should even that fail, the copy stays, take_kept_copy() names it
-// and unfinished_saves() answers it after the process has ended. A crash leaves the copy, which no
-// sweep of leftovers removes. On failure the caller removes the temporary file.
+// old content is made beside it (letting in no one the file keeps out), synced and named, with
+// the temporary file that holds the whole new content, in the user's record of unfinished saves;
+// where no record can be kept the save fails with kSaveNotRecorded before the target is touched.
+// Only then is the target written and synced, and the copy and its record go. A failure once the
+// target was touched puts the old content back (the target holds, under every name, its old bytes
+// or the whole new ones, never a mix; take_old_content_put_back() then answers true); should even
+// that fail, the copy stays, take_kept_copy() names it and unfinished_saves() answers it after
+// the process has ended. A crash leaves the copy and the new content, which no sweep of leftovers
+// removes while their record stands. On failure the caller removes the temporary file.
 HRESULT install_temp(const std::string& path, const std::string& temp_path, UniqueFd& temp_fd, DWORD grfMode,
                      UniqueFd& lock_fd, bool keep_links = true);
 // Reads a whole file by path as every open of a document checks it: what is no regular file is
@@ -112,14 +117,17 @@ HRESULT write_whole_file(const std::string& path, std::string_view bytes);
 //   ".~<kind>.<host>.<pid>.<nonce>.<check>.tmp"
 // create_owned_temp first removes from the folder the leftovers of killed saves and exports:
 // files with such a name, of the same user, whose making process ran on this machine and has
-// ended, that no save holds locked. Nothing else in the folder is ever touched. The new file
+// ended (a zombie has), that no save holds locked and that no record of an unfinished save names.
+// Nothing else in the folder is ever touched. The new file
 // (created exclusively, never through a link) is locked as being written until it is renamed
 // into place or removed.
 struct TempMaker {
     std::uint32_t host = 0;
     long pid = 0;
 };
-HRESULT create_owned_temp(const std::string& dir, std::string_view kind, UniqueFd& out, std::string& temp_path);
+// The file is made with `mode` (less the umask).
+HRESULT create_owned_temp(const std::string& dir, std::string_view kind, UniqueFd& out, std::string& temp_path,
+                          unsigned mode = 0666);
 // True when a file name is one of ours, as above; `maker` (when given) learns who made it.
 bool parse_temp_name(std::string_view file_name, TempMaker* maker);
 bool is_temp_name(const std::string& file_name);
@@ -150,22 +158,41 @@ void set_fault_hook(FaultHook hook);
 // The hook's answer for a step (0 without a hook).
 int fault_at(FileOp op);
 
+// A save in place refused because no record of it could be kept in the user's records folder
+// (unfinished_saves_folder()): the state folder cannot be written, or the folder is a link or
+// another user's. The file is untouched.
+inline constexpr HRESULT kSaveNotRecorded = MAKE_HRESULT(1, FACILITY_ITF, 0x0A01);
+
+// What the calling thread's last save left to tell; each save forgets what the one before left
+// (create_temp_beside, install_temp and write_whole_file start afresh, and so may a caller whose
+// save can fail before those: clear_save_outcome()).
+void clear_save_outcome();
 // The copy of a file's old content that the calling thread's last failed save in place had to
 // keep, the old content not going back into the file; empty when there is none. Answered once:
 // the message that tells of it takes it.
 std::string take_kept_copy();
-// A save in place that did not end: the file it wrote and the whole copy of its old content.
+// Whether the calling thread's last failed save in place put the file's old content back (the
+// file then holds what it held, with a new modification time). Answered once.
+bool take_old_content_put_back();
+// A save in place that did not end: the file it wrote, the whole copy of its old content and the
+// whole new content it was writing (empty when that file is gone). All absolute paths.
 struct UnfinishedSave {
     std::string target;
     std::string copy;
+    std::string new_content;
 };
 // The saves in place of this user on this machine whose process ended before they did (killed,
 // or a save whose old content could not be put back). A record whose copy is gone, or whose file
 // holds the copy's content or the save's whole new content, is done with: it goes, with its copy.
 // The others are answered and kept (and their copies never removed by this layer), so that every
-// start tells them until the user has dealt with the copy. The records are kept in the user's
-// state folder ($XDG_STATE_HOME, else ~/.local/state), under planning-suite/unfinished-saves.
+// start tells them until the user has dealt with the copy. A record is told once its process
+// has ended: no process has its id, a zombie has, or one that started at another time or in
+// another boot. A record whose copy's folder cannot be reached now (not mounted, no access) is
+// kept, untold, for a later start. The records are kept in unfinished_saves_folder().
 std::vector<UnfinishedSave> unfinished_saves();
+// The user's records folder: planning-suite/unfinished-saves in the user's state folder
+// ($XDG_STATE_HOME, else ~/.local/state).
+std::string unfinished_saves_folder();
 
 // The change stamp of the file at a path (inode, size, modification time), to tell whether
 // someone else has saved it since it was read. All zero when the file cannot be examined.
@@ -202,6 +229,10 @@ using storage_detail::write_whole_file;
 using storage_detail::TempMaker;
 using storage_detail::UnfinishedSave;
 using storage_detail::take_kept_copy;
+using storage_detail::take_old_content_put_back;
+using storage_detail::clear_save_outcome;
+using storage_detail::kSaveNotRecorded;
+using storage_detail::unfinished_saves_folder;
 using storage_detail::unfinished_saves;
 using storage_detail::open_locked;
 using storage_detail::path_from_utf16;

@@ -54,4 +54,10 @@ inline std::u16string format_checked(std::u16string_view pattern, const std::u16
     return format_checked(pattern, std::u16string_view(value));
 }
 
+// Fills the placeholders of a message of a string table in one pass over the pattern: "%1" to "%9"
+// take the argument of that number, each "%s" the next argument in order, "%%" gives "%"; a
+// placeholder without its argument, and every other '%', stays as it is. What an argument brings
+// (a path holding "%2" or "%s") is never looked at again.
+std::u16string fill_message(std::u16string_view pattern, std::initializer_list<std::u16string_view> args);
+
 }  // namespace platform
