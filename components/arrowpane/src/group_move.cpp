@@ -218,6 +218,11 @@ BOOL CProjTracker::run(HWND hwnd, POINT start, HWND clip, bool paste)
         if (msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK) {
             const POINT pt = paste ? group_cursor(hwnd, msg)
                                    : POINT{static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam))};
+            // Only a click on the sheet places. The view holds the mouse, so a click anywhere
+            // else in the program (a command, a tab, a pane beside it, the item column or the
+            // date header) comes here too, off the sheet: it places nothing, is not passed on,
+            // and the group still waits for its place or for Escape.
+            if (!InsideZone(pt, zone)) continue;
             const LONG x = pt.x + (m_pointer_mode && !paste ? m_offset.cx : 0);
             const LONG y = pt.y + (m_pointer_mode && !paste ? m_offset.cy : 0);
             if (!plan || plan->CanOffset(source_.get(), x, y, 0) != S_OK) {

@@ -104,10 +104,15 @@ RECT AutoScrollZone(const CProjView& view)
                 client.bottom - l.row_height / 2};
 }
 
+bool InsideZone(POINT pt, const RECT& zone)
+{
+    return pt.x >= zone.left && pt.x < zone.right && pt.y >= zone.top && pt.y < zone.bottom;
+}
+
 AutoScrollResult AutoScrollToward(CProjView& view, POINT pt, const RECT& zone, unsigned axes, const MSG& move)
 {
     AutoScrollResult r;
-    r.outside = pt.x < zone.left || pt.x >= zone.right || pt.y < zone.top || pt.y >= zone.bottom;
+    r.outside = !InsideZone(pt, zone);
     if (!r.outside) return r;
     ViewLayout& l = view.layout();
     IQSheetDC* sheet = view.sheet();

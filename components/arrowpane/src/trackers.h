@@ -59,6 +59,9 @@ bool RunDragLoop(const DragLoopSettings& settings, const std::function<bool(cons
 // item area and below the header, less half a column at the right and half a row at the bottom.
 RECT AutoScrollZone(const CProjView& view);
 
+// Whether the point (view client coordinates) lies inside the zone.
+bool InsideZone(POINT pt, const RECT& zone);
+
 enum ScrollAxes : unsigned { kScrollSideways = 1, kScrollUpDown = 2, kScrollBothWays = 3 };
 
 struct AutoScrollResult {

@@ -174,13 +174,17 @@ TEST_F(GroupMoveTest, AGroupTallerThanTheItemRowsIsRefused)
 
 TEST_F(GroupMoveTest, APastePlacementMergesOneCopyPerPressInItsOwnStep)
 {
+    // The copies reach 77 columns right: placed from column 23 on, they would pass the last day.
+    b_->put_HorzID(80);
     v_->SelectOne(0, act_.get());
     ASSERT_TRUE(v_->BuildSelectionLayer(false));
     ComPtr<IProjLayer> pasted = v_->selection_edits().selection_layer;
     pasted->SetPivotNode();
     steps.clear();
     ui_->beeps.clear();
-    during("click left 300,125\nclick left 300,185\nclick left 2000,185\nkey escape", [&] {
+    // Column 5 takes a copy on rows 4 and 7; column 25 is refused; a press right of the view, off
+    // the sheet, merges nothing.
+    during("click left 300,125\nclick left 300,185\nclick left 705,185\ngrabbed click left 2000,185\nkey escape", [&] {
         arrowpane::ViewEditRequest request{POINT{300, 125}};
         request.object = pasted.get();
         return v_->RunEdit(arrowpane::ViewEdit::PastePlace, request);
@@ -191,7 +195,8 @@ TEST_F(GroupMoveTest, APastePlacementMergesOneCopyPerPressInItsOwnStep)
     for (std::size_t at = log.find("commit"); at != std::string::npos; at = log.find("commit", at + 1))
         ++commits;
     EXPECT_GE(commits, 2u) << log;
-    // The press outside the sheet is refused with a beep.
+    // The press on the sheet where the copies do not fit is refused with a beep; the one off the
+    // sheet is not the placement's at all.
     EXPECT_EQ(ui_->beeps.size(), 1u);
     v_->DiscardSelectionLayer();
 }

@@ -203,6 +203,7 @@ public:
             return {};
         }
         if (verb == "drag") return drag();
+        if (verb == "grabbed") return grabbed_click();
         if (verb == "wheel") {
             InputStep s = base(Kind::Wheel);
             if (pos_ >= w_.size() || !parse_int(w_[pos_++], s.value)) return "wheel needs a delta";
@@ -446,6 +447,27 @@ private:
         }
         to.kind = Kind::Release;
         out_.push_back(to);
+        return {};
+    }
+    // `grabbed click <button> <point>`, the point also "screen x,y": a press and a release
+    // delivered as the window system does under a grab.
+    std::string grabbed_click()
+    {
+        if (pos_ >= w_.size() || lower(w_[pos_]) != "click") return "grabbed needs 'click'";
+        ++pos_;
+        InputStep s = base(Kind::Press);
+        s.grabbed = true;
+        if (auto e = button(s.button); !e.empty()) return e;
+        if (pos_ < w_.size() && lower(w_[pos_]) == "screen") {
+            s.screen = true;
+            ++pos_;
+        }
+        if (auto e = point(s); !e.empty()) return e;
+        if (s.screen && (s.control_id != 0 || !s.widget.empty())) return "a screen point is x,y alone";
+        if (auto e = end(); !e.empty()) return e;
+        out_.push_back(s);
+        s.kind = Kind::Release;
+        out_.push_back(s);
         return {};
     }
     static std::string modifiers(std::string_view text, int& mods)
@@ -870,6 +892,7 @@ private:
         case Kind::Move:
         case Kind::Press:
         case Kind::Release: {
+            if (s.grabbed) return grabbed_mouse(s);
             QPoint global;
             if (!to_global(s, global)) return;
             const Qt::MouseButton b = qt_button(s.button);
@@ -1220,9 +1243,11 @@ private:
         return window_->widget()->window()->windowHandle();
     }
 
-    void mouse(QEvent::Type type, Qt::MouseButton button, QPoint global)
+    // `to`: the window the window system delivers the event to; the one the script's input goes
+    // to when none is given.
+    void mouse(QEvent::Type type, Qt::MouseButton button, QPoint global, QWindow* to = nullptr)
     {
-        QWindow* w = input_window();
+        QWindow* w = to ? to : input_window();
         if (!w) return;
         QCursor::setPos(global);
         last_global_ = global;
@@ -1232,6 +1257,39 @@ private:
         Sending mark(filter_, type, global);
         qt_handleMouseEvent(w, local, global, buttons_, button, type, modifiers(), timestamp_);
     }
+
+    // A press or release of `grabbed click`. While a widget holds the mouse, its top-level window
+    // has grabbed the pointer: the window system sends every button event there, with the
+    // position relative to that window wherever the pointer is, and the application hands it to
+    // the grabbing widget (an open popup menu grabs the same way). Without a grab the event goes
+    // to the program's window under the point, or to another program's (then to none here). The
+    // release follows a press that reached no grab to the press's window, as the press's own
+    // implicit grab takes it there.
+    void grabbed_mouse(const InputStep& s)
+    {
+        QPoint global(s.pt.x, s.pt.y);
+        if (!s.screen && !to_global(s, global)) return;
+        QWindow* to = nullptr;
+        if (QWidget* popup = QApplication::activePopupWidget())
+            to = popup->windowHandle();
+        else if (QWidget* grabber = QWidget::mouseGrabber())
+            to = grabber->window()->windowHandle();
+        else if (s.kind == Kind::Release && grabbed_press_window_)
+            to = grabbed_press_window_;
+        else
+            to = QGuiApplication::topLevelAt(global);
+        if (s.kind == Kind::Press) grabbed_press_window_ = to;
+        if (!to) {
+            QCursor::setPos(global);
+            last_global_ = global;
+            return;
+        }
+        if (last_global_ != global) mouse(QEvent::MouseMove, Qt::NoButton, global, to);
+        if (s.kind == Kind::Press) timestamp_ += 1000;
+        mouse(s.kind == Kind::Press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, qt_button(s.button), global,
+              to);
+    }
+    QPointer<QWindow> grabbed_press_window_;  // where the last `grabbed click` pressed
 
     void wheel(int delta, QPoint global)
     {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QImage>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include <cstring>
@@ -240,6 +241,57 @@ TEST_F(Playing, APointInANamedWidgetFollowsTheWidget)
     for (QWidget* w : {static_cast<QWidget*>(first), static_cast<QWidget*>(second), static_cast<QWidget*>(twin),
                        static_cast<QWidget*>(hidden)})
         delete w;
+}
+
+// A widget holding the mouse, as the window of a capture loop does; it notes the button events
+// it gets, at their place relative to it.
+class MouseHolder final : public QWidget {
+public:
+    using QWidget::QWidget;
+    std::string log;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { note("press", e); }
+    void mouseReleaseEvent(QMouseEvent* e) override { note("release", e); }
+
+private:
+    void note(const char* what, const QMouseEvent* e)
+    {
+        const QPoint p = e->position().toPoint();
+        log += std::string(what) + " " + std::to_string(p.x()) + "," + std::to_string(p.y()) + "\n";
+    }
+};
+
+// While a widget holds the mouse, a grabbed click reaches it wherever it lies, off its
+// rectangle: on a button beside it, which is not clicked, and on the desktop outside the
+// program. With no grab the same clicks press the button and reach nothing.
+TEST_F(Playing, AGrabbedClickGoesWhereTheWindowSystemSendsIt)
+{
+    auto* holder = new MouseHolder(host_->widget());
+    holder->setGeometry(10, 10, 100, 50);
+    auto* bold = new QPushButton(QStringLiteral("太字"), host_->widget());
+    bold->setGeometry(300, 200, 60, 30);
+    holder->show();
+    bold->show();
+    int clicks = 0;
+    QObject::connect(bold, &QPushButton::clicked, [&] { ++clicks; });
+    const QPoint desktop = holder->mapFromGlobal(QPoint(5000, 4000));
+    const std::string on_desktop = std::to_string(desktop.x()) + "," + std::to_string(desktop.y());
+    const std::string script = "grabbed click left @太字\ngrabbed click left screen 5000,4000";
+
+    holder->grabMouse();
+    play(script);
+    holder->releaseMouse();
+    EXPECT_EQ(clicks, 0);
+    // The button's centre (329,214 in the host) relative to the holder at 10,10.
+    EXPECT_EQ(holder->log, "press 319,204\nrelease 319,204\npress " + on_desktop + "\nrelease " + on_desktop + "\n");
+
+    holder->log.clear();
+    play(script);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(holder->log, "");
+    delete bold;
+    delete holder;
 }
 
 TEST_F(Playing, InputMethodTextShotsAndQueuedAnswers)
@@ -475,6 +527,8 @@ TEST(InputScriptText, ABadLineIsReportedWithItsNumber)
         {"click left @", "line 1: a named widget needs a name after '@'"},
         {"click left @pane #5 1,1", "line 1: a point is in a named widget or a control, not both"},
         {"drag left @a 1,1 to @b 2,2", "line 1: a drag stays in one window"},
+        {"grabbed press left 1,1", "line 1: grabbed needs 'click'"},
+        {"grabbed click left screen @a", "line 1: a screen point is x,y alone"},
     };
     for (const auto& c : cases) {
         const InputScript s = InputScript::parse(c.script);

@@ -22,6 +22,7 @@
 //   insert "<entry>"                     clipboard <name>           tips <name>
 //   font "<face>" <points>                drop "<folder>" <point>
 //   paste "<entry>"                       copyimage "<path>"
+//   grabbed click <button> <point|screen x,y>
 //
 // A point is "x,y" in client coordinates of the player's window, "#id x,y" in those of the
 // window with control id `id` below it, or "@name [x,y]" in those of the one shown widget named
@@ -34,6 +35,15 @@
 // "shift+insert", "f1"); `hold` keeps modifiers down for the mouse actions that follow until
 // `free`. `choose` picks the entry with that command id
 // in the popup menu that is open.
+//
+// `grabbed click` clicks as the window system delivers a click while a widget holds the mouse
+// (a capture loop has grabbed it, or a popup menu is open): the press and the release go to the
+// grabbing widget's window at the point's place relative to it, for the application to hand to
+// the grabbing widget, wherever the point lies (a click on a button beside the grabbing widget,
+// or on the desktop, reaches it off its rectangle, and the button is not clicked). Its point may
+// also be "screen x,y", in screen coordinates (outside every window of the program). With no
+// grab it is an ordinary click on the program's window under the point, and reaches nothing
+// when none is there (the click fell on another program).
 //
 // While a script plays, popup menus (TrackPopupMenu) are shown as real menus so that `choose` can
 // pick from them; mouse events that did not come from the script are ignored.
@@ -107,6 +117,8 @@ struct InputStep {
     std::u16string text;        // typed text, the text a key produces, a shot's name, a path, an entry, a face, a widget's name
     std::u16string widget;      // the named widget a mouse step's point is in ("@name"); empty for none
     bool widget_centre = false; // the point is the named widget's centre
+    bool grabbed = false;       // `grabbed click`: delivered where the window system sends it under a grab
+    bool screen = false;        // the point is in screen coordinates ("screen x,y")
 };
 
 class InputScript {
