@@ -649,14 +649,22 @@ std::u16string PropertyGridProperty::FormatProperty()
     return value_.as_string();
 }
 
-void PropertyGridProperty::OnClickButton(POINT)
+void PropertyGridProperty::OnClickButton(POINT point)
 {
     if (options_.empty() || !grid_ || !grid_->showing(this)) return;
     const QModelIndex index = grid_->index_of(this, 1);
     grid_->view_->setCurrentIndex(index);
     grid_->view_->edit(index);
-    // The button drops the list down, as a list's arrow does.
-    if (auto* combo = qobject_cast<QComboBox*>(grid_->view_->indexWidget(index))) combo->showPopup();
+    // The press on the button goes on to the box, which lies over the button now, as a press on
+    // its arrow: the list drops down, and the release of that press, wherever it comes, leaves
+    // it open. A click made by the program (at no point on the box) presses the arrow's middle.
+    if (auto* combo = qobject_cast<QComboBox*>(grid_->view_->indexWidget(index))) {
+        QPoint at = combo->mapFrom(grid_->widget(), QPoint(point.x, point.y));
+        if (!combo->rect().contains(at)) at = QPoint(combo->width() - 1 - combo->height() / 2, combo->height() / 2);
+        QMouseEvent press(QEvent::MouseButtonPress, at, combo->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(combo, &press);
+    }
 }
 
 BOOL PropertyGridProperty::TextToVar(const std::u16string& text)
