@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
@@ -362,7 +363,8 @@ TEST_F(PropertyGridTest, AValuePickedFromTheOpenListIsTakenAtOnceAsOneChange)
         item(37)->OnClickButton(POINT{0, 0});
         auto* combo = qobject_cast<QComboBox*>(grid_->view()->indexWidget(index(37, 1)));
         ASSERT_TRUE(combo);
-        QAbstractItemView* list = combo->view();
+        // The editor, and its list with it, may be gone once the events have run.
+        const QPointer<QAbstractItemView> list = combo->view();
         ASSERT_TRUE(list->isVisible()) << "the button drops the list down";
         switch (c.pick) {
         case Pick::down_enter:
@@ -384,7 +386,7 @@ TEST_F(PropertyGridTest, AValuePickedFromTheOpenListIsTakenAtOnceAsOneChange)
             break;
         }
         QApplication::processEvents();
-        EXPECT_FALSE(list->isVisible());
+        EXPECT_FALSE(list && list->isVisible());
         if (!c.taken) {
             EXPECT_TRUE(notices.empty());
             EXPECT_EQ(item(37)->FormatProperty(), u"点線");
