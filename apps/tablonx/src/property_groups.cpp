@@ -392,8 +392,10 @@ void CPropertiesWnd::FillTextGroup(PropertyGridProperty* group, IQDrawObj* objec
     bool with_text = false;
     const std::u16string flag =
         flag_text(object, &IQDrawObj::get_WithText, kTextChoices[0], kTextChoices[1], &with_text);
+    // A system text always shows its host's text: the form keeps its text flag whatever is
+    // written to it, so the row offers no choice that would silently come back.
     group->AddSubItem(item(id::kTextFlag, u"文字列フラグ", platform::Variant(flag), u"文字列があるかないか", false,
-                           mixed_system ? std::span<const char16_t* const>{} : kTextChoices));
+                           system ? std::span<const char16_t* const>{} : kTextChoices));
     if (with_text && !mixed_system) {
         if (system) {
             // A system text shows its host's format and the host's text in that format.

@@ -424,6 +424,9 @@ TEST_F(PropertyPane, ASystemTextShowsItsHostAloneAndTheSelectionMarkAmongOthers)
     ASSERT_TRUE(item(id::kText));
     EXPECT_FALSE(item(id::kText)->IsAllowEdit());
     EXPECT_EQ(item(id::kText)->GetDescription(), u"書式を適用したシステム文字列");
+    // The form keeps a system text's text flag: its row offers no choice to take it away.
+    EXPECT_EQ(text(id::kTextFlag), u"文字列あり");
+    EXPECT_TRUE(options(id::kTextFlag).empty());
 
     ComPtr<IQDrawObj> plain = add(8, {300, 600, 900, 800});
     plain->put_WithText(1);

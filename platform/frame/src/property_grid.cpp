@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSpinBox>
@@ -20,9 +21,11 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -222,6 +225,34 @@ private:
     PropertyGrid* grid_;
 };
 
+// The in-place editor of an item with options. What the user picks in its open list (Enter on
+// an entry, a click on one) is the user's choice made: it is applied at once, as one change.
+// An arrow key, a typed letter or the wheel on the closed box only steps through the options,
+// as a text typed is not yet a value: that is applied by Enter, or when the editor closes.
+class PropertyGridOptionBox : public QComboBox {
+public:
+    explicit PropertyGridOptionBox(QWidget* parent) : QComboBox(parent) {}
+    // Whether the change under way comes from the closed box's own keys or wheel.
+    bool stepping() const { return stepping_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const bool outer = std::exchange(stepping_, true);
+        QComboBox::keyPressEvent(e);
+        stepping_ = outer;
+    }
+    void wheelEvent(QWheelEvent* e) override
+    {
+        const bool outer = std::exchange(stepping_, true);
+        QComboBox::wheelEvent(e);
+        stepping_ = outer;
+    }
+
+private:
+    bool stepping_ = false;
+};
+
 // The in-place editors: a list for items with options (typing allowed when the item allows
 // it), a spin box, or a line of text; what they hold goes to the grid as typed text. A cell's
 // size is measured once for what it shows and kept with its item.
@@ -265,10 +296,22 @@ public:
         PropertyGridProperty* p = grid_->item_of(index);
         if (!p || index.column() != 1 || p->IsGroup() || !p->IsEnabled()) return nullptr;
         if (p->GetOptionCount() > 0) {
-            auto* combo = new QComboBox(parent);
+            auto* combo = new PropertyGridOptionBox(parent);
             combo->setEditable(p->IsAllowEdit() != FALSE);
             for (int i = 0; i < p->GetOptionCount(); ++i)
                 combo->addItem(detail::qstr(p->GetOption(i)));
+            // A pick from the open list goes to the item at once and ends the edit, so the row
+            // shows what the owner made of it. The owner may rebuild the grid while it takes the
+            // change: the view has then let the editor go already.
+            auto* self = const_cast<PropertyGridDelegate*>(this);
+            const QPersistentModelIndex edited(index);
+            QObject::connect(combo, &QComboBox::activated, combo, [self, combo, edited] {
+                if (combo->stepping()) return;
+                emit self->commitData(combo);
+                QTreeView* view = self->grid_->view();
+                if (view && edited.isValid() && view->indexWidget(edited) == combo)
+                    emit self->closeEditor(combo, QAbstractItemDelegate::NoHint);
+            });
             return combo;
         }
         if (p->HasSpin()) {
@@ -606,12 +649,22 @@ std::u16string PropertyGridProperty::FormatProperty()
     return value_.as_string();
 }
 
-void PropertyGridProperty::OnClickButton(POINT)
+void PropertyGridProperty::OnClickButton(POINT point)
 {
     if (options_.empty() || !grid_ || !grid_->showing(this)) return;
     const QModelIndex index = grid_->index_of(this, 1);
     grid_->view_->setCurrentIndex(index);
     grid_->view_->edit(index);
+    // The press on the button goes on to the box, which lies over the button now, as a press on
+    // its arrow: the list drops down, and the release of that press, wherever it comes, leaves
+    // it open. A click made by the program (at no point on the box) presses the arrow's middle.
+    if (auto* combo = qobject_cast<QComboBox*>(grid_->view_->indexWidget(index))) {
+        QPoint at = combo->mapFrom(grid_->widget(), QPoint(point.x, point.y));
+        if (!combo->rect().contains(at)) at = QPoint(combo->width() - 1 - combo->height() / 2, combo->height() / 2);
+        QMouseEvent press(QEvent::MouseButtonPress, at, combo->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(combo, &press);
+    }
 }
 
 BOOL PropertyGridProperty::TextToVar(const std::u16string& text)

@@ -9,10 +9,12 @@
 #include <platform/ui/window.h>
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
@@ -116,6 +118,9 @@ protected:
                                                  if (m == AFX_WM_PROPERTY_CHANGED) {
                                                      notices.push_back(reinterpret_cast<PropertyGridProperty*>(l));
                                                      notice_ids.push_back(w);
+                                                     notice_values.push_back(
+                                                         reinterpret_cast<PropertyGridProperty*>(l)->FormatProperty());
+                                                     if (on_notice) on_notice();
                                                      return 0;
                                                  }
                                                  return DefWindowProc(h, m, w, l);
@@ -168,6 +173,8 @@ protected:
     std::unique_ptr<PropertyGrid> grid_;
     std::vector<PropertyGridProperty*> notices;
     std::vector<WPARAM> notice_ids;
+    std::vector<std::u16string> notice_values;  // each noticed item's value as the owner read it
+    std::function<void()> on_notice;           // what the owner does on a notice, after noting it
 };
 
 TEST_F(PropertyGridTest, FindItemByDataSearchesSubItemsOnlyWhenAsked)
@@ -319,6 +326,97 @@ TEST_F(PropertyGridTest, EachEditThroughTheInPlaceEditorSendsOneNoticeWithTheIte
     press_return(line);
     EXPECT_EQ(notices.size(), 3u);
     EXPECT_EQ(open_editor(32), nullptr);
+}
+
+// A value picked from an item's open list (its button drops the list down) is the user's choice
+// made: the owner is told at once, once, and the edit ends, with or without the owner building
+// the grid again meanwhile, as a pane does after a change. It waited in the closed editor until
+// the focus went elsewhere. Escape closes the list and changes nothing.
+TEST_F(PropertyGridTest, AValuePickedFromTheOpenListIsTakenAtOnceAsOneChange)
+{
+    enum class Pick { down_enter, up_enter, click, escape };
+    const struct {
+        const char* what;
+        Pick pick;
+        bool rebuilt;  // the owner fills the grid anew when told
+        const char16_t* taken;  // null: nothing taken
+    } cases[] = {
+        {"Down, Enter", Pick::down_enter, false, u"破線"},
+        {"Up, Enter", Pick::up_enter, false, u"なし"},
+        {"a click on an entry", Pick::click, false, u"実線"},
+        {"Down, Enter, the grid rebuilt", Pick::down_enter, true, u"破線"},
+        {"a click, the grid rebuilt", Pick::click, true, u"実線"},
+        {"Escape", Pick::escape, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid_->RemoveAll();
+        fill(*grid_);
+        QApplication::processEvents();  // the rows laid out, as the user sees them before a click
+        notices.clear();
+        notice_values.clear();
+        on_notice = c.rebuilt ? std::function<void()>([this] {
+            grid_->RemoveAll();
+            fill(*grid_);
+        })
+                              : nullptr;
+        item(37)->OnClickButton(POINT{0, 0});
+        auto* combo = qobject_cast<QComboBox*>(grid_->view()->indexWidget(index(37, 1)));
+        ASSERT_TRUE(combo);
+        // The editor, and its list with it, may be gone once the events have run.
+        const QPointer<QAbstractItemView> list = combo->view();
+        ASSERT_TRUE(list->isVisible()) << "the button drops the list down";
+        switch (c.pick) {
+        case Pick::down_enter:
+        case Pick::up_enter:
+            QTest::keyClick(list, c.pick == Pick::down_enter ? Qt::Key_Down : Qt::Key_Up);
+            QTest::keyClick(list, Qt::Key_Return);
+            break;
+        case Pick::click: {
+            // As a pointer does: moved onto the entry, pressed and let go there.
+            const QPoint at = list->visualRect(list->model()->index(3, 0)).center();
+            QMouseEvent move(QEvent::MouseMove, at, list->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(list->viewport(), &move);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+            break;
+        }
+        case Pick::escape:
+            QTest::keyClick(list, Qt::Key_Escape);
+            break;
+        }
+        QApplication::processEvents();
+        EXPECT_FALSE(list && list->isVisible());
+        if (!c.taken) {
+            EXPECT_TRUE(notices.empty());
+            EXPECT_EQ(item(37)->FormatProperty(), u"点線");
+            continue;
+        }
+        ASSERT_EQ(notice_values.size(), 1u);
+        EXPECT_EQ(notice_values[0], c.taken);
+        // The edit is over: the row shows the value (the grid's new item's, once rebuilt).
+        EXPECT_EQ(grid_->view()->indexWidget(index(37, 1)), nullptr);
+        EXPECT_FALSE(grid_->view()->findChild<QComboBox*>() && grid_->view()->findChild<QComboBox*>()->isVisible());
+        if (!c.rebuilt) {
+            EXPECT_EQ(item(37)->FormatProperty(), c.taken);
+        }
+    }
+}
+
+// In the closed editor the arrow keys only step through the options, as typing does in a text:
+// nothing is told until Enter, which tells the value reached, once.
+TEST_F(PropertyGridTest, ArrowKeysOnTheClosedListStepUntilEnterTakesTheValue)
+{
+    auto* combo = qobject_cast<QComboBox*>(open_editor(37));
+    ASSERT_TRUE(combo);
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTest::keyClick(combo, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(item(37)->FormatProperty(), u"点線");
+    press_return(combo);
+    ASSERT_EQ(notice_values.size(), 1u);
+    EXPECT_EQ(notice_values[0], u"実線");
 }
 
 TEST_F(PropertyGridTest, AChangedValueStaysMarkedUntilItBecomesTheReference)

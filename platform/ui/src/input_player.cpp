@@ -5,6 +5,7 @@
 #include <platform/ui/window.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QBuffer>
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QListView>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -1159,6 +1161,7 @@ private:
             return false;
         }
         if (!s.widget.empty()) {
+            if (open_list_entry(s, global)) return true;
             // The release of a click and the moves of a drag stay on the widget their press found:
             // the press may have opened a popup that hides the widget from a new look-up.
             QWidget* named = nullptr;
@@ -1195,6 +1198,33 @@ private:
         target_window_ = target->widget()->window()->windowHandle();
         global = target->widget()->mapToGlobal(QPoint(s.pt.x, s.pt.y));
         return true;
+    }
+
+    // "@text" while a list is dropped down (a combo box's popup, a window of its own over the
+    // player's, whose entries are no widgets): the centre of the one entry showing that text,
+    // scrolled into view as a user scrolls to it. The pointer then goes to the popup's window
+    // there, as a user's does. False when no list is open or no entry shows the text, for the
+    // widget look-up to go on.
+    bool open_list_entry(const InputStep& s, QPoint& global)
+    {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup || qobject_cast<QMenu*>(popup)) return false;
+        const QString text = qstr(s.widget);
+        for (QAbstractItemView* list : popup->findChildren<QAbstractItemView*>()) {
+            QAbstractItemModel* model = list->model();
+            if (!list->isVisible() || !model) continue;
+            const auto* rows = qobject_cast<QListView*>(list);
+            const int column = rows ? rows->modelColumn() : 0;
+            for (int r = 0; r < model->rowCount(list->rootIndex()); ++r) {
+                const QModelIndex entry = model->index(r, column, list->rootIndex());
+                if (entry.data(Qt::DisplayRole).toString() != text) continue;
+                list->scrollTo(entry);
+                global = list->viewport()->mapToGlobal(list->visualRect(entry).center());
+                target_window_ = popup->windowHandle();
+                return true;
+            }
+        }
+        return false;
     }
 
     // The one shown widget of that name: in the popup open now, else in the modal dialog, else in

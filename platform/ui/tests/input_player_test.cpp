@@ -3,6 +3,8 @@
 #include <platform/ui/clipboard.h>
 #include <platform/ui/input_player.h>
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "../src/internal.h"
 #include "control_fixture.h"
@@ -292,6 +295,30 @@ TEST_F(Playing, AGrabbedClickGoesWhereTheWindowSystemSendsIt)
     EXPECT_EQ(holder->log, "");
     delete bold;
     delete holder;
+}
+
+// A combo box's list is a window of its own: "@text" names an entry of the list dropped down, and
+// a click there picks it as a pointer does; the keys go to the list too. Once the list is closed
+// the name is a widget's again.
+TEST_F(Playing, AnEntryOfADroppedDownListIsClickedByItsText)
+{
+    auto* box = new QComboBox(host_->widget());
+    box->setObjectName(QStringLiteral("box"));
+    box->addItems({QStringLiteral("左端上"), QStringLiteral("中央上"), QStringLiteral("右端上")});
+    box->setGeometry(40, 40, 120, 24);
+    box->show();
+    std::vector<int> picked;
+    QObject::connect(box, &QComboBox::activated, [&](int index) { picked.push_back(index); });
+    InputPlayer player(host_);
+    ASSERT_TRUE(player.play("click left @box\nidle\nclick left @右端上\nidle\n"
+                            "click left @box\nidle\nkey up\nkey return\nidle",
+                            5000))
+        << player.error();
+    EXPECT_EQ(picked, (std::vector<int>{2, 1}));
+    EXPECT_FALSE(box->view()->isVisible());
+    EXPECT_FALSE(player.play("click left @右端上", 5000));
+    EXPECT_EQ(player.error(), "line 1: no shown widget named '右端上'");
+    delete box;
 }
 
 TEST_F(Playing, InputMethodTextShotsAndQueuedAnswers)

@@ -31,6 +31,8 @@
 // y there counts from its right or bottom edge: "-6,20" is 6 pixels left of its right edge). The widget is looked up when the step
 // runs, in the popup open then, else the modal dialog, else the player's window: a button moved
 // by a layout is still found, and a name that matches no shown widget or more than one fails.
+// While a list is dropped down (a combo box's popup) "@name" is first the entry of the list
+// showing that text, scrolled into view: a click there picks it as the user's pointer does.
 // Buttons are left, right and middle. A chord is keys joined by '+', modifiers first ("ctrl+c",
 // "shift+insert", "f1"); `hold` keeps modifiers down for the mouse actions that follow until
 // `free`. `choose` picks the entry with that command id
