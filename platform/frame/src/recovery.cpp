@@ -539,7 +539,7 @@ bool claim(RunRecord& r, std::string& released_as)
     static unsigned claims = 0;
     const long self = ::getpid();
     const std::string folder = r.path.substr(0, r.path.rfind('/'));
-    const std::string claimed = claim_name(folder, self, start_time_of(self), std::to_string(++claims));
+    const std::string claimed = claim_name(folder, self, platform::process_start_time(self), std::to_string(++claims));
     if (::rename(r.path.c_str(), claimed.c_str()) != 0) return false;
     // What was renamed is what stood at the name at that moment: read it again.
     RunRecord taken;
