@@ -12,6 +12,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <platform/testing/temp_folder.h>
+
 #include "storage_test_util.h"
 
 using namespace storage_test;
@@ -283,30 +285,33 @@ TEST_F(SaveInPlace, AccessListsAndExtendedAttributesGoOverWithARename)
 TEST_F(SaveInPlace, AFileWhoseOwnerCannotBeKeptIsWrittenInPlaceAndStaysItsOwners)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make a file of another user's to save as that user";
+    // The colleague's folders lie where that user can reach them: the test's own folder may be
+    // below one only its owner may enter (a build tree in a home folder).
+    const auto open = platform::testing::TempFolder::open_to_others("save-in-place");
+    const fs::path work = open.path("work"), state = open.path("state");
+    fs::create_directories(work);
+    fs::create_directories(state);
     struct stat before {}, after {};
-    const fs::path theirs = tmp_.path("work/theirs.json");
+    const fs::path theirs = work / "theirs.json";
     write_file(theirs, pattern(5000, 9));
     ASSERT_EQ(::chmod(theirs.c_str(), 0666), 0);
-    ASSERT_EQ(::chmod(tmp_.path("work").c_str(), 0777), 0);
-    ASSERT_EQ(::chmod(state_.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(work.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(state.c_str(), 0777), 0);
     ASSERT_EQ(::stat(theirs.c_str(), &before), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setenv("XDG_STATE_HOME", "/nonexistent", 1);
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
-        ::_exit(st::write_whole_file(theirs, "saved by a colleague") == S_OK ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const auto run = platform::testing::run_as_other_user(
+        {{theirs, R_OK | W_OK}, {work, W_OK | X_OK}, {state, W_OK | X_OK}}, [&] {
+            ::setenv("XDG_STATE_HOME", "/nonexistent", 1);
+            return st::write_whole_file(theirs, "saved by a colleague") == S_OK ? 0 : 1;
+        });
+    ASSERT_TRUE(run.reached()) << run.failure;
+    EXPECT_EQ(run.exit_code, 0);
     ASSERT_EQ(::stat(theirs.c_str(), &after), 0);
     EXPECT_EQ(after.st_uid, 0u) << "the file stays its owner's";
     EXPECT_EQ(after.st_gid, before.st_gid);
     EXPECT_EQ(after.st_ino, before.st_ino);
     const Bytes now = file_bytes(theirs);
     EXPECT_EQ(std::string(now.begin(), now.end()), "saved by a colleague");
-    EXPECT_TRUE(names_in(tmp_.path("work"), ".~").empty());
+    EXPECT_TRUE(names_in(work, ".~").empty());
 }
 
 }  // namespace
