@@ -26,7 +26,7 @@ struct Program {
 // Starts the process as the program runs: objects are made by class identifier through the
 // build tree's machine registry store (FUZZ_BUILD_REGISTRY, where the target has one), while
 // the user store and the state folder are the process's own below its scratch folder
-// (/tmp/fuzz_<name>_<pid>). What it makes lives until the process ends; the Qt application is
+// (fuzz_<name>_<pid>_XXXXXX in the temporary folder). What it makes lives until the process ends; the Qt application is
 // never torn down, as the program's windows outlive the exit handlers.
 inline Program start_program(const std::string& name, int* argc, char*** argv)
 {

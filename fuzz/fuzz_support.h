@@ -7,10 +7,12 @@
 #include <platform/registry.h>
 #include <platform/storage/storage.h>
 #include <platform/testing/paths.h>
+#include <platform/testing/temp_folder.h>
 
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fuzz {
@@ -149,25 +152,32 @@ inline std::vector<std::uint8_t> file_bytes(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A folder of this process's own below the temporary folder (/tmp/fuzz_<name>_<pid>) for
-// registry stores and files the readers open by path. Folders left by processes that are gone
-// (a worker that crashed) are removed on start; this process's folder is removed at exit.
+// A new folder of this process's own, made by mkdtemp in the temporary folder
+// (fuzz_<name>_<pid>_XXXXXX, 0700), for registry stores and files the readers open by path.
+// Folders of the user's own left by processes that are gone (a worker that crashed) are removed
+// on start; this process's folder is removed at exit.
 class ScratchFolder {
 public:
     explicit ScratchFolder(const std::string& name)
     {
         namespace fs = std::filesystem;
-        const fs::path tmp = fs::temp_directory_path();
+        const fs::path tmp = platform::testing::temp_root();
         const std::string prefix = "fuzz_" + name + "_";
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(tmp, ec)) {
             const std::string leaf = entry.path().filename().string();
             if (leaf.rfind(prefix, 0) != 0) continue;
+            struct stat st {};
+            if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
             const long pid = std::strtol(leaf.c_str() + prefix.size(), nullptr, 10);
             if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove_all(entry.path(), ec);
         }
-        path_ = tmp / (prefix + std::to_string(::getpid()));
-        fs::create_directories(path_, ec);
+        std::string pattern = (tmp / (prefix + std::to_string(::getpid()) + "_XXXXXX")).string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::perror(("fuzz: cannot make a folder in " + tmp.string()).c_str());
+            std::abort();
+        }
+        path_ = pattern;
         folder() = path_;
         std::atexit([] {
             // Open stores keep working on removed files until the process ends.

@@ -3,6 +3,7 @@
 // and a stand-in for the print-form view that draws one frame per page.
 #include <platform/gdi/api.h>
 #include <platform/testing/process.h>
+#include <platform/testing/temp_folder.h>
 
 #include <gtest/gtest.h>
 
@@ -70,29 +71,14 @@ inline std::string radicals_in(const std::string& utf8)
 // A folder of its own, removed with everything in it at the end.
 class Scratch {
 public:
-    explicit Scratch(const std::string& name)
-        : path_(std::filesystem::temp_directory_path() /
-                ("veltax_" + name + "_" + std::to_string(::getpid()) + "_" + std::to_string(++counter())))
-    {
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~Scratch()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
+    explicit Scratch(const std::string& name) : folder_("veltax-" + name), path_(folder_.path()) {}
     Scratch(const Scratch&) = delete;
     Scratch& operator=(const Scratch&) = delete;
     const std::filesystem::path& path() const { return path_; }
     std::u16string file(const std::string& name) const { return (path_ / name).u16string(); }
 
 private:
-    static int& counter()
-    {
-        static int n = 0;
-        return n;
-    }
+    platform::testing::TempFolder folder_;
     std::filesystem::path path_;
 };
 

@@ -9,6 +9,7 @@
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
 #include <platform/gdi/owner.h>
+#include <platform/gdi/pdf_memory.h>
 #include <platform/text/format.h>
 #include <platform/text/number.h>
 #include <platform/ui/clipboard.h>
@@ -20,7 +21,6 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include <filesystem>
 #include <memory>
 #include <sysquote/iqsysobj.h>
 #include <vector>
@@ -904,12 +904,11 @@ std::optional<platform::frame::PreviewPages> CTablonXView::FormPreviewPages()
     preview.paper = pages->PaperSize();
     if (preview.paper.cx <= 0 || preview.paper.cy <= 0) return std::nullopt;
     // Each page is recorded against a printer-like context of the form's paper, so that the form
-    // draws it as the print job does, and the recording is played over the page's area. (A PDF
-    // context writes its file only once a document starts; none does here.)
+    // draws it as the print job does, and the recording is played over the page's area. (The
+    // context keeps its document in memory: no document starts on it, and no file is named.)
     constexpr int kRecordingDpi = 300;
-    const std::filesystem::path unused = std::filesystem::temp_directory_path() / "tablonx-preview.pdf";
     auto reference = std::make_shared<platform::GdiOwner<HDC>>(
-        platform::CreatePdfDC(unused.u16string(), preview.paper.cx, preview.paper.cy, kRecordingDpi));
+        platform::CreatePdfMemoryDC(preview.paper.cx, preview.paper.cy, kRecordingDpi));
     if (!*reference) return std::nullopt;
     preview.draw = [pages, reference, paper = preview.paper](HDC dc, int page, const RECT& area) {
         const RECT bounds{0, 0, paper.cx * 10, paper.cy * 10};  // 0.01 mm

@@ -5,9 +5,9 @@
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
 #include <platform/gdi/owner.h>
+#include <platform/gdi/pdf_memory.h>
 #include <platform/text/number.h>
 
-#include <filesystem>
 #include <memory>
 
 #include "form_pages.h"
@@ -57,10 +57,9 @@ bool RunPrintPreview(IUnknown* project, HWND owner)
     // Each page is recorded against a printer-like context of the form's paper, so that the form
     // draws it as the print job does, and the recording is played over the page's area.
     constexpr int kRecordingDpi = 300;
-    // (A PDF context only writes its file once a document starts; none does here.)
-    const std::filesystem::path unused = std::filesystem::temp_directory_path() / "velta-preview.pdf";
+    // The context keeps its document in memory: no document starts on it, and no file is named.
     auto reference = std::make_shared<platform::GdiOwner<HDC>>(
-        platform::CreatePdfDC(unused.u16string(), shown.paper.cx, shown.paper.cy, kRecordingDpi));
+        platform::CreatePdfMemoryDC(shown.paper.cx, shown.paper.cy, kRecordingDpi));
     if (!*reference) return false;
     shown.draw = [drawer, reference, paper = shown.paper](HDC dc, int page, const RECT& area) {
         const RECT bounds{0, 0, paper.cx * 10, paper.cy * 10};  // 0.01 mm

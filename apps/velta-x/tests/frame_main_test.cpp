@@ -3,10 +3,13 @@
 #include <platform/frame/looks.h>
 #include <platform/testing/goldens.h>
 #include <platform/testing/paths.h>
+#include <platform/testing/temp_folder.h>
+#include <platform/ui/input_player.h>
 #include <platform/ui/screenshot.h>
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMainWindow>
 #include <QMenu>
@@ -14,7 +17,13 @@
 #include <QTabBar>
 #include <QToolButton>
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app_test_support.h"
 #include "command_bar_checks.h"
@@ -441,9 +450,66 @@ TEST(MainFramePaper, SizesOfTheKindsInTenthsOfAMillimetre)
     }
 }
 
+namespace {
+
+// The home folder the program sees while a picture is taken: "home" with a documents folder,
+// in a fresh folder directly below /tmp between eight folders named before it and eight after
+// it. The folder page's tree opens down to the documents folder and centres it, so it shows the
+// same rows at the same depth on every machine, not the folders of the machine or of the user.
+class PictureHome {
+public:
+    PictureHome()
+    {
+        for (const char* number : {"01", "02", "03", "04", "05", "06", "07", "08"}) {
+            std::filesystem::create_directories(root_.path(std::string("a") + number));
+            std::filesystem::create_directories(root_.path(std::string("工区") + number));
+        }
+        std::filesystem::create_directories(root_.path("home/Documents"));
+        std::filesystem::create_directories(root_.path("home/shots"));
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME"})
+            if (const char* was = std::getenv(name)) saved_.emplace_back(name, was);
+            else saved_.emplace_back(name, std::nullopt);
+        ::setenv("HOME", root_.path("home").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", root_.path("home/.config").c_str(), 1);
+    }
+    ~PictureHome()
+    {
+        for (const auto& [name, value] : saved_)
+            if (value) ::setenv(name.c_str(), value->c_str(), 1);
+            else ::unsetenv(name.c_str());
+    }
+    PictureHome(const PictureHome&) = delete;
+    PictureHome& operator=(const PictureHome&) = delete;
+
+private:
+    platform::testing::TempFolder root_{"/tmp", "frame-picture"};
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+}  // namespace
+
 TEST_F(MainFrameTest, TheEmptyMainWindowLooksAsItShould)
 {
+    const PictureHome home;
     CMainFrame& frame = start_sized(1000, 640);
+    // The folder page's tree reads the folders above the documents folder in the background; the
+    // picture is taken once it has read them all and shows the documents folder.
+    const auto tree_busy = [&frame] {
+        for (QWidget* tree : frame.main_window()->findChildren<QWidget*>(QStringLiteral("4")))
+            if (tree->property(platform::ui::kBusyProperty).toBool()) return true;
+        return false;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (tree_busy() && waited.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_FALSE(tree_busy()) << "the folder tree was still reading its folders after 20 s";
+    // The command bar fits its panels again once the idle update has set its elements: the
+    // picture shows the window as it stands when the program is idle.
+    platform::ui::pump_messages();
+    for (LONG count = 0; app_->OnIdle(count) && count < 8; ++count) {
+    }
+    platform::ui::pump_messages();
     const QImage shot = platform::ui::screenshot(frame.hwnd());
     const QString golden = QString::fromStdString(
         platform::testing::source_path(SUITE_TEST_SOURCE_DIR "/tests/data/frame_main_window.png"));

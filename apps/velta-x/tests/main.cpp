@@ -19,6 +19,10 @@ int main(int argc, char** argv)
     if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir state;
     qputenv("XDG_STATE_HOME", state.path().toUtf8());
+    // A home folder of the run's own: what the programs keep in the user's home (favourites,
+    // searches), in these tests and in the programs they start, never lands in the user's.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
     if (!std::getenv("VELTA_REGISTRY_USER")) {
         // The user's defaults file is kept beside the store, so the store has a folder to itself.
         qputenv("VELTA_REGISTRY_USER", (state.path() + "/registry/user.db").toUtf8());

@@ -7,6 +7,7 @@
 #include <common/testing/json_same.h>
 #include <platform/testing/paths.h>
 #include <platform/testing/process.h>
+#include <platform/testing/temp_folder.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,20 +34,15 @@ using veltax_test::differing_pixels;
 using veltax_test::sample_copy;
 using veltax_test::expect_golden;
 
-// A folder whose path is short and of one width whatever the run: a printed field shows a path too
-// long for its box with folders from its middle left out, and a temporary folder's random letters
-// differ in width. The process id (digits are of one width) keeps runs at the same time apart.
+// A new folder of the test's own whose path is short and of one width whatever the run: a printed
+// field shows a path too long for its box with folders from its middle left out, and random
+// letters differ in width where random digits do not.
 // The footer's file-name field for the sample copied into a ShortFolder: the folder is left out.
 const QString kShortFooter = QStringLiteral("ファイル名：/tmp/…/駅前ビル.veltax");
 
 struct ShortFolder {
-    const QString path = QStringLiteral("/tmp/vx%1").arg(QCoreApplication::applicationPid());
-    ShortFolder()
-    {
-        QDir(path).removeRecursively();  // left by a run that ended early under the same id
-        EXPECT_TRUE(QDir().mkpath(path)) << path.toStdString();
-    }
-    ~ShortFolder() { QDir(path).removeRecursively(); }
+    const platform::testing::TempFolder folder = platform::testing::TempFolder::with_digits("/tmp", "vx");
+    const QString path = QString::fromStdString(folder.path());
 };
 
 // A word pdftotext finds on a page, with its box in points from the paper's top left corner.

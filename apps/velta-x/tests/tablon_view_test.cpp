@@ -8,6 +8,7 @@
 #include <platform/com/global.h>
 #include <platform/com/guid.h>
 #include <platform/registry/registry.h>
+#include <platform/testing/temp_folder.h>
 #include <platform/ui/clipboard.h>
 
 #include <QAction>
@@ -49,8 +50,7 @@ class MachineStoreWithout {
 public:
     explicit MachineStoreWithout(const CLSID& clsid)
         : saved_(platform::registry_machine_store_path()),
-          copy_(std::filesystem::temp_directory_path() /
-                ("veltax_store_without_class_" + std::to_string(::getpid()) + ".db"))
+          copy_(folder_.path("machine.db"))
     {
         // The store's write-ahead log goes with it: another test program may hold it open.
         platform::registry_reset_for_tests();
@@ -76,6 +76,7 @@ public:
 
 private:
     std::string saved_;
+    platform::testing::TempFolder folder_{"veltax-store-without-class"};
     std::filesystem::path copy_;
 };
 

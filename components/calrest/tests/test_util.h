@@ -10,6 +10,7 @@
 #include <platform/com/runtime.h>
 #include <platform/registry.h>
 #include <platform/storage/stream.h>
+#include <platform/testing/temp_folder.h>
 #include <platform/text/convert.h>
 #include <platform/ui/service.h>
 #include <platform/xml/dom.h>
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -81,9 +83,8 @@ inline platform::ComPtr<IXMLDOMDocument> xml_document(const std::u16string& text
 inline void use_private_registry()
 {
     if (std::getenv("VELTA_REGISTRY_USER")) return;
-    const auto path =
-        std::filesystem::temp_directory_path() / ("calrest_tests_user_" + std::to_string(::getpid()) + ".db");
-    setenv("VELTA_REGISTRY_USER", path.c_str(), 1);
+    static const platform::testing::TempFolder folder("calrest-registry");
+    setenv("VELTA_REGISTRY_USER", folder.path("user.db").c_str(), 1);
     platform::registry_reset_for_tests();
 }
 
@@ -102,10 +103,7 @@ protected:
         calrest::moved_holidays_reset_for_tests();
         ui_ = std::make_shared<platform::ui::RecordingUiService>();
         scoped_ui_ = std::make_unique<platform::ui::ScopedUiService>(ui_);
-        dir_ = std::filesystem::temp_directory_path() / ("calrest_test_" + std::to_string(::getpid()) + "_" +
-                                                         testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        dir_ = folder_.emplace("calrest").path();
     }
     void TearDown() override
     {
@@ -145,6 +143,7 @@ protected:
     std::shared_ptr<platform::ui::RecordingUiService> ui_;
     std::unique_ptr<platform::ui::ScopedUiService> scoped_ui_;
     std::filesystem::path dir_;
+    std::optional<platform::testing::TempFolder> folder_;  // the folder dir_ names, removed with the fixture
 };
 
 }  // namespace calrest_test

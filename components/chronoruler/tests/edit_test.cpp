@@ -4,6 +4,7 @@
 #include <common/stock_frame.h>
 #include <platform/registry.h>
 #include <platform/testing/paths.h>
+#include <platform/testing/temp_folder.h>
 #include <platform/testing/when_shown.h>
 
 #include <QAbstractButton>
@@ -30,8 +31,7 @@ protected:
         // The masters are created while the build tree's registry is in use.
         week_ = weekend_master();
         ts_ = day_axis(date(2024, 4, 1), 14, nullptr, week_.get());
-        dir_ = fs::temp_directory_path() / ("chronoruler_frame_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
+        dir_ = folder_.emplace("chronoruler-frame").path();
         const char* old = std::getenv("VELTA_REGISTRY_MACHINE");
         if (old) saved_ = old;
         setenv("VELTA_REGISTRY_MACHINE", (dir_ / "machine.db").c_str(), 1);
@@ -70,6 +70,7 @@ protected:
     ComPtr<IWMaster> week_;
     ComPtr<CQTimeScale> ts_;
     fs::path dir_;
+    std::optional<platform::testing::TempFolder> folder_;  // the folder dir_ names, removed with the fixture
     std::optional<std::string> saved_;
 };
 

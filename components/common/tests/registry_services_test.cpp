@@ -3,12 +3,14 @@
 #include <platform/com/object.h>
 #include <platform/registry.h>
 #include <platform/testing/paths.h>
+#include <platform/testing/temp_folder.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace {
@@ -21,8 +23,7 @@ class PrivateRegistry : public testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("common_registry_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
+        dir_ = folder_.emplace("common-registry").path();
         save("VELTA_REGISTRY_MACHINE", (dir_ / "machine.db").string());
         save("VELTA_REGISTRY_USER", (dir_ / "user.db").string());
         platform::registry_reset_for_tests();
@@ -62,6 +63,7 @@ protected:
                    nullptr, path);
     }
     fs::path dir_;
+    std::optional<platform::testing::TempFolder> folder_;  // the folder dir_ names, removed with the fixture
 
 private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;

@@ -3,6 +3,7 @@
 // the property stream.
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
+#include <platform/testing/temp_folder.h>
 #include <platform/text/number.h>
 
 #include <common/testing/mem_stream.h>
@@ -85,7 +86,8 @@ TEST_F(GraphHostTest, OnAMetafileThePlaceholderIsWrittenAtTheComputedPoint)
     ASSERT_EQ(sys(g.get())->DrawSystem(0, meta, &area, 1), S_OK);
     HENHMETAFILE emf = CloseEnhMetaFile(meta);
     ASSERT_TRUE(emf);
-    const std::string path = ::testing::TempDir() + "graph_placeholder.svg";
+    const platform::testing::TempFolder folder("graph-placeholder");
+    const std::string path = folder.path("graph_placeholder.svg");
     ASSERT_TRUE(platform::SaveMetaFileAsSvg(emf, platform::utf8_to_utf16(path)));
     DeleteEnhMetaFile(emf);
     std::ifstream in(path);

@@ -8,6 +8,7 @@
 #include <platform/com/memory.h>
 #include <platform/com/runtime.h>
 #include <platform/registry.h>
+#include <platform/testing/temp_folder.h>
 #include <platform/ui/service.h>
 #include <platform/xml/dom.h>
 
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -83,9 +85,8 @@ inline std::string xml_text(IXMLDOMNode* node)
 inline void use_private_registry()
 {
     if (std::getenv("VELTA_REGISTRY_USER")) return;
-    const auto path =
-        std::filesystem::temp_directory_path() / ("presetta_tests_user_" + std::to_string(::getpid()) + ".db");
-    setenv("VELTA_REGISTRY_USER", path.c_str(), 1);
+    static const platform::testing::TempFolder folder("presetta-registry");
+    setenv("VELTA_REGISTRY_USER", folder.path("user.db").c_str(), 1);
     platform::registry_reset_for_tests();
 }
 
@@ -99,10 +100,7 @@ protected:
         use_private_registry();
         CoInitialize(nullptr);
         RegDeleteTree(HKEY_CURRENT_USER, u"Software\\QUELLARCorp");
-        dir_ = std::filesystem::temp_directory_path() / ("presetta_test_" + std::to_string(::getpid()) + "_" +
-                                                         testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        dir_ = folder_.emplace("presetta").path();
     }
     void TearDown() override
     {
@@ -130,6 +128,7 @@ protected:
     std::shared_ptr<platform::ui::RecordingUiService> ui_ = std::make_shared<platform::ui::RecordingUiService>();
     platform::ui::ScopedUiService scoped_{ui_};
     std::filesystem::path dir_;
+    std::optional<platform::testing::TempFolder> folder_;  // the folder dir_ names, removed with the fixture
 };
 
 }  // namespace presetta_test

@@ -1,12 +1,14 @@
 #include <platform/testing/paths.h>
 #include <platform/testing/process.h>
 #include <platform/testing/save_faults.h>
+#include <platform/testing/temp_folder.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "cmd_proc.h"
@@ -33,8 +35,7 @@ class StreamOut : public testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("revertix_backup_" + std::to_string(::getpid()));
-        fs::create_directories(dir);
+        dir = folder.emplace("revertix-backup").path();
         engine = CQCmdProc::make();
         doc = FakeDocument::make();
     }
@@ -42,6 +43,7 @@ protected:
     Bstr name(const char* file) const { return Bstr((dir / file).u16string()); }
 
     fs::path dir;
+    std::optional<platform::testing::TempFolder> folder;  // the folder dir names, removed with the fixture
     platform::ComPtr<CQCmdProc> engine;
     platform::ComPtr<FakeDocument> doc;
 };

@@ -2,6 +2,7 @@
 #include <platform/com/runtime.h>
 #include <platform/registry.h>
 #include <platform/testing/paths.h>
+#include <platform/testing/temp_folder.h>
 
 #include <gtest/gtest.h>
 
@@ -24,8 +25,7 @@ protected:
     void SetUp() override
     {
         // A private registry, so that the registration under test is our own.
-        dir_ = fs::temp_directory_path() / ("rostelpane_module_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
+        dir_ = folder_.emplace("rostelpane-module").path();
         keep("VELTA_REGISTRY_MACHINE", dir_ / "machine.db");
         keep("VELTA_REGISTRY_USER", dir_ / "user.db");
         platform::registry_reset_for_tests();
@@ -56,6 +56,7 @@ protected:
     }
 
     fs::path dir_;
+    std::optional<platform::testing::TempFolder> folder_;  // the folder dir_ names, removed with the fixture
     void* handle_ = nullptr;
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };

@@ -1,6 +1,7 @@
 // The JSON and XML forms of items and documents, and the document's requests.
 #include <common/json_text.h>
 #include <common/json_value_face.h>
+#include <platform/testing/temp_folder.h>
 #include <platform/xml/dom.h>
 
 #include <filesystem>
@@ -204,8 +205,8 @@ TEST_F(XmlTest, NamesSurviveTheDoubleEscapingAndXmllintAcceptsTheText)
     EXPECT_NE(xml.find(R"(name="a&amp;amp;b&amp;lt;c&amp;gt;&amp;apos;d&amp;quot;e")"), std::string::npos) << xml;
     EXPECT_NE(xml.find(R"(name="&amp;amp;lt;")"), std::string::npos) << xml;
 
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("rostel_xml_" + std::to_string(::getpid()) + ".xml");
+    const platform::testing::TempFolder folder("rostel-xml");
+    const std::filesystem::path file = folder.path("forms.xml");
     std::ofstream(file) << xml;
     EXPECT_EQ(run("xmllint --noout '" + file.string() + "' 2>&1; echo $?"), "0\n");
     std::filesystem::remove(file);

@@ -1,9 +1,11 @@
 // The item stream, the object record, the storage and file forms, and the deep copy.
 #include <common/stream_io.h>
 #include <platform/storage/ole_persist.h>
+#include <platform/testing/temp_folder.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "item_records.h"
 #include "test_util.h"
@@ -234,8 +236,7 @@ class FileTest : public StreamTest {
 protected:
     void SetUp() override
     {
-        dir_ = std::filesystem::temp_directory_path() / ("rostel_test_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
+        dir_ = folder_.emplace("rostel").path();
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
     std::u16string path(const char* name) const
@@ -244,6 +245,7 @@ protected:
         return std::u16string(p.begin(), p.end());
     }
     std::filesystem::path dir_;
+    std::optional<platform::testing::TempFolder> folder_;  // the folder dir_ names, removed with the fixture
 };
 
 TEST_F(FileTest, AnItmFileIsALengthThenACompoundFileThatOlefileReads)

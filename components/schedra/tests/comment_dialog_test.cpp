@@ -4,6 +4,7 @@
 #include <common/testing/face_stubs.h>
 #include <common/testing/stock_frame_driving.h>
 #include <platform/registry.h>
+#include <platform/testing/temp_folder.h>
 #include <platform/testing/when_shown.h>
 #include <platform/ui.h>
 #include <platform/ui/propertypage.h>
@@ -215,8 +216,8 @@ TEST_F(CommentDialogTest, WithoutTheFrameLibraryTheStepIsClosedAndTheViewsAreTol
     // A machine registry in which no library is registered.
     const char* machine = std::getenv("VELTA_REGISTRY_MACHINE");
     const std::string saved = machine ? machine : "";
-    const auto empty =
-        std::filesystem::temp_directory_path() / ("schedra_no_libraries_" + std::to_string(::getpid()) + ".db");
+    const platform::testing::TempFolder folder("schedra-no-libraries");
+    const std::filesystem::path empty = folder.path("machine.db");
     setenv("VELTA_REGISTRY_MACHINE", empty.c_str(), 1);
     platform::registry_reset_for_tests();
     const HRESULT hr = comment->ShowProperty(0);

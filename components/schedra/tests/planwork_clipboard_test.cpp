@@ -8,6 +8,7 @@
 #include <platform/gdi/api.h>
 #include <platform/storage/ole_persist.h>
 #include <platform/testing/process.h>
+#include <platform/testing/temp_folder.h>
 #include <platform/ui/clipboard.h>
 #include <platform/ui/data_transfer.h>
 #include <schedra/iprojacts.h>
@@ -189,7 +190,8 @@ TEST_F(ClipboardTest, LayerStorageIsACompoundFileThatLoadsBackAsTheLayer)
     ASSERT_EQ(m.tymed, TYMED_ISTORAGE);
     std::vector<std::uint8_t> bytes;
     ASSERT_EQ(platform::ui::bytes_of_medium(m, bytes), S_OK);
-    const auto path = std::filesystem::temp_directory_path() / ("schedra_layer_" + std::to_string(::getpid()));
+    const platform::testing::TempFolder folder("schedra-layer");
+    const std::filesystem::path path = folder.path("layer.stg");
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     const auto result = platform::testing::run_process(

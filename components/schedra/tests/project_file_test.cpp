@@ -8,6 +8,7 @@
 #include <common/testing/json_same.h>
 #include <platform/archive/archive.h>
 #include <platform/testing/process.h>
+#include <platform/testing/temp_folder.h>
 
 #include <csignal>
 #include <filesystem>
@@ -148,22 +149,13 @@ bool nobody_holds(const fs::path& path, bool flat)
                                     0, storage.put()));
 }
 
-// A folder of the test's own below the temporary folder, made empty.
-fs::path test_folder(const char* kind)
-{
-    const auto dir = fs::temp_directory_path() / (std::string(kind) + "_" + std::to_string(::getpid()) + "_" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
 
 class ProjectFileTest : public SchedraTest {
 protected:
     void SetUp() override
     {
         SchedraTest::SetUp();
-        dir_ = test_folder("schedra_files");
+        dir_ = folder_.emplace("schedra-files").path();
         hooks_.has_print_form = [this] { return has_form_; };
         hooks_.set_modified = [this](bool m) { modified_.push_back(m); };
     }
@@ -192,6 +184,7 @@ protected:
     }
 
     fs::path dir_;
+    std::optional<platform::testing::TempFolder> folder_;  // the folder dir_ names, removed with the fixture
     ComPtr<FileProbe> probe_ = FileProbe::make();
     schedra::ProjectFile file_;
     schedra::ProjectFileHooks hooks_;
@@ -460,7 +453,7 @@ protected:
     void SetUp() override
     {
         SnapshotProjectTest::SetUp();
-        dir_ = test_folder("schedra_project_files");
+        dir_ = folder_.emplace("schedra-project-files").path();
     }
     void TearDown() override
     {
@@ -488,6 +481,7 @@ protected:
         EXPECT_TRUE(same_json(project_json(reloaded), project_json(original)));
     }
     fs::path dir_;
+    std::optional<platform::testing::TempFolder> folder_;  // the folder dir_ names, removed with the fixture
 };
 
 TEST_F(PlanworkFileTest, TheStorageHoldsTheProjectStreamInContentsAndRestoresTheProject)

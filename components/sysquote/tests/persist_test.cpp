@@ -1,6 +1,7 @@
 // The stored forms of the table: stream (golden bytes), registry image, XML and JSON.
 #include <platform/registry.h>
 #include <platform/testing/process.h>
+#include <platform/testing/temp_folder.h>
 #include <platform/ui/service.h>
 
 #include <filesystem>
@@ -159,7 +160,8 @@ TEST_F(Registry, ImageIsACompoundFileOthersCanRead)
     ASSERT_EQ(size.size(), 4u);
     EXPECT_EQ(size[0] | size[1] << 8 | size[2] << 16 | size[3] << 24, static_cast<int>(image.size()));
 
-    const auto path = std::filesystem::temp_directory_path() / ("sysquote_image_" + std::to_string(::getpid()));
+    const platform::testing::TempFolder folder("sysquote-image");
+    const std::filesystem::path path = folder.path("image.stg");
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
     const auto result = platform::testing::run_process(
@@ -244,7 +246,8 @@ TEST(TableXml, SavesOneElementPerEntryInOrder)
               u"<QSysquoteItem id=\"19\" Description=\"A&amp;amp;B\" Format=\"%s\" SysID=\"-8\" Visibility=\"0\">"
               u"&amp;lt;x&amp;gt;</QSysquoteItem></QSysquote></dataRoot>\n");
 
-    const auto path = std::filesystem::temp_directory_path() / ("sysquote_" + std::to_string(::getpid()) + ".xml");
+    const platform::testing::TempFolder folder("sysquote-xml");
+    const std::filesystem::path path = folder.path("sysquote.xml");
     ASSERT_EQ(doc->save(platform::Variant(path.u16string()).get()), S_OK);
     const auto lint = platform::testing::run_process({"xmllint", "--noout", path.string()});
     std::filesystem::remove(path);

@@ -4,6 +4,7 @@
 #include <platform/com/runtime.h>
 #include <platform/registry.h>
 #include <platform/testing/paths.h>
+#include <platform/testing/temp_folder.h>
 #include <platform/ui/service.h>
 #include <platform/xml/dom.h>
 
@@ -341,7 +342,8 @@ TEST_F(Registry, DefaultsFileNamedInTheRegistry)
     EXPECT_EQ(sys_->LoadDefault(nullptr), S_FALSE);
     EXPECT_EQ(sys_->SaveDefault(nullptr), S_FALSE);
 
-    const auto path = std::filesystem::temp_directory_path() / ("tablonpreset_" + std::to_string(::getpid()) + ".xml");
+    const platform::testing::TempFolder folder("tablonpreset");
+    const std::filesystem::path path = folder.path("defaults.xml");
     std::filesystem::copy_file(std::filesystem::path(platform::testing::source_path(TABLONPRESET_TEST_DATA)) /
                                    "grid_only.xml",
                                path, std::filesystem::copy_options::overwrite_existing);

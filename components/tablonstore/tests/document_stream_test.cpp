@@ -4,6 +4,7 @@
 #include <common/stream_io.h>
 #include <platform/com/runtime.h>
 #include <platform/testing/process.h>
+#include <platform/testing/temp_folder.h>
 #include <platform/ui/service.h>
 
 #include <QBuffer>
@@ -11,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <tablonstore/form_file.h>
 
 #include "test_util.h"
@@ -338,9 +340,7 @@ protected:
     void SetUp() override
     {
         DocumentStreamTest::SetUp();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("tablon_form_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(dir_);
+        dir_ = folder_.emplace("tablon-form").path();
     }
     void TearDown() override
     {
@@ -368,6 +368,7 @@ protected:
         return file->Load(path.u16string().c_str(), 0);
     }
     std::filesystem::path dir_;
+    std::optional<platform::testing::TempFolder> folder_;  // the folder dir_ names, removed with the fixture
 };
 
 TEST_F(FormFileTest, FormFileHoldsACompoundFileTheDocumentReadsBack)

@@ -6,6 +6,7 @@
 #include <platform/gdi/api.h>
 #include <platform/gdi/devices.h>
 #include <platform/registry.h>
+#include <platform/testing/temp_folder.h>
 #include <platform/ui.h>
 #include <platform/ui/ime.h>
 #include <platform/ui/pagehost.h>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <unistd.h>
 
 #include "draw_prop_pages.h"
@@ -447,7 +449,7 @@ protected:
     void SetUp() override
     {
         DrawPagesTest::SetUp();
-        file_ = std::filesystem::temp_directory_path() / ("draw_pages_defaults_" + std::to_string(getpid()) + ".xml");
+        file_ = folder_.emplace("draw-pages-defaults").path("defaults.xml");
         std::ofstream(file_) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dataRoot><Fonts>"
                                 "<Font categ=\"Form\" Size=\"14\" Weight=\"400\" Charset=\"1\">FormFace</Font>"
                                 "</Fonts></dataRoot>\n";
@@ -476,6 +478,7 @@ protected:
         return name.get() ? std::u16string(name.get()) : std::u16string();
     }
     std::filesystem::path file_;
+    std::optional<platform::testing::TempFolder> folder_;  // the folder of file_, removed with the fixture
     HKEY key_ = nullptr;
 };
 

@@ -3,9 +3,11 @@
 #include <common/first_start.h>
 #include <common/text_convert.h>
 #include <platform/registry.h>
+#include <platform/testing/temp_folder.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <presetta/iqcaldisplay.h>
 #include <presetta/iveltasystem.h>
 #include <unistd.h>
@@ -25,9 +27,7 @@ protected:
     void SetUp() override
     {
         MetaTest::SetUp();
-        dir_ = fs::temp_directory_path() / ("templex_options_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = folder_.emplace("templex-options").path();
         const char* old = std::getenv("VELTA_REGISTRY_USER");
         if (old) saved_user_ = old;
         setenv("VELTA_REGISTRY_USER", (dir_ / "user.db").string().c_str(), 1);
@@ -55,6 +55,7 @@ protected:
     }
 
     fs::path dir_;
+    std::optional<platform::testing::TempFolder> folder_;  // the folder dir_ names, removed with the fixture
     std::string saved_user_;
 };
 

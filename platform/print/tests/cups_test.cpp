@@ -6,6 +6,7 @@
 #include <platform/print/print.h>
 #include <platform/testing/paths.h>
 #include <platform/testing/process.h>
+#include <platform/testing/temp_folder.h>
 
 #include <QDir>
 #include <QFile>
@@ -51,23 +52,11 @@ protected:
     // the filters run as the test's own user.
     static bool filter_user_can_enter(const QString& dir)
     {
-        const QByteArray path = QFile::encodeName(dir);
-        if (::geteuid() != 0) return ::access(path.constData(), X_OK) == 0;
+        const std::string path = QFile::encodeName(dir).toStdString();
+        if (::geteuid() != 0) return ::access(path.c_str(), X_OK) == 0;
         const passwd* lp = ::getpwnam("lp");
         if (!lp) return false;
-        const uid_t uid = lp->pw_uid;
-        const gid_t gid = lp->pw_gid;
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const bool entered = ::setgroups(1, &gid) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0 &&
-                                 ::access(path.constData(), X_OK) == 0;
-            ::_exit(entered ? 0 : 1);
-        }
-        if (child < 0) return false;
-        int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return platform::testing::run_as_user(lp->pw_uid, lp->pw_gid, {{path, X_OK}}, [] { return 0; }).reached();
     }
 
     // A new folder for the scheduler, open for the filters to pass, when its socket's path is

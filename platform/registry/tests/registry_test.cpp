@@ -3,6 +3,7 @@
 #include <platform/registry.h>
 #include <platform/registry/generation.h>
 #include <platform/testing/paths.h>
+#include <platform/testing/temp_folder.h>
 #include <platform/text.h>
 
 #include <gtest/gtest.h>
@@ -701,49 +702,15 @@ TEST_F(Registry, WriterKilledMidStreamLosesNothingItReported)
     EXPECT_TRUE(after);
 }
 
-// Exit code of the unprivileged child when the folder laid out for it is out of its reach.
-constexpr int kHelperUnreachable = 5;
-
 // The unprivileged user of the test: "nobody" when the test runs as root, else the test's own.
-bool become_unprivileged()
+uid_t unprivileged_user()
 {
-    return ::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0);
+    return ::geteuid() == 0 ? platform::testing::kOtherUser : ::geteuid();
 }
 
-// Whether the unprivileged user may pass into the folder.
-bool unprivileged_can_enter(const fs::path& folder)
+gid_t unprivileged_group()
 {
-    const pid_t pid = ::fork();
-    if (pid < 0) return false;
-    if (pid == 0) ::_exit(become_unprivileged() && ::access(folder.c_str(), X_OK) == 0 ? 0 : 1);
-    int st = 0;
-    while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(st) && WEXITSTATUS(st) == 0;
-}
-
-// A fresh folder open to every user, in a temporary folder the unprivileged user can pass
-// through: the test's own folder may not be (a private temporary folder, a checkout under
-// /root), so the candidates are tried in turn. Empty when none will do.
-fs::path folder_open_to_others()
-{
-    std::vector<std::string> parents;
-    if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && *tmp != '\0') parents.emplace_back(tmp);
-    for (const char* p : {"/tmp", "/var/tmp", "/dev/shm"})
-        parents.emplace_back(p);
-    for (const auto& parent : parents) {
-        std::string tmpl = parent + "/registry-open-XXXXXX";
-        if (::mkdtemp(tmpl.data()) == nullptr) continue;
-        const fs::path folder(tmpl);
-        std::error_code ec;
-        fs::permissions(folder,
-                        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
-                            fs::perms::others_exec,
-                        ec);
-        if (!ec && unprivileged_can_enter(folder)) return folder;
-        fs::remove_all(folder, ec);
-    }
-    return {};
+    return ::geteuid() == 0 ? platform::testing::kOtherGroup : ::getegid();
 }
 
 int collect_build_libraries(dl_phdr_info* info, size_t, void* out)
@@ -781,16 +748,8 @@ TEST_F(Registry, MachineStoreThatCannotBeWrittenIsStillRead)
     // An installed machine store: written once, then read by users who may not write it. That
     // user may not be able to enter the test's own folder or the build tree, so the store, the
     // helper and the suite's libraries it loads are laid out in a folder open to it.
-    const fs::path open = folder_open_to_others();
-    ASSERT_FALSE(open.empty()) << "no temporary folder that an unprivileged user can pass through";
-    struct Cleanup {
-        fs::path folder;
-        ~Cleanup()
-        {
-            std::error_code ec;
-            fs::remove_all(folder, ec);
-        }
-    } cleanup{open};
+    const auto open_folder = platform::testing::TempFolder::open_to_others("registry-open");
+    const fs::path open = open_folder.path();
     const fs::path ro = open / "installed";
     const fs::path db = ro / "machine.db";
     ::setenv("VELTA_REGISTRY_MACHINE", db.c_str(), 1);
@@ -816,28 +775,23 @@ TEST_F(Registry, MachineStoreThatCannotBeWrittenIsStillRead)
     env.push_back(nullptr);
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    const auto run = platform::testing::run_as_user(unprivileged_user(), unprivileged_group(),
+                                                    {{helper, X_OK}, {db, R_OK}}, [&] {
         ::dup2(fds[1], STDOUT_FILENO);
         ::close(fds[0]);
-        if (!become_unprivileged()) ::_exit(3);
-        if (::access(helper.c_str(), X_OK) != 0) ::_exit(kHelperUnreachable);
         char* argv[] = {const_cast<char*>(helper.c_str()), const_cast<char*>("read"),
                         const_cast<char*>("Software\\Velta"), const_cast<char*>("Answer"), nullptr};
         ::execve(helper.c_str(), argv, env.data());
-        ::_exit(4);
-    }
+        return 4;
+    });
     ::close(fds[1]);
     const auto lines = read_lines(fds[0], 2);
     ::close(fds[0]);
-    const int st = wait_for(pid);
     fs::permissions(ro, fs::perms::owner_all);
     fs::permissions(db, fs::perms::owner_read | fs::perms::owner_write);
-    ASSERT_TRUE(WIFEXITED(st)) << st;
-    ASSERT_NE(WEXITSTATUS(st), kHelperUnreachable) << "the unprivileged user cannot reach " << helper;
+    ASSERT_TRUE(run.reached()) << run.failure;
     // The helper says why it failed on its first line ("E" and the status).
-    ASSERT_EQ(WEXITSTATUS(st), 0) << (lines.empty() ? std::string("no output") : lines[0]);
+    ASSERT_EQ(run.exit_code, 0) << (lines.empty() ? std::string("no output") : lines[0]);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "42");
     EXPECT_EQ(lines[1], std::to_string(ERROR_ACCESS_DENIED));

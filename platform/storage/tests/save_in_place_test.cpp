@@ -14,6 +14,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <platform/testing/temp_folder.h>
+
 #include "../src/file_io.h"
 #include "storage_test_util.h"
 
@@ -317,31 +319,35 @@ TEST_F(SaveInPlace, AccessListsAndExtendedAttributesGoOverWithARename)
 TEST_F(SaveInPlace, AFileWhoseOwnerCannotBeKeptIsWrittenInPlaceAndStaysItsOwners)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make a file of another user's to save as that user";
+    // The colleague's folders lie where that user can reach them: the test's own folder may be
+    // below one only its owner may enter (a build tree in a home folder).
+    const auto open = platform::testing::TempFolder::open_to_others("save-in-place");
+    const fs::path work = open.path("work"), state = open.path("state");
+    fs::create_directories(work);
+    fs::create_directories(state);
     struct stat before {}, after {};
-    const fs::path theirs = tmp_.path("work/theirs.json");
+    const fs::path theirs = work / "theirs.json";
     write_file(theirs, pattern(5000, 9));
     ASSERT_EQ(::chmod(theirs.c_str(), 0666), 0);
-    ASSERT_EQ(::chmod(tmp_.path("work").c_str(), 0777), 0);
-    ASSERT_EQ(::chmod(state_.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(work.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(state.c_str(), 0777), 0);
     ASSERT_EQ(::stat(theirs.c_str(), &before), 0);
-    const std::string colleague_state = (state_ / "colleague").string();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setenv("XDG_STATE_HOME", colleague_state.c_str(), 1);
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
-        ::_exit(st::write_whole_file(theirs, "saved by a colleague") == S_OK ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The colleague keeps its records in a state folder of its own.
+    const std::string colleague_state = (state / "colleague").string();
+    const auto run = platform::testing::run_as_other_user(
+        {{theirs, R_OK | W_OK}, {work, W_OK | X_OK}, {state, W_OK | X_OK}}, [&] {
+            ::setenv("XDG_STATE_HOME", colleague_state.c_str(), 1);
+            return st::write_whole_file(theirs, "saved by a colleague") == S_OK ? 0 : 1;
+        });
+    ASSERT_TRUE(run.reached()) << run.failure;
+    EXPECT_EQ(run.exit_code, 0);
     ASSERT_EQ(::stat(theirs.c_str(), &after), 0);
     EXPECT_EQ(after.st_uid, 0u) << "the file stays its owner's";
     EXPECT_EQ(after.st_gid, before.st_gid);
     EXPECT_EQ(after.st_ino, before.st_ino);
     const Bytes now = file_bytes(theirs);
     EXPECT_EQ(std::string(now.begin(), now.end()), "saved by a colleague");
-    EXPECT_TRUE(names_in(tmp_.path("work"), ".~").empty());
+    EXPECT_TRUE(names_in(work, ".~").empty());
 }
 
 // A save in place killed part-way by a child process; answers false when it was not killed.
@@ -444,10 +450,12 @@ TEST_F(SaveInPlace, WhatAKilledSaveLeavesBesideAFileLetsInNoOneTheFileKeepsOut)
         {"a member of the file's group, in a setgid folder of another", {kTeam, kSecret}, false, 0660},
         {"a writer by an access list", {kTeam}, true, 0600},
     };
-    ASSERT_EQ(::chmod(tmp_.dir().c_str(), 0755), 0);
+    // The team's folders lie where the saver can reach them: the test's own folder may be below
+    // one only its owner may enter (a build tree in a home folder).
+    const auto open = platform::testing::TempFolder::open_to_others("keep-modes");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const fs::path folder = tmp_.path(std::string("team-") + (c.access_list ? "acl" : "group"));
+        const fs::path folder = open.path(std::string("team-") + (c.access_list ? "acl" : "group"));
         fs::create_directories(folder);
         ASSERT_EQ(::chown(folder.c_str(), 0, kTeam), 0);
         ASSERT_EQ(::chmod(folder.c_str(), 02770), 0);
@@ -461,7 +469,7 @@ TEST_F(SaveInPlace, WhatAKilledSaveLeavesBesideAFileLetsInNoOneTheFileKeepsOut)
             if (::setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
                 GTEST_SKIP() << "this file system takes no access lists: " << std::strerror(errno);
         }
-        const fs::path saver_state = tmp_.path("saver-state");
+        const fs::path saver_state = open.path("saver-state");
         fs::create_directories(saver_state);
         ASSERT_EQ(::chown(saver_state.c_str(), kSaver, kSaver), 0);
         const std::string state_text = saver_state.string();
@@ -471,13 +479,14 @@ TEST_F(SaveInPlace, WhatAKilledSaveLeavesBesideAFileLetsInNoOneTheFileKeepsOut)
             ::umask(002);
             if (::setgroups(c.groups.size(), c.groups.data()) != 0 || ::setgid(kTeam) != 0 || ::setuid(kSaver) != 0)
                 ::_exit(2);
-            if (::access(file.c_str(), W_OK) != 0) ::_exit(77);
+            if (!platform::testing::reach_failure({{file.string(), W_OK}, {state_text, W_OK | X_OK}}).empty()) ::_exit(77);
             save_with({st::FileOp::write_in_place, 2, 0}, file, pattern(800 << 10, 14));
             ::_exit(3);
         }
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "the test's folder is out of the saver's reach";
+        ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 77)
+            << "the file " << file << " or the folder " << state_text << " cannot be reached by uid " << kSaver;
         ASSERT_TRUE(WIFSIGNALED(status)) << "killed part-way: " << status;
         const auto keeps = names_in(folder, ".~keep."), saves = names_in(folder, ".~save.");
         ASSERT_EQ(keeps.size(), 1u);

@@ -1,5 +1,6 @@
 // The icon set: each icon draws, at every size, mode and scale it is shown at, the pixels Qt's
 // own SVG icon of the same file draws.
+#include <platform/testing/temp_folder.h>
 #include <platform/ui/qt.h>
 
 #include <QDir>
@@ -52,8 +53,8 @@ TEST(SuiteIcons, DrawTheSamePixelsAsQtsSvgIconOfTheFile)
 
 TEST(SuiteIcons, AFileThatIsNoDrawingGivesANullIcon)
 {
-    const QString dir = QDir::temp().filePath(QStringLiteral("suite-icons-test"));
-    QDir().mkpath(dir);
+    const platform::testing::TempFolder folder("suite-icons");
+    const QString dir = QString::fromStdString(folder.path());
     const QString path = QDir(dir).filePath(QStringLiteral("broken.svg"));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

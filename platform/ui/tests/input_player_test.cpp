@@ -1,5 +1,6 @@
 // Scripted input: drags into a capture loop, popup menu choices, double clicks, typing and the
 // reporting of bad scripts.
+#include <platform/testing/temp_folder.h>
 #include <platform/ui/clipboard.h>
 #include <platform/ui/input_player.h>
 
@@ -137,8 +138,8 @@ TEST_F(Playing, WaitForGoesOnWhenTheNamedWidgetIsReadyAndFailsPastItsLimit)
 // and fails with its line past its limit.
 TEST_F(Playing, WaitFileGoesOnWhenTheFileIsThereAndFailsPastItsLimit)
 {
-    const QString file = QString::fromStdString(::testing::TempDir()) + QStringLiteral("/player-signal");
-    QFile::remove(file);
+    const platform::testing::TempFolder folder("player-signal");
+    const QString file = QString::fromStdString(folder.path("player-signal"));
     QTimer::singleShot(200, [file] {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -327,7 +328,8 @@ TEST_F(Playing, InputMethodTextShotsAndQueuedAnswers)
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(300)));
     ASSERT_NE(edit, nullptr);
     SetFocus(edit);
-    const std::string folder = ::testing::TempDir();
+    const platform::testing::TempFolder shots("player-shots");
+    const std::string folder = shots.path();
     InputPlayer player(host_);
     player.set_shot_folder(folder);
     auto& answers = platform::ui::detail::scripted_answers();
@@ -378,9 +380,8 @@ TEST_F(Playing, AGrabPaintsTheWindowAndKeepsNothing)
     pane->raise();
     platform::ui::pump_messages();
     pane->paints = 0;
-    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "player-grab";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const platform::testing::TempFolder shots("player-grab");
+    const std::filesystem::path folder = shots.path();
     InputPlayer player(host_);
     ASSERT_TRUE(player.play("grab", 5000)) << player.error();
     EXPECT_GT(pane->paints, 0);
@@ -392,7 +393,6 @@ TEST_F(Playing, AGrabPaintsTheWindowAndKeepsNothing)
     EXPECT_FALSE(no_dialog.play("grab dialog", 5000));
     EXPECT_EQ(no_dialog.error(), "line 1: no modal dialog is open");
     delete pane;
-    std::filesystem::remove_all(folder);
 }
 
 // `clipboard` saves each format on the clipboard as a file named after it.
@@ -407,7 +407,8 @@ TEST_F(Playing, TheClipboardIsSavedFormatByFormat)
     EmptyClipboard();
     SetClipboardData(csv, block);
     CloseClipboard();
-    const std::string folder = ::testing::TempDir();
+    const platform::testing::TempFolder shots("player-clipboard");
+    const std::string folder = shots.path();
     InputPlayer player(host_);
     player.set_shot_folder(folder);
     ASSERT_TRUE(player.play("clipboard copied", 5000)) << player.error();

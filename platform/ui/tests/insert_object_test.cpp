@@ -2,6 +2,7 @@
 #include <platform/com/memory.h>
 #include <platform/storage/ole_persist.h>
 #include <platform/testing/embeddable.h>
+#include <platform/testing/temp_folder.h>
 #include <platform/ui/insert_object.h>
 #include <platform/ui/menu.h>
 #include <platform/ui/paste_special.h>
@@ -256,8 +257,8 @@ TEST_F(InsertObject, TheFileEntryComesFirstAndMakesTheObjectOfTheChosenFile)
 {
     platform::testing::InsertableTestClasses classes;
     classes.add_file_taker();
-    const std::string folder = ::testing::TempDir() + "/insert-from-file";
-    std::filesystem::create_directories(folder);
+    const platform::testing::TempFolder own("insert-from-file");
+    const std::string folder = own.path();
     const std::string path = folder + "/plan.txt";
     std::ofstream(path) << "twelve bytes";
     const std::u16string path16(path.begin(), path.end());

@@ -1,3 +1,4 @@
+#include <platform/testing/temp_folder.h>
 #include <platform/ui/qt.h>
 
 #include <QDir>
@@ -122,7 +123,8 @@ TEST(UiService, AFileDialogStartsInTheDocumentsFolder)
     FileDialogRequest request;
     request.initial = u"様式.json";
     EXPECT_EQ(platform::ui::file_dialog_start(request), home + u"/様式.json");
-    const std::u16string folder = QDir::tempPath().toStdU16String();
+    const platform::testing::TempFolder own("file-dialog-start");
+    const std::u16string folder = QString::fromStdString(own.path()).toStdU16String();
     platform::ui::set_document_folder(folder);
     EXPECT_EQ(platform::ui::file_dialog_start(request), folder + u"/様式.json");
     request.initial.clear();

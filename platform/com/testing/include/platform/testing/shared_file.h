@@ -8,6 +8,8 @@
 //     platform::testing::SharedFile shared(path, "old text");
 //     save(path);
 //     EXPECT_EQ(shared.expect_kept(), "what the save writes");
+#include <platform/testing/temp_folder.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -21,8 +23,8 @@ namespace platform::testing {
 
 class SharedFile {
 public:
-    static constexpr uid_t kOtherUser = 65534;   // nobody
-    static constexpr gid_t kOtherGroup = 65534;  // nogroup
+    static constexpr uid_t kOtherUser = platform::testing::kOtherUser;    // nobody
+    static constexpr gid_t kOtherGroup = platform::testing::kOtherGroup;  // nogroup
 
     // Makes the file at path (the file system's bytes) holding bytes; its second name is path
     // with "-other-name" appended.
