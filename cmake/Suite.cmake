@@ -132,9 +132,11 @@ function(suite_test name)
   suite_precompile_headers(${name} ${group})
   add_test(NAME ${name} COMMAND ${name})
   # Each test program has a user folder of its own: the user store and the files kept beside it
-  # (the user's defaults) are never shared with a program running at the same time.
+  # (the user's defaults) are never shared with a program running at the same time. So has the
+  # state the programs keep (the records of saves in place under way): a test never writes into
+  # the home of the user who runs it.
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SUITE_SOURCE_DIR=${CMAKE_SOURCE_DIR};SUITE_BINARY_DIR=${CMAKE_BINARY_DIR};VELTA_REGISTRY_MACHINE=${SUITE_MACHINE_REGISTRY};VELTA_REGISTRY_USER=${SUITE_REGISTRY_DIR}/${name}/user.db;${ARG_ENV}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SUITE_SOURCE_DIR=${CMAKE_SOURCE_DIR};SUITE_BINARY_DIR=${CMAKE_BINARY_DIR};VELTA_REGISTRY_MACHINE=${SUITE_MACHINE_REGISTRY};VELTA_REGISTRY_USER=${SUITE_REGISTRY_DIR}/${name}/user.db;XDG_STATE_HOME=${SUITE_REGISTRY_DIR}/${name}/state;${ARG_ENV}"
     TIMEOUT ${SUITE_TEST_TIMEOUT})
 endfunction()
 
@@ -153,7 +155,7 @@ function(_suite_test_shards name count)
                      WORKING_DIRECTORY SKIP_RETURN_CODE COST)
       get_test_property(${name} ${property} value)
       if(property STREQUAL "ENVIRONMENT")
-        list(FILTER value EXCLUDE REGEX "^VELTA_REGISTRY_USER=")
+        list(FILTER value EXCLUDE REGEX "^(VELTA_REGISTRY_USER|XDG_STATE_HOME)=")
       endif()
       if(NOT value STREQUAL "NOTFOUND")
         set_property(TEST ${share} PROPERTY ${property} "${value}")
@@ -161,6 +163,7 @@ function(_suite_test_shards name count)
     endforeach()
     math(EXPR shard "${index} - 1")
     set_property(TEST ${share} APPEND PROPERTY ENVIRONMENT "VELTA_REGISTRY_USER=${SUITE_REGISTRY_DIR}/${share}/user.db"
+                 "XDG_STATE_HOME=${SUITE_REGISTRY_DIR}/${share}/state"
                  "GTEST_TOTAL_SHARDS=${count}" "GTEST_SHARD_INDEX=${shard}")
   endforeach()
   set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "GTEST_TOTAL_SHARDS=${count}" "GTEST_SHARD_INDEX=0")
