@@ -139,6 +139,8 @@ TEST_P(EditorFiles, AFileNameWithBytesOfNoUtf8TextOpensAndSaves)
     ASSERT_EQ(::stat(bytes_path.constData(), &after), 0) << "the file keeps its name";
     EXPECT_TRUE(after.st_mtim.tv_sec != before.st_mtim.tv_sec || after.st_mtim.tv_nsec != before.st_mtim.tv_nsec)
         << "the file was saved";
+    // The test's folder cannot remove a name that is no text: it goes here.
+    ::unlink(bytes_path.constData());
 }
 
 // The form editor's converting opens (JSON forms, old form files) take only a regular file, as

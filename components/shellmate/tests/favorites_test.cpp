@@ -116,18 +116,23 @@ TEST_F(FavoritesTest, ImagesAreMadeAsEntriesNeedThemTheFoldersFirst)
     folder("empty");
     shortcut("home/VeltaFavorites/x.url", "https://example.org/x.html");
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child runs the test afresh with a folder of its own, which it removes as it ends.
+    const auto leave = [&](int code) {
+        folders_.remove_now();
+        std::_Exit(code);
+    };
     EXPECT_EXIT(
         {
             CFavoritesManager empty;
             empty.LoadPath(at("empty"));
-            if (ImageList_GetImageCount(shellmate::FavoritesImageList()) != 0) std::_Exit(1);
+            if (ImageList_GetImageCount(shellmate::FavoritesImageList()) != 0) leave(1);
             CFavoritesManager manager;
             manager.Load(&owner_, shellmate::kFavoritesUser);
             if (manager.m_root.m_lstChildren.size() != 1 || manager.m_root.m_lstChildren[0]->m_nImage != 1)
-                std::_Exit(2);
-            if (shellmate::FavoritesFolderIcon() != 0) std::_Exit(3);
-            if (ImageList_GetImageCount(shellmate::FavoritesImageList()) != 2) std::_Exit(4);
-            std::_Exit(0);
+                leave(2);
+            if (shellmate::FavoritesFolderIcon() != 0) leave(3);
+            if (ImageList_GetImageCount(shellmate::FavoritesImageList()) != 2) leave(4);
+            leave(0);
         },
         ::testing::ExitedWithCode(0), "");
 }

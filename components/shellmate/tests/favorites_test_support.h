@@ -93,6 +93,8 @@ public:
     FavoritesFolders& operator=(const FavoritesFolders&) = delete;
 
     bool valid() const { return tmp_.isValid(); }
+    // Removes the folder now: for a child process that ends without unwinding (a death test's).
+    void remove_now() { tmp_.remove(); }
     std::u16string at(const QString& rel) const { return (tmp_.path() + QLatin1Char('/') + rel).toStdU16String(); }
     void folder(const QString& rel) const { QDir().mkpath(tmp_.path() + QLatin1Char('/') + rel); }
     // Writes the bytes to the file (below the temporary folder), making its folders.
