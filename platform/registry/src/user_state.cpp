@@ -13,12 +13,12 @@
 namespace platform {
 namespace {
 
-// The first line of a small file of the kernel's.
-std::string first_line(const std::string& path)
+// Up to `cap` bytes of a small file of the kernel's; empty when it cannot be read.
+std::string small_file(const std::string& path, std::size_t cap)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return {};
-    std::string text(512, '\0');
+    std::string text(cap, '\0');
     std::size_t got = 0;
     while (got < text.size()) {
         const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
@@ -28,6 +28,13 @@ std::string first_line(const std::string& path)
     }
     ::close(fd);
     text.resize(got);
+    return text;
+}
+
+// The first line of a small file of the kernel's.
+std::string first_line(const std::string& path)
+{
+    std::string text = small_file(path, 512);
     if (const auto end = text.find('\n'); end != std::string::npos) text.resize(end);
     return text;
 }
@@ -36,19 +43,7 @@ std::string first_line(const std::string& path)
 // parentheses: they start after the last ')'). [0] is the state, field 3 of the line.
 std::vector<std::string> stat_fields(long pid)
 {
-    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {};
-    std::string text(4096, '\0');
-    std::size_t got = 0;
-    while (got < text.size()) {
-        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    text.resize(got);
+    const std::string text = small_file("/proc/" + std::to_string(pid) + "/stat", 4096);
     const auto close = text.rfind(')');
     if (close == std::string::npos) return {};
     std::vector<std::string> out;
